@@ -1,0 +1,1 @@
+// Stands in for the sources of an area library that has none yet.
