@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace tovira {
+
+/// The one error whose text reaches the user: a fixed sentence, and the backend's error code
+/// when a table failure matched no known phrase (so callers can still tell "23505" apart).
+class AppException : public std::exception
+{
+public:
+    explicit AppException(QString message, std::optional<QString> code = std::nullopt);
+
+    [[nodiscard]] QString message() const { return _message; }
+    [[nodiscard]] std::optional<QString> code() const { return _code; }
+    /// The message alone, as users read it.
+    [[nodiscard]] QString toString() const { return _message; }
+    [[nodiscard]] const char *what() const noexcept override { return _what.c_str(); }
+
+    /// Maps any failure to the user-facing sentence of its first matching phrase; failures to
+    /// reach the backend map by kind. Never throws.
+    [[nodiscard]] static AppException fromSupabase(const std::exception &error);
+    /// For a thrown text.
+    [[nodiscard]] static AppException fromSupabase(const QString &thrownText);
+    /// For whatever a catch (...) holds; a value that is not a std::exception gives the fallback.
+    [[nodiscard]] static AppException fromSupabase(std::exception_ptr error);
+
+private:
+    [[nodiscard]] static QString _extractMessage(const std::exception &error);
+    [[nodiscard]] static AppException _fromText(const QString &text, std::optional<QString> fallbackCode);
+
+    QString _message;
+    std::optional<QString> _code;
+    std::string _what;
+};
+
+} // namespace tovira
