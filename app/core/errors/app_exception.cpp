@@ -58,7 +58,7 @@ QString unwrapJsonMessage(const QString &source)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return source;
     const QJsonObject object = document.object();
-    for (const auto key : { u"message"_s, u"msg"_s, u"error_description"_s }) {
+    for (const auto &key : { u"message"_s, u"msg"_s, u"error_description"_s }) {
         const QJsonValue candidate = object.value(key);
         if (candidate.isUndefined() || candidate.isNull())
             continue;

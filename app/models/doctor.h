@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One entry of the clinic's list of doctors (not a sign-in account).
+class Doctor
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString fullName;
+        std::optional<QString> specialization;
+        std::optional<QString> qualification;
+        std::optional<QString> phone;
+        std::optional<QString> email;
+        bool isActive = true;
+        DateTime createdAt;
+        DateTime updatedAt;
+    };
+
+    Doctor() = default;
+    explicit Doctor(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Doctor fromJson(const QCborMap &row);
+    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &fullName() const { return _f.fullName; }
+    [[nodiscard]] const std::optional<QString> &specialization() const { return _f.specialization; }
+    [[nodiscard]] const std::optional<QString> &qualification() const { return _f.qualification; }
+    [[nodiscard]] const std::optional<QString> &phone() const { return _f.phone; }
+    [[nodiscard]] const std::optional<QString> &email() const { return _f.email; }
+    [[nodiscard]] bool isActive() const { return _f.isActive; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    /// "Dr. " and the name, then " (specialization)" when there is one.
+    [[nodiscard]] QString displayName() const;
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One expense of the clinic.
+class Expense
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString category;
+        /// Rupees.
+        double amount = 0.0;
+        DateTime expenseDate;
+        std::optional<QString> description;
+        std::optional<QString> paymentMethod;
+        std::optional<QString> recordedBy;
+        DateTime createdAt;
+        DateTime updatedAt;
+    };
+
+    Expense() = default;
+    explicit Expense(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Expense fromJson(const QCborMap &row);
+    /// "recorded_by" comes from the argument, sent only when not empty.
+    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &recordedBy) const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &category() const { return _f.category; }
+    [[nodiscard]] double amount() const { return _f.amount; }
+    [[nodiscard]] const DateTime &expenseDate() const { return _f.expenseDate; }
+    [[nodiscard]] const std::optional<QString> &description() const { return _f.description; }
+    [[nodiscard]] const std::optional<QString> &paymentMethod() const { return _f.paymentMethod; }
+    [[nodiscard]] const std::optional<QString> &recordedBy() const { return _f.recordedBy; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

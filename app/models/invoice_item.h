@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One line of an invoice.
+class InvoiceItem
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString invoiceId;
+        QString itemName = QStringLiteral("Unknown Item");
+        qint64 quantity = 1;
+        double unitPrice = 0.0;
+        std::optional<QString> category;
+        DateTime createdAt;
+    };
+
+    InvoiceItem() = default;
+    explicit InvoiceItem(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static InvoiceItem fromJson(const QCborMap &row);
+    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &invoiceId() const { return _f.invoiceId; }
+    [[nodiscard]] const QString &itemName() const { return _f.itemName; }
+    [[nodiscard]] qint64 quantity() const { return _f.quantity; }
+    [[nodiscard]] double unitPrice() const { return _f.unitPrice; }
+    [[nodiscard]] const std::optional<QString> &category() const { return _f.category; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One lab report of a patient, optionally tied to a visit, with an optional stored file.
+class LabReport
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString patientId;
+        /// Not in backend rows; filled from the local patients table for display.
+        QString patientName;
+        std::optional<QString> visitId;
+        QString reportType = QStringLiteral("General");
+        QString status = QStringLiteral("pending");
+        std::optional<QString> summary;
+        /// The storage object path once the file has been uploaded.
+        std::optional<QString> filePath;
+        /// The file's name as the user chose it.
+        std::optional<QString> fileName;
+        DateTime createdAt;
+        DateTime updatedAt;
+    };
+
+    LabReport() = default;
+    explicit LabReport(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static LabReport fromJson(const QCborMap &row);
+    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &uploadedBy) const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
+    [[nodiscard]] const QString &patientName() const { return _f.patientName; }
+    [[nodiscard]] const std::optional<QString> &visitId() const { return _f.visitId; }
+    [[nodiscard]] const QString &reportType() const { return _f.reportType; }
+    [[nodiscard]] const QString &status() const { return _f.status; }
+    [[nodiscard]] const std::optional<QString> &summary() const { return _f.summary; }
+    [[nodiscard]] const std::optional<QString> &filePath() const { return _f.filePath; }
+    [[nodiscard]] const std::optional<QString> &fileName() const { return _f.fileName; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    [[nodiscard]] bool hasFile() const { return _f.filePath && !_f.filePath->isEmpty(); }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One dispensing of a quantity of a medicine, optionally against a prescription line.
+class MedicineDispense
+{
+public:
+    struct Fields
+    {
+        QString id;
+        std::optional<QString> prescriptionItemId;
+        QString medicineId;
+        QString medicineNameSnapshot;
+        qint64 quantityDispensed = 0;
+        DateTime dispensedAt;
+        std::optional<QString> dispensedBy;
+        DateTime createdAt;
+    };
+
+    MedicineDispense() = default;
+    explicit MedicineDispense(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static MedicineDispense fromJson(const QCborMap &row);
+    /// "dispensed_by" comes from the argument, sent only when not empty.
+    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &dispensedBy) const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const std::optional<QString> &prescriptionItemId() const { return _f.prescriptionItemId; }
+    [[nodiscard]] const QString &medicineId() const { return _f.medicineId; }
+    [[nodiscard]] const QString &medicineNameSnapshot() const { return _f.medicineNameSnapshot; }
+    [[nodiscard]] qint64 quantityDispensed() const { return _f.quantityDispensed; }
+    [[nodiscard]] const DateTime &dispensedAt() const { return _f.dispensedAt; }
+    [[nodiscard]] const std::optional<QString> &dispensedBy() const { return _f.dispensedBy; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

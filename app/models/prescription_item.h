@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One prescribed medicine line: a catalogue medicine (medicineId set) or a free-text one,
+/// with the name and strength copied in when the line was made.
+class PrescriptionItem
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString prescriptionId;
+        std::optional<QString> medicineId;
+        QString medicineNameSnapshot;
+        std::optional<QString> strengthSnapshot;
+        std::optional<QString> dosage;
+        std::optional<QString> frequency;
+        /// The number text without its unit.
+        std::optional<QString> duration;
+        std::optional<QString> durationUnit;
+        std::optional<QString> route;
+        std::optional<QString> instructions;
+        DateTime createdAt;
+    };
+
+    PrescriptionItem() = default;
+    explicit PrescriptionItem(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static PrescriptionItem fromJson(const QCborMap &row);
+    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &prescriptionId() const { return _f.prescriptionId; }
+    [[nodiscard]] const std::optional<QString> &medicineId() const { return _f.medicineId; }
+    [[nodiscard]] const QString &medicineNameSnapshot() const { return _f.medicineNameSnapshot; }
+    [[nodiscard]] const std::optional<QString> &strengthSnapshot() const { return _f.strengthSnapshot; }
+    [[nodiscard]] const std::optional<QString> &dosage() const { return _f.dosage; }
+    [[nodiscard]] const std::optional<QString> &frequency() const { return _f.frequency; }
+    [[nodiscard]] const std::optional<QString> &duration() const { return _f.duration; }
+    [[nodiscard]] const std::optional<QString> &durationUnit() const { return _f.durationUnit; }
+    [[nodiscard]] const std::optional<QString> &route() const { return _f.route; }
+    [[nodiscard]] const std::optional<QString> &instructions() const { return _f.instructions; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

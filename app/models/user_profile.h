@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/user_role.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// The signed-in user, or a member of the clinic's staff as listed for an admin.
+class UserProfile
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString fullName;
+        QString email;
+        std::optional<QString> phone;
+        UserRole role = UserRole::receptionist;
+        bool isActive = true;
+        bool darkMode = false;
+        bool notificationsEnabled = true;
+        QString clinicId;
+    };
+
+    UserProfile() = default;
+    explicit UserProfile(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// From a profiles row; throws JsonFormatError when it does not fit.
+    [[nodiscard]] static UserProfile fromJson(const QCborMap &row);
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &fullName() const { return _f.fullName; }
+    [[nodiscard]] const QString &email() const { return _f.email; }
+    [[nodiscard]] const std::optional<QString> &phone() const { return _f.phone; }
+    [[nodiscard]] UserRole role() const { return _f.role; }
+    [[nodiscard]] bool isActive() const { return _f.isActive; }
+    [[nodiscard]] bool darkMode() const { return _f.darkMode; }
+    [[nodiscard]] bool notificationsEnabled() const { return _f.notificationsEnabled; }
+    [[nodiscard]] const QString &clinicId() const { return _f.clinicId; }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira

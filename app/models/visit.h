@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// One consultation of a patient; vital signs are free texts as typed.
+class Visit
+{
+public:
+    struct Fields
+    {
+        QString id;
+        QString patientId;
+        std::optional<QString> doctorId;
+        /// Set by the backend.
+        DateTime visitDate;
+        std::optional<QString> chiefComplaint;
+        std::optional<QString> symptoms;
+        std::optional<QString> diagnosis;
+        std::optional<QString> bloodPressure;
+        std::optional<QString> pulse;
+        std::optional<QString> temperature;
+        std::optional<QString> oxygenSaturation;
+        std::optional<QString> weight;
+        std::optional<QString> height;
+        std::optional<QString> doctorNotes;
+        std::optional<DateTime> followUpDate;
+        std::optional<QString> visitType;
+        DateTime createdAt;
+        DateTime updatedAt;
+    };
+
+    /// The named arguments of toInsertJson; the record's own patient and doctor are not used.
+    struct InsertArgs
+    {
+        QString createdBy;
+        std::optional<QString> doctorId;
+        QString patientId;
+    };
+
+    Visit() = default;
+    explicit Visit(Fields fields)
+        : _f(std::move(fields))
+    {
+    }
+
+    /// Throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Visit fromJson(const QCborMap &row);
+    [[nodiscard]] JsonObjectBuilder toInsertJson(const InsertArgs &args) const;
+
+    [[nodiscard]] const Fields &fields() const { return _f; }
+    [[nodiscard]] const QString &id() const { return _f.id; }
+    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
+    [[nodiscard]] const std::optional<QString> &doctorId() const { return _f.doctorId; }
+    [[nodiscard]] const DateTime &visitDate() const { return _f.visitDate; }
+    [[nodiscard]] const std::optional<QString> &chiefComplaint() const { return _f.chiefComplaint; }
+    [[nodiscard]] const std::optional<QString> &symptoms() const { return _f.symptoms; }
+    [[nodiscard]] const std::optional<QString> &diagnosis() const { return _f.diagnosis; }
+    [[nodiscard]] const std::optional<QString> &bloodPressure() const { return _f.bloodPressure; }
+    [[nodiscard]] const std::optional<QString> &pulse() const { return _f.pulse; }
+    [[nodiscard]] const std::optional<QString> &temperature() const { return _f.temperature; }
+    [[nodiscard]] const std::optional<QString> &oxygenSaturation() const { return _f.oxygenSaturation; }
+    [[nodiscard]] const std::optional<QString> &weight() const { return _f.weight; }
+    [[nodiscard]] const std::optional<QString> &height() const { return _f.height; }
+    [[nodiscard]] const std::optional<QString> &doctorNotes() const { return _f.doctorNotes; }
+    [[nodiscard]] const std::optional<DateTime> &followUpDate() const { return _f.followUpDate; }
+    [[nodiscard]] const std::optional<QString> &visitType() const { return _f.visitType; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+
+private:
+    Fields _f;
+};
+
+} // namespace tovira
