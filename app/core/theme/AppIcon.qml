@@ -1,0 +1,15 @@
+import QtQuick
+import Tovira
+
+// A Material icon glyph, named by its ligature ("person", "lock", ...).
+Text {
+    property string name
+    property real size: 20
+
+    text: name
+    font.family: AppTheme.iconFontFamily
+    font.pixelSize: size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    renderType: Text.QtRendering
+}

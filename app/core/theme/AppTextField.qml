@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// A labelled text field in the theme's input style: filled, radius 12, the error under it.
+// It shows the error it is given; checking happens in C++ when the form is submitted.
+ColumnLayout {
+    id: root
+    property string label
+    property string hint
+    property string helperText
+    property string errorText
+    property string prefixIcon
+    property alias text: input.text
+    property alias echoMode: input.echoMode
+    property alias inputMethodHints: input.inputMethodHints
+    property alias field: input
+    // An optional control at the end of the field (an eye button, a clear button).
+    property alias suffix: suffixSlot.data
+    // Fill and outline can be overridden by callers with their own look (the sign-in fields).
+    property color fillColor: AppTheme.theme(dark).inputFill
+    property color restBorderColor: AppTheme.borderColor(dark)
+    property real restBorderWidth: 1
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property bool hasError: errorText.length > 0
+
+    signal submitted()
+
+    spacing: 6
+
+    Text {
+        objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
+        visible: root.label.length > 0
+        text: root.label
+        color: AppTheme.theme(root.dark).textPrimary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.Medium
+    }
+
+    TextField {
+        id: input
+        objectName: root.objectName.length > 0 ? root.objectName + "Input" : ""
+        Layout.fillWidth: true
+        enabled: root.enabled
+        placeholderText: root.hint
+        color: AppTheme.theme(root.dark).textPrimary
+        placeholderTextColor: AppTheme.textSecondary(root.dark)
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 14
+        leftPadding: (root.prefixIcon.length > 0 ? 44 : 0) + 16
+        rightPadding: (suffixSlot.children.length > 0 ? suffixSlot.width + 8 : 0) + 16
+        topPadding: 14
+        bottomPadding: 14
+        verticalAlignment: TextInput.AlignVCenter
+        onAccepted: root.submitted()
+
+        background: Rectangle {
+            implicitHeight: 48
+            radius: 12
+            color: root.fillColor
+            border.width: input.activeFocus ? 2 : (root.hasError ? 1 : root.restBorderWidth)
+            border.color: input.activeFocus ? AppTheme.primary
+                                            : (root.hasError ? AppTheme.error : root.restBorderColor)
+            opacity: root.enabled ? 1 : 0.6
+        }
+
+        Item {
+            id: prefixSlot
+            visible: root.prefixIcon.length > 0
+            width: 44
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; leftMargin: 6 }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 30
+                height: 30
+                radius: 8
+                color: root.dark ? AppTheme.withOpacity("white", 0.08) : "white"
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: root.prefixIcon
+                    size: 18
+                    color: AppTheme.primary
+                }
+            }
+        }
+        Row {
+            id: suffixSlot
+            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    Text {
+        objectName: root.objectName.length > 0 ? root.objectName + "Error" : ""
+        Layout.fillWidth: true
+        visible: root.hasError
+        text: root.errorText
+        color: AppTheme.error
+        wrapMode: Text.WordWrap
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 12
+    }
+    Text {
+        Layout.fillWidth: true
+        visible: !root.hasError && root.helperText.length > 0
+        text: root.helperText
+        color: AppTheme.textSecondary(root.dark)
+        wrapMode: Text.WordWrap
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 12
+    }
+}

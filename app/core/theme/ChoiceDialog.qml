@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// A list of answers; picking one answers its value, any other close answers nothing.
+Dialog {
+    id: dialog
+    objectName: "choiceDialog"
+    property var request: ({})
+    readonly property bool active: request.id !== undefined
+    readonly property bool dark: Material.theme === Material.Dark
+    property bool _answered: false
+
+    signal picked(string value)
+    signal dismissed()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    modal: true
+    onRequestChanged: {
+        _answered = false;
+        if (active)
+            open();
+        else
+            close();
+    }
+    title: active ? request.title : ""
+    onClosed: if (!_answered && active) { _answered = true; dismissed() }
+
+    contentItem: Column {
+        spacing: 0
+        Repeater {
+            model: dialog.active ? dialog.request.choices : []
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                objectName: "choiceDialogOption" + index
+                width: parent ? parent.width : 0
+                text: modelData.label
+                font.family: AppTheme.fontFamily
+                onClicked: { dialog._answered = true; dialog.picked(modelData.value) }
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// A yes/no dialog: the confirm button answers yes, "Cancel" and every other close answer no.
+Dialog {
+    id: dialog
+    objectName: "confirmDialog"
+    property var request: ({})
+    readonly property bool active: request.id !== undefined
+    readonly property bool dark: Material.theme === Material.Dark
+    property bool _answered: false
+
+    signal answered(bool accepted)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    modal: true
+    onRequestChanged: {
+        _answered = false;
+        if (active)
+            open();
+        else
+            close();
+    }
+    title: active ? request.title : ""
+    onClosed: if (!_answered && active) { _answered = true; answered(false) }
+
+    contentItem: Text {
+        objectName: "confirmDialogMessage"
+        text: dialog.active ? dialog.request.message : ""
+        wrapMode: Text.WordWrap
+        color: AppTheme.theme(dialog.dark).textPrimary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 14
+    }
+    footer: DialogButtonBox {
+        Button {
+            objectName: "confirmDialogCancel"
+            text: dialog.active ? dialog.request.cancelLabel : ""
+            flat: true
+            onClicked: { dialog._answered = true; dialog.answered(false) }
+        }
+        Button {
+            objectName: "confirmDialogConfirm"
+            text: dialog.active ? dialog.request.confirmLabel : ""
+            flat: true
+            Material.foreground: dialog.active && dialog.request.destructive ? AppTheme.error : AppTheme.primary
+            onClicked: { dialog._answered = true; dialog.answered(true) }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Tovira
+
+// A row with a bold title at the start and, when given as a child, a trailing control at the end.
+RowLayout {
+    id: root
+    property string title
+    default property alias trailing: trailingSlot.data
+    readonly property bool dark: Material.theme === Material.Dark
+
+    spacing: 8
+
+    Text {
+        objectName: "sectionHeaderTitle"
+        Layout.fillWidth: true
+        text: root.title
+        elide: Text.ElideRight
+        color: AppTheme.theme(root.dark).textPrimary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 16
+        font.weight: Font.Bold
+    }
+    Row {
+        id: trailingSlot
+        Layout.alignment: Qt.AlignVCenter
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The snack bar at the root, above every page: shows the queue's current message.
+Item {
+    id: host
+    objectName: "snackBarHost"
+    readonly property SnackBarQueue queue: AppServices.snackBar
+
+    anchors.fill: parent
+    z: 1000
+
+    Rectangle {
+        id: bar
+        objectName: "snackBar"
+        visible: host.queue.showing || opacity > 0
+        opacity: host.queue.showing ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(host.width - 32, Math.max(320, message.implicitWidth + 48))
+        height: message.implicitHeight + 28
+        radius: 8
+        color: "#1E293B"
+        border.color: Material.theme === Material.Dark ? "#334155" : "transparent"
+
+        Text {
+            id: message
+            objectName: "snackBarText"
+            anchors.fill: parent
+            anchors.margins: 14
+            anchors.leftMargin: 16
+            text: host.queue.message
+            color: "white"
+            wrapMode: Text.WordWrap
+            verticalAlignment: Text.AlignVCenter
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: host.queue.dismissCurrent()
+        }
+    }
+}

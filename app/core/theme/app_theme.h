@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/theme/app_nav_item.h"
+#include "core/theme/app_theme_data.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tovira {
+
+/// The light and dark themes, the brightness-dependent colour helpers and the shared palette.
+///
+/// QML reads it as a singleton; a control passes the brightness in force at its place
+/// (`Material.theme === Material.Dark`) to the helpers.
+class AppTheme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(tovira::AppThemeData lightTheme READ lightThemeData CONSTANT)
+    Q_PROPERTY(tovira::AppThemeData darkTheme READ darkThemeData CONSTANT)
+    Q_PROPERTY(QColor seed READ seedColor CONSTANT)
+    Q_PROPERTY(QColor primary READ primaryColor CONSTANT)
+    Q_PROPERTY(QColor error READ errorColor CONSTANT)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
+    Q_PROPERTY(int wideLayoutMinWidth READ wideLayoutMinWidth CONSTANT)
+    Q_PROPERTY(QVariantList appNavItems READ navItemsForQml CONSTANT)
+
+public:
+    explicit AppTheme(QObject *parent = nullptr);
+
+    static AppTheme *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] static const AppThemeData &lightTheme();
+    [[nodiscard]] static const AppThemeData &darkTheme();
+
+    [[nodiscard]] static QColor seedColor() { return QColor(0xFF6C5CE7u); }
+    [[nodiscard]] static QColor primaryColor() { return QColor(0xFF6C5CE7u); }
+    [[nodiscard]] static QColor errorColor() { return QColor(0xFFEF4444u); }
+
+    /// Inter when the system has it, else the default sans family.
+    [[nodiscard]] static QString fontFamily();
+    [[nodiscard]] static QString iconFontFamily();
+    /// Windows at least this wide (logical pixels) get the two-pane layouts.
+    [[nodiscard]] static int wideLayoutMinWidth() { return 900; }
+
+    Q_INVOKABLE static QColor textSecondary(bool dark);
+    Q_INVOKABLE static QColor borderColor(bool dark);
+    Q_INVOKABLE static QColor cardBackground(bool dark);
+    Q_INVOKABLE static QColor primarySoftOf(bool dark);
+    Q_INVOKABLE static tovira::AppThemeData theme(bool dark) { return dark ? darkTheme() : lightTheme(); }
+
+    Q_INVOKABLE static QColor statusColor(const QString &status);
+    Q_INVOKABLE static QString statusLabel(const QString &status);
+    /// The colour at the given opacity (0..1), for tints such as chip backgrounds.
+    Q_INVOKABLE static QColor withOpacity(const QColor &color, qreal opacity);
+
+private:
+    [[nodiscard]] AppThemeData lightThemeData() const { return lightTheme(); }
+    [[nodiscard]] AppThemeData darkThemeData() const { return darkTheme(); }
+    [[nodiscard]] QVariantList navItemsForQml() const;
+
+    static AppThemeData _buildTheme(const QColor &pageBackground, const QFont &textTheme,
+        const QColor &border, bool dark, const QColor &surface);
+};
+
+} // namespace tovira
