@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <utility>
+
+namespace tovira {
+
+/// One HTTP request as the backend client sends it.
+struct HttpRequest
+{
+    QByteArray method = QByteArrayLiteral("GET");
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    /// The request is aborted when no complete answer has arrived by then.
+    std::chrono::milliseconds deadline { 60'000 };
+
+    void setHeader(const QByteArray &name, const QByteArray &value);
+};
+
+/// A complete HTTP answer of any status.
+struct HttpResponse
+{
+    int status = 0;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    /// The value of a header, matched without regard to case; empty when absent.
+    [[nodiscard]] QByteArray header(QByteArrayView name) const;
+};
+
+/// Sends HTTP requests with a deadline each. Throws BackendFailure of kind Network when no
+/// HTTP answer arrives (no host, refused, TLS, deadline passed); any HTTP status is an answer.
+class HttpTransport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpTransport(QObject *parent = nullptr);
+
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+Q_SIGNALS:
+    /// Emitted as each request leaves; tests count requests with it.
+    void requestStarted(const QByteArray &method, const QUrl &url);
+
+private:
+    QNetworkAccessManager _manager;
+};
+
+} // namespace tovira

@@ -1,0 +1,73 @@
+#include "platform/supabase/supabase_session.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+std::optional<SupabaseUser> SupabaseUser::fromJson(const QJsonObject &object)
+{
+    const QJsonValue id = object.value("id"_L1);
+    if (!id.isString() || id.toString().isEmpty())
+        return std::nullopt;
+    SupabaseUser user;
+    user.id = id.toString();
+    user.email = object.value("email"_L1).toString();
+    user.userMetadata = object.value("user_metadata"_L1).toObject();
+    user.raw = object;
+    return user;
+}
+
+std::optional<SupabaseSession> SupabaseSession::fromTokenAnswer(const QJsonObject &answer, qint64 nowSeconds)
+{
+    const QJsonValue accessToken = answer.value("access_token"_L1);
+    const QJsonValue refreshToken = answer.value("refresh_token"_L1);
+    const QJsonValue expiresIn = answer.value("expires_in"_L1);
+    if (!accessToken.isString() || !refreshToken.isString() || !expiresIn.isDouble())
+        return std::nullopt;
+    auto user = SupabaseUser::fromJson(answer.value("user"_L1).toObject());
+    if (!user)
+        return std::nullopt;
+
+    SupabaseSession session;
+    session.accessToken = accessToken.toString();
+    session.refreshToken = refreshToken.toString();
+    session.tokenType = answer.value("token_type"_L1).toString(u"bearer"_s);
+    const QJsonValue expiresAt = answer.value("expires_at"_L1);
+    session.expiresAt
+        = expiresAt.isDouble() ? qint64(expiresAt.toDouble()) : nowSeconds + qint64(expiresIn.toDouble());
+    session.user = std::move(*user);
+    return session;
+}
+
+QString SupabaseSession::toStoredText() const
+{
+    const QJsonObject user { { "id"_L1, this->user.id }, { "email"_L1, this->user.email } };
+    const QJsonObject object { { "access_token"_L1, accessToken }, { "refresh_token"_L1, refreshToken },
+        { "token_type"_L1, tokenType }, { "expires_at"_L1, double(expiresAt) }, { "user"_L1, user } };
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<SupabaseSession> SupabaseSession::fromStoredText(const QString &text)
+{
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonValue accessToken = object.value("access_token"_L1);
+    const QJsonValue refreshToken = object.value("refresh_token"_L1);
+    const QJsonValue expiresAt = object.value("expires_at"_L1);
+    if (!accessToken.isString() || !refreshToken.isString() || !expiresAt.isDouble())
+        return std::nullopt;
+    auto user = SupabaseUser::fromJson(object.value("user"_L1).toObject());
+    if (!user)
+        return std::nullopt;
+    user->raw = {};
+    SupabaseSession session;
+    session.accessToken = accessToken.toString();
+    session.refreshToken = refreshToken.toString();
+    session.tokenType = object.value("token_type"_L1).toString(u"bearer"_s);
+    session.expiresAt = qint64(expiresAt.toDouble());
+    session.user = std::move(*user);
+    return session;
+}
+
+} // namespace tovira
