@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QPdfDocument>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tovira::test {
+
+/// Reads a built PDF back: pages and their sizes in points (Qt PDF), texts and where they
+/// sit (poppler's pdftotext, which reads Qt's glyph runs as words), and rendered colours.
+class PdfReader
+{
+public:
+    struct Word
+    {
+        QRectF box;
+        QString text;
+    };
+
+    explicit PdfReader(const QByteArray &pdf);
+
+    [[nodiscard]] int pageCount() const;
+    [[nodiscard]] QSizeF pageSize(int page) const;
+    /// The page's text with every run of white space as one blank.
+    [[nodiscard]] QString text(int page) const;
+    /// The texts of all pages joined by blanks.
+    [[nodiscard]] QString allText() const;
+    /// How often the text occurs in the whole document.
+    [[nodiscard]] int count(const QString &needle) const;
+    /// The box in points of the first run of words equal to the text (split at blanks) on
+    /// the page; empty when there is none.
+    /// The words of the page with their boxes in points, in reading order.
+    [[nodiscard]] std::vector<Word> words(int page) const;
+    [[nodiscard]] QRectF find(int page, const QString &needle) const;
+    /// The colour rendered at a point of the page (in points).
+    [[nodiscard]] QColor colorAt(int page, QPointF point) const;
+
+private:
+    [[nodiscard]] QString run(const QStringList &arguments) const;
+
+    mutable std::map<QStringList, QString> _outputs;
+    QTemporaryFile _file;
+    QBuffer _buffer;
+    std::unique_ptr<QPdfDocument> _document;
+};
+
+} // namespace tovira::test
