@@ -1,0 +1,78 @@
+#include "services/database/lab_report_service.h"
+
+#include <QMimeDatabase>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+LabReportService::LabReportService(SupabaseClient &client)
+    : _client(&client)
+    , _reports(client, u"lab_reports"_s)
+{
+}
+
+QCoro::Task<LabReport> LabReportService::pushLabReport(
+    const LabReport &report, const QString &uploadedBy) const
+{
+    return _reports.push<LabReport>(report.toInsertJson(uploadedBy).toJson());
+}
+
+QCoro::Task<QList<LabReport>> LabReportService::pullLabReportsSince(const DateTime &since) const
+{
+    return _reports.pullSince<LabReport>(u"updated_at"_s, since);
+}
+
+QString LabReportService::safeFileName(const QString &fileName)
+{
+    QString safe;
+    safe.reserve(fileName.size());
+    // By code point, so a character outside the BMP becomes one "_", not two.
+    for (const char32_t c : fileName.toUcs4()) {
+        const bool kept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')
+            || c == U'_' || c == U'.' || c == U'-';
+        safe += kept ? QChar(char16_t(c)) : u'_';
+    }
+    return safe;
+}
+
+QString LabReportService::objectPath(
+    const QString &clinicId, const QString &patientId, const QString &reportId, const QString &fileName)
+{
+    return clinicId + u'/' + patientId + u'/' + reportId + u'_' + safeFileName(fileName);
+}
+
+QString LabReportService::contentTypeFor(const QString &fileName)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : u"application/octet-stream"_s;
+}
+
+QCoro::Task<QString> LabReportService::uploadFile(
+    QByteArray bytes, QString clinicId, QString fileName, QString reportId, QString patientId) const
+{
+    SupabaseClient *client = _client;
+    const QString path = objectPath(clinicId, patientId, reportId, fileName);
+    try {
+        StorageUploadOptions options;
+        options.contentType = contentTypeFor(fileName);
+        options.cacheControl = u"3600"_s;
+        options.upsert = true;
+        co_await client->storage(bucket.toString()).upload(path, std::move(bytes), options);
+    } catch (...) {
+        throw AppException::fromSupabase(std::current_exception());
+    }
+    co_return path;
+}
+
+QCoro::Task<QUrl> LabReportService::getSignedUrl(QString path) const
+{
+    SupabaseClient *client = _client;
+    try {
+        co_return co_await client->storage(bucket.toString()).createSignedUrl(path, signedUrlSeconds);
+    } catch (...) {
+        throw AppException::fromSupabase(std::current_exception());
+    }
+}
+
+} // namespace tovira

@@ -1,0 +1,129 @@
+#include "services/database/supabase_service.h"
+
+#include "platform/supabase/supabase_client.h"
+#include "services/auth/secure_session_storage.h"
+#include "services/local_db/platform/keychain_secure_store.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+struct ServiceState
+{
+    SecureStore *secureStore = nullptr;
+    std::unique_ptr<SecureStore> ownStore;
+    std::unique_ptr<SecureSessionStorage> sessionStorage;
+    QPointer<SupabaseClient> client;
+};
+
+ServiceState &state()
+{
+    static ServiceState instance;
+    return instance;
+}
+
+} // namespace
+
+QCoro::Task<void> SupabaseService::initialize()
+{
+    return initialize(QStringLiteral(TOVIRA_SUPABASE_URL), QStringLiteral(TOVIRA_SUPABASE_ANON_KEY));
+}
+
+QCoro::Task<void> SupabaseService::initialize(QString url, QString anonKey)
+{
+    validateConfig(url, anonKey);
+    if (state().client)
+        throw std::logic_error("the backend client is already initialised");
+
+    SupabaseClientOptions options;
+    options.url = QUrl(url.trimmed());
+    options.anonKey = anonKey.trimmed();
+    options.sessionStore = &sessionStorage();
+    options.flow = AuthFlow::Pkce;
+    options.autoRefreshToken = true;
+    // Parented to the application so that it ends with the event loop it runs on.
+    auto *client = new SupabaseClient(std::move(options), QCoreApplication::instance());
+    try {
+        co_await client->initialize();
+    } catch (...) {
+        delete client;
+        throw;
+    }
+    state().client = client;
+}
+
+void SupabaseService::validateConfig()
+{
+    validateConfig(QStringLiteral(TOVIRA_SUPABASE_URL), QStringLiteral(TOVIRA_SUPABASE_ANON_KEY));
+}
+
+void SupabaseService::validateConfig(const QString &url, const QString &anonKey)
+{
+    const QString address = url.trimmed();
+    if (address.isEmpty())
+        throw SupabaseConfigError(
+            u"Missing Supabase URL. Build the application with the setting SUPABASE_URL "
+            u"set to your backend project's address."_s);
+    const QUrl parsed(address, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || !parsed.host().contains(u"supabase"_s))
+        throw SupabaseConfigError(u"Invalid Supabase URL: "_s + address
+            + u". Use your project URL from Supabase Settings > API."_s);
+    if (anonKey.trimmed().isEmpty())
+        throw SupabaseConfigError(u"Missing Supabase anon key. Build the application with the setting "
+                                  u"SUPABASE_ANON_KEY set to your project's publishable key."_s);
+}
+
+SupabaseClient &SupabaseService::client()
+{
+    if (!state().client)
+        throw std::logic_error("the backend client is used before SupabaseService::initialize");
+    return *state().client;
+}
+
+bool SupabaseService::isInitialized()
+{
+    return !state().client.isNull();
+}
+
+QCoro::Task<void> SupabaseService::setRememberMe(bool value)
+{
+    return sessionStorage().setRememberMe(value);
+}
+
+SecureSessionStorage &SupabaseService::sessionStorage()
+{
+    ServiceState &s = state();
+    if (!s.sessionStorage) {
+        if (!s.secureStore) {
+            s.ownStore = std::make_unique<KeychainSecureStore>();
+            s.secureStore = s.ownStore.get();
+        }
+        s.sessionStorage = std::make_unique<SecureSessionStorage>(*s.secureStore);
+    }
+    return *s.sessionStorage;
+}
+
+void SupabaseService::useSecureStore(SecureStore &store)
+{
+    ServiceState &s = state();
+    s.secureStore = &store;
+    s.sessionStorage.reset();
+}
+
+void SupabaseService::resetForTesting()
+{
+    ServiceState &s = state();
+    delete s.client.data();
+    s.client.clear();
+    s.sessionStorage.reset();
+    s.ownStore.reset();
+    s.secureStore = nullptr;
+}
+
+} // namespace tovira
