@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace tovira {
+
+/// An error reported by the database engine, with its own text.
+class RawSqliteError : public std::runtime_error
+{
+public:
+    RawSqliteError(int code, const QString &message);
+    [[nodiscard]] int code() const { return _code; }
+    [[nodiscard]] QString message() const { return _message; }
+
+private:
+    int _code;
+    QString _message;
+};
+
+/// A plain engine connection for the file-level work beside the query layer: open,
+/// execute a statement, query with positional parameters (rows by column name), close.
+/// An owned connection closes itself on every path; a borrowed one is never closed here.
+class RawSqliteConnection
+{
+public:
+    /// Opens the file for reading and writing, creating it when missing.
+    [[nodiscard]] static RawSqliteConnection open(const QString &path);
+    [[nodiscard]] static RawSqliteConnection borrow(sqlite3 *handle);
+
+    RawSqliteConnection(RawSqliteConnection &&other) noexcept;
+    RawSqliteConnection &operator=(RawSqliteConnection &&other) noexcept;
+    RawSqliteConnection(const RawSqliteConnection &) = delete;
+    RawSqliteConnection &operator=(const RawSqliteConnection &) = delete;
+    ~RawSqliteConnection();
+
+    void execute(const QString &sql);
+    [[nodiscard]] QList<QVariantMap> query(const QString &sql, const QVariantList &parameters = {});
+    void close();
+
+    [[nodiscard]] sqlite3 *handle() const { return _handle; }
+
+private:
+    RawSqliteConnection(sqlite3 *handle, bool owned);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3 *_handle = nullptr;
+    bool _owned = false;
+};
+
+} // namespace tovira
