@@ -1,0 +1,31 @@
+#pragma once
+
+#include "http_exchange.h"
+#include "service_context.h"
+
+namespace tovira::standin {
+
+/// The file storage under /storage/v1: upload (raw or multipart, with x-upsert), download,
+/// and signed download addresses. Objects are rows of storage.objects under row-level security.
+class StorageApi
+{
+public:
+    explicit StorageApi(ServiceContext context);
+
+    HttpReply handle(const HttpRequestView &request, const QString &subPath);
+
+private:
+    HttpReply upload(
+        const HttpRequestView &request, const QString &bucket, const QString &name, bool replace);
+    HttpReply download(const HttpRequestView &request, const QString &bucket, const QString &name);
+    HttpReply sign(const HttpRequestView &request, const QString &bucket, const QString &name);
+    HttpReply fetchSigned(const HttpRequestView &request, const QString &bucket, const QString &name);
+
+    /// Claims of the caller's token, or throws the storage's refusal.
+    QJsonObject callerClaims(const HttpRequestView &request);
+    bool bucketExists(const QString &bucket);
+
+    ServiceContext _context;
+};
+
+} // namespace tovira::standin

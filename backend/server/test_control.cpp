@@ -1,0 +1,158 @@
+#include "test_control.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira::standin {
+
+namespace {
+
+HttpReply controlError(int status, const QString &message)
+{
+    return HttpReply::json(status, QJsonObject { { u"message"_s, message } });
+}
+
+bool sameInConstantTime(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+TestControl::TestControl(ServiceContext context, bool enabled, QByteArray token)
+    : _context(context)
+    , _enabled(enabled)
+    , _token(std::move(token))
+{
+}
+
+std::optional<TestControl::Fault> TestControl::takeFault(const HttpRequestView &request)
+{
+    for (qsizetype i = 0; i < _faults.size(); ++i) {
+        Fault &fault = _faults[i];
+        if (!fault.method.isEmpty() && fault.method != request.method)
+            continue;
+        const bool matches = fault.table.isEmpty() ? request.path.startsWith(fault.pathPrefix)
+                                                   : request.path == u"/rest/v1/"_s + fault.table;
+        if (!matches)
+            continue;
+        const Fault taken = fault;
+        if (fault.remaining > 0 && --fault.remaining == 0)
+            _faults.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+HttpReply TestControl::handle(const HttpRequestView &request, const QString &subPath)
+{
+    if (!_enabled)
+        return controlError(404, u"Not Found"_s);
+    if (!sameInConstantTime(request.header("X-Standin-Control"), _token))
+        return controlError(401, u"control token missing or wrong"_s);
+    QJsonObject body;
+    if (!request.body.trimmed().isEmpty()) {
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return controlError(400, u"body must be a JSON object"_s);
+        body = document.object();
+    }
+    if (subPath == u"settings"_s && request.method == "POST") {
+        if (body.contains(u"max_rows"_s)) {
+            const int rows = body.value(u"max_rows"_s).toInt(-1);
+            if (rows < 1)
+                return controlError(400, u"max_rows must be a positive integer"_s);
+            _context.settings.maxRows = rows;
+        }
+        if (body.contains(u"access_token_lifetime"_s)) {
+            const int seconds = body.value(u"access_token_lifetime"_s).toInt(-1);
+            if (seconds < 1)
+                return controlError(400, u"access_token_lifetime must be a positive integer"_s);
+            _context.settings.accessTokenLifetime = seconds;
+        }
+        if (body.contains(u"refresh_reuse_interval"_s)) {
+            const int seconds = body.value(u"refresh_reuse_interval"_s).toInt(-1);
+            if (seconds < 0)
+                return controlError(400, u"refresh_reuse_interval must be zero or more"_s);
+            _context.settings.refreshReuseInterval = seconds;
+        }
+        return HttpReply::empty(204);
+    }
+    if (subPath == u"faults"_s && request.method == "POST")
+        return addFault(body);
+    if (subPath == u"faults"_s && request.method == "DELETE") {
+        _faults.clear();
+        return HttpReply::empty(204);
+    }
+    if (subPath == u"app-versions"_s && request.method == "POST")
+        return putAppVersion(body);
+    if (subPath == u"app-versions"_s && request.method == "DELETE") {
+        runAsCaller(_context.db, "service_role", {}, [&] {
+            _context.db.exec("delete from public.app_versions");
+            return true;
+        });
+        return HttpReply::empty(204);
+    }
+    return controlError(404, u"Not Found"_s);
+}
+
+HttpReply TestControl::addFault(const QJsonObject &body)
+{
+    Fault fault;
+    const QString kind = body.value(u"kind"_s).toString(u"status"_s);
+    if (kind == u"status"_s)
+        fault.kind = Fault::Kind::Status;
+    else if (kind == u"drop"_s)
+        fault.kind = Fault::Kind::Drop;
+    else if (kind == u"hang"_s)
+        fault.kind = Fault::Kind::Hang;
+    else
+        return controlError(400, u"kind must be status, drop or hang"_s);
+    fault.table = body.value(u"table"_s).toString();
+    fault.pathPrefix = body.value(u"path"_s).toString();
+    if (fault.table.isEmpty() == fault.pathPrefix.isEmpty())
+        return controlError(400, u"give exactly one of table and path"_s);
+    fault.method = body.value(u"method"_s).toString().toUpper().toUtf8();
+    fault.status = body.value(u"status"_s).toInt(500);
+    if (fault.status < 100 || fault.status > 599)
+        return controlError(400, u"status must be an HTTP status"_s);
+    const QJsonValue errorBody = body.value(u"body"_s);
+    fault.body = errorBody.isObject()
+        ? QJsonDocument(errorBody.toObject()).toJson(QJsonDocument::Compact)
+        : QByteArray(R"({"code":"XX000","details":null,"hint":null,"message":"injected fault"})");
+    fault.remaining = body.value(u"times"_s).toInt(-1);
+    if (fault.remaining == 0)
+        return controlError(400, u"times must be positive when given"_s);
+    _faults.append(fault);
+    return HttpReply::empty(204);
+}
+
+HttpReply TestControl::putAppVersion(const QJsonObject &body)
+{
+    const QString platform = body.value(u"platform"_s).toString();
+    if (platform.isEmpty() || !body.value(u"latest_version"_s).isString()
+        || !body.value(u"download_url"_s).isString())
+        return controlError(400, u"platform, latest_version and download_url are required texts"_s);
+    const QJsonValue notes = body.value(u"release_notes"_s);
+    runAsCaller(_context.db, "service_role", {}, [&] {
+        _context.db.exec(
+            "insert into public.app_versions (platform, latest_version, download_url, release_notes) "
+            "values ($1, $2, $3, $4) on conflict (platform) do update set "
+            "latest_version = excluded.latest_version, download_url = excluded.download_url, "
+            "release_notes = excluded.release_notes, updated_at = now()",
+            { platform.toUtf8(), body.value(u"latest_version"_s).toString().toUtf8(),
+                body.value(u"download_url"_s).toString().toUtf8(),
+                notes.isString() ? std::optional(notes.toString().toUtf8()) : std::nullopt });
+        return true;
+    });
+    return HttpReply::empty(204);
+}
+
+} // namespace tovira::standin

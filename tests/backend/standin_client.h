@@ -1,0 +1,75 @@
+#pragma once
+
+#include "support/standin.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QString>
+
+namespace tovira::test {
+
+/// One answer of the stand-in, read whole.
+struct Reply
+{
+    int status = 0;
+    int networkError = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+    [[nodiscard]] QJsonObject object() const;
+    [[nodiscard]] QJsonArray array() const;
+};
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+/// A signed-in account of a test clinic.
+struct Account
+{
+    QString email;
+    QString password;
+    QString userId;
+    QString accessToken;
+    QString refreshToken;
+    QString clinicId;
+};
+
+/// Blocking HTTP helper for the stand-in's tests: sends the key on every call and the
+/// user's token when given.
+class StandinClient
+{
+public:
+    explicit StandinClient(StandIn standIn);
+
+    Reply send(const QByteArray &method, const QString &path, const QByteArray &body = {},
+        const Headers &headers = {}, int timeoutMs = 15000);
+    /// REST call as the account (or anonymously when `account` is null).
+    Reply rest(const QByteArray &method, const QString &pathAndQuery, const QJsonValue &body = {},
+        const Account *account = nullptr, const Headers &extra = {});
+    Reply control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+
+    /// A fresh user that creates a new clinic; fails the test when sign-up fails.
+    Account createClinic(const QString &clinicName = QStringLiteral("Test Clinic"));
+    /// A fresh user joining by invite code; the answer is returned as it came.
+    Reply signUp(const QString &email, const QString &password, const QJsonObject &data);
+    Account joinClinic(const QString &inviteCode);
+    /// The invite code of the account's clinic.
+    QString inviteCode(const Account &account);
+
+    [[nodiscard]] const StandIn &standIn() const { return _standIn; }
+    static QString uniqueEmail();
+    static QString newId();
+
+private:
+    Account accountFrom(const Reply &reply, const QString &email, const QString &password);
+
+    StandIn _standIn;
+    QNetworkAccessManager _network;
+};
+
+} // namespace tovira::test
