@@ -1,0 +1,247 @@
+#include "services/local_db/sql/sql_connection.h"
+
+#include "services/local_db/sql/local_db_logging.h"
+#include "services/local_db/sql/sql_errors.h"
+
+#include <sqlite3.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+/// A prepared statement lent out for one run; reset and unbound when the run ends. A statement
+/// already running (a query started inside another's row callback) gets a private copy.
+class SqlConnection::Statement
+{
+public:
+    Statement(SqlConnection &connection, const QString &sql)
+        : _connection(connection)
+    {
+        const auto it = connection._statements.constFind(sql);
+        if (it != connection._statements.cend() && !sqlite3_stmt_busy(*it)) {
+            _statement = *it;
+        } else if (it == connection._statements.cend()) {
+            _statement = connection.prepare(sql);
+            connection._statements.insert(sql, _statement);
+        } else {
+            _statement = connection.prepare(sql);
+            _owned = true;
+        }
+    }
+    ~Statement()
+    {
+        if (_owned) {
+            sqlite3_finalize(_statement);
+        } else {
+            sqlite3_reset(_statement);
+            sqlite3_clear_bindings(_statement);
+        }
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    [[nodiscard]] sqlite3_stmt *get() const { return _statement; }
+
+private:
+    SqlConnection &_connection;
+    sqlite3_stmt *_statement = nullptr;
+    bool _owned = false;
+};
+
+namespace {
+
+SqlValue columnValue(sqlite3_stmt *statement, int index)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, index));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, index);
+    case SQLITE_NULL:
+        return std::monostate {};
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
+    }
+    }
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(sqlite3 *handle)
+    : _handle(handle)
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    close();
+}
+
+void SqlConnection::close()
+{
+    if (!_handle)
+        return;
+    for (sqlite3_stmt *statement : std::as_const(_statements))
+        sqlite3_finalize(statement);
+    _statements.clear();
+    sqlite3_close_v2(_handle);
+    _handle = nullptr;
+    _depth = 0;
+}
+
+void SqlConnection::requireOpen() const
+{
+    if (!_handle)
+        throw SqlError(u"The database connection is closed."_s);
+}
+
+void SqlConnection::fail(int code, const QString &context) const
+{
+    const QString engine
+        = _handle ? QString::fromUtf8(sqlite3_errmsg(_handle)) : QString::fromUtf8(sqlite3_errstr(code));
+    const int extended = _handle ? sqlite3_extended_errcode(_handle) : code;
+    qCDebug(lcLocalDbSql) << "statement failed:" << context << "code" << extended;
+    throw SqlError(engine, extended);
+}
+
+sqlite3_stmt *SqlConnection::prepare(const QString &sql)
+{
+    requireOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const int code = sqlite3_prepare_v3(
+        _handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (code != SQLITE_OK)
+        fail(code, sql);
+    if (!statement)
+        throw SqlError(u"The statement is empty."_s);
+    return statement;
+}
+
+void SqlConnection::bindAll(sqlite3_stmt *statement, const QList<SqlValue> &arguments)
+{
+    if (sqlite3_bind_parameter_count(statement) != int(arguments.size()))
+        throw SqlError(
+            u"The statement expects %1 values, %2 were given."_s.arg(sqlite3_bind_parameter_count(statement))
+                .arg(arguments.size()));
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        const SqlValue &value = arguments.at(i);
+        int code = SQLITE_OK;
+        if (const auto *integer = std::get_if<qint64>(&value)) {
+            code = sqlite3_bind_int64(statement, i + 1, *integer);
+        } else if (const auto *real = std::get_if<double>(&value)) {
+            code = sqlite3_bind_double(statement, i + 1, *real);
+        } else if (const auto *text = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = text->toUtf8();
+            code = sqlite3_bind_text64(statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
+                SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else {
+            code = sqlite3_bind_null(statement, i + 1);
+        }
+        if (code != SQLITE_OK)
+            fail(code, u"bind"_s);
+    }
+}
+
+void SqlConnection::execute(const QString &sql)
+{
+    requireOpen();
+    char *message = nullptr;
+    const int code = sqlite3_exec(_handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (code != SQLITE_OK)
+        fail(code, sql);
+}
+
+qint64 SqlConnection::run(const QString &sql, const QList<SqlValue> &arguments)
+{
+    Statement statement(*this, sql);
+    bindAll(statement.get(), arguments);
+    int code = SQLITE_ROW;
+    while (code == SQLITE_ROW)
+        code = sqlite3_step(statement.get());
+    if (code != SQLITE_DONE)
+        fail(code, sql);
+    return sqlite3_changes64(_handle);
+}
+
+void SqlConnection::forEachRow(const QString &sql, const QList<SqlValue> &arguments,
+    const std::function<void(const SqlValue *values, int count)> &onRow)
+{
+    Statement statement(*this, sql);
+    bindAll(statement.get(), arguments);
+    const int count = sqlite3_column_count(statement.get());
+    std::vector<SqlValue> values(static_cast<size_t>(count));
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i)
+            values[size_t(i)] = columnValue(statement.get(), i);
+        onRow(values.data(), count);
+    }
+    if (code != SQLITE_DONE)
+        fail(code, sql);
+}
+
+std::vector<SqlRow> SqlConnection::select(const QString &sql, const QList<SqlValue> &arguments)
+{
+    Statement statement(*this, sql);
+    bindAll(statement.get(), arguments);
+    auto columns = std::make_shared<SqlResultColumns>();
+    const int count = sqlite3_column_count(statement.get());
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+        columns->names.append(name);
+        columns->indexByName.insert(name, i);
+    }
+    std::vector<SqlRow> rows;
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        std::vector<SqlValue> values(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            values[size_t(i)] = columnValue(statement.get(), i);
+        rows.emplace_back(columns, std::move(values));
+    }
+    if (code != SQLITE_DONE)
+        fail(code, sql);
+    return rows;
+}
+
+qint64 SqlConnection::lastInsertRowId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(_handle);
+}
+
+void SqlConnection::beginTransaction()
+{
+    execute(_depth == 0 ? u"BEGIN;"_s : u"SAVEPOINT \"s%1\";"_s.arg(_depth));
+    ++_depth;
+}
+
+void SqlConnection::commitTransaction()
+{
+    if (_depth == 0)
+        throw SqlError(u"No transaction is running."_s);
+    execute(_depth == 1 ? u"COMMIT;"_s : u"RELEASE \"s%1\";"_s.arg(_depth - 1));
+    --_depth;
+}
+
+void SqlConnection::rollbackTransaction()
+{
+    if (_depth == 0)
+        return;
+    --_depth;
+    if (!_handle)
+        return;
+    // A failed statement may already have ended the transaction inside the engine.
+    if (_depth == 0 && sqlite3_get_autocommit(_handle))
+        return;
+    const QString sql = _depth == 0 ? u"ROLLBACK;"_s : u"ROLLBACK TO \"s%1\"; RELEASE \"s%1\";"_s.arg(_depth);
+    char *message = nullptr;
+    if (sqlite3_exec(_handle, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
+        qCWarning(lcLocalDbSql) << "rollback failed:" << message;
+    sqlite3_free(message);
+}
+
+} // namespace tovira

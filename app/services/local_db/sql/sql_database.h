@@ -1,0 +1,168 @@
+#pragma once
+
+#include "services/local_db/sql/sql_connection.h"
+#include "services/local_db/sql/sql_errors.h"
+#include "services/local_db/sql/sql_expression.h"
+#include "services/local_db/sql/table_description.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace tovira {
+
+/// Something that follows writes to a set of tables: a live query's listener.
+class LiveFollower
+{
+public:
+    virtual ~LiveFollower() = default;
+    [[nodiscard]] virtual const QSet<QString> &tables() const = 0;
+    /// A table it reads was written: run again soon (queued on the event loop).
+    virtual void trigger() = 0;
+    /// The database is closing: end the stream.
+    virtual void finish() = 0;
+};
+
+template<class T>
+struct TaskValue;
+template<class T>
+struct TaskValue<QCoro::Task<T>>
+{
+    using type = T;
+};
+
+/// The query layer's side of a database object: the four write forms with their integrity
+/// check, transactions (nested levels use savepoints) and the live-query rule (a write that
+/// changed rows announces its table, once per transaction at its commit, never on rollback,
+/// and every live query reading it runs again in a later turn of the event loop).
+///
+/// The database object derives from it and supplies openedConnection(), which waits for the
+/// lazy opening and gives the open connection (or throws the opening's error). Its close()
+/// should call finishLiveQueries() before closing the connection.
+class SqlDatabase : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SqlDatabase(QObject *parent = nullptr);
+    ~SqlDatabase() override;
+
+    [[nodiscard]] virtual QCoro::Task<SqlConnection *> openedConnection() = 0;
+
+    /// Integrity check as an insert, then one INSERT of the present slots. Gives the row id.
+    template<class Table>
+    QCoro::Task<qint64> insertRow(Table table, typename Table::Companion changes)
+    {
+        const ColumnValues values = checkedValues(table, changes, true);
+        SqlConnection *connection = co_await openedConnection();
+        co_return executeInsert(*connection, table, values, false);
+    }
+
+    /// Integrity check as an insert, then one INSERT that on a primary-key conflict updates the
+    /// present slots of the existing row instead; absent slots keep their stored values.
+    template<class Table>
+    QCoro::Task<qint64> upsertRow(Table table, typename Table::Companion changes)
+    {
+        const ColumnValues values = checkedValues(table, changes, true);
+        SqlConnection *connection = co_await openedConnection();
+        co_return executeInsert(*connection, table, values, true);
+    }
+
+    /// Sets the present slots in every row matching the filter; gives the number of rows changed.
+    /// With no present slot nothing runs and 0 is given.
+    template<class Table>
+    QCoro::Task<qint64> updateRows(Table table, SqlExpression filter, typename Table::Companion changes)
+    {
+        const ColumnValues values = checkedValues(table, changes, false);
+        if (values.empty())
+            co_return 0;
+        SqlConnection *connection = co_await openedConnection();
+        co_return executeUpdate(*connection, table, filter, values);
+    }
+
+    /// Deletes the rows matching the filter; gives the number of rows deleted.
+    template<class Table>
+    QCoro::Task<qint64> deleteRows(Table table, SqlExpression filter)
+    {
+        SqlConnection *connection = co_await openedConnection();
+        co_return executeDelete(*connection, table, filter);
+    }
+
+    /// Runs the action's statements as one transaction; inside a running transaction as a
+    /// savepoint of it. A failure rolls the level back and is passed on.
+    template<class F>
+    auto transaction(F action) -> std::invoke_result_t<F &>
+    {
+        using Result = typename TaskValue<std::invoke_result_t<F &>>::type;
+        SqlConnection *connection = co_await openedConnection();
+        beginTransactionLevel(*connection);
+        std::exception_ptr error;
+        std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result {};
+        try {
+            if constexpr (std::is_void_v<Result>)
+                co_await action();
+            else
+                result.emplace(co_await action());
+            commitTransactionLevel(*connection);
+        } catch (...) {
+            error = std::current_exception();
+            rollbackTransactionLevel(*connection);
+        }
+        if (error)
+            std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<Result>)
+            co_return std::move(*result);
+    }
+
+    [[nodiscard]] bool isInTransaction() const { return !_pendingAnnouncements.empty(); }
+
+    /// A write changed rows of the table (deferred to the commit inside a transaction).
+    void announce(const QString &tableName);
+
+    void addLiveFollower(LiveFollower *follower);
+    void removeLiveFollower(LiveFollower *follower);
+    /// Holds a follower's run back until the running transaction has ended.
+    void deferUntilTransactionEnds(std::weak_ptr<LiveFollower> follower);
+    /// Ends every live query of the object: their streams finish and follow no more writes.
+    void finishLiveQueries();
+    /// How many listeners currently follow writes.
+    [[nodiscard]] int liveFollowerCount() const { return int(_followers.size()); }
+
+protected:
+    [[nodiscard]] static ColumnValues checkedValues(const auto &table, const auto &changes, bool isInserting)
+    {
+        const IntegrityReport report = table.validateIntegrity(changes, isInserting);
+        if (!report.isEmpty())
+            throw IntegrityError(report.errorText(changes.toString()));
+        return changes.toColumns();
+    }
+
+    qint64 executeInsert(
+        SqlConnection &connection, const TableDescription &table, const ColumnValues &values, bool upsert);
+    qint64 executeUpdate(SqlConnection &connection, const TableDescription &table,
+        const SqlExpression &filter, const ColumnValues &values);
+    qint64 executeDelete(
+        SqlConnection &connection, const TableDescription &table, const SqlExpression &filter);
+
+    void beginTransactionLevel(SqlConnection &connection);
+    void commitTransactionLevel(SqlConnection &connection);
+    void rollbackTransactionLevel(SqlConnection &connection);
+
+private:
+    void notifyFollowers(const QSet<QString> &tables);
+    void releaseDeferred();
+
+    QList<LiveFollower *> _followers;
+    std::vector<std::weak_ptr<LiveFollower>> _deferred;
+    std::vector<QSet<QString>> _pendingAnnouncements;
+};
+
+} // namespace tovira

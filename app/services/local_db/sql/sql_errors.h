@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tovira {
+
+/// A failure of the local database layer; its text never carries bound values.
+class SqlError : public std::runtime_error
+{
+public:
+    explicit SqlError(const QString &message, int code = 0)
+        : std::runtime_error(message.toStdString())
+        , _message(message)
+        , _code(code)
+    {
+    }
+    [[nodiscard]] QString message() const { return _message; }
+    /// SQLite's extended result code, 0 when the failure is the layer's own.
+    [[nodiscard]] int code() const { return _code; }
+
+private:
+    QString _message;
+    int _code;
+};
+
+/// A change-set refused by the integrity check; nothing was written.
+class IntegrityError : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
+/// A stored value that cannot be read as its column's kind (a NULL in a NOT NULL column, ...).
+class SqlReadError : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
+/// A query whose result breaks an expectation, such as a single-row read finding two rows.
+class SqlStateError : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
+} // namespace tovira

@@ -1,0 +1,82 @@
+#include "services/local_db/sql/sql_expression.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+SqlExpression combine(const SqlExpression &a, const SqlExpression &b, QStringView op)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return SqlExpression(
+        u'(' + a.sql() + u") "_s + op + u" ("_s + b.sql() + u')', a.arguments() + b.arguments());
+}
+
+SqlExpression compare(const ColumnDescription &column, QStringView op, const FieldValue &value)
+{
+    return SqlExpression(column.qualifiedName() + u' ' + op + u" ?"_s, { toSqlValue(value) });
+}
+
+} // namespace
+
+SqlExpression operator&&(const SqlExpression &a, const SqlExpression &b)
+{
+    return combine(a, b, u"AND");
+}
+
+SqlExpression operator||(const SqlExpression &a, const SqlExpression &b)
+{
+    return combine(a, b, u"OR");
+}
+
+SqlExpression operator!(const SqlExpression &a)
+{
+    return SqlExpression(u"NOT ("_s + a.sql() + u')', a.arguments());
+}
+
+SqlExpression columnEquals(const ColumnDescription &column, const FieldValue &value)
+{
+    return compare(column, u"=", value);
+}
+
+SqlExpression columnIsNull(const ColumnDescription &column)
+{
+    return SqlExpression(column.qualifiedName() + u" IS NULL"_s, {});
+}
+
+SqlExpression columnIsNotNull(const ColumnDescription &column)
+{
+    return SqlExpression(column.qualifiedName() + u" IS NOT NULL"_s, {});
+}
+
+SqlExpression columnLike(const ColumnDescription &column, const QString &pattern)
+{
+    return compare(column, u"LIKE", pattern);
+}
+
+SqlExpression columnAtLeast(const ColumnDescription &column, const FieldValue &value)
+{
+    return compare(column, u">=", value);
+}
+
+SqlExpression columnAtMost(const ColumnDescription &column, const FieldValue &value)
+{
+    return compare(column, u"<=", value);
+}
+
+SqlExpression columnBetween(const ColumnDescription &column, const FieldValue &lower, const FieldValue &upper)
+{
+    return SqlExpression(
+        column.qualifiedName() + u" BETWEEN ? AND ?"_s, { toSqlValue(lower), toSqlValue(upper) });
+}
+
+SqlExpression columnAtMostColumn(const ColumnDescription &column, const ColumnDescription &other)
+{
+    return SqlExpression(column.qualifiedName() + u" <= "_s + other.qualifiedName(), {});
+}
+
+} // namespace tovira

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "services/local_db/tables/app_database_tables.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace tovira::test {
+
+/// The sixteen tables over an in-memory connection, opened on first use, for the query layer's
+/// own tests (the real database object adds the key, the file and the schema version).
+class SqlTestDatabase : public AppDatabaseTables
+{
+public:
+    SqlTestDatabase()
+    {
+        sqlite3 *handle = nullptr;
+        sqlite3_open(":memory:", &handle);
+        _connection = std::make_unique<SqlConnection>(handle);
+        for (const TableDescription *table : allSchemaEntities())
+            _connection->execute(table->createTableStatement());
+    }
+
+    QCoro::Task<SqlConnection *> openedConnection() override
+    {
+        if (_closed)
+            throw SqlError(QStringLiteral("closed"));
+        co_return _connection.get();
+    }
+
+    SqlConnection &connection() { return *_connection; }
+    void close()
+    {
+        finishLiveQueries();
+        _closed = true;
+    }
+
+private:
+    std::unique_ptr<SqlConnection> _connection;
+    bool _closed = false;
+};
+
+/// Lets queued deliveries run.
+inline void drainEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace tovira::test
