@@ -176,6 +176,10 @@ RestQuery RestQuery::parse(const SchemaCatalog::Table &table, const HttpRequestV
             }
             terms.append(sql);
         }
+        // Rows that tie on the asked order keep one fixed order, so that limit/offset pages
+        // neither repeat nor skip rows.
+        for (const QString &key : table.primaryKey)
+            terms.append(quoteIdent(table.name) + '.' + quoteIdent(key));
         q._order = "order by " + terms.join(", ");
     }
 
