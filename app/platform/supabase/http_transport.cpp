@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-Q_LOGGING_CATEGORY(lcBackend, "tovira.backend")
+Q_LOGGING_CATEGORY(lcBackend, "tovira.backend", QtInfoMsg)
 
 void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
 {

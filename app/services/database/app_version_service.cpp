@@ -5,7 +5,7 @@
 using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
-Q_LOGGING_CATEGORY(lcRemote, "tovira.remote")
+Q_LOGGING_CATEGORY(lcRemote, "tovira.remote", QtInfoMsg)
 
 AppVersionService::AppVersionService(SupabaseClient &client)
     : _client(&client)
