@@ -17,19 +17,19 @@ class Appointment
 public:
     struct Fields
     {
-        QString id;
-        QString patientId;
+        QString id {};
+        QString patientId {};
         /// Not in backend rows; filled from the local patients table for display.
-        QString patientName;
-        DateTime scheduledAt;
+        QString patientName {};
+        DateTime scheduledAt {};
         /// "scheduled", "confirmed", "checked_in", "completed" or "cancelled"; not restricted.
         QString status = QStringLiteral("scheduled");
-        std::optional<QString> reason;
-        std::optional<QString> notes;
+        std::optional<QString> reason {};
+        std::optional<QString> notes {};
         /// A free text, not a reference to a Doctor.
-        std::optional<QString> doctorName;
-        DateTime createdAt;
-        DateTime updatedAt;
+        std::optional<QString> doctorName {};
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     Appointment() = default;

@@ -11,9 +11,9 @@ class Clinic
 public:
     struct Fields
     {
-        QString id;
-        QString name;
-        QString inviteCode;
+        QString id {};
+        QString name {};
+        QString inviteCode {};
         bool isActive = true;
     };
 

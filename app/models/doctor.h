@@ -16,15 +16,15 @@ class Doctor
 public:
     struct Fields
     {
-        QString id;
-        QString fullName;
-        std::optional<QString> specialization;
-        std::optional<QString> qualification;
-        std::optional<QString> phone;
-        std::optional<QString> email;
+        QString id {};
+        QString fullName {};
+        std::optional<QString> specialization {};
+        std::optional<QString> qualification {};
+        std::optional<QString> phone {};
+        std::optional<QString> email {};
         bool isActive = true;
-        DateTime createdAt;
-        DateTime updatedAt;
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     Doctor() = default;

@@ -16,16 +16,16 @@ class Expense
 public:
     struct Fields
     {
-        QString id;
-        QString category;
+        QString id {};
+        QString category {};
         /// Rupees.
         double amount = 0.0;
-        DateTime expenseDate;
-        std::optional<QString> description;
-        std::optional<QString> paymentMethod;
-        std::optional<QString> recordedBy;
-        DateTime createdAt;
-        DateTime updatedAt;
+        DateTime expenseDate {};
+        std::optional<QString> description {};
+        std::optional<QString> paymentMethod {};
+        std::optional<QString> recordedBy {};
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     Expense() = default;

@@ -19,23 +19,23 @@ class Invoice
 public:
     struct Fields
     {
-        QString id;
+        QString id {};
         /// Absent until the backend has assigned a number.
-        std::optional<QString> invoiceNumber;
-        QString patientId;
+        std::optional<QString> invoiceNumber {};
+        QString patientId {};
         /// Not in backend rows; filled from the local patients table for display.
-        QString patientName;
-        std::optional<QString> visitId;
+        QString patientName {};
+        std::optional<QString> visitId {};
         /// The issue time.
-        DateTime createdAt;
-        DateTime updatedAt;
+        DateTime createdAt {};
+        DateTime updatedAt {};
         /// Rupees.
         double totalAmount = 0.0;
         /// "pending", "paid", "cancelled" or "refunded"; not restricted.
         QString status = QStringLiteral("pending");
-        std::optional<QString> notes;
-        std::optional<QString> diagnosis;
-        QList<InvoiceItem> items;
+        std::optional<QString> notes {};
+        std::optional<QString> diagnosis {};
+        QList<InvoiceItem> items {};
     };
 
     Invoice() = default;

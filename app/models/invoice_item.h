@@ -16,13 +16,13 @@ class InvoiceItem
 public:
     struct Fields
     {
-        QString id;
-        QString invoiceId;
+        QString id {};
+        QString invoiceId {};
         QString itemName = QStringLiteral("Unknown Item");
         qint64 quantity = 1;
         double unitPrice = 0.0;
-        std::optional<QString> category;
-        DateTime createdAt;
+        std::optional<QString> category {};
+        DateTime createdAt {};
     };
 
     InvoiceItem() = default;

@@ -16,20 +16,20 @@ class LabReport
 public:
     struct Fields
     {
-        QString id;
-        QString patientId;
+        QString id {};
+        QString patientId {};
         /// Not in backend rows; filled from the local patients table for display.
-        QString patientName;
-        std::optional<QString> visitId;
+        QString patientName {};
+        std::optional<QString> visitId {};
         QString reportType = QStringLiteral("General");
         QString status = QStringLiteral("pending");
-        std::optional<QString> summary;
+        std::optional<QString> summary {};
         /// The storage object path once the file has been uploaded.
-        std::optional<QString> filePath;
+        std::optional<QString> filePath {};
         /// The file's name as the user chose it.
-        std::optional<QString> fileName;
-        DateTime createdAt;
-        DateTime updatedAt;
+        std::optional<QString> fileName {};
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     LabReport() = default;

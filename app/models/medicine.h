@@ -16,19 +16,19 @@ class Medicine
 public:
     struct Fields
     {
-        QString id;
-        QString medicineName;
-        std::optional<QString> genericName;
-        std::optional<QString> strength;
-        std::optional<QString> dosageForm;
-        std::optional<QString> manufacturer;
-        std::optional<QString> instructions;
+        QString id {};
+        QString medicineName {};
+        std::optional<QString> genericName {};
+        std::optional<QString> strength {};
+        std::optional<QString> dosageForm {};
+        std::optional<QString> manufacturer {};
+        std::optional<QString> instructions {};
         bool isActive = true;
         qint64 stockQuantity = 0;
-        std::optional<qint64> lowStockThreshold;
-        std::optional<QString> unit;
-        DateTime createdAt;
-        DateTime updatedAt;
+        std::optional<qint64> lowStockThreshold {};
+        std::optional<QString> unit {};
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     Medicine() = default;

@@ -16,14 +16,14 @@ class MedicineDispense
 public:
     struct Fields
     {
-        QString id;
-        std::optional<QString> prescriptionItemId;
-        QString medicineId;
-        QString medicineNameSnapshot;
+        QString id {};
+        std::optional<QString> prescriptionItemId {};
+        QString medicineId {};
+        QString medicineNameSnapshot {};
         qint64 quantityDispensed = 0;
-        DateTime dispensedAt;
-        std::optional<QString> dispensedBy;
-        DateTime createdAt;
+        DateTime dispensedAt {};
+        std::optional<QString> dispensedBy {};
+        DateTime createdAt {};
     };
 
     MedicineDispense() = default;

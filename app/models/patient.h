@@ -16,22 +16,22 @@ class Patient
 public:
     struct Fields
     {
-        QString id;
+        QString id {};
         /// Empty until the backend has assigned a number.
-        QString patientNumber;
-        QString fullName;
-        QString mobile;
-        std::optional<QString> cnic;
-        std::optional<DateTime> dateOfBirth;
-        std::optional<qint64> age;
-        std::optional<QString> gender;
-        std::optional<QString> bloodGroup;
-        std::optional<QString> address;
-        std::optional<QString> allergies;
-        std::optional<QString> emergencyContact;
-        std::optional<QString> notes;
-        DateTime createdAt;
-        DateTime updatedAt;
+        QString patientNumber {};
+        QString fullName {};
+        QString mobile {};
+        std::optional<QString> cnic {};
+        std::optional<DateTime> dateOfBirth {};
+        std::optional<qint64> age {};
+        std::optional<QString> gender {};
+        std::optional<QString> bloodGroup {};
+        std::optional<QString> address {};
+        std::optional<QString> allergies {};
+        std::optional<QString> emergencyContact {};
+        std::optional<QString> notes {};
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     Patient() = default;

@@ -19,14 +19,14 @@ class Prescription
 public:
     struct Fields
     {
-        QString id;
-        QString visitId;
-        QString patientId;
-        std::optional<QString> doctorId;
-        DateTime prescriptionDate;
-        std::optional<QString> instructions;
-        DateTime createdAt;
-        QList<PrescriptionItem> items;
+        QString id {};
+        QString visitId {};
+        QString patientId {};
+        std::optional<QString> doctorId {};
+        DateTime prescriptionDate {};
+        std::optional<QString> instructions {};
+        DateTime createdAt {};
+        QList<PrescriptionItem> items {};
     };
 
     Prescription() = default;

@@ -17,19 +17,19 @@ class PrescriptionItem
 public:
     struct Fields
     {
-        QString id;
-        QString prescriptionId;
-        std::optional<QString> medicineId;
-        QString medicineNameSnapshot;
-        std::optional<QString> strengthSnapshot;
-        std::optional<QString> dosage;
-        std::optional<QString> frequency;
+        QString id {};
+        QString prescriptionId {};
+        std::optional<QString> medicineId {};
+        QString medicineNameSnapshot {};
+        std::optional<QString> strengthSnapshot {};
+        std::optional<QString> dosage {};
+        std::optional<QString> frequency {};
         /// The number text without its unit.
-        std::optional<QString> duration;
-        std::optional<QString> durationUnit;
-        std::optional<QString> route;
-        std::optional<QString> instructions;
-        DateTime createdAt;
+        std::optional<QString> duration {};
+        std::optional<QString> durationUnit {};
+        std::optional<QString> route {};
+        std::optional<QString> instructions {};
+        DateTime createdAt {};
     };
 
     PrescriptionItem() = default;

@@ -18,8 +18,8 @@ public:
 
     struct Fields
     {
-        DateTime start;
-        DateTime end;
+        DateTime start {};
+        DateTime end {};
         qint64 newPatients = 0;
         qint64 totalPatients = 0;
         qint64 prescriptionsIssued = 0;
@@ -29,7 +29,7 @@ public:
         qint64 totalDoctors = 0;
         qint64 activeDoctors = 0;
         double totalExpenses = 0.0;
-        CategoryTotals expensesByCategory;
+        CategoryTotals expensesByCategory {};
     };
 
     ReportsSummary() = default;

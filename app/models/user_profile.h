@@ -15,15 +15,15 @@ class UserProfile
 public:
     struct Fields
     {
-        QString id;
-        QString fullName;
-        QString email;
-        std::optional<QString> phone;
+        QString id {};
+        QString fullName {};
+        QString email {};
+        std::optional<QString> phone {};
         UserRole role = UserRole::receptionist;
         bool isActive = true;
         bool darkMode = false;
         bool notificationsEnabled = true;
-        QString clinicId;
+        QString clinicId {};
     };
 
     UserProfile() = default;

@@ -16,33 +16,33 @@ class Visit
 public:
     struct Fields
     {
-        QString id;
-        QString patientId;
-        std::optional<QString> doctorId;
+        QString id {};
+        QString patientId {};
+        std::optional<QString> doctorId {};
         /// Set by the backend.
-        DateTime visitDate;
-        std::optional<QString> chiefComplaint;
-        std::optional<QString> symptoms;
-        std::optional<QString> diagnosis;
-        std::optional<QString> bloodPressure;
-        std::optional<QString> pulse;
-        std::optional<QString> temperature;
-        std::optional<QString> oxygenSaturation;
-        std::optional<QString> weight;
-        std::optional<QString> height;
-        std::optional<QString> doctorNotes;
-        std::optional<DateTime> followUpDate;
-        std::optional<QString> visitType;
-        DateTime createdAt;
-        DateTime updatedAt;
+        DateTime visitDate {};
+        std::optional<QString> chiefComplaint {};
+        std::optional<QString> symptoms {};
+        std::optional<QString> diagnosis {};
+        std::optional<QString> bloodPressure {};
+        std::optional<QString> pulse {};
+        std::optional<QString> temperature {};
+        std::optional<QString> oxygenSaturation {};
+        std::optional<QString> weight {};
+        std::optional<QString> height {};
+        std::optional<QString> doctorNotes {};
+        std::optional<DateTime> followUpDate {};
+        std::optional<QString> visitType {};
+        DateTime createdAt {};
+        DateTime updatedAt {};
     };
 
     /// The named arguments of toInsertJson; the record's own patient and doctor are not used.
     struct InsertArgs
     {
-        QString createdBy;
-        std::optional<QString> doctorId;
-        QString patientId;
+        QString createdBy {};
+        std::optional<QString> doctorId {};
+        QString patientId {};
     };
 
     Visit() = default;

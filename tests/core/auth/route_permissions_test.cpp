@@ -1,5 +1,7 @@
 #include "core/auth/route_permissions.h"
 
+#include "models/qt_print.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;

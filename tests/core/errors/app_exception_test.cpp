@@ -1,6 +1,8 @@
 #include "core/errors/app_exception.h"
 #include "core/errors/backend_failure.h"
 
+#include "models/qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,5 +1,7 @@
 #include "core/navigation/back_navigation.h"
 
+#include "models/qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>

@@ -2,6 +2,8 @@
 #include "core/utils/date_time.h"
 #include "core/utils/local_time_zone.h"
 
+#include "models/qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>

@@ -1,5 +1,7 @@
 #include "core/utils/format_pkr.h"
 
+#include "models/qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,6 +1,8 @@
 #include "core/utils/json_reader.h"
 #include "core/utils/json_writer.h"
 
+#include "models/qt_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QCborArray>

@@ -1,0 +1,94 @@
+#include "core/theme/date_picker_model.h"
+#include "core/utils/clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovira;
+
+namespace {
+
+struct FixedToday
+{
+    explicit FixedToday(QDate day)
+    {
+        Clock::setForTesting([day] { return DateTime::localMidnight(day).addSecs(12 * 3600); });
+    }
+    ~FixedToday() { Clock::reset(); }
+};
+
+} // namespace
+
+TEST(DatePickerModel, InitialDayIsMovedIntoTheRange)
+{
+    const FixedToday today(QDate(2026, 6, 15));
+    const QDate first(1900, 1, 1), last(2026, 6, 15);
+    struct Case
+    {
+        const char *name;
+        QDate initial;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"inside", QDate(2000, 1, 1), QDate(2000, 1, 1)},
+        {"before first", QDate(1850, 3, 3), first},
+        {"after last", QDate(2030, 1, 1), last},
+        {"on first", first, first},
+        {"missing means today", QDate(), QDate(2026, 6, 15)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DatePickerModel model(first, last, c.initial);
+        EXPECT_EQ(model.selectedDate(), c.expected);
+        EXPECT_EQ(model.displayedYear(), c.expected.year());
+        EXPECT_EQ(model.displayedMonth(), c.expected.month() - 1);
+    }
+}
+
+TEST(DatePickerModel, MonthsAndPicksStayWithinTheRange)
+{
+    const FixedToday today(QDate(2026, 6, 15));
+    DatePickerModel model(QDate(2026, 5, 20), QDate(2026, 6, 10), QDate(2026, 6, 1));
+    EXPECT_TRUE(model.canGoPrevious());
+    EXPECT_FALSE(model.canGoNext());
+    model.nextMonth();
+    EXPECT_EQ(model.displayedMonth(), 5);
+    model.previousMonth();
+    EXPECT_EQ(model.displayedMonth(), 4);
+    EXPECT_FALSE(model.canGoPrevious());
+    model.previousMonth();
+    EXPECT_EQ(model.displayedMonth(), 4);
+
+    EXPECT_FALSE(model.isSelectable(2026, 4, 19));
+    EXPECT_TRUE(model.isSelectable(2026, 4, 20));
+    EXPECT_FALSE(model.isSelectable(2026, 5, 11));
+    model.select(2026, 5, 11);
+    EXPECT_EQ(model.selectedDate(), QDate(2026, 6, 1));
+    model.select(2026, 4, 25);
+    EXPECT_EQ(model.selectedDate(), QDate(2026, 5, 25));
+    EXPECT_EQ(model.selectionText(), QStringLiteral("Mon, May 25, 2026"));
+}
+
+TEST(DatePickerModel, RangeIsPickedStartThenEnd)
+{
+    const FixedToday today(QDate(2026, 6, 15));
+    DatePickerModel model(QDate(2023, 1, 1), QDate(2026, 6, 15), std::nullopt);
+    EXPECT_TRUE(model.rangeMode());
+    EXPECT_FALSE(model.canAccept());
+    EXPECT_EQ(model.displayedMonth(), 5);
+
+    model.select(2026, 5, 10);
+    ASSERT_TRUE(model.selectedRange());
+    EXPECT_EQ(*model.selectedRange(), (DateRange{QDate(2026, 6, 10), QDate(2026, 6, 10)}));
+    model.select(2026, 5, 12);
+    EXPECT_EQ(*model.selectedRange(), (DateRange{QDate(2026, 6, 10), QDate(2026, 6, 12)}));
+    EXPECT_TRUE(model.isInRange(2026, 5, 11));
+    // A third tap starts again; a tap before the start moves the start.
+    model.select(2026, 5, 5);
+    model.select(2026, 5, 3);
+    EXPECT_EQ(*model.selectedRange(), (DateRange{QDate(2026, 6, 3), QDate(2026, 6, 3)}));
+
+    // A stored range whose end lies after the last day is cut at the last day.
+    const DatePickerModel stored(QDate(2023, 1, 1), QDate(2026, 6, 15),
+                                 DateRange{QDate(2026, 6, 1), QDate(2026, 6, 16)});
+    EXPECT_EQ(*stored.selectedRange(), (DateRange{QDate(2026, 6, 1), QDate(2026, 6, 15)}));
+}

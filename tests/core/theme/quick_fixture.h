@@ -1,0 +1,101 @@
+#pragma once
+
+#include "main/app_entry.h"
+#include "main/app_services.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tovira::test {
+
+/// Loads QML text into a Material window of a given size and finds its controls by objectName.
+class QuickFixture
+{
+public:
+    QuickFixture()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        AppServices::instance()->resetForTesting();
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        prepareQmlEngine(*_engine);
+    }
+    ~QuickFixture()
+    {
+        _engine.reset();
+        AppServices::instance()->resetForTesting();
+    }
+
+    /// `body` goes inside an ApplicationWindow that imports the usual modules and Tovira.
+    QQuickWindow *load(const QString &body, int width = 1280, int height = 720, bool dark = false)
+    {
+        const QString source = QStringLiteral(
+                                   "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                   "import Tovira\nApplicationWindow { width: %1; height: %2; visible: true\n"
+                                   "Material.theme: %3\n")
+                                   .arg(width)
+                                   .arg(height)
+                                   .arg(dark ? QStringLiteral("Material.Dark") : QStringLiteral("Material.Light"))
+            + body + QStringLiteral("\n}");
+        _engine->loadData(source.toUtf8());
+        if (_engine->rootObjects().isEmpty())
+            return nullptr;
+        _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
+        if (_window)
+            (void)QTest::qWaitForWindowExposed(_window);
+        return _window;
+    }
+
+    /// Loads the application's root file.
+    QQuickWindow *loadRoot()
+    {
+        _engine->load(rootQmlUrl());
+        if (_engine->rootObjects().isEmpty())
+            return nullptr;
+        _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
+        if (_window)
+            (void)QTest::qWaitForWindowExposed(_window);
+        return _window;
+    }
+
+    [[nodiscard]] QQuickWindow *window() const { return _window; }
+
+    template<typename T = QQuickItem>
+    T *find(const char *objectName) const
+    {
+        if (!_window)
+            return nullptr;
+        return _window->findChild<T *>(QString::fromLatin1(objectName));
+    }
+
+    /// A real mouse click at the item's centre, so disabled or covered controls do not react.
+    void click(QQuickItem *item) const
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(_window, Qt::LeftButton, {}, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+
+    /// Waits for bindings and polish to settle.
+    void settle() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            if (_window)
+                _window->update();
+            QTest::qWait(10);
+        }
+    }
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow *_window = nullptr;
+};
+
+} // namespace tovira::test
