@@ -65,7 +65,7 @@ public:
         qreal y = box.top();
         for (const QString &line : lines(context, box.width())) {
             const qreal x = box.left() + placeAcross(_align, box.width(), metrics.horizontalAdvance(line));
-            painter.drawText(QPointF(x, y + metrics.ascent()), line);
+            painter.drawText(QPointF(x, y + _style.ascent()), line);
             y += lineHeight(context);
         }
     }
@@ -89,11 +89,7 @@ public:
     }
 
 private:
-    qreal lineHeight(const LayoutContext &context) const
-    {
-        const QFontMetricsF metrics = context.metrics(_style);
-        return metrics.ascent() + metrics.descent();
-    }
+    qreal lineHeight(const LayoutContext &) const { return _style.lineHeight(); }
 
     const std::vector<QString> &lines(const LayoutContext &context, qreal width) const
     {
@@ -194,11 +190,7 @@ public:
     {
         return context.metrics(style).horizontalAdvance(_label) + 2 * across;
     }
-    qreal height(const LayoutContext &context, qreal) const override
-    {
-        const QFontMetricsF metrics = context.metrics(style);
-        return metrics.ascent() + metrics.descent() + 2 * down;
-    }
+    qreal height(const LayoutContext &, qreal) const override { return style.lineHeight() + 2 * down; }
     void paint(QPainter &painter, const LayoutContext &context, const QRectF &box) const override
     {
         QPainterPath shape;
@@ -206,8 +198,7 @@ public:
         painter.fillPath(shape, _background);
         painter.setFont(context.font(style));
         painter.setPen(style.color);
-        painter.drawText(
-            QPointF(box.left() + across, box.top() + down + context.metrics(style).ascent()), _label);
+        painter.drawText(QPointF(box.left() + across, box.top() + down + style.ascent()), _label);
     }
 
 private:

@@ -24,6 +24,11 @@ struct TextStyle
     qreal size = 10;
     bool bold = false;
     QColor color = Qt::black;
+
+    // Lines stand in Helvetica's box (ascender 718, descender 207 per 1000), whatever the
+    // substitute font reports, so that rows and pages break where the documents expect.
+    [[nodiscard]] qreal ascent() const { return size * 0.718; }
+    [[nodiscard]] qreal lineHeight() const { return size * 0.925; }
 };
 
 /// Where a child sits across a column, or along the main axis of a row.

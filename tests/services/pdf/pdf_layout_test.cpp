@@ -100,7 +100,7 @@ TEST(PdfLayout, RollPageGrowsWithItsContentAndStaysOnePage)
     ASSERT_EQ(longRoll.pageCount(), 1);
     EXPECT_EQ(qRound(shortRoll.pageSize(0).width()), 227);
     EXPECT_EQ(qRound(longRoll.pageSize(0).width()), 227);
-    EXPECT_GT(longRoll.pageSize(0).height(), 300 * 9);
+    EXPECT_GT(longRoll.pageSize(0).height(), 300 * 8);
     EXPECT_LT(shortRoll.pageSize(0).height(), 80);
     EXPECT_EQ(longRoll.count(u"Line 299"_s), 1);
 }

@@ -1,5 +1,6 @@
 #include "pdf_reader.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +23,9 @@ QString unescape(QString text)
 PdfReader::PdfReader(const QByteArray &pdf)
     : _document(std::make_unique<QPdfDocument>())
 {
+    // TOVIRA_KEEP_PDFS=1 leaves the documents in the temporary folder for a look.
+    _file.setAutoRemove(!qEnvironmentVariableIsSet("TOVIRA_KEEP_PDFS"));
+    _file.setFileTemplate(QDir::tempPath() + u"/tovira-XXXXXX.pdf"_s);
     _file.open();
     _file.write(pdf);
     _file.flush();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "services/pdf/pdf_layout.h"
+
+#include <QColor>
+#include <QLocale>
+#include <QString>
+
+// Colours, text styles and date texts shared by the printed documents.
+namespace tovira::pdf {
+
+inline const QColor labelGrey { 0x61, 0x61, 0x61 };
+inline const QColor dashGrey { 0x9E, 0x9E, 0x9E };
+inline const QColor footerGrey { 0x75, 0x75, 0x75 };
+
+[[nodiscard]] inline TextStyle plain(qreal size)
+{
+    return { size, false, Qt::black };
+}
+[[nodiscard]] inline TextStyle bold(qreal size)
+{
+    return { size, true, Qt::black };
+}
+[[nodiscard]] inline TextStyle grey(qreal size)
+{
+    return { size, false, labelGrey };
+}
+
+/// A date-time in a fixed en_US pattern, on the wall clock of the value as held.
+[[nodiscard]] inline QString formatDate(const DateTime &value, const QString &pattern)
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(value.toQDateTime(), pattern);
+}
+
+/// True for a text that is present and not empty.
+[[nodiscard]] inline bool hasText(const std::optional<QString> &value)
+{
+    return value && !value->isEmpty();
+}
+
+} // namespace tovira::pdf
