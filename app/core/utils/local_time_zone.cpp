@@ -16,7 +16,10 @@ QTimeZone LocalTimeZone::current()
 {
     if (const auto &zone = overrideZone())
         return *zone;
-    return QTimeZone::systemTimeZone();
+    // Looking the system zone up costs microseconds per call, and every local wall-clock
+    // field needs it; the zone is taken once per run.
+    static const QTimeZone system = QTimeZone::systemTimeZone();
+    return system;
 }
 
 void LocalTimeZone::setForTesting(const QTimeZone &zone)

@@ -4,7 +4,8 @@
 
 namespace tovira {
 
-/// The time zone that "local time" means throughout the program. Defaults to the system zone;
+/// The time zone that "local time" means throughout the program. Defaults to the system zone
+/// (read once per run);
 /// tests replace it so that local-time rules run against a known zone (one with DST included).
 class LocalTimeZone
 {
