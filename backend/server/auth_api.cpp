@@ -130,13 +130,13 @@ HttpReply AuthApi::signUp(const HttpRequestView &request)
     QString userId;
     try {
         runAsCaller(_context.db, "auth_admin", {}, [&] {
-            userId
-                = _context.db
-                      .exec("insert into auth.users (email, encrypted_password, raw_user_meta_data, "
-                            "email_confirmed_at, last_sign_in_at) "
-                            "values ($1, crypt($2, gen_salt('bf', 8)), $3::jsonb, now(), now()) returning id",
-                          { email.toUtf8(), password.toUtf8(), metadata })
-                      .text(0, 0);
+            userId = _context.db
+                         .exec("insert into auth.users (email, encrypted_password, raw_user_meta_data, "
+                               "email_confirmed_at, last_sign_in_at) "
+                               "values ($1, extensions.crypt($2, extensions.gen_salt('bf', 8)), $3::jsonb, "
+                               "now(), now()) returning id",
+                             { email.toUtf8(), password.toUtf8(), metadata })
+                         .text(0, 0);
             return true;
         });
     } catch (const PgError &error) {
@@ -172,11 +172,11 @@ HttpReply AuthApi::passwordGrant(const QJsonObject &body)
     bool confirmed = false;
     bool banned = false;
     runAsCaller(_context.db, "auth_admin", {}, [&] {
-        const PgResult result
-            = _context.db.exec("select id, email_confirmed_at is not null, coalesce(banned_until > now(), "
-                               "false) from auth.users "
-                               "where email = $1 and encrypted_password = crypt($2, encrypted_password)",
-                { email.toUtf8(), password.toUtf8() });
+        const PgResult result = _context.db.exec(
+            "select id, email_confirmed_at is not null, coalesce(banned_until > now(), "
+            "false) from auth.users "
+            "where email = $1 and encrypted_password = extensions.crypt($2, encrypted_password)",
+            { email.toUtf8(), password.toUtf8() });
         if (result.rows() == 1) {
             userId = result.text(0, 0);
             confirmed = result.text(0, 1) == u"t"_s;
@@ -314,13 +314,14 @@ HttpReply AuthApi::updateUser(const HttpRequestView &request)
         if (password.isString()) {
             samePassword = _context.db
                                .exec("select 1 from auth.users where id = $1::uuid "
-                                     "and encrypted_password = crypt($2, encrypted_password)",
+                                     "and encrypted_password = extensions.crypt($2, encrypted_password)",
                                    { id, password.toString().toUtf8() })
                                .rows()
                 == 1;
             if (samePassword)
                 return false;
-            _context.db.exec("update auth.users set encrypted_password = crypt($2, gen_salt('bf', 8)), "
+            _context.db.exec("update auth.users set encrypted_password = extensions.crypt($2, "
+                             "extensions.gen_salt('bf', 8)), "
                              "updated_at = now() where id = $1::uuid",
                 { id, password.toString().toUtf8() });
             _context.db.exec("delete from auth.sessions where user_id = $1::uuid and id <> $2::uuid",

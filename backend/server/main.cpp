@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     const QByteArray controlToken = parser.isSet(testControl) ? randomSecret(24) : QByteArray();
 
     ServiceContext context { db, catalog, jwt, settings };
-    StandinServer server(context, anonKey, parser.isSet(testControl), controlToken);
+    StandinServer server(context, parser.isSet(testControl), controlToken);
     const quint16 requested = static_cast<quint16>(parser.value(port).toUInt());
     const quint16 bound = server.listen(QHostAddress::LocalHost, requested);
     if (bound == 0) {

@@ -77,7 +77,7 @@ HttpReply gatewayError(const QString &message, const QString &hint = {})
 } // namespace
 
 StandinServer::StandinServer(
-    ServiceContext context, QByteArray anonKey, bool testControl, QByteArray controlToken, QObject *parent)
+    ServiceContext context, bool testControl, QByteArray controlToken, QObject *parent)
     : QAbstractHttpServer(parent)
     , _context(context)
     , _auth(context)
@@ -85,7 +85,6 @@ StandinServer::StandinServer(
     , _storage(context)
     , _control(context, testControl, std::move(controlToken))
 {
-    Q_UNUSED(anonKey);
 }
 
 bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -18,8 +18,8 @@ class StandinServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    StandinServer(ServiceContext context, QByteArray anonKey, bool testControl, QByteArray controlToken,
-        QObject *parent = nullptr);
+    StandinServer(
+        ServiceContext context, bool testControl, QByteArray controlToken, QObject *parent = nullptr);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

@@ -211,8 +211,14 @@ HttpReply StorageApi::upload(
 HttpReply StorageApi::download(const HttpRequestView &request, const QString &bucket, const QString &name)
 {
     const QJsonObject claims = callerClaims(request);
+    return objectReply("authenticated", claims, bucket, name);
+}
+
+HttpReply StorageApi::objectReply(
+    const QByteArray &role, const QJsonObject &claims, const QString &bucket, const QString &name)
+{
     PgResult result;
-    runAsCaller(_context.db, "authenticated", claims, [&] {
+    runAsCaller(_context.db, role, claims, [&] {
         result = _context.db.execBinary("select content, mime_type, cache_control from storage.objects "
                                         "where bucket_id = $1 and name = $2",
             { bucket.toUtf8(), name.toUtf8() }, { false, false }, true);
@@ -268,19 +274,8 @@ HttpReply StorageApi::fetchSigned(const HttpRequestView &request, const QString 
         throw StorageError(u"400"_s, u"InvalidJWT"_s, verified.text, u"InvalidJWT"_s);
     if (verified.claims.value(u"url"_s).toString() != bucket + u'/' + name)
         throw StorageError(u"400"_s, u"InvalidSignature"_s, u"Invalid signature"_s, u"InvalidSignature"_s);
-    PgResult result;
-    runAsCaller(_context.db, "storage_admin", {}, [&] {
-        result = _context.db.execBinary("select content, mime_type, cache_control from storage.objects "
-                                        "where bucket_id = $1 and name = $2",
-            { bucket.toUtf8(), name.toUtf8() }, { false, false }, true);
-        return true;
-    });
-    if (result.rows() != 1)
-        throw notFound();
-    HttpReply reply = HttpReply::empty(200);
-    reply.body = result.value(0, 0).value_or(QByteArray());
-    reply.setHeader("Content-Type", result.value(0, 1).value_or("application/octet-stream"));
-    reply.setHeader("Cache-Control", result.value(0, 2).value_or("no-cache"));
+    // The signature stands in for the caller: the object is read past row-level security.
+    HttpReply reply = objectReply("storage_admin", {}, bucket, name);
     if (request.queryValue(u"download"_s))
         reply.setHeader("Content-Disposition", "attachment");
     return reply;

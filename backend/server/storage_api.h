@@ -24,6 +24,9 @@ private:
     /// Claims of the caller's token, or throws the storage's refusal.
     QJsonObject callerClaims(const HttpRequestView &request);
     bool bucketExists(const QString &bucket);
+    /// The object as an answer, read as `role` with `claims`; throws "Object not found".
+    HttpReply objectReply(
+        const QByteArray &role, const QJsonObject &claims, const QString &bucket, const QString &name);
 
     ServiceContext _context;
 };

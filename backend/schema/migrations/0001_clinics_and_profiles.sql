@@ -58,7 +58,7 @@ language plpgsql volatile set search_path = pg_catalog, public
 as $$
 declare
   alphabet constant text := 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
-  bytes bytea := gen_random_bytes(8);
+  bytes bytea := extensions.gen_random_bytes(8);
   code text := '';
 begin
   for i in 0..7 loop

@@ -48,3 +48,8 @@ create policy profile_update on public.profiles for update to authenticated
          or (clinic_id = (select app_private.current_clinic_id())
              and (select app_private.is_active_admin())))
   with check (clinic_id = (select app_private.current_clinic_id()));
+
+-- Helpers of the private schema run only inside policies, triggers and the functions above.
+revoke execute on all functions in schema app_private from public;
+grant execute on function app_private.current_clinic_id(), app_private.is_active_member(),
+  app_private.is_active_admin() to authenticated, service_role, storage_admin;

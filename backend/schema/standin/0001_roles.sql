@@ -25,4 +25,8 @@ $$;
 
 grant anon, authenticated, service_role, auth_admin, storage_admin to authenticator;
 
-create extension if not exists pgcrypto;
+-- Extensions live apart from the exposed schema, so that none of their functions can be
+-- called through the REST interface.
+create schema if not exists extensions;
+grant usage on schema extensions to anon, authenticated, service_role, auth_admin, storage_admin;
+create extension if not exists pgcrypto schema extensions;
