@@ -45,7 +45,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
 
-    Q_EMIT requestStarted(request.method, request.url);
+    Q_EMIT requestStarted(request);
     qCDebug(lcBackend) << request.method.constData() << request.url.path();
 
     QPointer<QNetworkReply> reply = _manager.sendCustomRequest(networkRequest, request.method, request.body);

@@ -47,8 +47,9 @@ public:
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
 Q_SIGNALS:
-    /// Emitted as each request leaves; tests count requests with it.
-    void requestStarted(const QByteArray &method, const QUrl &url);
+    /// Emitted as each request leaves (tests count and inspect requests with it; connect
+    /// directly, the request is not copied).
+    void requestStarted(const tovira::HttpRequest &request);
 
 private:
     QNetworkAccessManager _manager;

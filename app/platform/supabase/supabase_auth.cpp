@@ -270,7 +270,7 @@ QCoro::Task<SupabaseSession> SupabaseAuth::refreshSession()
         }
         if (flight->failure)
             std::rethrow_exception(flight->failure);
-        co_return *flight->session;
+        co_return SupabaseSession(*flight->session); // copies: QCoro 0.8 moves from an lvalue it returns
     }
     if (!_session)
         throw missingSession();
@@ -289,7 +289,7 @@ QCoro::Task<SupabaseSession> SupabaseAuth::refreshSession()
     Q_EMIT refreshSettled();
     if (flight->failure)
         std::rethrow_exception(flight->failure);
-    co_return *flight->session;
+    co_return SupabaseSession(*flight->session);
 }
 
 QCoro::Task<SupabaseSession> SupabaseAuth::performRefresh(QString refreshToken)
@@ -325,9 +325,9 @@ QCoro::Task<SupabaseSession> SupabaseAuth::performRefresh(QString refreshToken)
 QCoro::Task<QString> SupabaseAuth::accessTokenForRequest()
 {
     if (!_session)
-        co_return _client->options().anonKey;
+        co_return QString(_client->options().anonKey);
     if (!_client->options().autoRefreshToken || !_session->expiresWithin(expiryMarginSeconds, now()))
-        co_return _session->accessToken;
+        co_return QString(_session->accessToken);
 
     QPointer<SupabaseAuth> self(this);
     std::optional<BackendFailure> networkTrouble;
@@ -343,7 +343,7 @@ QCoro::Task<QString> SupabaseAuth::accessTokenForRequest()
         throw clientGone();
     // Unreachable server: the old token still serves until it has really expired.
     if (_session && !_session->expiresWithin(0, now()))
-        co_return _session->accessToken;
+        co_return QString(_session->accessToken);
     throw *networkTrouble;
 }
 

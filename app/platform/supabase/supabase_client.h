@@ -24,9 +24,9 @@ enum class AuthFlow { Implicit, Pkce };
 struct SupabaseClientOptions
 {
     /// Project base address; the services live under /auth/v1, /rest/v1 and /storage/v1.
-    QUrl url;
+    QUrl url {};
     /// Publishable key, sent as `apikey` on every request and as the bearer when signed out.
-    QString anonKey;
+    QString anonKey {};
     /// Keeps the session between runs; not owned, must outlive the client. May be null.
     SessionStore *sessionStore = nullptr;
     AuthFlow flow = AuthFlow::Pkce;
@@ -40,7 +40,7 @@ struct SupabaseClientOptions
     /// Deadline of a file upload.
     std::chrono::milliseconds uploadTimeout { 180'000 };
     /// Current Unix time in seconds; the system clock when empty (tests shift it).
-    std::function<qint64()> nowSeconds;
+    std::function<qint64()> nowSeconds {};
 };
 
 /// The one backend client of the run: authentication, REST tables and procedures, storage.
@@ -85,8 +85,8 @@ public:
     QCoro::Task<HttpResponse> sendAuthorized(BackendService service, HttpRequest request);
 
 Q_SIGNALS:
-    /// Emitted as each request leaves (tests count requests with it).
-    void requestStarted(const QByteArray &method, const QUrl &url);
+    /// Emitted as each request leaves (tests count and inspect requests with it).
+    void requestStarted(const tovira::HttpRequest &request);
 
 private:
     SupabaseClientOptions _options;
