@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira::test {
@@ -108,6 +110,25 @@ QRectF PdfReader::find(int page, const QString &needle) const
             return box;
     }
     return {};
+}
+
+QString PdfReader::lineOf(int page, const QString &needle) const
+{
+    const QRectF anchor = find(page, needle);
+    if (anchor.isEmpty())
+        return {};
+    std::vector<Word> line;
+    for (const Word &word : words(page)) {
+        const qreal middle = word.box.center().y();
+        if (middle > anchor.top() && middle < anchor.bottom())
+            line.push_back(word);
+    }
+    std::sort(
+        line.begin(), line.end(), [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
+    QStringList texts;
+    for (const Word &word : line)
+        texts.append(word.text);
+    return texts.join(u' ');
 }
 
 QColor PdfReader::colorAt(int page, QPointF point) const

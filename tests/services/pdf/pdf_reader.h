@@ -41,6 +41,9 @@ public:
     /// The words of the page with their boxes in points, in reading order.
     [[nodiscard]] std::vector<Word> words(int page) const;
     [[nodiscard]] QRectF find(int page, const QString &needle) const;
+    /// The words on the same line as the first occurrence of the text (their vertical
+    /// middles within its box), left to right, joined by blanks; empty when it does not occur.
+    [[nodiscard]] QString lineOf(int page, const QString &needle) const;
     /// The colour rendered at a point of the page (in points).
     [[nodiscard]] QColor colorAt(int page, QPointF point) const;
 
