@@ -17,6 +17,8 @@ QByteArray signature(const QByteArray &input, const QByteArray &secret)
     return QMessageAuthenticationCode::hash(input, secret, QCryptographicHash::Sha256).toBase64(kBase64Url);
 }
 
+} // namespace
+
 bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())
@@ -26,8 +28,6 @@ bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
-
-} // namespace
 
 Jwt::Jwt(QByteArray secret)
     : _secret(std::move(secret))

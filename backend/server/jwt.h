@@ -7,6 +7,9 @@
 
 namespace tovira::standin {
 
+/// Compares secrets without telling by the time taken how much of them matched.
+[[nodiscard]] bool equalInConstantTime(const QByteArray &a, const QByteArray &b);
+
 /// HS256 JSON Web Tokens: signing and checking with one secret.
 class Jwt
 {

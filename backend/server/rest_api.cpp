@@ -243,6 +243,20 @@ HttpReply RestApi::read(const SchemaCatalog::Table &table, const HttpRequestView
     return reply;
 }
 
+static WriteOutcome runWrite(PgConnection &db, const QByteArray &sql, const SqlParams &params,
+    const QByteArray &role, const QJsonObject &claims, bool object)
+{
+    WriteOutcome outcome;
+    // A one-row answer over any other number of rows writes nothing.
+    runAsCaller(db, role, claims, [&] {
+        outcome = readOutcome(db.exec(sql, params.values()));
+        return !object || outcome.rows == 1;
+    });
+    if (object && outcome.rows != 1)
+        throw singleObjectError(outcome.rows);
+    return outcome;
+}
+
 HttpReply RestApi::insert(const SchemaCatalog::Table &table, const HttpRequestView &request,
     const QByteArray &role, const QJsonObject &claims)
 {
@@ -290,13 +304,7 @@ HttpReply RestApi::insert(const SchemaCatalog::Table &table, const HttpRequestVi
     }
     sql += " returning *, (xmax = 0) as _inserted) " + outcomeSelect(query.selectList());
 
-    WriteOutcome outcome;
-    runAsCaller(_context.db, role, claims, [&] {
-        outcome = readOutcome(_context.db.exec(sql, params.values()));
-        return !object || outcome.rows == 1;
-    });
-    if (object && outcome.rows != 1)
-        throw singleObjectError(outcome.rows);
+    const WriteOutcome outcome = runWrite(_context.db, sql, params, role, claims, object);
     const int status = prefs.resolution.isEmpty() || outcome.inserted > 0 || outcome.rows == 0 ? 201 : 200;
     HttpReply reply = writeReply(outcome, prefs, object, status);
     reply.setHeader("Content-Range", "*/*");
@@ -330,13 +338,7 @@ HttpReply RestApi::update(const SchemaCatalog::Table &table, const HttpRequestVi
         + " from json_to_record(" + body + "::json) as _b(" + recordDefinition(columns) + ") " + where
         + " returning " + quoteIdent(table.name) + ".*, false as _inserted) "
         + outcomeSelect(query.selectList());
-    WriteOutcome outcome;
-    runAsCaller(_context.db, role, claims, [&] {
-        outcome = readOutcome(_context.db.exec(sql, params.values()));
-        return !object || outcome.rows == 1;
-    });
-    if (object && outcome.rows != 1)
-        throw singleObjectError(outcome.rows);
+    const WriteOutcome outcome = runWrite(_context.db, sql, params, role, claims, object);
     HttpReply reply = writeReply(outcome, prefs, object, prefs.returnKind == u"representation"_s ? 200 : 204);
     reply.setHeader("Content-Range",
         outcome.rows ? QByteArray("0-" + QByteArray::number(outcome.rows - 1) + "/*") : QByteArray("*/*"));

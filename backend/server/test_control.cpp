@@ -13,16 +13,6 @@ HttpReply controlError(int status, const QString &message)
     return HttpReply::json(status, QJsonObject { { u"message"_s, message } });
 }
 
-bool sameInConstantTime(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size() || a.isEmpty())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 } // namespace
 
 TestControl::TestControl(ServiceContext context, bool enabled, QByteArray token)
@@ -54,7 +44,7 @@ HttpReply TestControl::handle(const HttpRequestView &request, const QString &sub
 {
     if (!_enabled)
         return controlError(404, u"Not Found"_s);
-    if (!sameInConstantTime(request.header("X-Standin-Control"), _token))
+    if (_token.isEmpty() || !equalInConstantTime(request.header("X-Standin-Control"), _token))
         return controlError(401, u"control token missing or wrong"_s);
     QJsonObject body;
     if (!request.body.trimmed().isEmpty()) {

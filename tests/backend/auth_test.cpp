@@ -8,16 +8,9 @@ using namespace tovira::test;
 
 namespace {
 
-class StandinAuth : public ::testing::Test
+class StandinAuth : public StandinTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto found = standIn();
-        ASSERT_TRUE(found) << "the backend fixture did not start";
-        client = std::make_unique<StandinClient>(*found);
-    }
-
     Reply token(const QString &grant, const QJsonObject &body)
     {
         return client->send("POST", u"/auth/v1/token?grant_type="_s + grant,
@@ -33,8 +26,6 @@ protected:
                 { "Authorization", "Bearer " + accessToken.toUtf8() }, { "Content-Type", "application/json" },
                 { "X-Supabase-Api-Version", "2024-01-01" } });
     }
-
-    std::unique_ptr<StandinClient> client;
 };
 
 TEST_F(StandinAuth, CreateModeMakesClinicWithInviteCodeAndAdminProfile)

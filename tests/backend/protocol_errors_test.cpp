@@ -9,17 +9,9 @@ using namespace tovira::test;
 
 namespace {
 
-class StandinProtocolErrors : public ::testing::Test
+class StandinProtocolErrors : public StandinClinicTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto found = standIn();
-        ASSERT_TRUE(found) << "the backend fixture did not start";
-        client = std::make_unique<StandinClient>(*found);
-        admin = client->createClinic();
-    }
-
     void TearDown() override { client->control("DELETE", u"faults"_s); }
 
     void expectStillServing()
@@ -27,9 +19,6 @@ protected:
         const Reply healthy = client->rest("GET", u"/rest/v1/profiles?select=id"_s, {}, &admin);
         EXPECT_EQ(healthy.status, 200) << healthy.body.constData();
     }
-
-    std::unique_ptr<StandinClient> client;
-    Account admin;
 };
 
 TEST_F(StandinProtocolErrors, MalformedRequestsGetTheProtocolsErrors)

@@ -16,17 +16,9 @@ const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=repre
     { "Accept", "application/vnd.pgrst.object+json" } };
 const Headers kOneRow { { "Accept", "application/vnd.pgrst.object+json" } };
 
-class StandinRest : public ::testing::Test
+class StandinRest : public StandinClinicTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto found = standIn();
-        ASSERT_TRUE(found) << "the backend fixture did not start";
-        client = std::make_unique<StandinClient>(*found);
-        admin = client->createClinic();
-    }
-
     QJsonObject pushPatient(const QString &id, const QString &name)
     {
         const Reply reply = client->rest("POST", u"/rest/v1/patients?select=*"_s,
@@ -36,9 +28,6 @@ protected:
         EXPECT_TRUE(reply.status == 201 || reply.status == 200) << reply.body.constData();
         return reply.object();
     }
-
-    std::unique_ptr<StandinClient> client;
-    Account admin;
 };
 
 TEST_F(StandinRest, UpsertAnswersTheWholeStoredRowWithServerColumns)

@@ -12,14 +12,14 @@ const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=repre
 const Headers kUpdateOne { { "Prefer", "return=representation" },
     { "Accept", "application/vnd.pgrst.object+json" } };
 
-class StandinRowSecurity : public ::testing::Test
+class StandinRowSecurity : public StandinTest
 {
 protected:
     void SetUp() override
     {
-        const auto found = standIn();
-        ASSERT_TRUE(found) << "the backend fixture did not start";
-        client = std::make_unique<StandinClient>(*found);
+        StandinTest::SetUp();
+        if (HasFatalFailure())
+            return;
         clinicA = client->createClinic(u"Clinic A"_s);
         clinicB = client->createClinic(u"Clinic B"_s);
     }
@@ -30,7 +30,6 @@ protected:
             "PATCH", u"/rest/v1/profiles?id=eq.%1&select=*"_s.arg(profileId), body, &as, kUpdateOne);
     }
 
-    std::unique_ptr<StandinClient> client;
     Account clinicA;
     Account clinicB;
 };

@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QPair>
 #include <QString>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace tovira::test {
 
@@ -70,6 +72,34 @@ private:
 
     StandIn _standIn;
     QNetworkAccessManager _network;
+};
+
+/// Base of the stand-in's tests: a client for the stand-in that the fixture started.
+class StandinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = standIn();
+        ASSERT_TRUE(found) << "the backend fixture did not start";
+        client = std::make_unique<StandinClient>(*found);
+    }
+
+    std::unique_ptr<StandinClient> client;
+};
+
+/// A stand-in test with the admin of a clinic of its own.
+class StandinClinicTest : public StandinTest
+{
+protected:
+    void SetUp() override
+    {
+        StandinTest::SetUp();
+        if (!HasFatalFailure())
+            admin = client->createClinic();
+    }
+
+    Account admin;
 };
 
 } // namespace tovira::test

@@ -9,15 +9,14 @@ using namespace tovira::test;
 
 namespace {
 
-class StandinStorage : public ::testing::Test
+class StandinStorage : public StandinClinicTest
 {
 protected:
     void SetUp() override
     {
-        const auto found = standIn();
-        ASSERT_TRUE(found) << "the backend fixture did not start";
-        client = std::make_unique<StandinClient>(*found);
-        admin = client->createClinic();
+        StandinClinicTest::SetUp();
+        if (HasFatalFailure())
+            return;
         path = u"%1/%2/%3_lab_result__1_.pdf"_s.arg(
             admin.clinicId, StandinClient::newId(), StandinClient::newId());
     }
@@ -50,8 +49,6 @@ protected:
                 { "Content-Type", "application/json" } });
     }
 
-    std::unique_ptr<StandinClient> client;
-    Account admin;
     QString path;
 };
 
