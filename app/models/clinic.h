@@ -9,6 +9,7 @@ namespace tovira {
 class Clinic
 {
 public:
+    /// Every field, in the order of the record's table.
     struct Fields
     {
         QString id {};

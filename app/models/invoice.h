@@ -17,6 +17,7 @@ namespace tovira {
 class Invoice
 {
 public:
+    /// Every field, in the order of the record's table.
     struct Fields
     {
         QString id {};

@@ -14,6 +14,7 @@ namespace tovira {
 class InvoiceItem
 {
 public:
+    /// Every field, in the order of the record's table.
     struct Fields
     {
         QString id {};

@@ -15,6 +15,7 @@ namespace tovira {
 class PrescriptionItem
 {
 public:
+    /// Every field, in the order of the record's table.
     struct Fields
     {
         QString id {};

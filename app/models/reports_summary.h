@@ -16,6 +16,7 @@ public:
     /// Category and summed amount, in the order each category first occurred.
     using CategoryTotals = QList<std::pair<QString, double>>;
 
+    /// Every field, in the order of the record's table.
     struct Fields
     {
         DateTime start {};

@@ -13,6 +13,7 @@ namespace tovira {
 class UserProfile
 {
 public:
+    /// Every field, in the order of the record's table.
     struct Fields
     {
         QString id {};
