@@ -27,11 +27,21 @@ inline const QColor footerGrey { 0x75, 0x75, 0x75 };
     return { size, false, labelGrey };
 }
 
+[[nodiscard]] inline const QLocale &documentLocale()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
 /// A date-time in a fixed en_US pattern, on the wall clock of the value as held.
 [[nodiscard]] inline QString formatDate(const DateTime &value, const QString &pattern)
 {
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(value.toQDateTime(), pattern);
+    return documentLocale().toString(value.toQDateTime(), pattern);
+}
+
+[[nodiscard]] inline QString formatDay(QDate day, const QString &pattern)
+{
+    return documentLocale().toString(day, pattern);
 }
 
 /// True for a text that is present and not empty.
