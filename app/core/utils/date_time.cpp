@@ -4,6 +4,7 @@
 #include "core/utils/local_time_zone.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 
 #include <stdexcept>
 
@@ -193,12 +194,18 @@ qint64 DateTime::millisecondsSinceEpoch() const
 
 DateTime DateTime::addSecs(qint64 seconds) const
 {
-    return fromMicrosecondsSinceEpoch(_us + seconds * usPerSecond, _utc);
+    qint64 us = 0;
+    if (qMulOverflow(seconds, usPerSecond, &us))
+        throw std::out_of_range("date-time outside the representable range");
+    return addMicroseconds(us);
 }
 
 DateTime DateTime::addMicroseconds(qint64 us) const
 {
-    return fromMicrosecondsSinceEpoch(_us + us, _utc);
+    qint64 sum = 0;
+    if (qAddOverflow(_us, us, &sum))
+        throw std::out_of_range("date-time outside the representable range");
+    return fromMicrosecondsSinceEpoch(sum, _utc);
 }
 
 qint64 DateTime::wallMicroseconds() const

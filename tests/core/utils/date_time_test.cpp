@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 using tovira::Clock;
 using tovira::DateTime;
@@ -173,6 +175,10 @@ TEST(DateTime, RefusesInstantsOutsideTheRange)
     EXPECT_THROW((void)DateTime::fromMicrosecondsSinceEpoch(max + 1, true), std::out_of_range);
     EXPECT_THROW((void)DateTime::fromSecondsSinceEpoch(max, true), std::out_of_range);
     EXPECT_THROW((void)DateTime::fromMicrosecondsSinceEpoch(max, true).addSecs(1), std::out_of_range);
+    EXPECT_THROW((void)DateTime().addSecs(std::numeric_limits<qint64>::max()), std::out_of_range);
+    EXPECT_THROW(
+        (void)DateTime::fromMicrosecondsSinceEpoch(-max).addMicroseconds(std::numeric_limits<qint64>::min()),
+        std::out_of_range);
 }
 
 } // namespace
