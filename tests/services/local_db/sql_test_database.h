@@ -6,7 +6,10 @@
 #include <QCoroTask>
 #include <sqlite3.h>
 
+#include <exception>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace tovira::test {
 
@@ -42,6 +45,30 @@ private:
     std::unique_ptr<SqlConnection> _connection;
     bool _closed = false;
 };
+
+/// Waits for a task and passes its exception on (QCoro::waitFor alone never returns then).
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::exception_ptr error;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    QCoro::waitFor([&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                result = true;
+            } else {
+                result = co_await task;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }());
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
 
 /// Lets queued deliveries run.
 inline void drainEvents()

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,9 @@ namespace tovira {
 template<class T>
 struct Required
 {
-    Required(T v)
-        : value(std::move(v))
+    template<class U>
+    requires std::convertible_to<U, T> Required(U &&v)
+        : value(std::forward<U>(v))
     {
     }
     T value;
