@@ -174,7 +174,7 @@ HttpReply StorageApi::upload(
     if (!bucketExists(bucket))
         throw StorageError(u"404"_s, u"Bucket not found"_s, u"Bucket not found"_s, u"NoSuchBucket"_s);
     FilePart file { request.body, request.header("Content-Type"), request.header("Cache-Control") };
-    if (file.contentType.startsWith("multipart/form-data")) {
+    if (file.contentType.startsWith("multipart/")) {
         const auto part = parseMultipart(request.body, file.contentType);
         if (!part)
             throw StorageError(u"400"_s, u"InvalidRequest"_s, u"The multipart body could not be read"_s);

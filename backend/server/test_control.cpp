@@ -1,5 +1,6 @@
 #include "test_control.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,10 +114,15 @@ HttpReply TestControl::addFault(const QJsonObject &body)
     fault.status = body.value(u"status"_s).toInt(500);
     if (fault.status < 100 || fault.status > 599)
         return controlError(400, u"status must be an HTTP status"_s);
-    const QJsonValue errorBody = body.value(u"body"_s);
-    fault.body = errorBody.isObject()
-        ? QJsonDocument(errorBody.toObject()).toJson(QJsonDocument::Compact)
-        : QByteArray(R"({"code":"XX000","details":null,"hint":null,"message":"injected fault"})");
+    // Any JSON body may be given, so a fault can also stand for an answer the schema cannot
+    // produce (two rows where one is kept, say).
+    const QJsonValue answer = body.value(u"body"_s);
+    if (answer.isObject())
+        fault.body = QJsonDocument(answer.toObject()).toJson(QJsonDocument::Compact);
+    else if (answer.isArray())
+        fault.body = QJsonDocument(answer.toArray()).toJson(QJsonDocument::Compact);
+    else
+        fault.body = R"({"code":"XX000","details":null,"hint":null,"message":"injected fault"})";
     fault.remaining = body.value(u"times"_s).toInt(-1);
     if (fault.remaining == 0)
         return controlError(400, u"times must be positive when given"_s);
