@@ -1,0 +1,174 @@
+#include "features/security/providers/app_lock_notifier.h"
+#include "services/local_db/platform/secure_store.h"
+#include "services/security/app_lock_service.h"
+
+#include <QCoroSignal>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+void PrintTo(const AppLockState &s, std::ostream *os)
+{
+    *os << "{" << (s.userId ? s.userId->toStdString() : "none") << ", " << s.enabled << ", " << s.locked
+        << "}";
+}
+
+namespace {
+
+/// An in-memory store whose reads can be held until released, to interleave checks.
+class GatedStore final : public SecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (held.contains(key)) {
+            QSignalSpy wait(&gate, &QObject::objectNameChanged);
+            while (held.contains(key))
+                co_await qCoro(&gate, &QObject::objectNameChanged);
+        }
+        co_return co_await inner.read(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override { return inner.write(key, value); }
+    QCoro::Task<void> remove(QString key) override { return inner.remove(key); }
+
+    void release(const QString &key)
+    {
+        held.remove(key);
+        gate.setObjectName(gate.objectName() + u"x"_s);
+    }
+
+    InMemorySecureStore inner;
+    QSet<QString> held;
+    QObject gate;
+};
+
+const QString alice = u"alice"_s;
+const QString bob = u"bob"_s;
+
+class AppLockNotifierTest : public ::testing::Test
+{
+protected:
+    AppLockNotifierTest()
+    {
+        // alice has PIN 246810, bob has none.
+        store->inner.setEntry(AppLockService::keyFor(alice),
+            AppLockService::makeRecord(AppLockService::newSalt(), u"246810"_s));
+        QObject::connect(
+            &notifier, &AppLockNotifier::stateChanged, [this] { seen.push_back(notifier.state()); });
+    }
+
+    std::shared_ptr<GatedStore> store = std::make_shared<GatedStore>();
+    AppLockNotifier notifier { std::make_shared<AppLockService>(store) };
+    std::vector<AppLockState> seen;
+};
+
+AppLockState st(std::optional<QString> user, bool enabled, bool locked)
+{
+    return { std::move(user), enabled, locked };
+}
+
+TEST_F(AppLockNotifierTest, FollowsTheUserClosingWhileItChecks)
+{
+    QCoro::waitFor(notifier.syncUser(bob));
+    QCoro::waitFor(notifier.syncUser(alice));
+    QCoro::waitFor(notifier.syncUser(std::nullopt));
+    EXPECT_EQ(seen,
+        (std::vector<AppLockState> { st(bob, false, true), st(bob, false, false), st(alice, false, true),
+            st(alice, true, true), st(std::nullopt, false, false) }));
+}
+
+TEST_F(AppLockNotifierTest, UnlockOpensOnlyOnTheRightPinAndBackgroundClosesAgain)
+{
+    QCoro::waitFor(notifier.syncUser(alice));
+    EXPECT_FALSE(QCoro::waitFor(notifier.unlock(u"000000"_s)));
+    EXPECT_FALSE(QCoro::waitFor(notifier.unlock(u"24681"_s)));
+    EXPECT_EQ(notifier.state(), st(alice, true, true));
+    EXPECT_TRUE(QCoro::waitFor(notifier.unlock(u"246810"_s)));
+    EXPECT_EQ(notifier.state(), st(alice, true, false));
+    notifier.lockWhenBackgrounded();
+    EXPECT_EQ(notifier.state(), st(alice, true, true));
+}
+
+TEST_F(AppLockNotifierTest, WithoutAPinUnlockIsFalseAndBackgroundDoesNothing)
+{
+    QCoro::waitFor(notifier.syncUser(bob));
+    EXPECT_FALSE(QCoro::waitFor(notifier.unlock(u"246810"_s)));
+    notifier.lockWhenBackgrounded();
+    EXPECT_EQ(notifier.state(), st(bob, false, false));
+
+    QCoro::waitFor(notifier.syncUser(std::nullopt));
+    notifier.lockWhenBackgrounded();
+    EXPECT_FALSE(QCoro::waitFor(notifier.unlock(u"246810"_s)));
+    EXPECT_EQ(notifier.state(), st(std::nullopt, false, false));
+}
+
+TEST_F(AppLockNotifierTest, SetPinEnablesAndDisableRemovesForThatUserOnly)
+{
+    QCoro::waitFor(notifier.syncUser(bob));
+    QCoro::waitFor(notifier.setPin(bob, u"135790"_s));
+    EXPECT_EQ(notifier.state(), st(bob, true, false));
+
+    QCoro::waitFor(notifier.disable(alice)); // someone else's PIN: the state stays
+    EXPECT_EQ(notifier.state(), st(bob, true, false));
+    QCoro::waitFor(notifier.disable(bob));
+    EXPECT_EQ(notifier.state(), st(bob, false, false));
+    EXPECT_FALSE(store->inner.entries().contains(AppLockService::keyFor(bob)));
+}
+
+TEST_F(AppLockNotifierTest, AUserSwitchDuringTheCheckEndsInTheNewUsersState)
+{
+    store->held.insert(AppLockService::keyFor(alice));
+    auto aliceCheck = notifier.syncUser(alice);
+    EXPECT_EQ(notifier.state(), st(alice, false, true));
+    QCoro::waitFor(notifier.syncUser(bob));
+    store->release(AppLockService::keyFor(alice));
+    QCoro::waitFor(std::move(aliceCheck));
+    EXPECT_EQ(notifier.state(), st(bob, false, false)) << "alice's late answer is dropped";
+}
+
+TEST_F(AppLockNotifierTest, AFailedCheckStaysLockedShowsTheErrorAndIsRetriedOnUnlock)
+{
+    store->inner.failNext(u"The keyring is locked"_s);
+    QCoro::waitFor(notifier.syncUser(bob));
+    EXPECT_EQ(notifier.state(), st(bob, false, true));
+    EXPECT_EQ(notifier.error(), u"The keyring is locked"_s);
+
+    // The store answers again: bob has no PIN, so the lock opens.
+    QSignalSpy finished(&notifier, &AppLockNotifier::unlockFinished);
+    notifier.requestUnlock(u"999999"_s);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    EXPECT_TRUE(finished.front().front().toBool());
+    EXPECT_EQ(notifier.state(), st(bob, false, false));
+    EXPECT_TRUE(notifier.error().isEmpty());
+}
+
+TEST_F(AppLockNotifierTest, AFailedVerifyEndsBusyWithTheErrorAndKeepsTheLockClosed)
+{
+    QCoro::waitFor(notifier.syncUser(alice));
+    store->inner.failNext(u"The keyring is locked"_s);
+    QSignalSpy finished(&notifier, &AppLockNotifier::unlockFinished);
+    notifier.requestUnlock(u"246810"_s);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    EXPECT_FALSE(finished.front().front().toBool());
+    EXPECT_FALSE(notifier.busy());
+    EXPECT_EQ(notifier.error(), u"The keyring is locked"_s);
+    EXPECT_EQ(notifier.state(), st(alice, true, true));
+}
+
+TEST_F(AppLockNotifierTest, SetPinRefusalLeavesTheStateAndReportsTheText)
+{
+    QCoro::waitFor(notifier.syncUser(bob));
+    QSignalSpy finished(&notifier, &AppLockNotifier::setPinFinished);
+    notifier.requestSetPin(bob, u"12a456"_s);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    EXPECT_FALSE(finished.front().at(0).toBool());
+    EXPECT_EQ(finished.front().at(1).toString(), u"PIN must contain exactly 6 digits."_s);
+    EXPECT_EQ(notifier.state(), st(bob, false, false));
+}
+
+} // namespace
+} // namespace tovira
