@@ -5,6 +5,7 @@
 #include "schema_catalog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
@@ -15,6 +16,9 @@ namespace tovira::standin {
 struct ServerSettings
 {
     int maxRows = 1000;
+    /// Row limits for single users (by id), so that a test can change its own limit while
+    /// other tests run against the same server.
+    QHash<QString, int> maxRowsByUser;
     qint64 accessTokenLifetime = 3600;
     qint64 refreshReuseInterval = 10;
     QString baseUrl; ///< e.g. "http://supabase.localhost:PORT", known once listening

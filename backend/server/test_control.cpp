@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <tuple>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira::standin {
@@ -28,6 +30,9 @@ std::optional<TestControl::Fault> TestControl::takeFault(const HttpRequestView &
     for (qsizetype i = 0; i < _faults.size(); ++i) {
         Fault &fault = _faults[i];
         if (!fault.method.isEmpty() && fault.method != request.method)
+            continue;
+        if (!fault.user.isEmpty()
+            && _context.jwt.verify(request.bearer()).claims.value(u"sub"_s).toString() != fault.user)
             continue;
         const bool matches = fault.table.isEmpty() ? request.path.startsWith(fault.pathPrefix)
                                                    : request.path == u"/rest/v1/"_s + fault.table;
@@ -55,31 +60,13 @@ HttpReply TestControl::handle(const HttpRequestView &request, const QString &sub
             return controlError(400, u"body must be a JSON object"_s);
         body = document.object();
     }
-    if (subPath == u"settings"_s && request.method == "POST") {
-        if (body.contains(u"max_rows"_s)) {
-            const int rows = body.value(u"max_rows"_s).toInt(-1);
-            if (rows < 1)
-                return controlError(400, u"max_rows must be a positive integer"_s);
-            _context.settings.maxRows = rows;
-        }
-        if (body.contains(u"access_token_lifetime"_s)) {
-            const int seconds = body.value(u"access_token_lifetime"_s).toInt(-1);
-            if (seconds < 1)
-                return controlError(400, u"access_token_lifetime must be a positive integer"_s);
-            _context.settings.accessTokenLifetime = seconds;
-        }
-        if (body.contains(u"refresh_reuse_interval"_s)) {
-            const int seconds = body.value(u"refresh_reuse_interval"_s).toInt(-1);
-            if (seconds < 0)
-                return controlError(400, u"refresh_reuse_interval must be zero or more"_s);
-            _context.settings.refreshReuseInterval = seconds;
-        }
-        return HttpReply::empty(204);
-    }
+    if (subPath == u"settings"_s && request.method == "POST")
+        return updateSettings(body);
     if (subPath == u"faults"_s && request.method == "POST")
         return addFault(body);
     if (subPath == u"faults"_s && request.method == "DELETE") {
-        _faults.clear();
+        const QString user = body.value(u"user"_s).toString();
+        _faults.removeIf([&](const Fault &fault) { return user.isEmpty() || fault.user == user; });
         return HttpReply::empty(204);
     }
     if (subPath == u"app-versions"_s && request.method == "POST")
@@ -92,6 +79,44 @@ HttpReply TestControl::handle(const HttpRequestView &request, const QString &sub
         return HttpReply::empty(204);
     }
     return controlError(404, u"Not Found"_s);
+}
+
+HttpReply TestControl::updateSettings(const QJsonObject &body)
+{
+    // Every value is checked before any changes, so a bad body changes nothing.
+    const QString user = body.value(u"user"_s).toString();
+    std::optional<int> rows;
+    std::optional<int> lifetime;
+    std::optional<int> reuse;
+    const std::tuple<QString, int, std::optional<int> *> known[] = {
+        { u"max_rows"_s, 1, &rows },
+        { u"access_token_lifetime"_s, 1, &lifetime },
+        { u"refresh_reuse_interval"_s, 0, &reuse },
+    };
+    for (const auto &[key, minimum, target] : known) {
+        const QJsonValue value = body.value(key);
+        if (value.isUndefined() || (value.isNull() && key == u"max_rows"_s && !user.isEmpty()))
+            continue;
+        if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInt())
+            || value.toInt() < minimum)
+            return controlError(400, u"%1 must be a whole number of at least %2"_s.arg(key).arg(minimum));
+        *target = value.toInt();
+    }
+    if (!user.isEmpty() && (lifetime || reuse))
+        return controlError(400, u"only max_rows can be set for one user"_s);
+    if (!user.isEmpty()) {
+        if (rows)
+            _context.settings.maxRowsByUser.insert(user, *rows);
+        else
+            _context.settings.maxRowsByUser.remove(user); // "max_rows": null
+    } else if (rows) {
+        _context.settings.maxRows = *rows;
+    }
+    if (lifetime)
+        _context.settings.accessTokenLifetime = *lifetime;
+    if (reuse)
+        _context.settings.refreshReuseInterval = *reuse;
+    return HttpReply::empty(204);
 }
 
 HttpReply TestControl::addFault(const QJsonObject &body)
@@ -111,6 +136,7 @@ HttpReply TestControl::addFault(const QJsonObject &body)
     if (fault.table.isEmpty() == fault.pathPrefix.isEmpty())
         return controlError(400, u"give exactly one of table and path"_s);
     fault.method = body.value(u"method"_s).toString().toUpper().toUtf8();
+    fault.user = body.value(u"user"_s).toString();
     fault.status = body.value(u"status"_s).toInt(500);
     if (fault.status < 100 || fault.status > 599)
         return controlError(400, u"status must be an HTTP status"_s);

@@ -19,6 +19,7 @@ public:
         Kind kind = Kind::Status;
         QString table; ///< REST table or "rpc/<name>"; empty: match by path prefix
         QString pathPrefix; ///< e.g. "/storage/v1/object/lab-reports"
+        QString user; ///< only requests whose token names this user; empty: every request
         QByteArray method; ///< empty: every method
         int status = 500;
         QByteArray body;
@@ -33,6 +34,7 @@ public:
     HttpReply handle(const HttpRequestView &request, const QString &subPath);
 
 private:
+    HttpReply updateSettings(const QJsonObject &body);
     HttpReply addFault(const QJsonObject &body);
     HttpReply putAppVersion(const QJsonObject &body);
 

@@ -12,7 +12,7 @@ namespace {
 class StandinProtocolErrors : public StandinClinicTest
 {
 protected:
-    void TearDown() override { client->control("DELETE", u"faults"_s); }
+    void TearDown() override { client->control("DELETE", u"faults"_s, { { u"user"_s, admin.userId } }); }
 
     void expectStillServing()
     {
@@ -142,43 +142,48 @@ TEST_F(StandinProtocolErrors, BrokenHttpDoesNotStopTheServer)
 
 TEST_F(StandinProtocolErrors, InjectedFaultsAnswerAsAsked)
 {
-    ASSERT_EQ(client
-                  ->control("POST", u"faults"_s,
-                      { { u"table"_s, u"patients"_s }, { u"status"_s, 503 },
-                          { u"body"_s,
-                              QJsonObject { { u"code"_s, u"57P01"_s }, { u"message"_s, u"going down"_s } } },
-                          { u"times"_s, 1 } })
-                  .status,
+    // Faults name this test's user, so that tests running beside it are not touched.
+    const auto fault = [&](QJsonObject body) {
+        body.insert(u"user"_s, admin.userId);
+        return client->control("POST", u"faults"_s, body).status;
+    };
+    ASSERT_EQ(fault({ { u"table"_s, u"patients"_s }, { u"status"_s, 503 },
+                  { u"body"_s, QJsonObject { { u"code"_s, u"57P01"_s }, { u"message"_s, u"going down"_s } } },
+                  { u"times"_s, 1 } }),
         204);
     const Reply faulted = client->rest("GET", u"/rest/v1/patients?select=id"_s, {}, &admin);
     EXPECT_EQ(faulted.status, 503);
     EXPECT_EQ(faulted.object().value(u"code"_s).toString(), u"57P01"_s);
     EXPECT_EQ(client->rest("GET", u"/rest/v1/patients?select=id"_s, {}, &admin).status, 200); // used up
 
-    ASSERT_EQ(
-        client
-            ->control("POST", u"faults"_s, { { u"path"_s, u"/rest/v1/doctors"_s }, { u"kind"_s, u"drop"_s } })
-            .status,
+    // A canned answer the schema itself cannot give: two rows for one platform.
+    const QJsonObject row { { u"platform"_s, u"windows"_s }, { u"latest_version"_s, u"9.0.0"_s },
+        { u"download_url"_s, u"x"_s } };
+    ASSERT_EQ(fault({ { u"table"_s, u"app_versions"_s }, { u"status"_s, 200 },
+                  { u"body"_s, QJsonArray { row, row } }, { u"times"_s, 1 } }),
         204);
-    const Reply dropped = client->rest("GET", u"/rest/v1/doctors?select=id"_s, {}, &admin);
-    EXPECT_NE(dropped.networkError, 0);
+    EXPECT_EQ(client->rest("GET", u"/rest/v1/app_versions?select=*&platform=eq.windows"_s, {}, &admin)
+                  .array()
+                  .size(),
+        2);
 
-    ASSERT_EQ(
-        client->control("POST", u"faults"_s, { { u"table"_s, u"medicines"_s }, { u"kind"_s, u"hang"_s } })
-            .status,
-        204);
+    ASSERT_EQ(fault({ { u"path"_s, u"/rest/v1/doctors"_s }, { u"kind"_s, u"drop"_s } }), 204);
+    EXPECT_NE(client->rest("GET", u"/rest/v1/doctors?select=id"_s, {}, &admin).networkError, 0);
+    // Another user is not affected.
+    const Account other = client->createClinic();
+    EXPECT_EQ(client->rest("GET", u"/rest/v1/doctors?select=id"_s, {}, &other).status, 200);
+
+    ASSERT_EQ(fault({ { u"table"_s, u"medicines"_s }, { u"kind"_s, u"hang"_s } }), 204);
     const Reply hung = client->send("GET", u"/rest/v1/medicines?select=id"_s, {},
         { { "apikey", client->standIn().anonKey.toUtf8() },
             { "Authorization", "Bearer " + admin.accessToken.toUtf8() } },
         800);
     EXPECT_EQ(hung.status, 0);
 
-    ASSERT_EQ(client->control("DELETE", u"faults"_s).status, 204);
+    ASSERT_EQ(client->control("DELETE", u"faults"_s, { { u"user"_s, admin.userId } }).status, 204);
     EXPECT_EQ(client->rest("GET", u"/rest/v1/doctors?select=id"_s, {}, &admin).status, 200);
     EXPECT_EQ(client->rest("GET", u"/rest/v1/medicines?select=id"_s, {}, &admin).status, 200);
-    EXPECT_EQ(
-        client->control("POST", u"faults"_s, { { u"kind"_s, u"melt"_s }, { u"table"_s, u"x"_s } }).status,
-        400);
+    EXPECT_EQ(fault({ { u"kind"_s, u"melt"_s }, { u"table"_s, u"x"_s } }), 400);
 }
 
 } // namespace

@@ -160,10 +160,19 @@ TEST_F(StandinRest, RowLimitCapsAnswersAndPagesReturnEveryRowOnce)
     EXPECT_EQ(counted.status, 206);
     EXPECT_EQ(counted.header("Content-Range"), "5-14/1200");
 
-    ASSERT_EQ(client->control("POST", u"settings"_s, { { u"max_rows"_s, 100 } }).status, 204);
+    // A limit of this user only, so that tests running beside this one keep theirs.
+    ASSERT_EQ(client->control("POST", u"settings"_s, { { u"user"_s, admin.userId }, { u"max_rows"_s, 100 } })
+                  .status,
+        204);
     EXPECT_EQ(
         client->rest("GET", u"/rest/v1/medicines?select=id&limit=500"_s, {}, &admin).array().size(), 100);
-    ASSERT_EQ(client->control("POST", u"settings"_s, { { u"max_rows"_s, 1000 } }).status, 204);
+    ASSERT_EQ(
+        client
+            ->control("POST", u"settings"_s, { { u"user"_s, admin.userId }, { u"max_rows"_s, QJsonValue() } })
+            .status,
+        204);
+    EXPECT_EQ(
+        client->rest("GET", u"/rest/v1/medicines?select=id&limit=500"_s, {}, &admin).array().size(), 500);
 
     // All rows share one update time (one statement): paging must still see each once.
     QSet<QString> seen;
@@ -266,13 +275,15 @@ TEST_F(StandinRest, PatchByIdAnswersTheUpdatedRowAndOneRowReadsNeedExactlyOne)
 
 TEST_F(StandinRest, PublishedVersionsAreReadableWithoutAnAccount)
 {
+    // A platform of its own: the table is shared by every test of the run.
+    const QString platform = u"test-"_s + StandinClient::newId();
     ASSERT_EQ(client
                   ->control("POST", u"app-versions"_s,
-                      { { u"platform"_s, u"windows"_s }, { u"latest_version"_s, u"1.3.0"_s },
+                      { { u"platform"_s, platform }, { u"latest_version"_s, u"1.3.0"_s },
                           { u"download_url"_s, u"https://example.test/setup.exe"_s } })
                   .status,
         204);
-    const Reply read = client->rest("GET", u"/rest/v1/app_versions?select=*&platform=eq.windows"_s);
+    const Reply read = client->rest("GET", u"/rest/v1/app_versions?select=*&platform=eq."_s + platform);
     ASSERT_EQ(read.status, 200) << read.body.constData();
     ASSERT_EQ(read.array().size(), 1);
     EXPECT_EQ(read.array()[0].toObject().value(u"latest_version"_s).toString(), u"1.3.0"_s);
