@@ -73,7 +73,9 @@ HttpReply TestControl::handle(const HttpRequestView &request, const QString &sub
         return putAppVersion(body);
     if (subPath == u"app-versions"_s && request.method == "DELETE") {
         runAsCaller(_context.db, "service_role", {}, [&] {
-            _context.db.exec("delete from public.app_versions");
+            const QString platform = body.value(u"platform"_s).toString();
+            _context.db.exec("delete from public.app_versions where $1::text is null or platform = $1",
+                { platform.isEmpty() ? std::nullopt : std::optional(platform.toUtf8()) });
             return true;
         });
         return HttpReply::empty(204);

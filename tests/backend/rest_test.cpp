@@ -291,6 +291,10 @@ TEST_F(StandinRest, PublishedVersionsAreReadableWithoutAnAccount)
     EXPECT_EQ(
         client->rest("POST", u"/rest/v1/app_versions"_s, QJsonObject { { u"platform"_s, u"x"_s } }).status,
         401);
+
+    ASSERT_EQ(client->control("DELETE", u"app-versions"_s, { { u"platform"_s, platform } }).status, 204);
+    EXPECT_TRUE(
+        client->rest("GET", u"/rest/v1/app_versions?select=*&platform=eq."_s + platform).array().isEmpty());
 }
 
 } // namespace
