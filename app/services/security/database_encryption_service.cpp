@@ -222,7 +222,7 @@ qint64 DatabaseEncryptionService::_countUserRows(const QString &path, const std:
             continue;
         const auto rows = connection.query(u"SELECT count(*) AS c FROM \"%1\""_s.arg(table));
         if (rows.isEmpty())
-            throw RawSqliteError(0, u"Counting %1 gave no row."_s.arg(table));
+            throw SqlError(u"Counting %1 gave no row."_s.arg(table));
         total += rows.first().value(u"c"_s).toLongLong();
     }
     return total;

@@ -248,7 +248,7 @@ TEST_F(EncryptionServiceTest, FailedExportPutsTheUnencryptedFileBack)
     }
     const QByteArray plain = contentOf(db);
 
-    EXPECT_THROW(prepare(db), RawSqliteError);
+    EXPECT_THROW(prepare(db), SqlError);
     EXPECT_EQ(contentOf(db), plain);
     EXPECT_FALSE(exists(path(Service::plaintextMigrationSuffix)));
     EXPECT_TRUE(exists(path(Service::encryptedMigrationSuffix)));
@@ -333,7 +333,7 @@ TEST_F(EncryptionServiceTest, RawConnectionIsUnlockedOnlyByItsKey)
     try {
         Service::configureRawDatabase(wrong.handle(), u"wrong"_s);
         ADD_FAILURE() << "a wrong key unlocked the file";
-    } catch (const RawSqliteError &error) {
+    } catch (const SqlError &error) {
         EXPECT_EQ(error.message(), u"file is not a database"_s);
     }
 }

@@ -29,7 +29,9 @@ QCoro::Task<QString> FixedDocumentsFolder::path()
         _failure.reset();
         throw FileOperationError(message);
     }
-    co_return _path;
+    // A copy: QCoro moves from any non-const lvalue given to co_return, members included.
+    const QString path = _path;
+    co_return path;
 }
 
 } // namespace tovira

@@ -63,13 +63,6 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
 
 } // namespace
 
-RawSqliteError::RawSqliteError(int code, const QString &message)
-    : std::runtime_error(message.toStdString())
-    , _code(code)
-    , _message(message)
-{
-}
-
 RawSqliteConnection::RawSqliteConnection(sqlite3 *handle, bool owned)
     : _handle(handle)
     , _owned(owned)
@@ -124,13 +117,13 @@ void RawSqliteConnection::fail(int code) const
 {
     const QString message
         = _handle ? QString::fromUtf8(sqlite3_errmsg(_handle)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw RawSqliteError(code, message);
+    throw SqlError(message, code);
 }
 
 void RawSqliteConnection::execute(const QString &sql)
 {
     if (!_handle)
-        throw RawSqliteError(SQLITE_MISUSE, u"The connection is closed."_s);
+        throw SqlError(u"The connection is closed."_s, SQLITE_MISUSE);
     const int code = sqlite3_exec(_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (code != SQLITE_OK)
         fail(code);
@@ -139,7 +132,7 @@ void RawSqliteConnection::execute(const QString &sql)
 QList<QVariantMap> RawSqliteConnection::query(const QString &sql, const QVariantList &parameters)
 {
     if (!_handle)
-        throw RawSqliteError(SQLITE_MISUSE, u"The connection is closed."_s);
+        throw SqlError(u"The connection is closed."_s, SQLITE_MISUSE);
     Statement statement;
     const QByteArray text = sql.toUtf8();
     int code = sqlite3_prepare_v2(_handle, text.constData(), int(text.size()), &statement.handle, nullptr);

@@ -1,29 +1,16 @@
 #pragma once
 
+#include "services/local_db/sql/sql_errors.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <stdexcept>
-
 struct sqlite3;
 
 namespace tovira {
-
-/// An error reported by the database engine, with its own text.
-class RawSqliteError : public std::runtime_error
-{
-public:
-    RawSqliteError(int code, const QString &message);
-    [[nodiscard]] int code() const { return _code; }
-    [[nodiscard]] QString message() const { return _message; }
-
-private:
-    int _code;
-    QString _message;
-};
 
 /// A plain engine connection for the file-level work beside the query layer: open,
 /// execute a statement, query with positional parameters (rows by column name), close.

@@ -1,0 +1,238 @@
+#include "services/local_db/app_database.h"
+
+#include "services/local_db/platform/database_state_error.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/file_operations.h"
+#include "services/local_db/platform/secure_store.h"
+#include "services/security/database_encryption_service.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+AppDatabase::AppDatabase(std::shared_ptr<SecureStore> secureStore,
+    std::shared_ptr<DocumentsFolder> documentsFolder, QObject *parent)
+    : AppDatabaseTables(parent)
+    , _secureStore(std::move(secureStore))
+    , _documentsFolder(std::move(documentsFolder))
+{
+}
+
+AppDatabase::~AppDatabase() = default;
+
+AppDatabase::State AppDatabase::state() const
+{
+    if (_closed)
+        return State::Closed;
+    if (_connection && _connection->isOpen())
+        return State::Open;
+    if (_schemaError)
+        return State::SchemaFailed;
+    switch (_openerState) {
+    case OpenerState::NotRun:
+        return State::Made;
+    case OpenerState::Failed:
+        return State::OpenerFailed;
+    case OpenerState::Running:
+    case OpenerState::Done:
+        break;
+    }
+    return _setupFailed ? State::SetupFailed : State::Opening;
+}
+
+QCoro::Task<SqlConnection *> AppDatabase::openedConnection()
+{
+    if (_closed)
+        throw DatabaseStateError(closedMessage);
+    if (_connection)
+        co_return _connection.get();
+    if (_schemaError)
+        std::rethrow_exception(_schemaError);
+
+    QPointer<AppDatabase> self(this);
+    co_await awaitOpener();
+    if (!self || _closed)
+        throw DatabaseStateError(closedMessage);
+    // Another query may have finished the native opening while this one waited.
+    if (_connection)
+        co_return _connection.get();
+    if (_schemaError)
+        std::rethrow_exception(_schemaError);
+    openNative();
+    co_return _connection.get();
+}
+
+QCoro::Task<void> AppDatabase::close()
+{
+    if (_closed)
+        co_return;
+    _closed = true;
+    finishLiveQueries();
+    if (_openerState == OpenerState::Running) {
+        QPointer<AppDatabase> self(this);
+        co_await qCoro(this, &AppDatabase::openerFinished);
+        if (!self)
+            co_return;
+    }
+    // The connection object stays: a statement still holding it then fails instead of
+    // touching freed memory.
+    if (_connection)
+        _connection->close();
+}
+
+QCoro::Task<AppDatabase::OpenerResult> AppDatabase::runOpener(
+    std::shared_ptr<SecureStore> secureStore, std::shared_ptr<DocumentsFolder> documentsFolder)
+{
+    const QString folder = co_await documentsFolder->path();
+    const QString databasePath = QDir(folder).filePath(fileName);
+    const QString key = co_await DatabaseEncryptionService::databaseKey(*secureStore);
+    co_await DatabaseEncryptionService::prepareLocalDatabase(databasePath, key);
+    co_return OpenerResult { databasePath, key };
+}
+
+QCoro::Task<void> AppDatabase::awaitOpener()
+{
+    QPointer<AppDatabase> self(this);
+    switch (_openerState) {
+    case OpenerState::Done:
+        co_return;
+    case OpenerState::Failed:
+        std::rethrow_exception(_openerError);
+    case OpenerState::Running:
+        co_await qCoro(this, &AppDatabase::openerFinished);
+        if (!self)
+            throw DatabaseStateError(closedMessage);
+        break;
+    case OpenerState::NotRun: {
+        _openerState = OpenerState::Running;
+        std::exception_ptr error;
+        OpenerResult result;
+        try {
+            result = co_await runOpener(_secureStore, _documentsFolder);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            throw DatabaseStateError(closedMessage);
+        if (error) {
+            _openerState = OpenerState::Failed;
+            _openerError = error;
+        } else {
+            _openerState = OpenerState::Done;
+            _opened = result;
+        }
+        Q_EMIT openerFinished();
+        break;
+    }
+    }
+    if (_openerState == OpenerState::Failed)
+        std::rethrow_exception(_openerError);
+}
+
+void AppDatabase::openNative()
+{
+    const QString folder = QFileInfo(_opened.databasePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        _setupFailed = true;
+        throw FileOperationError(u"Could not create the folder %1."_s.arg(folder));
+    }
+    sqlite3 *handle = nullptr;
+    const int code = sqlite3_open_v2(_opened.databasePath.toUtf8().constData(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        const QString message = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code));
+        sqlite3_close_v2(handle);
+        _setupFailed = true;
+        throw SqlError(message, code);
+    }
+    try {
+        DatabaseEncryptionService::configureRawDatabase(handle, _opened.key);
+    } catch (...) {
+        sqlite3_close_v2(handle);
+        _setupFailed = true;
+        throw;
+    }
+    _setupFailed = false;
+
+    auto connection = std::make_unique<SqlConnection>(handle);
+    try {
+        checkSchema(*connection);
+    } catch (...) {
+        _schemaError = std::current_exception();
+        throw;
+    }
+    _connection = std::move(connection);
+}
+
+void AppDatabase::checkSchema(SqlConnection &connection)
+{
+    const auto rows = connection.select(u"PRAGMA user_version;"_s);
+    const qint64 *stored
+        = rows.empty() || rows.front().size() == 0 ? nullptr : std::get_if<qint64>(&rows.front().at(0));
+    const qint64 version = stored ? *stored : 0;
+    if (version == schemaVersion)
+        return;
+
+    // The steps and the version write form one transaction: a failure leaves the file as it
+    // was, so the next start runs the same steps again instead of meeting half of them done.
+    connection.beginTransaction();
+    try {
+        if (version == 0)
+            createSchema(connection);
+        else
+            upgradeSchema(connection, version);
+        connection.execute(u"PRAGMA user_version = %1;"_s.arg(schemaVersion));
+        connection.commitTransaction();
+    } catch (...) {
+        try {
+            connection.rollbackTransaction();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void AppDatabase::createSchema(SqlConnection &connection)
+{
+    for (const TableDescription *table : allSchemaEntities())
+        connection.execute(table->createTableStatement());
+}
+
+void AppDatabase::upgradeSchema(SqlConnection &connection, qint64 fromVersion)
+{
+    const auto create
+        = [&connection](const TableDescription &table) { connection.execute(table.createTableStatement()); };
+    if (fromVersion < 2) {
+        create(medicinesTable());
+        create(prescriptionsTable());
+        create(prescriptionItemsTable());
+    }
+    if (fromVersion < 3) {
+        create(appointmentsTable());
+        create(invoicesTable());
+        create(invoiceItemsTable());
+        create(labReportsTable());
+    }
+    if (fromVersion < 4)
+        create(doctorsTable());
+    if (fromVersion < 5)
+        create(expensesTable());
+    if (fromVersion < 6) {
+        // A medicines table made by the first step above already has these columns.
+        if (fromVersion >= 2) {
+            for (const QString &column : { u"stock_quantity"_s, u"low_stock_threshold"_s, u"unit"_s })
+                connection.execute(medicinesTable().addColumnStatement(column));
+        }
+        create(medicineDispensesTable());
+    }
+    if (fromVersion < 7)
+        connection.execute(visitsTable().addColumnStatement(u"visit_type"_s));
+}
+
+} // namespace tovira

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "services/local_db/sql/live_query.h"
+#include "services/local_db/sql/select_query.h"
+#include "services/local_db/sql/sql_connection.h"
+#include "services/local_db/sql/sql_database.h"
+#include "services/local_db/sql/sql_errors.h"
+#include "services/local_db/sql/sql_expression.h"
+#include "services/local_db/tables/app_database_tables.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tovira {
+
+class DocumentsFolder;
+class SecureStore;
+
+/// The one local database object: the sixteen tables of the encrypted file `tovira.sqlite`
+/// in the documents folder, its queries and writes. Making it touches nothing; the first
+/// query opens the file (key, preparation pass, unlock, schema check) and every statement
+/// waits for that opening. `close()` ends its live queries and releases the file.
+class AppDatabase : public AppDatabaseTables
+{
+    Q_OBJECT
+
+public:
+    static constexpr int schemaVersion = 7;
+    static inline const QString fileName = QStringLiteral("tovira.sqlite");
+    static inline const QString closedMessage
+        = QStringLiteral("Can't re-open a database after closing it. Please create a new database connection "
+                         "and open that instead.");
+
+    enum class State { Made, Opening, Open, OpenerFailed, SetupFailed, SchemaFailed, Closed };
+    Q_ENUM(State)
+
+    AppDatabase(std::shared_ptr<SecureStore> secureStore, std::shared_ptr<DocumentsFolder> documentsFolder,
+        QObject *parent = nullptr);
+    ~AppDatabase() override;
+
+    /// Waits for the opening (starting it on the first call) and gives the open connection;
+    /// throws the error of a failed state.
+    QCoro::Task<SqlConnection *> openedConnection() override;
+
+    /// Ends every live query, then closes the connection (awaiting an opening under way).
+    /// Every later query fails; a second close does nothing.
+    QCoro::Task<void> close();
+
+    [[nodiscard]] State state() const;
+    [[nodiscard]] const std::shared_ptr<DocumentsFolder> &documentsFolder() const { return _documentsFolder; }
+
+#include "services/local_db/app_database_queries.inc"
+
+Q_SIGNALS:
+    /// The opener (documents folder, key, preparation pass) has ended, well or not.
+    void openerFinished();
+
+private:
+    struct OpenerResult
+    {
+        QString databasePath;
+        QString key;
+    };
+    enum class OpenerState { NotRun, Running, Done, Failed };
+
+    static QCoro::Task<OpenerResult> runOpener(
+        std::shared_ptr<SecureStore> secureStore, std::shared_ptr<DocumentsFolder> documentsFolder);
+    QCoro::Task<void> awaitOpener();
+    void openNative();
+    void checkSchema(SqlConnection &connection);
+    void createSchema(SqlConnection &connection);
+    void upgradeSchema(SqlConnection &connection, qint64 fromVersion);
+
+    std::shared_ptr<SecureStore> _secureStore;
+    std::shared_ptr<DocumentsFolder> _documentsFolder;
+    OpenerState _openerState = OpenerState::NotRun;
+    std::exception_ptr _openerError;
+    OpenerResult _opened;
+    bool _setupFailed = false;
+    std::exception_ptr _schemaError;
+    std::unique_ptr<SqlConnection> _connection;
+    bool _closed = false;
+};
+
+} // namespace tovira

@@ -1,0 +1,236 @@
+#include "services/local_db/app_database.h"
+#include "services/local_db/platform/database_state_error.h"
+#include "services/local_db/platform/file_operations.h"
+#include "services/local_db/sql/select_query.h"
+
+#include "database_file_support.h"
+
+#include <QCoroTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tovira {
+namespace {
+
+using test::awaitTask;
+
+const QStringList creationOrder = { u"patients_table"_s, u"visits_table"_s, u"medicines_table"_s,
+    u"prescriptions_table"_s, u"prescription_items_table"_s, u"appointments_table"_s, u"invoices_table"_s,
+    u"invoice_items_table"_s, u"lab_reports_table"_s, u"sync_meta_table"_s, u"sync_conflicts_table"_s,
+    u"profiles_cache_table"_s, u"clinics_cache_table"_s, u"doctors_table"_s, u"expenses_table"_s,
+    u"medicine_dispenses_table"_s };
+
+/// A key store whose reads take a moment, so that queries can meet an opening under way.
+class SlowSecureStore final : public SecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++reads;
+        co_await QCoro::sleepFor(20ms);
+        co_return co_await inner.read(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override { return inner.write(key, value); }
+    QCoro::Task<void> remove(QString key) override { return inner.remove(key); }
+
+    InMemorySecureStore inner;
+    int reads = 0;
+};
+
+QCoro::Task<qint64> countPatients(AppDatabase &database)
+{
+    SqlConnection *connection = co_await database.openedConnection();
+    co_return std::get<qint64>(
+        connection->select(u"SELECT count(*) FROM \"patients_table\";"_s).front().at(0));
+}
+
+/// The message of what the task throws, or "no error".
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const DatabaseStateError &error) {
+        return error.message();
+    } catch (const SqlError &error) {
+        return error.message();
+    } catch (const FileOperationError &error) {
+        return error.message();
+    } catch (const SecureStoreError &error) {
+        return error.message();
+    }
+    return u"no error"_s;
+}
+
+using DatabaseOpen = test::DatabaseFolderTest;
+
+TEST_F(DatabaseOpen, MakingTheObjectTouchesNothing)
+{
+    auto database = makeDatabase();
+    EXPECT_EQ(database->state(), AppDatabase::State::Made);
+    EXPECT_EQ(folder->requests(), 0);
+    EXPECT_TRUE(store->entries().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionSeven)
+{
+    auto database = makeDatabase();
+    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    EXPECT_EQ(database->state(), AppDatabase::State::Open);
+
+    const QString key = storedKey();
+    EXPECT_EQ(key.size(), 44);
+    EXPECT_TRUE(key.endsWith(u'='));
+    EXPECT_NE(test::contentOf(databasePath()).left(16), QByteArray("SQLite format 3\0", 16));
+    awaitTask(database->close());
+
+    RawSqliteConnection raw = test::openRaw(databasePath(), key);
+    EXPECT_EQ(test::tableNamesOf(raw), creationOrder);
+    EXPECT_EQ(test::userVersionOf(raw), 7);
+    EXPECT_EQ(test::columnNamesOf(raw, u"medicines_table"_s).size(),
+        int(database->medicinesTable().columns().size()));
+
+    RawSqliteConnection wrong = RawSqliteConnection::open(databasePath());
+    EXPECT_THROW(DatabaseEncryptionService::configureRawDatabase(wrong.handle(), u"another key"_s), SqlError);
+}
+
+TEST_F(DatabaseOpen, FileAtVersionSevenIsOpenedWithoutAnyWrite)
+{
+    awaitTask(makeDatabase()->openedConnection());
+    const QByteArray before = test::contentOf(databasePath());
+
+    auto database = makeDatabase();
+    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    awaitTask(database->close());
+    EXPECT_EQ(test::contentOf(databasePath()), before);
+}
+
+TEST_F(DatabaseOpen, QueriesDuringTheOpeningShareIt)
+{
+    auto slowStore = std::make_shared<SlowSecureStore>();
+    AppDatabase database(slowStore, folder);
+    auto both = [](AppDatabase &db) -> QCoro::Task<bool> {
+        auto first = db.openedConnection();
+        auto second = db.openedConnection();
+        EXPECT_EQ(db.state(), AppDatabase::State::Opening);
+        SqlConnection *a = co_await std::move(first);
+        SqlConnection *b = co_await std::move(second);
+        co_return a == b && a->isOpen();
+    };
+    EXPECT_TRUE(awaitTask(both(database)));
+    EXPECT_EQ(folder->requests(), 1);
+    EXPECT_EQ(slowStore->reads, 1);
+}
+
+TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DatabaseOpen &)> arrange;
+        QString message;
+    };
+    const Case cases[] = {
+        { "documents folder", [](DatabaseOpen &t) { t.folder->failNext(u"no documents"_s); },
+            u"no documents"_s },
+        { "key store", [](DatabaseOpen &t) { t.store->failNext(u"keyring locked"_s); }, u"keyring locked"_s },
+        { "conversion needing attention",
+            [](DatabaseOpen &t) {
+                RawSqliteConnection plain = RawSqliteConnection::open(t.databasePath());
+                plain.execute(u"CREATE TABLE \"patients_table\" (\"id\" TEXT);"_s);
+                QFile(t.databasePath() + DatabaseEncryptionService::encryptedMigrationSuffix)
+                    .open(QIODevice::WriteOnly);
+            },
+            DatabaseEncryptionService::needsAttentionMessage },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(*this);
+        const int requestsBefore = folder->requests();
+        auto database = makeDatabase();
+        EXPECT_EQ(failureOf(countPatients(*database)), c.message);
+        EXPECT_EQ(failureOf(countPatients(*database)), c.message);
+        EXPECT_EQ(database->state(), AppDatabase::State::OpenerFailed);
+        EXPECT_EQ(folder->requests(), requestsBefore + 1);
+
+        // A new object runs the opener again.
+        auto next = makeDatabase();
+        (void)failureOf(countPatients(*next));
+        EXPECT_EQ(folder->requests(), requestsBefore + 2);
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+TEST_F(DatabaseOpen, KeyThatDoesNotFitFailsTheSetupWhichIsRetried)
+{
+    awaitTask(makeDatabase()->openedConnection());
+    store->setEntry(DatabaseEncryptionService::keyEntry, u"a key of another machine"_s);
+
+    auto database = makeDatabase();
+    EXPECT_EQ(failureOf(countPatients(*database)), u"file is not a database"_s);
+    EXPECT_EQ(database->state(), AppDatabase::State::SetupFailed);
+
+    // The next query opens the file again, with the key the opener read.
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    EXPECT_EQ(database->state(), AppDatabase::State::Open);
+    EXPECT_EQ(folder->requests(), 2);
+}
+
+TEST_F(DatabaseOpen, ClosedObjectFailsEveryQuery)
+{
+    auto database = makeDatabase();
+    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+
+    bool streamDone = false;
+    int deliveries = 0;
+    const Subscription subscription = SelectQuery(database.get(), database->patientsTable())
+                                          .watch()
+                                          .listen([&deliveries](const auto &) { ++deliveries; }, {},
+                                              [&streamDone] { streamDone = true; });
+
+    awaitTask(database->close());
+    EXPECT_TRUE(streamDone);
+    EXPECT_NO_THROW(awaitTask(database->close()));
+    EXPECT_EQ(database->state(), AppDatabase::State::Closed);
+    EXPECT_EQ(failureOf(countPatients(*database)), AppDatabase::closedMessage);
+    EXPECT_EQ(failureOf(countPatients(*database)), AppDatabase::closedMessage);
+
+    // Closing a never-opened object leaves the file alone and still closes it.
+    auto unopened = makeDatabase();
+    const int requests = folder->requests();
+    awaitTask(unopened->close());
+    EXPECT_EQ(failureOf(countPatients(*unopened)), AppDatabase::closedMessage);
+    EXPECT_EQ(folder->requests(), requests);
+
+    // A new object over the same file works.
+    EXPECT_EQ(awaitTask(countPatients(*makeDatabase())), 0);
+}
+
+TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndOpensNothing)
+{
+    auto slowStore = std::make_shared<SlowSecureStore>();
+    AppDatabase database(slowStore, folder);
+    auto run = [](AppDatabase &db) -> QCoro::Task<QString> {
+        auto query = countPatients(db);
+        co_await db.close();
+        try {
+            co_await std::move(query);
+        } catch (const DatabaseStateError &error) {
+            co_return error.message();
+        }
+        co_return u"no error"_s;
+    };
+    EXPECT_EQ(awaitTask(run(database)), AppDatabase::closedMessage);
+    EXPECT_EQ(database.state(), AppDatabase::State::Closed);
+    EXPECT_FALSE(QFile::exists(databasePath()));
+}
+
+} // namespace
+} // namespace tovira
