@@ -204,10 +204,10 @@ HttpReply AuthApi::refreshGrant(const QJsonObject &body)
     QByteArray issued;
     std::optional<AuthError> refusal;
     runAsCaller(_context.db, "auth_admin", {}, [&] {
-        const PgResult found = _context.db.exec(
-            "select user_id, session_id, revoked, updated_at > now() - make_interval(secs => $2::int) "
-            "from auth.refresh_tokens where token_hash = $1 for update",
-            { presentedHash, QByteArray::number(_context.settings.refreshReuseInterval) });
+        const PgResult found
+            = _context.db.exec("select user_id, session_id, revoked, extract(epoch from now() - updated_at) "
+                               "from auth.refresh_tokens where token_hash = $1 for update",
+                { presentedHash });
         if (found.rows() == 0) {
             refusal.emplace(
                 400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
@@ -216,7 +216,7 @@ HttpReply AuthApi::refreshGrant(const QJsonObject &body)
         userId = found.text(0, 0);
         sessionId = found.text(0, 1);
         const bool revoked = found.text(0, 2) == u"t"_s;
-        const bool recent = found.text(0, 3) == u"t"_s;
+        const bool recent = found.text(0, 3).toDouble() <= _context.settings.refreshReuseIntervalFor(userId);
         if (revoked) {
             const PgResult child = _context.db.exec(
                 "select id from auth.refresh_tokens where parent_hash = $1 and not revoked",
@@ -395,7 +395,7 @@ HttpReply AuthApi::sessionReply(
 {
     const QJsonObject user = userJson(userId);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const qint64 lifetime = _context.settings.accessTokenLifetime;
+    const qint64 lifetime = _context.settings.accessTokenLifetimeFor(userId);
     const QJsonObject claims { { u"aud"_s, u"authenticated"_s }, { u"exp"_s, now + lifetime },
         { u"iat"_s, now }, { u"iss"_s, QString(_context.settings.baseUrl + u"/auth/v1"_s) },
         { u"sub"_s, userId }, { u"email"_s, user.value(u"email"_s) }, { u"phone"_s, u""_s },

@@ -206,8 +206,7 @@ HttpReply RestApi::read(const SchemaCatalog::Table &table, const HttpRequestView
 {
     const RestQuery query = RestQuery::parse(table, request);
     const Preferences prefs = Preferences::parse(request.header("Prefer"));
-    const qint64 maxRows
-        = _context.settings.maxRowsByUser.value(claims.value(u"sub"_s).toString(), _context.settings.maxRows);
+    const qint64 maxRows = _context.settings.maxRowsFor(claims.value(u"sub"_s).toString());
     const qint64 limit = query.limit() ? std::min(*query.limit(), maxRows) : maxRows;
 
     SqlParams params;

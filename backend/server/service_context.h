@@ -16,12 +16,26 @@ namespace tovira::standin {
 struct ServerSettings
 {
     int maxRows = 1000;
-    /// Row limits for single users (by id), so that a test can change its own limit while
-    /// other tests run against the same server.
+    int accessTokenLifetime = 3600;
+    /// How long a rotated refresh token may be presented again (a client that lost the answer
+    /// of its refresh); 0: never.
+    int refreshReuseInterval = 0;
+    /// Values for single users (by id), so that a test can change its own while other tests
+    /// run against the same server.
     QHash<QString, int> maxRowsByUser;
-    qint64 accessTokenLifetime = 3600;
-    qint64 refreshReuseInterval = 10;
+    QHash<QString, int> refreshReuseIntervalByUser;
+    QHash<QString, int> accessTokenLifetimeByUser;
     QString baseUrl; ///< e.g. "http://supabase.localhost:PORT", known once listening
+
+    [[nodiscard]] int maxRowsFor(const QString &user) const { return maxRowsByUser.value(user, maxRows); }
+    [[nodiscard]] int accessTokenLifetimeFor(const QString &user) const
+    {
+        return accessTokenLifetimeByUser.value(user, accessTokenLifetime);
+    }
+    [[nodiscard]] int refreshReuseIntervalFor(const QString &user) const
+    {
+        return refreshReuseIntervalByUser.value(user, refreshReuseInterval);
+    }
 };
 
 /// What every service of the stand-in shares: the database, the schema, the signing key.

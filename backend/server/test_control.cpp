@@ -3,8 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <tuple>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira::standin {
@@ -85,39 +83,45 @@ HttpReply TestControl::handle(const HttpRequestView &request, const QString &sub
 
 HttpReply TestControl::updateSettings(const QJsonObject &body)
 {
-    // Every value is checked before any changes, so a bad body changes nothing.
+    // With "user" the values hold for that user's requests only (null removes one). Every
+    // value is checked before any is set, so a bad body changes nothing.
     const QString user = body.value(u"user"_s).toString();
-    std::optional<int> rows;
-    std::optional<int> lifetime;
-    std::optional<int> reuse;
-    const std::tuple<QString, int, std::optional<int> *> known[] = {
-        { u"max_rows"_s, 1, &rows },
-        { u"access_token_lifetime"_s, 1, &lifetime },
-        { u"refresh_reuse_interval"_s, 0, &reuse },
+    struct Known
+    {
+        QString key;
+        int minimum;
+        int *global;
+        QHash<QString, int> *byUser;
     };
-    for (const auto &[key, minimum, target] : known) {
-        const QJsonValue value = body.value(key);
-        if (value.isUndefined() || (value.isNull() && key == u"max_rows"_s && !user.isEmpty()))
+    ServerSettings &s = _context.settings;
+    const Known known[] = {
+        { u"max_rows"_s, 1, &s.maxRows, &s.maxRowsByUser },
+        { u"access_token_lifetime"_s, 1, &s.accessTokenLifetime, &s.accessTokenLifetimeByUser },
+        { u"refresh_reuse_interval"_s, 0, &s.refreshReuseInterval, &s.refreshReuseIntervalByUser },
+    };
+    for (const auto &k : known) {
+        const QJsonValue value = body.value(k.key);
+        if (value.isUndefined())
+            continue;
+        if (!user.isEmpty() && !k.byUser)
+            return controlError(400, u"%1 cannot be set for one user"_s.arg(k.key));
+        if (value.isNull() && !user.isEmpty())
             continue;
         if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInt())
-            || value.toInt() < minimum)
-            return controlError(400, u"%1 must be a whole number of at least %2"_s.arg(key).arg(minimum));
-        *target = value.toInt();
+            || value.toInt() < k.minimum)
+            return controlError(400, u"%1 must be a whole number of at least %2"_s.arg(k.key).arg(k.minimum));
     }
-    if (!user.isEmpty() && (lifetime || reuse))
-        return controlError(400, u"only max_rows can be set for one user"_s);
-    if (!user.isEmpty()) {
-        if (rows)
-            _context.settings.maxRowsByUser.insert(user, *rows);
+    for (const auto &k : known) {
+        const QJsonValue value = body.value(k.key);
+        if (value.isUndefined())
+            continue;
+        if (user.isEmpty())
+            *k.global = value.toInt();
+        else if (value.isNull())
+            k.byUser->remove(user);
         else
-            _context.settings.maxRowsByUser.remove(user); // "max_rows": null
-    } else if (rows) {
-        _context.settings.maxRows = *rows;
+            k.byUser->insert(user, value.toInt());
     }
-    if (lifetime)
-        _context.settings.accessTokenLifetime = *lifetime;
-    if (reuse)
-        _context.settings.refreshReuseInterval = *reuse;
     return HttpReply::empty(204);
 }
 

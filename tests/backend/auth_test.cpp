@@ -1,6 +1,7 @@
 #include "standin_client.h"
 
 #include <QJsonDocument>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -140,15 +141,13 @@ TEST_F(StandinAuth, RefreshRotatesAndAReusedTokenEndsTheSession)
     ASSERT_EQ(first.status, 200) << first.body.constData();
     const QString second = first.object().value(u"refresh_token"_s).toString();
     EXPECT_NE(second, admin.refreshToken);
-    const Reply next = token(u"refresh_token"_s, { { u"refresh_token"_s, second } });
-    ASSERT_EQ(next.status, 200);
-    const QString third = next.object().value(u"refresh_token"_s).toString();
+    EXPECT_FALSE(first.object().value(u"access_token"_s).toString().isEmpty());
 
-    // The first token is two rotations old: a replay, so the whole session is refused.
+    // The rotated token again: a replay, so the whole session is refused.
     const Reply replay = token(u"refresh_token"_s, { { u"refresh_token"_s, admin.refreshToken } });
     EXPECT_EQ(replay.status, 400);
     EXPECT_EQ(replay.object().value(u"code"_s).toString(), u"refresh_token_already_used"_s);
-    const Reply afterReplay = token(u"refresh_token"_s, { { u"refresh_token"_s, third } });
+    const Reply afterReplay = token(u"refresh_token"_s, { { u"refresh_token"_s, second } });
     EXPECT_EQ(afterReplay.status, 400);
 
     const Reply unknown = token(u"refresh_token"_s, { { u"refresh_token"_s, u"abcdefabcdef"_s } });
@@ -156,10 +155,15 @@ TEST_F(StandinAuth, RefreshRotatesAndAReusedTokenEndsTheSession)
     EXPECT_EQ(unknown.object().value(u"code"_s).toString(), u"refresh_token_not_found"_s);
 }
 
-TEST_F(StandinAuth, ParentOfTheActiveTokenStillWorksRightAfterARefresh)
+TEST_F(StandinAuth, WithAReuseIntervalTheParentOfTheActiveTokenStillWorks)
 {
     // A client that lost the answer of its last refresh presents the previous token again.
     const Account admin = client->createClinic();
+    ASSERT_EQ(client
+                  ->control("POST", u"settings"_s,
+                      { { u"user"_s, admin.userId }, { u"refresh_reuse_interval"_s, 10 } })
+                  .status,
+        204);
     ASSERT_EQ(token(u"refresh_token"_s, { { u"refresh_token"_s, admin.refreshToken } }).status, 200);
     const Reply again = token(u"refresh_token"_s, { { u"refresh_token"_s, admin.refreshToken } });
     ASSERT_EQ(again.status, 200) << again.body.constData();
@@ -167,6 +171,26 @@ TEST_F(StandinAuth, ParentOfTheActiveTokenStillWorksRightAfterARefresh)
                   { { u"refresh_token"_s, again.object().value(u"refresh_token"_s).toString() } })
                   .status,
         200);
+}
+
+TEST_F(StandinAuth, AccessTokenLifetimeIsASetting)
+{
+    const Account admin = client->createClinic();
+    ASSERT_EQ(client
+                  ->control("POST", u"settings"_s,
+                      { { u"user"_s, admin.userId }, { u"access_token_lifetime"_s, 1 } })
+                  .status,
+        204);
+    const Reply session
+        = token(u"password"_s, { { u"email"_s, admin.email }, { u"password"_s, admin.password } });
+    EXPECT_EQ(session.object().value(u"expires_in"_s).toInt(), 1);
+    Account shortLived = admin;
+    shortLived.accessToken = session.object().value(u"access_token"_s).toString();
+    QThread::sleep(2);
+    // Past its expiry the token is refused by the account service; the REST layer allows
+    // the usual 30 seconds of clock skew.
+    EXPECT_EQ(user("GET", shortLived.accessToken).status, 403);
+    EXPECT_EQ(client->rest("GET", u"/rest/v1/profiles?select=id"_s, {}, &shortLived).status, 200);
 }
 
 TEST_F(StandinAuth, GetUserAndLogout)
