@@ -1,0 +1,88 @@
+#include "platform/supabase/standin_accounts.h"
+#include "services/database/app_version_service.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::await;
+
+// A test switch of the stand-in (published versions, injected faults).
+void control(const test::StandIn &standIn, const QString &what, const QJsonObject &body)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(standIn.url + u"/_standin/"_s + what));
+    request.setRawHeader("X-Standin-Control", standIn.controlToken.toUtf8());
+    request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
+        << reply->readAll().data();
+    reply->deleteLater();
+}
+
+QString uniquePlatform()
+{
+    return u"test-"_s + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+TEST(AppVersionService, OffersThePublishedVersion)
+{
+    TOVIRA_REQUIRE_STANDIN(standIn);
+    const QString platform = uniquePlatform();
+    control(*standIn, u"app-versions"_s,
+        { { "platform"_L1, platform }, { "latest_version"_L1, u"1.3.0"_s },
+            { "download_url"_L1, u"https://example.com/tovira-1.3.0.exe"_s },
+            { "release_notes"_L1, u"Faster sync"_s } });
+    SupabaseClient client(test::standInOptions(*standIn));
+    const AppVersionService service(client);
+
+    const auto latest = await(service.getLatestVersion(platform));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->latestVersion(), u"1.3.0"_s);
+    EXPECT_EQ(latest->downloadUrl(), u"https://example.com/tovira-1.3.0.exe"_s);
+    EXPECT_TRUE(AppVersionInfo::isNewer(u"1.2.8", latest->latestVersion()));
+
+    EXPECT_FALSE(await(service.getLatestVersion(uniquePlatform()))) << "no row: no offer";
+}
+
+TEST(AppVersionService, StaysSilentOnAnyFailure)
+{
+    TOVIRA_REQUIRE_STANDIN(standIn);
+    const QString platform = uniquePlatform();
+    control(*standIn, u"app-versions"_s,
+        { { "platform"_L1, platform }, { "latest_version"_L1, u"9.0.0"_s },
+            { "download_url"_L1, u"https://x"_s } });
+    SupabaseClient client(test::standInOptions(*standIn));
+    const AppVersionService service(client);
+    control(*standIn, u"faults"_s,
+        { { "table"_L1, u"app_versions"_s }, { "method"_L1, u"GET"_s }, { "status"_L1, 500 },
+            { "times"_L1, 1 } });
+    EXPECT_FALSE(await(service.getLatestVersion(platform))) << "backend error";
+
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        port = probe.serverPort();
+    }
+    SupabaseClientOptions offline = test::standInOptions(*standIn);
+    offline.url = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
+    SupabaseClient offlineClient(offline);
+    EXPECT_FALSE(await(AppVersionService(offlineClient).getLatestVersion(platform))) << "offline";
+
+    EXPECT_TRUE(await(service.getLatestVersion(platform))) << "the fault was one answer only";
+}
+
+} // namespace
+} // namespace tovira
