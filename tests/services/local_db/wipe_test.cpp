@@ -1,0 +1,80 @@
+#include "services/local_db/app_database.h"
+#include "services/local_db/lab_file_cache.h"
+#include "services/local_db/local_storage_wipe.h"
+#include "services/local_db/platform/database_state_error.h"
+#include "services/local_db/platform/file_operations.h"
+
+#include "database_file_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::awaitTask;
+using Wipe = test::DatabaseFolderTest;
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("left over");
+}
+
+TEST_F(Wipe, RemovesTheDatabaseItsCompanionsAndTheCacheButKeepsTheKey)
+{
+    auto database = makeDatabase();
+    awaitTask(database->openedConnection());
+    const QString key = storedKey();
+    awaitTask(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    const QStringList companions = { u"-wal"_s, u"-shm"_s, u"-journal"_s,
+        DatabaseEncryptionService::plaintextMigrationSuffix,
+        DatabaseEncryptionService::encryptedMigrationSuffix, DatabaseEncryptionService::plaintextBackupSuffix,
+        DatabaseEncryptionService::rebuiltMigrationSuffix,
+        DatabaseEncryptionService::plaintextBackupSuffix + u"-journal"_s };
+    for (const QString &suffix : companions)
+        touch(databasePath() + suffix);
+    touch(dir.filePath(u"letter.docx"_s));
+
+    awaitTask(wipeLocalDatabase(*database));
+
+    EXPECT_EQ(database->state(), AppDatabase::State::Closed);
+    EXPECT_THROW(awaitTask(database->openedConnection()), DatabaseStateError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { u"letter.docx"_s });
+    EXPECT_EQ(storedKey(), key);
+
+    // The next object starts a new, empty file with the same key.
+    auto next = makeDatabase();
+    SqlConnection *connection = awaitTask(next->openedConnection());
+    EXPECT_EQ(connection->select(u"SELECT count(*) FROM \"lab_reports_table\";"_s).front().at(0),
+        SqlValue(qint64(0)));
+    awaitTask(next->close());
+    EXPECT_EQ(storedKey(), key);
+    EXPECT_NO_THROW((void)test::openRaw(databasePath(), key));
+}
+
+TEST_F(Wipe, WithoutADatabaseFileStillRemovesTheCache)
+{
+    awaitTask(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    awaitTask(wipeLocalDatabase(*makeDatabase()));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(Wipe, FirstFailureStopsTheWipe)
+{
+    touch(databasePath());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(databasePath() + u"-shm/inner"_s));
+    awaitTask(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+
+    EXPECT_THROW(awaitTask(deleteLocalStorage(*folder)), FileOperationError);
+    EXPECT_FALSE(QFile::exists(databasePath()));
+    EXPECT_TRUE(QFile::exists(dir.filePath(labFileCacheFolderName)));
+}
+
+} // namespace
+} // namespace tovira
