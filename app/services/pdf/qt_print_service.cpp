@@ -150,7 +150,10 @@ void QtPrintService::renderPages(const QByteArray &pdf, QPrinter &printer)
             QPdfDocumentRenderOptions options;
             options.setScaledSize(image);
             options.setScaledClipRect(QRect(0, top, image.width(), height));
-            const QImage strip = document.render(page, QSize(image.width(), height), options);
+            // Pages render on a transparent ground; printers get an opaque white one.
+            QImage strip(image.width(), height, QImage::Format_RGB32);
+            strip.fill(Qt::white);
+            QPainter(&strip).drawImage(0, 0, document.render(page, strip.size(), options));
             const qreal scale = target.height() / image.height();
             painter.drawImage(
                 QRectF(target.left(), target.top() + top * scale, target.width(), height * scale), strip);

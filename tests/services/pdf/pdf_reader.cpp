@@ -131,12 +131,28 @@ QString PdfReader::lineOf(int page, const QString &needle) const
     return texts.join(u' ');
 }
 
+namespace {
+// Four pixels per point is fine enough to hit a 3 pt padding.
+constexpr qreal scale = 4;
+} // namespace
+
 QColor PdfReader::colorAt(int page, QPointF point) const
 {
-    // Four pixels per point is fine enough to hit a 3 pt padding.
-    constexpr qreal scale = 4;
     const QImage image = _document->render(page, (pageSize(page) * scale).toSize());
     return image.pixelColor((point * scale).toPoint());
+}
+
+int PdfReader::darkSamples(int page, const QRectF &area) const
+{
+    const QImage image = _document->render(page, (pageSize(page) * scale).toSize());
+    int dark = 0;
+    for (qreal y = area.top(); y < area.bottom(); y += 0.5) {
+        for (qreal x = area.left(); x < area.right(); x += 0.5) {
+            const QColor colour = image.pixelColor((QPointF(x, y) * scale).toPoint());
+            dark += colour.alpha() > 128 && colour.lightness() < 128 ? 1 : 0;
+        }
+    }
+    return dark;
 }
 
 } // namespace tovira::test

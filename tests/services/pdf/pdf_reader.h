@@ -44,6 +44,8 @@ public:
     /// The words on the same line as the first occurrence of the text (their vertical
     /// middles within its box), left to right, joined by blanks; empty when it does not occur.
     [[nodiscard]] QString lineOf(int page, const QString &needle) const;
+    /// How many points of the area render darker than mid-grey, sampled every half point.
+    [[nodiscard]] int darkSamples(int page, const QRectF &area) const;
     /// The colour rendered at a point of the page (in points).
     [[nodiscard]] QColor colorAt(int page, QPointF point) const;
 
