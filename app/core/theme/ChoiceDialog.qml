@@ -19,7 +19,9 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
-    onRequestChanged: {
+    // Runs once the bindings that follow the request have settled.
+    onRequestChanged: Qt.callLater(_sync)
+    function _sync() {
         _answered = false;
         if (active)
             open();

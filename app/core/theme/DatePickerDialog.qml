@@ -21,7 +21,9 @@ Dialog {
     anchors.centerIn: parent
     width: 360
     modal: true
-    onRequestChanged: {
+    // Runs once the bindings that follow the request have settled.
+    onRequestChanged: Qt.callLater(_sync)
+    function _sync() {
         _answered = false;
         if (active)
             open();
@@ -87,6 +89,7 @@ Dialog {
             id: grid
             objectName: "datePickerGrid"
             Layout.fillWidth: true
+            Layout.preferredHeight: 6 * 40
             locale: Qt.locale("en_US")
             year: dialog.picker ? dialog.picker.displayedYear : 2000
             month: dialog.picker ? dialog.picker.displayedMonth : 0

@@ -20,7 +20,8 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     title: "Select time"
-    onRequestChanged: {
+    onRequestChanged: Qt.callLater(_sync)
+    function _sync() {
         _answered = false;
         if (!active) {
             close();

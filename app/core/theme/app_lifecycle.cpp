@@ -18,13 +18,9 @@ void AppLifecycle::watchWindow(QWindow *window)
     if (!window)
         return;
     _visibilityConnection = connect(window, &QWindow::visibilityChanged, this, &AppLifecycle::_read);
-    // The first reading is where the run starts, not a change: a window not shown yet must not
-    // report paused on its way to detached.
-    const State first = derive(QGuiApplication::applicationState(), window->visibility());
-    if (first != _state) {
-        _state = first;
-        Q_EMIT stateChanged(_state);
-    }
+    // The first reading is where the run starts, not a change: a window not shown yet would
+    // otherwise report paused and detached before the first frame.
+    _state = derive(QGuiApplication::applicationState(), window->visibility());
 }
 
 AppLifecycle::State AppLifecycle::derive(

@@ -28,7 +28,8 @@ public:
 
     [[nodiscard]] State state() const { return _state; }
 
-    /// Follows this window from now on (the root window); null stops following.
+    /// Follows this window from now on (the root window); null stops following. The state
+    /// read at this moment is taken as the start, without a report.
     Q_INVOKABLE void watchWindow(QWindow *window);
 
     /// The state for one reading of the platform: a window that is not shown (closed) is

@@ -81,7 +81,7 @@ bool DatePickerModel::canGoNext() const
 
 QString DatePickerModel::selectionText() const
 {
-    const QString pattern = u"EEE, MMM d, yyyy"_s;
+    const QString pattern = u"ddd, MMM d, yyyy"_s;
     if (!_start.isValid())
         return _rangeMode ? u"Select a start date"_s : QString();
     if (!_rangeMode)

@@ -102,23 +102,51 @@ void DialogHost::dismiss(int id)
     _finish(id, std::nullopt);
 }
 
+namespace {
+
+// GCC 12 cannot build string literals inside coroutine bodies ("array used as initializer"),
+// so the requests are put together out here.
+QVariantMap confirmSpec(const QString &title, const QString &message, const QString &confirmLabel,
+    const QString &cancelLabel, bool destructive)
+{
+    return { { u"kind"_s, u"confirm"_s }, { u"title"_s, title }, { u"message"_s, message },
+        { u"confirmLabel"_s, confirmLabel }, { u"cancelLabel"_s, cancelLabel },
+        { u"destructive"_s, destructive } };
+}
+
+QVariantMap choiceSpec(const QString &title, const QList<DialogChoice> &choices)
+{
+    QVariantList list;
+    for (const DialogChoice &choice : choices)
+        list.append(QVariantMap { { u"label"_s, choice.label }, { u"value"_s, choice.value } });
+    return { { u"kind"_s, u"choice"_s }, { u"title"_s, title }, { u"choices"_s, list } };
+}
+
+enum class DateKind { Single, Range };
+
+QVariantMap kindSpec(DateKind kind)
+{
+    return { { u"kind"_s, kind == DateKind::Single ? u"date"_s : u"dateRange"_s } };
+}
+
+QVariantMap timeSpec(QTime start)
+{
+    return { { u"kind"_s, u"time"_s }, { u"hour"_s, start.hour() }, { u"minute"_s, start.minute() } };
+}
+
+} // namespace
+
 QCoro::Task<bool> DialogHost::confirm(const QString &title, const QString &message,
     const QString &confirmLabel, const QString &cancelLabel, bool destructive)
 {
-    const auto answer = co_await _open({ { u"kind"_s, u"confirm"_s }, { u"title"_s, title },
-        { u"message"_s, message }, { u"confirmLabel"_s, confirmLabel }, { u"cancelLabel"_s, cancelLabel },
-        { u"destructive"_s, destructive } });
+    const auto answer = co_await _open(confirmSpec(title, message, confirmLabel, cancelLabel, destructive));
     co_return answer.has_value() && answer->toBool();
 }
 
 QCoro::Task<std::optional<QString>> DialogHost::choose(
     const QString &title, const QList<DialogChoice> &choices)
 {
-    QVariantList list;
-    for (const DialogChoice &choice : choices)
-        list.append(QVariantMap { { u"label"_s, choice.label }, { u"value"_s, choice.value } });
-    const auto answer
-        = co_await _open({ { u"kind"_s, u"choice"_s }, { u"title"_s, title }, { u"choices"_s, list } });
+    const auto answer = co_await _open(choiceSpec(title, choices));
     if (!answer)
         co_return std::nullopt;
     co_return answer->toString();
@@ -126,8 +154,8 @@ QCoro::Task<std::optional<QString>> DialogHost::choose(
 
 QCoro::Task<std::optional<QDate>> DialogHost::pickDate(QDate first, QDate last, QDate initial)
 {
-    const auto answer = co_await _open(
-        { { u"kind"_s, u"date"_s } }, std::make_unique<DatePickerModel>(first, last, initial));
+    const auto answer
+        = co_await _open(kindSpec(DateKind::Single), std::make_unique<DatePickerModel>(first, last, initial));
     if (!answer)
         co_return std::nullopt;
     co_return answer->toDate();
@@ -136,8 +164,8 @@ QCoro::Task<std::optional<QDate>> DialogHost::pickDate(QDate first, QDate last, 
 QCoro::Task<std::optional<DateRange>> DialogHost::pickDateRange(
     QDate first, QDate last, std::optional<DateRange> initial)
 {
-    const auto answer = co_await _open(
-        { { u"kind"_s, u"dateRange"_s } }, std::make_unique<DatePickerModel>(first, last, initial));
+    const auto answer
+        = co_await _open(kindSpec(DateKind::Range), std::make_unique<DatePickerModel>(first, last, initial));
     if (!answer)
         co_return std::nullopt;
     const QVariantList ends = answer->toList();
@@ -146,9 +174,7 @@ QCoro::Task<std::optional<DateRange>> DialogHost::pickDateRange(
 
 QCoro::Task<std::optional<QTime>> DialogHost::pickTime(QTime initial)
 {
-    const QTime start = initial.isValid() ? initial : QTime(0, 0);
-    const auto answer = co_await _open(
-        { { u"kind"_s, u"time"_s }, { u"hour"_s, start.hour() }, { u"minute"_s, start.minute() } });
+    const auto answer = co_await _open(timeSpec(initial.isValid() ? initial : QTime(0, 0)));
     if (!answer)
         co_return std::nullopt;
     co_return answer->toTime();

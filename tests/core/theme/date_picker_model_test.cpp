@@ -29,11 +29,11 @@ TEST(DatePickerModel, InitialDayIsMovedIntoTheRange)
         QDate expected;
     };
     const Case cases[] = {
-        {"inside", QDate(2000, 1, 1), QDate(2000, 1, 1)},
-        {"before first", QDate(1850, 3, 3), first},
-        {"after last", QDate(2030, 1, 1), last},
-        {"on first", first, first},
-        {"missing means today", QDate(), QDate(2026, 6, 15)},
+        { "inside", QDate(2000, 1, 1), QDate(2000, 1, 1) },
+        { "before first", QDate(1850, 3, 3), first },
+        { "after last", QDate(2030, 1, 1), last },
+        { "on first", first, first },
+        { "missing means today", QDate(), QDate(2026, 6, 15) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,17 +78,17 @@ TEST(DatePickerModel, RangeIsPickedStartThenEnd)
 
     model.select(2026, 5, 10);
     ASSERT_TRUE(model.selectedRange());
-    EXPECT_EQ(*model.selectedRange(), (DateRange{QDate(2026, 6, 10), QDate(2026, 6, 10)}));
+    EXPECT_EQ(*model.selectedRange(), (DateRange { QDate(2026, 6, 10), QDate(2026, 6, 10) }));
     model.select(2026, 5, 12);
-    EXPECT_EQ(*model.selectedRange(), (DateRange{QDate(2026, 6, 10), QDate(2026, 6, 12)}));
+    EXPECT_EQ(*model.selectedRange(), (DateRange { QDate(2026, 6, 10), QDate(2026, 6, 12) }));
     EXPECT_TRUE(model.isInRange(2026, 5, 11));
     // A third tap starts again; a tap before the start moves the start.
     model.select(2026, 5, 5);
     model.select(2026, 5, 3);
-    EXPECT_EQ(*model.selectedRange(), (DateRange{QDate(2026, 6, 3), QDate(2026, 6, 3)}));
+    EXPECT_EQ(*model.selectedRange(), (DateRange { QDate(2026, 6, 3), QDate(2026, 6, 3) }));
 
     // A stored range whose end lies after the last day is cut at the last day.
-    const DatePickerModel stored(QDate(2023, 1, 1), QDate(2026, 6, 15),
-                                 DateRange{QDate(2026, 6, 1), QDate(2026, 6, 16)});
-    EXPECT_EQ(*stored.selectedRange(), (DateRange{QDate(2026, 6, 1), QDate(2026, 6, 15)}));
+    const DatePickerModel stored(
+        QDate(2023, 1, 1), QDate(2026, 6, 15), DateRange { QDate(2026, 6, 1), QDate(2026, 6, 16) });
+    EXPECT_EQ(*stored.selectedRange(), (DateRange { QDate(2026, 6, 1), QDate(2026, 6, 15) }));
 }

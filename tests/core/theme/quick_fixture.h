@@ -20,7 +20,8 @@ class QuickFixture
 public:
     QuickFixture()
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
+        if (QQuickStyle::name() != QStringLiteral("Material"))
+            QQuickStyle::setStyle(QStringLiteral("Material"));
         AppServices::instance()->resetForTesting();
         _engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*_engine);
@@ -34,13 +35,13 @@ public:
     /// `body` goes inside an ApplicationWindow that imports the usual modules and Tovira.
     QQuickWindow *load(const QString &body, int width = 1280, int height = 720, bool dark = false)
     {
-        const QString source = QStringLiteral(
-                                   "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
-                                   "import Tovira\nApplicationWindow { width: %1; height: %2; visible: true\n"
-                                   "Material.theme: %3\n")
-                                   .arg(width)
-                                   .arg(height)
-                                   .arg(dark ? QStringLiteral("Material.Dark") : QStringLiteral("Material.Light"))
+        const QString source
+            = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                             "import Tovira\nApplicationWindow { width: %1; height: %2; visible: true\n"
+                             "Material.theme: %3\n")
+                  .arg(width)
+                  .arg(height)
+                  .arg(dark ? QStringLiteral("Material.Dark") : QStringLiteral("Material.Light"))
             + body + QStringLiteral("\n}");
         _engine->loadData(source.toUtf8());
         if (_engine->rootObjects().isEmpty())
@@ -73,6 +74,12 @@ public:
         return _window->findChild<T *>(QString::fromLatin1(objectName));
     }
 
+    /// Walks the visual tree (popups and view delegates included), for items findChild misses.
+    [[nodiscard]] QQuickItem *findItem(const char *objectName) const
+    {
+        return _window ? _findIn(_window->contentItem(), QString::fromLatin1(objectName)) : nullptr;
+    }
+
     /// A real mouse click at the item's centre, so disabled or covered controls do not react.
     void click(QQuickItem *item) const
     {
@@ -94,6 +101,19 @@ public:
     }
 
 private:
+    static QQuickItem *_findIn(QQuickItem *item, const QString &name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = _findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
 };

@@ -1,0 +1,71 @@
+#include "features/auth/screens/login_form.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/validators.h"
+#include "main/app_services.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+LoginForm::LoginForm(QObject *parent)
+    : QObject(parent)
+{
+    connect(&_authView, &AuthStateView::changed, this, &LoginForm::authStateChanged);
+}
+
+void LoginForm::setAuth(QObject *auth)
+{
+    if (auth == _authView.auth())
+        return;
+    _authView.setAuth(auth);
+    Q_EMIT authChanged();
+}
+
+void LoginForm::setEmail(const QString &email)
+{
+    if (_email == email)
+        return;
+    _email = email;
+    Q_EMIT emailChanged();
+}
+
+void LoginForm::setPassword(const QString &password)
+{
+    if (_password == password)
+        return;
+    _password = password;
+    Q_EMIT passwordChanged();
+}
+
+void LoginForm::setRememberMe(bool rememberMe)
+{
+    if (_rememberMe == rememberMe)
+        return;
+    _rememberMe = rememberMe;
+    Q_EMIT rememberMeChanged();
+}
+
+void LoginForm::togglePasswordHidden()
+{
+    _passwordHidden = !_passwordHidden;
+    Q_EMIT passwordHiddenChanged();
+}
+
+bool LoginForm::submit()
+{
+    _emailError = Validators::email(_email).value_or(QString());
+    _passwordError = Validators::password(_password).value_or(QString());
+    Q_EMIT errorsChanged();
+    if (!_emailError.isEmpty() || !_passwordError.isEmpty() || busy())
+        return false;
+    return _authView.call("login", { _email, _password, _rememberMe });
+}
+
+void LoginForm::forgotPassword()
+{
+    AppServices::instance()->snackBar()->show(
+        u"To reset your password, contact your clinic admin or Vornel Soft."_s, 4000);
+}
+
+} // namespace tovira

@@ -1,0 +1,69 @@
+#include "features/auth/screens/signup_form.h"
+
+#include "core/utils/validators.h"
+#include "features/auth/screens/normalize_mobile.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+SignupForm::SignupForm(QObject *parent)
+    : QObject(parent)
+{
+    connect(&_authView, &AuthStateView::changed, this, &SignupForm::authStateChanged);
+}
+
+void SignupForm::setAuth(QObject *auth)
+{
+    if (auth == _authView.auth())
+        return;
+    _authView.setAuth(auth);
+    Q_EMIT authChanged();
+}
+
+void SignupForm::setCreateClinic(bool create)
+{
+    if (_createClinic == create || busy())
+        return;
+    _createClinic = create;
+    // The fields of the other way leave the form with their messages; those that come in
+    // start unchecked.
+    _clinicNameError.clear();
+    _whatsAppError.clear();
+    _inviteCodeError.clear();
+    Q_EMIT createClinicChanged();
+    Q_EMIT errorsChanged();
+}
+
+void SignupForm::togglePasswordHidden()
+{
+    _passwordHidden = !_passwordHidden;
+    Q_EMIT passwordHiddenChanged();
+}
+
+bool SignupForm::submit()
+{
+    _fullNameError = Validators::required(_fullName, u"Full name"_s).value_or(QString());
+    _emailError = Validators::email(_email).value_or(QString());
+    _passwordError = Validators::password(_password).value_or(QString());
+    std::optional<QString> phone;
+    if (_createClinic) {
+        _clinicNameError = Validators::required(_clinicName, u"Clinic name"_s).value_or(QString());
+        phone = normalizeMobile(_whatsApp);
+        _whatsAppError = phone ? QString() : u"Enter a valid number, e.g. 0300 1234567 or +971 50 123 4567"_s;
+    } else {
+        _inviteCodeError = Validators::required(_inviteCode, u"Invite code"_s).value_or(QString());
+    }
+    Q_EMIT errorsChanged();
+    const bool valid = _fullNameError.isEmpty() && _emailError.isEmpty() && _passwordError.isEmpty()
+        && _clinicNameError.isEmpty() && _whatsAppError.isEmpty() && _inviteCodeError.isEmpty();
+    if (!valid || busy())
+        return false;
+
+    const QVariant none;
+    return _authView.call("signUp",
+        { _email, _password, _fullName, _createClinic ? QVariant(_clinicName.trimmed()) : none,
+            _createClinic ? none : QVariant(_inviteCode.trimmed()), phone ? QVariant(*phone) : none });
+}
+
+} // namespace tovira

@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Tovira
+
+// The sign-in page's field: lavender fill, the icon in a small white tile, no outline at rest,
+// a light grey outline while enabled and the primary colour when focused.
+AppTextField {
+    id: field
+    fillColor: dark ? AppTheme.primarySoftOf(true) : "#F4F2FF"
+    restBorderColor: enabled ? (dark ? "#3B3F6B" : "#E2E8F0") : "transparent"
+    restBorderWidth: enabled ? 1 : 0
+}

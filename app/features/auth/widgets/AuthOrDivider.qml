@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Tovira
+
+// Two light rules with "OR" between them.
+RowLayout {
+    id: divider
+    readonly property bool dark: Material.theme === Material.Dark
+    spacing: 12
+    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.borderColor(divider.dark) }
+    Text {
+        text: "OR"
+        color: AppTheme.textSecondary(divider.dark)
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.borderColor(divider.dark) }
+}

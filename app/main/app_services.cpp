@@ -1,0 +1,116 @@
+#include "main/app_services.h"
+
+#include "core/theme/app_lifecycle.h"
+#include "core/theme/dialog_host.h"
+#include "core/theme/snack_bar_queue.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/quick_file_picker.h"
+#include "platform/ui/url_launcher.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+namespace tovira {
+
+AppServices::AppServices(QObject *parent)
+    : QObject(parent)
+    , _snackBar(new SnackBarQueue(this))
+    , _dialogs(new DialogHost(this))
+    , _lifecycle(new AppLifecycle(this))
+{
+}
+
+AppServices::~AppServices() = default;
+
+AppServices *AppServices::instance()
+{
+    // Parented to the application so it goes before the application object does.
+    static QPointer<AppServices> services;
+    if (!services)
+        services = new AppServices(QCoreApplication::instance());
+    return services;
+}
+
+AppServices *AppServices::create(QQmlEngine *engine, QJSEngine *)
+{
+    AppServices *services = instance();
+    QQmlEngine::setObjectOwnership(services, QQmlEngine::CppOwnership);
+    if (!services->_engine)
+        services->_engine = engine;
+    return services;
+}
+
+void AppServices::setAuth(QObject *auth)
+{
+    if (_auth == auth)
+        return;
+    _auth = auth;
+    Q_EMIT authChanged();
+}
+
+void AppServices::setDarkTheme(bool dark)
+{
+    if (_darkTheme == dark)
+        return;
+    _darkTheme = dark;
+    Q_EMIT darkThemeChanged();
+}
+
+FilePicker &AppServices::filePicker()
+{
+    if (!_filePicker)
+        _filePicker = std::make_unique<QuickFilePicker>(_engine.data());
+    return *_filePicker;
+}
+
+UrlLauncher &AppServices::urlLauncher()
+{
+    if (!_urlLauncher)
+        _urlLauncher = std::make_unique<DesktopUrlLauncher>();
+    return *_urlLauncher;
+}
+
+Clipboard &AppServices::clipboard()
+{
+    if (!_clipboard)
+        _clipboard = std::make_unique<SystemClipboard>();
+    return *_clipboard;
+}
+
+void AppServices::setFilePicker(std::unique_ptr<FilePicker> picker)
+{
+    _filePicker = std::move(picker);
+}
+
+void AppServices::setUrlLauncher(std::unique_ptr<UrlLauncher> launcher)
+{
+    _urlLauncher = std::move(launcher);
+}
+
+void AppServices::setClipboard(std::unique_ptr<Clipboard> clipboard)
+{
+    _clipboard = std::move(clipboard);
+}
+
+void AppServices::go(const QString &path)
+{
+    Q_EMIT navigationRequested(path, true);
+}
+
+void AppServices::push(const QString &path)
+{
+    Q_EMIT navigationRequested(path, false);
+}
+
+void AppServices::resetForTesting()
+{
+    setAuth(nullptr);
+    setDarkTheme(false);
+    _snackBar->clear();
+    _filePicker.reset();
+    _urlLauncher.reset();
+    _clipboard.reset();
+    _engine.clear();
+}
+
+} // namespace tovira

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tovira {
+
+class AppLifecycle;
+class Clipboard;
+class DialogHost;
+class FilePicker;
+class SnackBarQueue;
+class UrlLauncher;
+
+/// The one door through which QML reaches the application's state holders and services.
+///
+/// It owns the shared UI services (snack bars, dialogs, life cycle, platform services) and
+/// refers to state holders owned elsewhere. Tests install fakes before loading a screen.
+class AppServices : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QObject *auth READ auth NOTIFY authChanged)
+    Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
+    Q_PROPERTY(tovira::SnackBarQueue *snackBar READ snackBar CONSTANT)
+    Q_PROPERTY(tovira::DialogHost *dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(tovira::AppLifecycle *lifecycle READ lifecycle CONSTANT)
+
+public:
+    [[nodiscard]] static AppServices *instance();
+    static AppServices *create(QQmlEngine *engine, QJSEngine *);
+
+    /// The session state holder (busy flag, error text, profile; login and signUp).
+    [[nodiscard]] QObject *auth() const { return _auth; }
+    void setAuth(QObject *auth);
+
+    [[nodiscard]] bool darkTheme() const { return _darkTheme; }
+    void setDarkTheme(bool dark);
+
+    [[nodiscard]] SnackBarQueue *snackBar() const { return _snackBar; }
+    [[nodiscard]] DialogHost *dialogs() const { return _dialogs; }
+    [[nodiscard]] AppLifecycle *lifecycle() const { return _lifecycle; }
+
+    [[nodiscard]] FilePicker &filePicker();
+    [[nodiscard]] UrlLauncher &urlLauncher();
+    [[nodiscard]] Clipboard &clipboard();
+    void setFilePicker(std::unique_ptr<FilePicker> picker);
+    void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
+    void setClipboard(std::unique_ptr<Clipboard> clipboard);
+
+    /// Asks for the page of a route path to replace the page stack.
+    Q_INVOKABLE void go(const QString &path);
+    /// Asks for the page of a route path to go on top of the page stack.
+    Q_INVOKABLE void push(const QString &path);
+
+    /// Back to the state of a fresh start: no state holders, real platform services, queues
+    /// emptied. For tests that share the one instance.
+    void resetForTesting();
+
+Q_SIGNALS:
+    void authChanged();
+    void darkThemeChanged();
+    void navigationRequested(const QString &path, bool replace);
+
+private:
+    explicit AppServices(QObject *parent = nullptr);
+    ~AppServices() override;
+
+    QPointer<QObject> _auth;
+    bool _darkTheme = false;
+    SnackBarQueue *_snackBar = nullptr;
+    DialogHost *_dialogs = nullptr;
+    AppLifecycle *_lifecycle = nullptr;
+    QPointer<QQmlEngine> _engine;
+    std::unique_ptr<FilePicker> _filePicker;
+    std::unique_ptr<UrlLauncher> _urlLauncher;
+    std::unique_ptr<Clipboard> _clipboard;
+};
+
+} // namespace tovira

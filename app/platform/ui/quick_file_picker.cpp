@@ -1,0 +1,108 @@
+#include "platform/ui/quick_file_picker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QWindow>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcPlatformUi, "tovira.platform.ui")
+
+namespace tovira {
+
+namespace {
+
+/// Turns the dialog's two closing signals (declared in QML) into one awaitable signal.
+class DialogOutcome : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public Q_SLOTS:
+    void onAccepted() { Q_EMIT finished(true); }
+    void onRejected() { Q_EMIT finished(false); }
+Q_SIGNALS:
+    void finished(bool accepted);
+};
+
+bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    const QMetaObject *from = sender->metaObject();
+    const QMetaObject *to = receiver->metaObject();
+    const int signalIndex = from->indexOfSignal(signal);
+    const int slotIndex = to->indexOfSlot(slot);
+    if (signalIndex < 0 || slotIndex < 0)
+        return false;
+    return QObject::connect(sender, from->method(signalIndex), receiver, to->method(slotIndex));
+}
+
+} // namespace
+
+QuickFilePicker::QuickFilePicker(QQmlEngine *engine)
+    : _engine(engine)
+{
+}
+
+QStringList QuickFilePicker::nameFilters(const QStringList &extensions)
+{
+    if (extensions.isEmpty())
+        return { u"All files (*)"_s };
+    QStringList patterns;
+    for (const QString &extension : extensions) {
+        patterns.append(u"*."_s + extension.toLower());
+        patterns.append(u"*."_s + extension.toUpper());
+    }
+    return { u"Files ("_s + patterns.join(u' ') + u')' };
+}
+
+std::optional<PickedFile> QuickFilePicker::fileAt(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return PickedFile(info.fileName(), info.size(), [path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileReadError(u"Could not read the file: "_s + file.errorString());
+        return file.readAll();
+    });
+}
+
+QCoro::Task<std::optional<PickedFile>> QuickFilePicker::pickFile(const QStringList &extensions)
+{
+    if (!_engine)
+        co_return std::nullopt;
+    QQmlComponent component(_engine.data());
+    component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }", QUrl());
+    std::unique_ptr<QObject> dialog(component.create());
+    if (!dialog) {
+        qCWarning(lcPlatformUi) << "file dialog could not be created:" << component.errorString();
+        co_return std::nullopt;
+    }
+    dialog->setProperty("nameFilters", nameFilters(extensions));
+    if (QWindow *window = QGuiApplication::focusWindow())
+        dialog->setProperty("parentWindow", QVariant::fromValue(window));
+
+    DialogOutcome outcome;
+    connectByName(dialog.get(), "accepted()", &outcome, "onAccepted()");
+    connectByName(dialog.get(), "rejected()", &outcome, "onRejected()");
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    const bool accepted = co_await qCoro(&outcome, &DialogOutcome::finished);
+    if (!accepted)
+        co_return std::nullopt;
+    co_return fileAt(dialog->property("selectedFile").toUrl());
+}
+
+} // namespace tovira
+
+#include "quick_file_picker.moc"

@@ -1,0 +1,132 @@
+#include "core/theme/dialog_host.h"
+#include "quick_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace tovira;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int currentId(const DialogHost &host)
+{
+    return host.current().value(u"id"_s).toInt();
+}
+
+} // namespace
+
+TEST(DialogHost, ConfirmAnswersYesOnlyForTheConfirmButton)
+{
+    DialogHost host;
+    auto yes = host.confirm(u"Delete?"_s, u"It goes for good."_s, u"Delete"_s);
+    EXPECT_EQ(host.current().value(u"kind"_s), u"confirm"_s);
+    EXPECT_EQ(host.current().value(u"cancelLabel"_s), u"Cancel"_s);
+    host.accept(currentId(host));
+    EXPECT_TRUE(QCoro::waitFor(yes));
+
+    auto dismissed = host.confirm(u"Delete?"_s, u""_s, u"Delete"_s);
+    host.dismiss(currentId(host));
+    EXPECT_FALSE(QCoro::waitFor(dismissed));
+    EXPECT_TRUE(host.current().isEmpty());
+}
+
+TEST(DialogHost, ChoiceAnswersTheValueOrNothing)
+{
+    DialogHost host;
+    const QList<DialogChoice> forms { { u"A4 Invoice (office printer)"_s, u"a4"_s },
+        { u"Thermal Receipt (80mm)"_s, u"thermal"_s } };
+    auto picked = host.choose(u"Print Invoice"_s, forms);
+    const QVariantList offered = host.current().value(u"choices"_s).toList();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[1].toMap().value(u"label"_s), u"Thermal Receipt (80mm)"_s);
+    host.accept(currentId(host), u"thermal"_s);
+    EXPECT_EQ(QCoro::waitFor(picked), std::optional<QString>(u"thermal"_s));
+
+    auto dismissed = host.choose(u"Print Invoice"_s, forms);
+    host.dismiss(currentId(host));
+    EXPECT_EQ(QCoro::waitFor(dismissed), std::nullopt);
+}
+
+TEST(DialogHost, RequestsWaitTheirTurnAndStaleAnswersAreIgnored)
+{
+    DialogHost host;
+    auto first = host.confirm(u"One"_s, u""_s, u"OK"_s);
+    const int firstId = currentId(host);
+    auto second = host.pickTime(QTime(9, 30));
+    EXPECT_EQ(host.current().value(u"title"_s), u"One"_s);
+
+    host.accept(firstId);
+    EXPECT_TRUE(QCoro::waitFor(first));
+    EXPECT_EQ(host.current().value(u"kind"_s), u"time"_s);
+    EXPECT_EQ(host.current().value(u"hour"_s), 9);
+    host.accept(firstId); // already answered: no effect on the open one
+    EXPECT_EQ(host.current().value(u"kind"_s), u"time"_s);
+
+    host.accept(currentId(host), QVariantMap { { u"hour"_s, 14 }, { u"minute"_s, 5 } });
+    EXPECT_EQ(QCoro::waitFor(second), std::optional<QTime>(QTime(14, 5)));
+}
+
+TEST(DialogHost, DatePickerAnswersTheClampedOrPickedDay)
+{
+    DialogHost host;
+    auto untouched = host.pickDate(QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2025, 6, 1));
+    ASSERT_NE(host.datePicker(), nullptr);
+    host.accept(currentId(host));
+    EXPECT_EQ(QCoro::waitFor(untouched), std::optional<QDate>(QDate(2026, 1, 1)));
+
+    auto picked = host.pickDate(QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 1));
+    host.datePicker()->select(2026, 2, 20);
+    host.accept(currentId(host));
+    EXPECT_EQ(QCoro::waitFor(picked), std::optional<QDate>(QDate(2026, 3, 20)));
+
+    auto range = host.pickDateRange(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    host.datePicker()->select(2026, 0, 5);
+    host.datePicker()->select(2026, 0, 9);
+    host.accept(currentId(host));
+    EXPECT_EQ(QCoro::waitFor(range),
+        (std::optional<DateRange>(DateRange { QDate(2026, 1, 5), QDate(2026, 1, 9) })));
+}
+
+TEST(DialogHost, DestroyedHostAnswersDismissed)
+{
+    auto host = std::make_unique<DialogHost>();
+    auto pending = host->confirm(u"Leave?"_s, u""_s, u"Leave"_s);
+    host.reset();
+    EXPECT_FALSE(QCoro::waitFor(pending));
+}
+
+TEST(DialogLayer, ButtonsAndEscapeAnswerTheAwaitingCode)
+{
+    test::QuickFixture fixture;
+    ASSERT_NE(fixture.load(u"DialogLayer { anchors.fill: parent }"_s), nullptr);
+    DialogHost *host = AppServices::instance()->dialogs();
+
+    auto yes = host->confirm(u"Sign out?"_s, u"You will need to sign in again."_s, u"Sign out"_s);
+    fixture.settle();
+    auto *confirm = fixture.find<QQuickItem>("confirmDialogConfirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->isVisible());
+    fixture.click(confirm);
+    QTRY_VERIFY_WITH_TIMEOUT(yes.isReady(), 2000);
+    EXPECT_TRUE(QCoro::waitFor(yes));
+
+    auto escaped = host->confirm(u"Sign out?"_s, u""_s, u"Sign out"_s);
+    fixture.settle();
+    QTest::keyClick(fixture.window(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(escaped.isReady(), 2000);
+    EXPECT_FALSE(QCoro::waitFor(escaped));
+
+    auto day = host->pickDate(QDate(2026, 1, 1), QDate(2026, 1, 31), QDate(2027, 1, 1));
+    fixture.settle();
+    auto *selection = fixture.find<QObject>("datePickerSelection");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->property("text").toString(), u"Sat, Jan 31, 2026"_s);
+    QTest::qWait(400); // the dialog's opening animation
+    fixture.click(fixture.findItem("datePickerDay10"));
+    fixture.click(fixture.find<QQuickItem>("datePickerOk"));
+    QTRY_VERIFY_WITH_TIMEOUT(day.isReady(), 2000);
+    EXPECT_EQ(QCoro::waitFor(day), std::optional<QDate>(QDate(2026, 1, 10)));
+}
