@@ -1,0 +1,129 @@
+// Median time to build each printed document. Run: build-*/bench/pdf_bench [runs]
+#include "services/pdf/invoice_pdf_service.h"
+#include "services/pdf/prescription_pdf_service.h"
+#include "services/pdf/reports_pdf_service.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace tovira;
+
+namespace {
+
+const DateTime now = DateTime::fromLocal(QDate(2025, 3, 15), QTime(11, 0));
+
+Invoice invoiceWith(int lines)
+{
+    Invoice::Fields fields;
+    fields.id = u"inv-1"_s;
+    fields.invoiceNumber = u"INV-2025-0042"_s;
+    fields.patientName = u"Ayesha Khan"_s;
+    fields.createdAt = now;
+    fields.status = u"paid"_s;
+    fields.notes = u"Pay within a week"_s;
+    fields.diagnosis = u"Seasonal flu"_s;
+    for (int i = 1; i <= lines; ++i) {
+        InvoiceItem::Fields item;
+        item.id = u"item-%1"_s.arg(i);
+        item.itemName = u"Service number %1"_s.arg(i);
+        item.quantity = i % 4 + 1;
+        item.unitPrice = 250.0 * i;
+        fields.totalAmount += double(item.quantity) * item.unitPrice;
+        fields.items.append(InvoiceItem(std::move(item)));
+    }
+    return Invoice(std::move(fields));
+}
+
+Prescription prescriptionWith(int lines)
+{
+    Prescription::Fields fields;
+    fields.id = u"rx-1"_s;
+    fields.prescriptionDate = now;
+    fields.instructions = u"Drink plenty of water"_s;
+    for (int i = 1; i <= lines; ++i) {
+        PrescriptionItem::Fields item;
+        item.medicineNameSnapshot = u"Medicine %1"_s.arg(i);
+        item.strengthSnapshot = u"500 mg"_s;
+        item.dosage = u"1 tablet"_s;
+        item.frequency = u"Twice a day"_s;
+        item.duration = u"5"_s;
+        item.durationUnit = u"days"_s;
+        item.route = u"Oral"_s;
+        item.instructions = u"After meals"_s;
+        fields.items.append(PrescriptionItem(std::move(item)));
+    }
+    return Prescription(std::move(fields));
+}
+
+double medianMs(int runs, const std::function<QByteArray()> &build)
+{
+    (void)build(); // fonts and caches
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray bytes = build();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (bytes.isEmpty())
+            std::fprintf(stderr, "empty document\n");
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const QString clinic = u"Shifa Care Clinic"_s;
+
+    Patient::Fields patientFields;
+    patientFields.fullName = u"Imran Ali"_s;
+    patientFields.mobile = u"03001234567"_s;
+    patientFields.age = 34;
+    patientFields.gender = u"Male"_s;
+    const Patient patient(patientFields);
+
+    ReportsSummary::Fields summaryFields;
+    summaryFields.start = DateTime::localMidnight(QDate(2025, 3, 1));
+    summaryFields.end = DateTime::localMidnight(QDate(2025, 4, 1));
+    summaryFields.expensesByCategory
+        = { { u"Rent"_s, 60000 }, { u"Utilities"_s, 5000 }, { u"Salaries"_s, 120000 } };
+    const ReportsSummary summary(summaryFields);
+
+    const struct
+    {
+        const char *name;
+        std::function<QByteArray()> build;
+    } cases[] = {
+        { "invoice A4, 10 lines", [&] { return InvoicePdfService::buildA4(invoiceWith(10), clinic, now); } },
+        { "invoice A4, 60 lines", [&] { return InvoicePdfService::buildA4(invoiceWith(60), clinic, now); } },
+        { "invoice receipt, 10 lines",
+            [&] { return InvoicePdfService::buildThermalReceipt(invoiceWith(10), clinic, now); } },
+        { "prescription A4, 5 lines",
+            [&] {
+                return PrescriptionPdfService::buildA4(
+                    clinic, u"Sana Malik"_s, patient, prescriptionWith(5), now);
+            } },
+        { "prescription receipt, 5 lines",
+            [&] {
+                return PrescriptionPdfService::buildThermalReceipt(
+                    clinic, u"Sana Malik"_s, patient, prescriptionWith(5), now);
+            } },
+        { "reports summary A4", [&] { return ReportsPdfService::build(clinic, summary, now); } },
+    };
+    std::printf("| document | median ms (%d runs) |\n|---|---|\n", runs);
+    for (const auto &c : cases)
+        std::printf("| %s | %.2f |\n", c.name, medianMs(runs, c.build));
+    return 0;
+}
