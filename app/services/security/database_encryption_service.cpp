@@ -4,9 +4,9 @@
 #include "services/local_db/platform/file_operations.h"
 #include "services/local_db/platform/raw_sqlite_connection.h"
 #include "services/local_db/platform/secure_store.h"
+#include "services/local_db/sql/local_db_logging.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 
 #include <exception>
@@ -16,8 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDatabaseFile, "tovira.localdb")
 
 const QByteArray plaintextHeader("SQLite format 3\0", 16);
 
@@ -65,7 +63,7 @@ QCoro::Task<QString> DatabaseEncryptionService::databaseKey(SecureStore &store)
         co_return *stored;
     const QString key = makeKey();
     co_await store.write(keyEntry, key);
-    qCInfo(lcDatabaseFile) << "A new database key was stored";
+    qCInfo(lcLocalDbSql) << "A new database key was stored";
     co_return key;
 }
 
@@ -93,7 +91,7 @@ QCoro::Task<void> DatabaseEncryptionService::_restoreInterruptedMigration(
     if (!co_await FileOperations::exists(databasePath)
         && co_await FileOperations::exists(plaintextMigrationPath)) {
         co_await FileOperations::rename(plaintextMigrationPath, databasePath);
-        qCInfo(lcDatabaseFile) << "An interrupted conversion was moved back to the database path";
+        qCInfo(lcLocalDbSql) << "An interrupted conversion was moved back to the database path";
     }
 }
 
@@ -125,7 +123,7 @@ QCoro::Task<void> DatabaseEncryptionService::_migratePlaintextIfNeeded(QString d
         failure = std::current_exception();
     }
     if (!failure) {
-        qCInfo(lcDatabaseFile) << "The unencrypted database was converted";
+        qCInfo(lcLocalDbSql) << "The unencrypted database was converted";
         co_return;
     }
 
@@ -134,7 +132,7 @@ QCoro::Task<void> DatabaseEncryptionService::_migratePlaintextIfNeeded(QString d
         if (!co_await FileOperations::exists(databasePath) && co_await FileOperations::exists(plaintextPath))
             co_await FileOperations::rename(plaintextPath, databasePath);
     } catch (const std::exception &error) {
-        qCWarning(lcDatabaseFile) << "The unencrypted database could not be moved back:" << describe(error);
+        qCWarning(lcLocalDbSql) << "The unencrypted database could not be moved back:" << describe(error);
     }
     std::rethrow_exception(failure);
 }
@@ -158,8 +156,8 @@ QCoro::Task<void> DatabaseEncryptionService::_recoverFromPlaintextRemnant(
         encryptedTotal = _countUserRows(databasePath, key);
         remnantTotal = _countUserRows(*remnant, std::nullopt);
     } catch (const std::exception &error) {
-        qCWarning(lcDatabaseFile) << "An unencrypted remnant could not be weighed and is kept:"
-                                  << describe(error);
+        qCWarning(lcLocalDbSql) << "An unencrypted remnant could not be weighed and is kept:"
+                                << describe(error);
         co_return;
     }
 
@@ -178,8 +176,8 @@ QCoro::Task<void> DatabaseEncryptionService::_recoverFromPlaintextRemnant(
             co_await FileOperations::rename(rebuiltPath, databasePath);
             rebuilt = true;
         } catch (const std::exception &error) {
-            qCWarning(lcDatabaseFile)
-                << "The database could not be rebuilt from its remnant:" << describe(error);
+            qCWarning(lcLocalDbSql) << "The database could not be rebuilt from its remnant:"
+                                    << describe(error);
         }
         if (!rebuilt) {
             try {
@@ -189,13 +187,13 @@ QCoro::Task<void> DatabaseEncryptionService::_recoverFromPlaintextRemnant(
             }
             co_return;
         }
-        qCInfo(lcDatabaseFile) << "The database was rebuilt from an unencrypted remnant";
+        qCInfo(lcLocalDbSql) << "The database was rebuilt from an unencrypted remnant";
     }
 
     try {
         co_await FileOperations::remove(*remnant);
     } catch (const std::exception &error) {
-        qCWarning(lcDatabaseFile) << "An unencrypted remnant could not be deleted:" << describe(error);
+        qCWarning(lcLocalDbSql) << "An unencrypted remnant could not be deleted:" << describe(error);
     }
 }
 
@@ -235,7 +233,7 @@ void DatabaseEncryptionService::_checkpointAndClearJournals(const QString &path)
         connection.execute(u"PRAGMA wal_checkpoint(TRUNCATE);"_s);
         connection.execute(u"PRAGMA journal_mode = DELETE;"_s);
     } catch (const std::exception &error) {
-        qCWarning(lcDatabaseFile) << "The unencrypted database could not be checkpointed:" << describe(error);
+        qCWarning(lcLocalDbSql) << "The unencrypted database could not be checkpointed:" << describe(error);
     }
 }
 
@@ -247,7 +245,7 @@ QCoro::Task<void> DatabaseEncryptionService::_deleteSideFiles(QString databasePa
             if (co_await FileOperations::exists(path))
                 co_await FileOperations::remove(path);
         } catch (const std::exception &error) {
-            qCWarning(lcDatabaseFile) << "A side file could not be deleted:" << describe(error);
+            qCWarning(lcLocalDbSql) << "A side file could not be deleted:" << describe(error);
         }
     }
 }
