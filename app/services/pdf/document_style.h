@@ -44,6 +44,11 @@ inline const QColor footerGrey { 0x75, 0x75, 0x75 };
     return documentLocale().toString(day, pattern);
 }
 
+inline void append(std::vector<NodePtr> &to, std::initializer_list<NodePtr> nodes)
+{
+    to.insert(to.end(), nodes);
+}
+
 /// True for a text that is present and not empty.
 [[nodiscard]] inline bool hasText(const std::optional<QString> &value)
 {

@@ -32,11 +32,6 @@ double lineTotal(const InvoiceItem &item)
     return double(item.quantity()) * item.unitPrice();
 }
 
-void append(std::vector<NodePtr> &to, std::initializer_list<NodePtr> nodes)
-{
-    to.insert(to.end(), nodes);
-}
-
 } // namespace
 
 QString InvoicePdfService::_dateFormat(const DateTime &value)

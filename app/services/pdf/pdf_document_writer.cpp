@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,9 +51,9 @@ void preparePage(QPdfWriter &writer, const QPageSize &size)
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-} // namespace
-
-QByteArray PdfDocumentWriter::writeA4(const NodePtr &body, const QDateTime &created)
+// Writes at 72 dpi, so that painter coordinates are points.
+QByteArray writeDocument(
+    const QDateTime &created, const std::function<void(QPdfWriter &, const LayoutContext &)> &paint)
 {
     QByteArray bytes;
     {
@@ -60,8 +61,18 @@ QByteArray PdfDocumentWriter::writeA4(const NodePtr &body, const QDateTime &crea
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
+        paint(writer, LayoutContext(&writer));
+    }
+    stampCreationDate(bytes, created);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray PdfDocumentWriter::writeA4(const NodePtr &body, const QDateTime &created)
+{
+    return writeDocument(created, [&](QPdfWriter &writer, const LayoutContext &context) {
         preparePage(writer, QPageSize(QPageSize::A4));
-        const LayoutContext context(&writer);
         const QRectF content = writer.pageLayout().fullRectPoints().toRectF().marginsRemoved(
             QMarginsF(a4Margin, a4Margin, a4Margin, a4Margin));
 
@@ -89,20 +100,12 @@ QByteArray PdfDocumentWriter::writeA4(const NodePtr &body, const QDateTime &crea
             const qreal height = pages[i]->height(context, content.width());
             pages[i]->paint(painter, context, QRectF(content.topLeft(), QSizeF(content.width(), height)));
         }
-    }
-    stampCreationDate(bytes, created);
-    return bytes;
+    });
 }
 
 QByteArray PdfDocumentWriter::writeRoll(const NodePtr &body, const QDateTime &created)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        const LayoutContext context(&writer);
+    return writeDocument(created, [&](QPdfWriter &writer, const LayoutContext &context) {
         // Page sizes are whole points; the roll's width rounds to 227.
         const qreal pageWidth = std::round(rollWidth);
         const qreal width = pageWidth - 2 * rollMargin;
@@ -112,9 +115,7 @@ QByteArray PdfDocumentWriter::writeRoll(const NodePtr &body, const QDateTime &cr
                 QPageSize::ExactMatch));
         QPainter painter(&writer);
         body->paint(painter, context, QRectF(rollMargin, rollMargin, width, height));
-    }
-    stampCreationDate(bytes, created);
-    return bytes;
+    });
 }
 
 } // namespace tovira::pdf

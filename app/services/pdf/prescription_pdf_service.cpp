@@ -11,11 +11,6 @@ using namespace tovira::pdf;
 namespace tovira {
 namespace {
 
-void append(std::vector<NodePtr> &to, std::initializer_list<NodePtr> nodes)
-{
-    to.insert(to.end(), nodes);
-}
-
 NodePtr labelled(const QString &label, const QString &value, TextStyle valueStyle)
 {
     return column({ text(label, grey(10)), gap(2), text(value, std::move(valueStyle)) });
