@@ -13,6 +13,8 @@ ColumnLayout {
     property string helperText
     property string errorText
     property string prefixIcon
+    // Disables the text alone: a suffix button (the eye) stays usable.
+    property bool inputEnabled: true
     property alias text: input.text
     property alias echoMode: input.echoMode
     property alias inputMethodHints: input.inputMethodHints
@@ -40,35 +42,39 @@ ColumnLayout {
         font.weight: Font.Medium
     }
 
-    TextField {
-        id: input
-        objectName: root.objectName.length > 0 ? root.objectName + "Input" : ""
+    // The prefix and suffix sit over the field, not inside it, so that disabling the text
+    // leaves the suffix alone.
+    Item {
         Layout.fillWidth: true
-        enabled: root.enabled
-        placeholderText: root.hint
-        color: AppTheme.theme(root.dark).textPrimary
-        placeholderTextColor: AppTheme.textSecondary(root.dark)
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 14
-        leftPadding: (root.prefixIcon.length > 0 ? 44 : 0) + 16
-        rightPadding: (suffixSlot.children.length > 0 ? suffixSlot.width + 8 : 0) + 16
-        topPadding: 14
-        bottomPadding: 14
-        verticalAlignment: TextInput.AlignVCenter
-        onAccepted: root.submitted()
+        implicitHeight: Math.max(48, input.implicitHeight)
 
-        background: Rectangle {
-            implicitHeight: 48
-            radius: 12
-            color: root.fillColor
-            border.width: input.activeFocus ? 2 : (root.hasError ? 1 : root.restBorderWidth)
-            border.color: input.activeFocus ? AppTheme.primary
-                                            : (root.hasError ? AppTheme.error : root.restBorderColor)
-            opacity: root.enabled ? 1 : 0.6
+        TextField {
+            id: input
+            objectName: root.objectName.length > 0 ? root.objectName + "Input" : ""
+            anchors.fill: parent
+            enabled: root.inputEnabled
+            placeholderText: root.hint
+            color: AppTheme.theme(root.dark).textPrimary
+            placeholderTextColor: AppTheme.textSecondary(root.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            leftPadding: (root.prefixIcon.length > 0 ? 44 : 0) + 16
+            rightPadding: (suffixSlot.children.length > 0 ? suffixSlot.width + 8 : 0) + 16
+            topPadding: 14
+            bottomPadding: 14
+            verticalAlignment: TextInput.AlignVCenter
+            onAccepted: root.submitted()
+
+            background: Rectangle {
+                radius: 12
+                color: root.fillColor
+                border.width: input.activeFocus ? 2 : (root.hasError ? 1 : root.restBorderWidth)
+                border.color: input.activeFocus ? AppTheme.primary
+                                                : (root.hasError ? AppTheme.error : root.restBorderColor)
+                opacity: input.enabled ? 1 : 0.6
+            }
         }
-
         Item {
-            id: prefixSlot
             visible: root.prefixIcon.length > 0
             width: 44
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom; leftMargin: 6 }

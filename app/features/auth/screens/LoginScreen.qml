@@ -34,7 +34,7 @@ Item {
                 prefixIcon: "email"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 errorText: form.emailError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.email = text
             }
             AuthField {
@@ -44,7 +44,7 @@ Item {
                 prefixIcon: "lock"
                 echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                 errorText: form.passwordError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.password = text
                 onSubmitted: form.submit()
                 suffix: ToolButton {

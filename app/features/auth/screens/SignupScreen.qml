@@ -54,7 +54,7 @@ Item {
                 label: "Full Name"
                 prefixIcon: "person"
                 errorText: form.fullNameError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.fullName = text
             }
             AppTextField {
@@ -64,7 +64,7 @@ Item {
                 prefixIcon: "email"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 errorText: form.emailError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.email = text
             }
             AppTextField {
@@ -74,7 +74,7 @@ Item {
                 prefixIcon: "lock"
                 echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                 errorText: form.passwordError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.password = text
                 suffix: ToolButton {
                     objectName: "signupPasswordToggle"
@@ -95,7 +95,7 @@ Item {
                 label: "Clinic Name"
                 prefixIcon: "local_hospital"
                 errorText: form.clinicNameError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.clinicName = text
             }
             AppTextField {
@@ -108,7 +108,7 @@ Item {
                 prefixIcon: "phone"
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 errorText: form.whatsAppError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.whatsApp = text
             }
             AppTextField {
@@ -120,7 +120,7 @@ Item {
                 prefixIcon: "key"
                 inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
                 errorText: form.inviteCodeError
-                enabled: !form.busy
+                inputEnabled: !form.busy
                 onTextChanged: form.inviteCode = text
                 onSubmitted: form.submit()
             }

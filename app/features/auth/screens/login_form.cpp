@@ -59,7 +59,7 @@ bool LoginForm::submit()
     Q_EMIT errorsChanged();
     if (!_emailError.isEmpty() || !_passwordError.isEmpty() || busy())
         return false;
-    return _authView.call("login", { _email, _password, _rememberMe });
+    return _authView.call("signIn", { _email, _password, _rememberMe });
 }
 
 void LoginForm::forgotPassword()

@@ -7,6 +7,6 @@ import Tovira
 AppTextField {
     id: field
     fillColor: dark ? AppTheme.primarySoftOf(true) : "#F4F2FF"
-    restBorderColor: enabled ? (dark ? "#3B3F6B" : "#E2E8F0") : "transparent"
-    restBorderWidth: enabled ? 1 : 0
+    restBorderColor: inputEnabled ? (dark ? "#3B3F6B" : "#E2E8F0") : "transparent"
+    restBorderWidth: inputEnabled ? 1 : 0
 }
