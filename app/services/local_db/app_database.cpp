@@ -3,14 +3,13 @@
 #include "services/local_db/platform/database_state_error.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/file_operations.h"
+#include "services/local_db/platform/raw_sqlite_connection.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/security/database_encryption_service.h"
 
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -143,18 +142,12 @@ void AppDatabase::openNative()
         throw FileOperationError(u"Could not create the folder %1."_s.arg(folder));
     }
     sqlite3 *handle = nullptr;
-    const int code = sqlite3_open_v2(_opened.databasePath.toUtf8().constData(), &handle,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) {
-        const QString message = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code));
-        sqlite3_close_v2(handle);
-        _setupFailed = true;
-        throw SqlError(message, code);
-    }
     try {
-        DatabaseEncryptionService::configureRawDatabase(handle, _opened.key);
+        // Closed on every failure; handed to the query layer once it works.
+        RawSqliteConnection raw = RawSqliteConnection::open(_opened.databasePath);
+        DatabaseEncryptionService::configureRawDatabase(raw.handle(), _opened.key);
+        handle = raw.release();
     } catch (...) {
-        sqlite3_close_v2(handle);
         _setupFailed = true;
         throw;
     }

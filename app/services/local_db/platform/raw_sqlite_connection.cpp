@@ -113,6 +113,11 @@ void RawSqliteConnection::close()
     _handle = nullptr;
 }
 
+sqlite3 *RawSqliteConnection::release()
+{
+    return std::exchange(_handle, nullptr);
+}
+
 void RawSqliteConnection::fail(int code) const
 {
     const QString message

@@ -31,6 +31,8 @@ public:
     void execute(const QString &sql);
     [[nodiscard]] QList<QVariantMap> query(const QString &sql, const QVariantList &parameters = {});
     void close();
+    /// Gives the handle up without closing it; the connection is empty afterwards.
+    [[nodiscard]] sqlite3 *release();
 
     [[nodiscard]] sqlite3 *handle() const { return _handle; }
 
