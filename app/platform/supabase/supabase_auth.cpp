@@ -178,53 +178,47 @@ QCoro::Task<AuthResponse> SupabaseAuth::signUp(QString email, QString password, 
     co_return AuthResponse { SupabaseUser::fromJson(userObject), std::nullopt };
 }
 
+QCoro::Task<SupabaseUser> SupabaseAuth::userRequest(QByteArray method, QByteArray body)
+{
+    if (!_session)
+        throw missingSession();
+    QPointer<SupabaseAuth> self(this);
+    const QString token = co_await accessTokenForRequest();
+    if (!self)
+        throw clientGone();
+    HttpRequest request = authRequest(_client, method, u"/user"_s, {}, token, std::move(body));
+    const HttpResponse response = co_await _client->transport().send(std::move(request));
+    if (!self)
+        throw clientGone();
+    if (response.status >= 400)
+        throw failureFromResponse(BackendService::Auth, response);
+    auto user = SupabaseUser::fromJson(parseObject(response));
+    if (!user)
+        throw malformedAnswer(
+            BackendService::Auth, u"The server answered without a user."_s, response.status);
+    co_return *user;
+}
+
 QCoro::Task<SupabaseUser> SupabaseAuth::updateUser(QByteArray attributesJson)
 {
     if (!QJsonDocument::fromJson(attributesJson).isObject())
         throw std::invalid_argument("user attributes must be a JSON object");
-    if (!_session)
-        throw missingSession();
     QPointer<SupabaseAuth> self(this);
-    const QString token = co_await accessTokenForRequest();
+    auto answer = userRequest("PUT", std::move(attributesJson));
+    SupabaseUser user = co_await answer;
     if (!self)
         throw clientGone();
-    HttpRequest request = authRequest(_client, "PUT", u"/user"_s, {}, token, attributesJson);
-    const HttpResponse response = co_await _client->transport().send(std::move(request));
-    if (!self)
-        throw clientGone();
-    if (response.status >= 400)
-        throw failureFromResponse(BackendService::Auth, response);
-    auto user = SupabaseUser::fromJson(parseObject(response));
-    if (!user)
-        throw malformedAnswer(
-            BackendService::Auth, u"The server answered without a user."_s, response.status);
     if (_session) {
         SupabaseSession updated = *_session;
-        updated.user = *user;
+        updated.user = user;
         co_await adoptSession(std::move(updated), StoreFailure::Log);
     }
-    co_return *user;
+    co_return user;
 }
 
 QCoro::Task<SupabaseUser> SupabaseAuth::getUser()
 {
-    if (!_session)
-        throw missingSession();
-    QPointer<SupabaseAuth> self(this);
-    const QString token = co_await accessTokenForRequest();
-    if (!self)
-        throw clientGone();
-    HttpRequest request = authRequest(_client, "GET", u"/user"_s, {}, token);
-    const HttpResponse response = co_await _client->transport().send(std::move(request));
-    if (!self)
-        throw clientGone();
-    if (response.status >= 400)
-        throw failureFromResponse(BackendService::Auth, response);
-    auto user = SupabaseUser::fromJson(parseObject(response));
-    if (!user)
-        throw malformedAnswer(
-            BackendService::Auth, u"The server answered without a user."_s, response.status);
-    co_return *user;
+    return userRequest("GET", {});
 }
 
 QCoro::Task<void> SupabaseAuth::signOut(SignOutScope scope)

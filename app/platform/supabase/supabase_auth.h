@@ -87,6 +87,7 @@ Q_SIGNALS:
 private:
     friend class SupabaseClient;
 
+    QCoro::Task<SupabaseUser> userRequest(QByteArray method, QByteArray body);
     QCoro::Task<void> restoreSession();
     QCoro::Task<SupabaseSession> performRefresh(QString refreshToken);
     enum class StoreFailure { Throw, Log };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
 
 #include <exception>
 #include <optional>
@@ -47,6 +50,27 @@ T await(QCoro::Task<T> task)
             std::rethrow_exception(failure);
         return std::move(*value);
     }
+}
+
+/// The failure a task ends with; a test failure when it ends without one.
+template<typename Failure, typename T>
+Failure failureOf(QCoro::Task<T> task, Failure none)
+{
+    try {
+        await(std::move(task));
+    } catch (const Failure &failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return none;
+}
+
+/// A loopback port with nothing listening on it.
+inline quint16 closedLocalPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
 }
 
 } // namespace tovira::test

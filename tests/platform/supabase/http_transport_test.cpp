@@ -43,13 +43,7 @@ SupabaseClientOptions optionsFor(const QUrl &url, std::chrono::milliseconds requ
 
 BackendFailure failureOf(QCoro::Task<QCborValue> task)
 {
-    try {
-        test::await(std::move(task));
-    } catch (const BackendFailure &failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "the request did not fail";
-    return BackendFailure::rest(u"none"_s);
+    return test::failureOf(std::move(task), BackendFailure::rest(u"none"_s));
 }
 
 TEST(HttpTransport, SilentServerFailsAtTheDeadlineAsANetworkFailure)
@@ -81,12 +75,7 @@ TEST(HttpTransport, PerRequestDeadlineOverridesTheClientOne)
 
 TEST(HttpTransport, RefusedConnectionIsANetworkFailure)
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        port = probe.serverPort();
-    }
+    const quint16 port = test::closedLocalPort();
     SupabaseClient client(optionsFor(QUrl(u"http://127.0.0.1:%1"_s.arg(port)), 60s));
     const BackendFailure failure = failureOf(client.rpc(u"check_invite_code"_s, R"({"p_code":"X"})"));
     EXPECT_EQ(failure.kind, BackendFailure::Kind::Network);

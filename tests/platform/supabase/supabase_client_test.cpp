@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +18,7 @@ using test::await;
 template<typename T>
 BackendFailure failureOf(QCoro::Task<T> task)
 {
-    try {
-        await(std::move(task));
-    } catch (const BackendFailure &failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "the call did not fail";
-    return BackendFailure::rest(u"none"_s);
+    return test::failureOf(std::move(task), BackendFailure::rest(u"none"_s));
 }
 
 QByteArray expiredCopy(const QString &storedText, QString refreshToken = {})
@@ -126,12 +119,7 @@ TEST(SupabaseClient, RefusedRefreshEndsTheSessionAndFailsTheCall)
 
 TEST(SupabaseClient, UnreachableServerKeepsAnExpiredSession)
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        port = probe.serverPort();
-    }
+    const quint16 port = test::closedLocalPort();
     auto session = SupabaseSession::fromTokenAnswer(
         QJsonDocument::fromJson(R"({"access_token":"a.b.c","refresh_token":"r1","expires_in":3600,
             "user":{"id":"u1","email":"a@b.c"}})")

@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -70,12 +69,7 @@ TEST(AppVersionService, StaysSilentOnAnyFailure)
             { "times"_L1, 1 } });
     EXPECT_FALSE(await(service.getLatestVersion(platform))) << "backend error";
 
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        port = probe.serverPort();
-    }
+    const quint16 port = test::closedLocalPort();
     SupabaseClientOptions offline = test::standInOptions(*standIn);
     offline.url = QUrl(u"http://127.0.0.1:%1"_s.arg(port));
     SupabaseClient offlineClient(offline);
