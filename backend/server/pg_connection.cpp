@@ -50,7 +50,8 @@ void PgConnection::ensureOpen()
         _conn = nullptr;
         throw error;
     }
-    PQclear(PQexec(_conn, "set time zone 'UTC'"));
+    // One connection serves every request, so no statement may hold it for long.
+    PQclear(PQexec(_conn, "set time zone 'UTC'; set statement_timeout = '15s'"));
 }
 
 PgResult PgConnection::exec(const QByteArray &sql, const QList<std::optional<QByteArray>> &params)
