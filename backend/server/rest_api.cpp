@@ -381,9 +381,14 @@ HttpReply RestApi::call(
             + "::" + function->argumentTypes[i].toUtf8());
     }
     const QByteArray invocation = "public." + quoteIdent(function->name) + '(' + named.join(", ") + ')';
+    // A set answers an array, one row an object, a scalar its bare JSON value, void nothing.
     QByteArray sql;
-    if (function->returnsSet || function->returnsComposite)
+    if (function->returnsVoid)
+        sql = "select " + invocation;
+    else if (function->returnsSet)
         sql = "select coalesce(json_agg(_r), '[]')::text from " + invocation + " _r";
+    else if (function->returnsComposite)
+        sql = "select (json_agg(_r) -> 0)::text from " + invocation + " _r";
     else
         sql = "select to_json(" + invocation + ")::text";
     PgResult result;
@@ -393,13 +398,7 @@ HttpReply RestApi::call(
     });
     if (function->returnsVoid)
         return HttpReply::empty(204);
-    QByteArray body = result.value(0, 0).value_or("null");
-    if (function->returnsComposite && !function->returnsSet && body.startsWith('['))
-        body = QJsonDocument::fromJson(body).array().isEmpty()
-            ? QByteArray("null")
-            : QJsonDocument(QJsonDocument::fromJson(body).array().first().toObject())
-                  .toJson(QJsonDocument::Compact);
-    return HttpReply::json(200, body);
+    return HttpReply::json(200, result.value(0, 0).value_or("null"));
 }
 
 } // namespace tovira::standin
