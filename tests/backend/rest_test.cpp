@@ -60,36 +60,50 @@ TEST_F(StandinRest, UpsertAnswersTheWholeStoredRowWithServerColumns)
 
 TEST_F(StandinRest, ConcurrentInsertsGetDistinctNumbers)
 {
-    const QString patient = pushPatient(StandinClient::newId(), u"Zara"_s).value(u"id"_s).toString();
-    QNetworkAccessManager network;
-    QList<QNetworkReply *> replies;
-    for (int i = 0; i < 6; ++i) {
-        QNetworkRequest request(QUrl(client->standIn().url + u"/rest/v1/invoices?select=invoice_number"_s));
-        request.setRawHeader("apikey", client->standIn().anonKey.toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + admin.accessToken.toUtf8());
-        request.setRawHeader("Content-Type", "application/json");
-        request.setRawHeader("Prefer", "resolution=merge-duplicates,return=representation");
-        request.setRawHeader("Accept", "application/vnd.pgrst.object+json");
-        replies.append(network.post(request,
-            QJsonDocument(QJsonObject { { u"id"_s, StandinClient::newId() }, { u"patient_id"_s, patient },
-                              { u"total_amount"_s, 10 } })
-                .toJson()));
-    }
-    QSet<QString> numbers;
-    for (auto *reply : replies) {
-        QEventLoop loop;
-        if (!reply->isFinished()) {
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
+    // Six inserts in flight at once into one table; every answer carries its own number.
+    const auto numbersOf = [&](const QString &table, const QString &column, const auto &row) {
+        QNetworkAccessManager network;
+        QList<QNetworkReply *> replies;
+        for (int i = 0; i < 6; ++i) {
+            QNetworkRequest request(
+                QUrl(client->standIn().url + u"/rest/v1/%1?select=%2"_s.arg(table, column)));
+            request.setRawHeader("apikey", client->standIn().anonKey.toUtf8());
+            request.setRawHeader("Authorization", "Bearer " + admin.accessToken.toUtf8());
+            request.setRawHeader("Content-Type", "application/json");
+            request.setRawHeader("Prefer", "resolution=merge-duplicates,return=representation");
+            request.setRawHeader("Accept", "application/vnd.pgrst.object+json");
+            replies.append(network.post(request, QJsonDocument(row()).toJson()));
         }
-        const QByteArray body = reply->readAll();
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201)
-            << body.constData();
-        numbers.insert(QJsonDocument::fromJson(body).object().value(u"invoice_number"_s).toString());
-        reply->deleteLater();
-    }
-    EXPECT_EQ(numbers.size(), 6);
-    EXPECT_FALSE(numbers.contains(QString()));
+        QSet<QString> numbers;
+        for (auto *reply : replies) {
+            QEventLoop loop;
+            if (!reply->isFinished()) {
+                QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            const QByteArray body = reply->readAll();
+            EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201)
+                << body.constData();
+            numbers.insert(QJsonDocument::fromJson(body).object().value(column).toString());
+            reply->deleteLater();
+        }
+        return numbers;
+    };
+    const QSet<QString> patients = numbersOf(u"patients"_s, u"patient_number"_s, [] {
+        return QJsonObject { { u"id"_s, StandinClient::newId() }, { u"full_name"_s, u"P"_s },
+            { u"mobile"_s, u"1"_s } };
+    });
+    EXPECT_EQ(patients,
+        (QSet<QString> {
+            u"P-00001"_s, u"P-00002"_s, u"P-00003"_s, u"P-00004"_s, u"P-00005"_s, u"P-00006"_s }));
+
+    const QString patient = pushPatient(StandinClient::newId(), u"Zara"_s).value(u"id"_s).toString();
+    const QSet<QString> invoices = numbersOf(u"invoices"_s, u"invoice_number"_s, [&] {
+        return QJsonObject { { u"id"_s, StandinClient::newId() }, { u"patient_id"_s, patient },
+            { u"total_amount"_s, 10 } };
+    });
+    EXPECT_EQ(invoices.size(), 6);
+    EXPECT_TRUE(invoices.contains(u"INV-00001"_s));
 }
 
 TEST_F(StandinRest, SecondPrescriptionForOneVisitIsAUniqueViolation)
