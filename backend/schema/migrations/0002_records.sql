@@ -247,6 +247,15 @@ as $$
   returning last_value
 $$;
 
+-- The clinic's record tables, which share their server columns and row security.
+create or replace function app_private.record_tables() returns text[]
+language sql immutable
+as $$
+  select array['patients', 'visits', 'medicines', 'doctors', 'expenses', 'prescriptions',
+               'prescription_items', 'medicine_dispenses', 'appointments', 'invoices',
+               'invoice_items', 'lab_reports']
+$$;
+
 -- Columns the server fills: whatever a client sends for them is replaced.
 create or replace function app_private.set_server_columns() returns trigger
 language plpgsql security definer set search_path = pg_catalog, public
@@ -289,9 +298,7 @@ do $$
 declare
   t text;
 begin
-  foreach t in array array['patients', 'visits', 'medicines', 'doctors', 'expenses',
-                           'prescriptions', 'prescription_items', 'medicine_dispenses',
-                           'appointments', 'invoices', 'invoice_items', 'lab_reports'] loop
+  foreach t in array app_private.record_tables() loop
     execute format('create trigger %I before insert or update on public.%I for each row '
                    'execute function app_private.set_server_columns()', t || '_server_columns', t);
   end loop;

@@ -7,9 +7,7 @@ do $$
 declare
   t text;
 begin
-  foreach t in array array['patients', 'visits', 'medicines', 'doctors', 'expenses',
-                           'prescriptions', 'prescription_items', 'medicine_dispenses',
-                           'appointments', 'invoices', 'invoice_items', 'lab_reports'] loop
+  foreach t in array app_private.record_tables() loop
     execute format('alter table public.%I enable row level security', t);
     execute format('grant select, insert, update on public.%I to authenticated', t);
     execute format('grant all on public.%I to service_role', t);
