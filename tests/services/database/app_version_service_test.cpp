@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,31 @@ void control(const test::StandIn &standIn, const QString &what, const QJsonObjec
         << reply->readAll().data();
     reply->deleteLater();
 }
+
+// Answers every request with one fixed HTTP 200 JSON body.
+class CannedServer
+{
+public:
+    explicit CannedServer(QByteArray body)
+        : _body(std::move(body))
+    {
+        _server.listen(QHostAddress::LocalHost);
+        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                        + QByteArray::number(_body.size()) + "\r\n\r\n" + _body);
+                });
+            }
+        });
+    }
+    [[nodiscard]] QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(_server.serverPort())); }
+
+private:
+    QByteArray _body;
+    QTcpServer _server;
+};
 
 QString uniquePlatform()
 {
@@ -76,6 +103,22 @@ TEST(AppVersionService, StaysSilentOnAnyFailure)
     EXPECT_FALSE(await(AppVersionService(offlineClient).getLatestVersion(platform))) << "offline";
 
     EXPECT_TRUE(await(service.getLatestVersion(platform))) << "the fault was one answer only";
+}
+
+TEST(AppVersionService, TwoRowsForThePlatformGiveNoOffer)
+{
+    const QByteArray row = R"({"platform":"windows","latest_version":"2.0.0","download_url":"https://x"})";
+    CannedServer server("[" + row + "," + row + "]");
+    SupabaseClientOptions options;
+    options.url = server.url();
+    options.anonKey = u"key"_s;
+    SupabaseClient client(options);
+    EXPECT_FALSE(await(AppVersionService(client).getLatestVersion(u"windows"_s)));
+
+    CannedServer single("[" + row + "]");
+    options.url = single.url();
+    SupabaseClient singleClient(options);
+    EXPECT_TRUE(await(AppVersionService(singleClient).getLatestVersion(u"windows"_s)));
 }
 
 } // namespace
