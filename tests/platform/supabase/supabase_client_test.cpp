@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,25 @@ TEST(SupabaseClient, AuthFailuresCarryTheServerCode)
     EXPECT_EQ(updated.id, account.userId);
     await(client.auth().signOut());
     await(client.auth().signInWithPassword(account.email, u"another-pass-2"_s));
+}
+
+TEST(SupabaseClient, SignUpSendsTheMetadataAsGivenWithAPkceChallenge)
+{
+    TOVIRA_REQUIRE_STANDIN(standIn);
+    SupabaseClient client(test::standInOptions(*standIn));
+    QByteArray body;
+    QObject::connect(&client, &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+        if (request.url.path().endsWith(u"/signup"_s))
+            body = request.body;
+    });
+    test::signUpOn(client, u"Sana Tariq"_s, u"Pkce Clinic"_s);
+
+    EXPECT_TRUE(body.contains(
+        R"("data":{"full_name":"Sana Tariq","signup_mode":"create_clinic","clinic_name":"Pkce Clinic"})"))
+        << body.constData();
+    const QRegularExpression challenge(
+        uR"("code_challenge":"[A-Za-z0-9_-]{43}","code_challenge_method":"s256")"_s);
+    EXPECT_TRUE(challenge.match(QString::fromUtf8(body)).hasMatch()) << body.constData();
 }
 
 TEST(SupabaseClient, TableAndProcedureAnswers)
