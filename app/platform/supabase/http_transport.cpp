@@ -46,7 +46,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
         networkRequest.setRawHeader(name, value);
 
     Q_EMIT requestStarted(request);
-    qCDebug(lcBackend) << request.method.constData() << request.url.path();
+    // Only up to the table or bucket: object paths and filters may name a patient.
+    qCDebug(lcBackend) << request.method.constData() << request.url.path().section(u'/', 0, 4);
 
     QPointer<QNetworkReply> reply = _manager.sendCustomRequest(networkRequest, request.method, request.body);
     bool timedOut = false;
