@@ -32,6 +32,7 @@ Item {
                 SignupModeButton {
                     objectName: "signupModeCreate"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     label: "Create New Clinic"
                     iconName: "domain_add"
                     selected: form.createClinic
@@ -41,6 +42,7 @@ Item {
                 SignupModeButton {
                     objectName: "signupModeJoin"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     label: "Join Existing Clinic"
                     iconName: "group_add"
                     selected: !form.createClinic

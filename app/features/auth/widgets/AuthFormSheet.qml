@@ -21,7 +21,7 @@ Item {
             required property int index
             anchors.fill: card
             anchors.margins: -(index + 1) * 2
-            anchors.topMargin: -(index + 1) * 2 + 6
+            anchors.topMargin: 6
             radius: card.radius + (index + 1) * 2
             color: "transparent"
             border.width: 2

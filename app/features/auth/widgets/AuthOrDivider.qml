@@ -8,7 +8,7 @@ RowLayout {
     id: divider
     readonly property bool dark: Material.theme === Material.Dark
     spacing: 12
-    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.borderColor(divider.dark) }
+    Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 1; color: AppTheme.borderColor(divider.dark) }
     Text {
         text: "OR"
         color: AppTheme.textSecondary(divider.dark)
@@ -16,5 +16,5 @@ RowLayout {
         font.pixelSize: 12
         font.weight: Font.DemiBold
     }
-    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.borderColor(divider.dark) }
+    Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 1; color: AppTheme.borderColor(divider.dark) }
 }
