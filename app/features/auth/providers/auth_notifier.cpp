@@ -1,0 +1,247 @@
+#include "features/auth/providers/auth_notifier.h"
+
+#include "features/auth/providers/auth_providers.h"
+#include "platform/providers/app_database_provider.h"
+#include "platform/providers/provider_container.h"
+#include "repositories/auth_repository.h"
+
+#include <QLoggingCategory>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAuthNotifier, "tovira.session.state")
+
+namespace tovira {
+
+namespace {
+
+std::optional<QString> given(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+AuthNotifier::AuthNotifier(
+    std::shared_ptr<AuthRepository> repository, ProviderContainer *container, QObject *parent)
+    : QObject(parent)
+    , _repository(std::move(repository))
+    , _container(container)
+{
+    _state.isLoading = true;
+    restore();
+}
+
+AuthNotifier::~AuthNotifier() = default;
+
+void AuthNotifier::setState(AuthState state)
+{
+    _state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+QVariantMap AuthNotifier::profileMap() const
+{
+    if (!_state.profile)
+        return {};
+    const UserProfile &p = *_state.profile;
+    return {
+        { u"id"_s, p.id() },
+        { u"fullName"_s, p.fullName() },
+        { u"email"_s, p.email() },
+        { u"phone"_s, p.phone().value_or(QString()) },
+        { u"role"_s, UserRoleX::name(p.role()) },
+        { u"isActive"_s, p.isActive() },
+        { u"darkMode"_s, p.darkMode() },
+        { u"notificationsEnabled"_s, p.notificationsEnabled() },
+        { u"clinicId"_s, p.clinicId() },
+    };
+}
+
+QCoro::Task<void> AuthNotifier::restore()
+{
+    QPointer<AuthNotifier> self(this);
+    auto repository = _repository;
+    std::optional<UserProfile> profile;
+    try {
+        profile = co_await repository->tryRestoreSession();
+    } catch (const std::exception &) {
+        qCInfo(lcAuthNotifier) << "session restore failed; signed out";
+        if (self)
+            setState({});
+        co_return;
+    }
+    if (!self)
+        co_return;
+    setState(AuthState { profile, false, std::nullopt });
+    if (profile)
+        startLabFileSweep();
+}
+
+void AuthNotifier::startLabFileSweep()
+{
+    if (!_container)
+        return;
+    try {
+        if (const auto &sweep = _container->read(labFileSweepProvider))
+            sweep(*_container);
+    } catch (const std::exception &error) {
+        qCWarning(lcAuthNotifier) << "lab file sweep not started:" << error.what();
+    }
+}
+
+QCoro::Task<void> AuthNotifier::login(QString email, QString password, bool rememberMe)
+{
+    QPointer<AuthNotifier> self(this);
+    auto repository = _repository;
+    setState(_state.copyWith(std::nullopt, true, std::nullopt, true));
+    std::optional<UserProfile> profile;
+    QString failure;
+    try {
+        profile = co_await repository->login(email, password, rememberMe);
+    } catch (const std::exception &) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!profile) {
+        setState(AuthState { std::nullopt, false, failure });
+        co_return;
+    }
+    setState(AuthState { profile, false, std::nullopt });
+    startLabFileSweep();
+}
+
+QCoro::Task<void> AuthNotifier::signUp(QString email, QString password, QString fullName,
+    std::optional<QString> clinicName, std::optional<QString> inviteCode, std::optional<QString> phone)
+{
+    QPointer<AuthNotifier> self(this);
+    auto repository = _repository;
+    setState(_state.copyWith(std::nullopt, true, std::nullopt, true));
+    std::optional<UserProfile> profile;
+    QString failure;
+    try {
+        profile = co_await repository->signUp(email, password, fullName, clinicName, inviteCode, phone);
+    } catch (const std::exception &) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!profile) {
+        setState(AuthState { std::nullopt, false, failure });
+        co_return;
+    }
+    setState(AuthState { profile, false, std::nullopt });
+    startLabFileSweep();
+}
+
+QCoro::Task<bool> AuthNotifier::logout(bool discardUnsynced)
+{
+    QPointer<AuthNotifier> self(this);
+    auto repository = _repository;
+    QPointer<ProviderContainer> container = _container;
+    const qint64 pending = co_await repository->pendingChangesCount();
+    if (pending > 0 && !discardUnsynced)
+        co_return false;
+    co_await repository->logout();
+    // Everything built over the database is replaced, this holder included: nothing of the
+    // previous user's state survives, and the new holder restores and finds no session.
+    if (container)
+        container->invalidate(appDatabaseProvider);
+    if (self)
+        setState({});
+    co_return true;
+}
+
+QCoro::Task<bool> AuthNotifier::updateProfile(ProfileChanges changes)
+{
+    if (!_state.profile)
+        co_return false;
+    QPointer<AuthNotifier> self(this);
+    auto repository = _repository;
+    const QString userId = _state.profile->id();
+    std::optional<UserProfile> saved;
+    QString failure;
+    try {
+        saved = co_await repository->updateProfile(userId, changes.darkMode, changes.fullName, changes.phone);
+    } catch (const std::exception &) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return saved.has_value();
+    if (!saved) {
+        setState(_state.copyWith(std::nullopt, std::nullopt, failure));
+        co_return false;
+    }
+    setState(_state.copyWith(saved, std::nullopt, std::nullopt, true));
+    co_return true;
+}
+
+QCoro::Task<bool> AuthNotifier::changePassword(QString newPassword)
+{
+    QPointer<AuthNotifier> self(this);
+    auto repository = _repository;
+    QString failure;
+    bool changed = false;
+    try {
+        co_await repository->changePassword(newPassword);
+        changed = true;
+    } catch (const std::exception &) {
+        failure = failureText(std::current_exception());
+    }
+    if (self && !changed)
+        setState(_state.copyWith(std::nullopt, std::nullopt, failure));
+    co_return changed;
+}
+
+void AuthNotifier::signIn(const QString &email, const QString &password, bool rememberMe)
+{
+    login(email, password, rememberMe);
+}
+
+void AuthNotifier::signUp(const QString &email, const QString &password, const QString &fullName,
+    const QString &clinicName, const QString &inviteCode, const QString &phone)
+{
+    signUp(email, password, fullName, given(clinicName), given(inviteCode), given(phone));
+}
+
+void AuthNotifier::signOut(bool discardUnsynced)
+{
+    [](QPointer<AuthNotifier> self, bool discard) -> QCoro::Task<void> {
+        bool signedOut = false;
+        try {
+            signedOut = co_await self->logout(discard);
+        } catch (const std::exception &) {
+            qCWarning(lcAuthNotifier) << "sign-out failed; still signed in";
+        }
+        if (self)
+            Q_EMIT self->signOutFinished(signedOut);
+    }(this, discardUnsynced);
+}
+
+void AuthNotifier::requestUpdateProfile(const QVariantMap &changes)
+{
+    ProfileChanges wanted;
+    if (changes.contains(u"darkMode"_s))
+        wanted.darkMode = changes.value(u"darkMode"_s).toBool();
+    if (changes.contains(u"fullName"_s))
+        wanted.fullName = changes.value(u"fullName"_s).toString();
+    if (changes.contains(u"phone"_s))
+        wanted.phone = changes.value(u"phone"_s).toString();
+    [](QPointer<AuthNotifier> self, ProfileChanges wanted) -> QCoro::Task<void> {
+        const bool saved = co_await self->updateProfile(wanted);
+        if (self)
+            Q_EMIT self->updateProfileFinished(saved);
+    }(this, wanted);
+}
+
+void AuthNotifier::requestChangePassword(const QString &newPassword)
+{
+    [](QPointer<AuthNotifier> self, QString password) -> QCoro::Task<void> {
+        const bool changed = co_await self->changePassword(password);
+        if (self)
+            Q_EMIT self->changePasswordFinished(changed);
+    }(this, newPassword);
+}
+
+} // namespace tovira

@@ -1,0 +1,159 @@
+#include "repositories/auth_repository.h"
+
+#include "core/errors/app_exception.h"
+#include "core/utils/date_time.h"
+#include "platform/providers/provider_container.h"
+#include "services/local_db/app_database.h"
+#include "services/local_db/local_storage_wipe.h"
+
+#include <QLoggingCategory>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAuthRepository, "tovira.session.repository")
+
+namespace tovira {
+
+AuthRepository::AuthRepository(
+    AuthService auth, ClinicReader readClinic, std::shared_ptr<AppDatabase> database, OnlineCheck isOnline)
+    : _auth(std::move(auth))
+    , _readClinic(std::move(readClinic))
+    , _database(std::move(database))
+    , _isOnline(std::move(isOnline))
+{
+}
+
+QCoro::Task<std::optional<UserProfile>> AuthRepository::tryRestoreSession()
+{
+    const auto user = _auth.currentUser();
+    if (!user)
+        co_return std::nullopt;
+    const bool online = co_await _isOnline();
+    if (online) {
+        bool deactivated = false;
+        std::optional<UserProfile> fetched;
+        try {
+            UserProfile profile = co_await _auth.fetchProfile(user->id);
+            co_await _cacheProfile(profile);
+            fetched = std::move(profile);
+        } catch (const AppException &error) {
+            deactivated = error.message() == AuthService::deactivatedMessage;
+            qCInfo(lcAuthRepository) << "profile read at start failed; trying the cached profile";
+        } catch (const std::exception &) {
+            qCInfo(lcAuthRepository) << "profile read at start failed; trying the cached profile";
+        }
+        if (fetched)
+            co_return fetched;
+        // Signed out by the deactivation rule, or the session was dropped: nobody to restore.
+        if (deactivated || !_auth.currentUser())
+            co_return std::nullopt;
+    }
+    co_return co_await _cachedProfile(user->id);
+}
+
+QCoro::Task<std::optional<UserProfile>> AuthRepository::_cachedProfile(QString userId)
+{
+    const auto row = co_await _database->getCachedProfile(userId);
+    if (!row)
+        co_return std::nullopt;
+    co_return UserProfile(UserProfile::Fields {
+        .id = row->id,
+        .fullName = row->fullName,
+        .email = row->email,
+        .phone = row->phone,
+        .role = UserRoleX::fromString(row->role),
+        .isActive = row->isActive,
+        .darkMode = row->darkMode,
+        .notificationsEnabled = row->notificationsEnabled,
+        .clinicId = row->clinicId,
+    });
+}
+
+QCoro::Task<UserProfile> AuthRepository::login(QString email, QString password, bool rememberMe)
+{
+    UserProfile profile = co_await _auth.signIn(email, password, rememberMe);
+    co_await _cacheProfile(profile);
+    co_await _warmClinicCache(profile.clinicId());
+    co_return profile;
+}
+
+QCoro::Task<UserProfile> AuthRepository::signUp(QString email, QString password, QString fullName,
+    std::optional<QString> clinicName, std::optional<QString> inviteCode, std::optional<QString> phone)
+{
+    UserProfile profile = co_await _auth.signUp(email, password, fullName, clinicName, inviteCode, phone);
+    co_await _cacheProfile(profile);
+    co_await _warmClinicCache(profile.clinicId());
+    co_return profile;
+}
+
+QCoro::Task<UserProfile> AuthRepository::updateProfile(QString userId, std::optional<bool> darkMode,
+    std::optional<QString> fullName, std::optional<QString> phone)
+{
+    UserProfile profile = co_await _auth.updateProfile(userId, darkMode, fullName, phone);
+    co_await _cacheProfile(profile);
+    co_return profile;
+}
+
+QCoro::Task<void> AuthRepository::changePassword(QString newPassword)
+{
+    co_await _auth.changePassword(newPassword);
+}
+
+QCoro::Task<qint64> AuthRepository::pendingChangesCount()
+{
+    // The stream's first value comes only once all thirteen counts have reported.
+    auto stream = _database->watchPendingChangesCount();
+    detail::ValueSignal arrived;
+    std::optional<qint64> total;
+    auto subscription = stream.listen([&](const qint64 &value) {
+        if (!total) {
+            total = value;
+            Q_EMIT arrived.changed();
+        }
+    });
+    while (!total)
+        co_await qCoro(&arrived, &detail::ValueSignal::changed);
+    co_return *total;
+}
+
+QCoro::Task<void> AuthRepository::logout()
+{
+    co_await _auth.signOut();
+    co_await wipeLocalDatabase(*_database);
+}
+
+QCoro::Task<void> AuthRepository::_cacheProfile(UserProfile profile)
+{
+    auto changes = ProfilesCacheTableCompanion::insert({
+        .id = profile.id(),
+        .fullName = profile.fullName(),
+        .email = profile.email(),
+        .role = UserRoleX::name(profile.role()),
+        .clinicId = profile.clinicId(),
+        .cachedAt = DateTime::now(),
+    });
+    changes.phone = profile.phone();
+    changes.isActive = profile.isActive();
+    changes.darkMode = profile.darkMode();
+    changes.notificationsEnabled = profile.notificationsEnabled();
+    co_await _database->cacheProfile(std::move(changes));
+}
+
+QCoro::Task<void> AuthRepository::_warmClinicCache(QString clinicId)
+{
+    try {
+        const Clinic clinic = co_await _readClinic(clinicId);
+        auto changes = ClinicsCacheTableCompanion::insert({
+            .id = clinic.id(),
+            .name = clinic.name(),
+            .inviteCode = clinic.inviteCode(),
+        });
+        changes.isActive = clinic.isActive();
+        co_await _database->cacheClinic(std::move(changes));
+    } catch (const std::exception &) {
+        // Sign-in does not depend on the clinic record; the cached one stays as it was.
+        qCInfo(lcAuthRepository) << "clinic record not cached";
+    }
+}
+
+} // namespace tovira

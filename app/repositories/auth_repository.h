@@ -1,0 +1,61 @@
+#pragma once
+
+#include "models/clinic.h"
+#include "models/user_profile.h"
+#include "services/auth/auth_service.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovira {
+
+class AppDatabase;
+class SupabaseClient;
+
+/// The session over the backend and the local database: restores a session at start (online
+/// from the backend, offline from the cached profile), caches the profile and the clinic after
+/// sign-in and sign-up, counts pending changes and signs out with a wipe of the local data.
+class AuthRepository
+{
+public:
+    /// Asks once whether the machine is online.
+    using OnlineCheck = std::function<QCoro::Task<bool>()>;
+    /// Reads the clinic record by id from the backend.
+    using ClinicReader = std::function<QCoro::Task<Clinic>(QString)>;
+
+    AuthRepository(AuthService auth, ClinicReader readClinic, std::shared_ptr<AppDatabase> database,
+        OnlineCheck isOnline);
+
+    /// The clinic service's read over the client.
+    [[nodiscard]] static ClinicReader remoteClinicReader(SupabaseClient &client);
+
+    /// The profile of a resumed session, or none.
+    QCoro::Task<std::optional<UserProfile>> tryRestoreSession();
+    QCoro::Task<UserProfile> login(QString email, QString password, bool rememberMe);
+    QCoro::Task<UserProfile> signUp(QString email, QString password, QString fullName,
+        std::optional<QString> clinicName, std::optional<QString> inviteCode, std::optional<QString> phone);
+    QCoro::Task<UserProfile> updateProfile(QString userId, std::optional<bool> darkMode,
+        std::optional<QString> fullName, std::optional<QString> phone);
+    QCoro::Task<void> changePassword(QString newPassword);
+    /// The full total of local changes not yet pushed, taken once every count has reported.
+    QCoro::Task<qint64> pendingChangesCount();
+    /// The backend sign-out, then the wipe; a failed sign-out wipes nothing.
+    QCoro::Task<void> logout();
+
+    [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _database; }
+
+private:
+    QCoro::Task<void> _cacheProfile(UserProfile profile);
+    QCoro::Task<void> _warmClinicCache(QString clinicId);
+    QCoro::Task<std::optional<UserProfile>> _cachedProfile(QString userId);
+
+    AuthService _auth;
+    ClinicReader _readClinic;
+    std::shared_ptr<AppDatabase> _database;
+    OnlineCheck _isOnline;
+};
+
+} // namespace tovira
