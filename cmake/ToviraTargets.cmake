@@ -33,7 +33,7 @@ endfunction()
 
 # tovira_add_test(<name> LABEL <label> SOURCES <file>... LIBS <lib>... [FIXTURES <fixture>...])
 function(tovira_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tovira_test_main ${ARG_LIBS})
   tovira_target_defaults(${name})
@@ -41,7 +41,9 @@ function(tovira_add_test name)
   if(ARG_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen;TOVIRA_BUILD_DIR=${CMAKE_BINARY_DIR}" ${ARG_ENVIRONMENT})
-  list(APPEND props ENVIRONMENT "${env}")
+  # gtest_discover_tests flattens list values in PROPERTIES, so each variable goes in a
+  # property of its own.
+  list(APPEND props ENVIRONMENT "TOVIRA_BUILD_DIR=${CMAKE_BINARY_DIR}"
+                    ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()
