@@ -78,3 +78,41 @@ inline void drainEvents()
 }
 
 } // namespace tovira::test
+
+#include "core/utils/clock.h"
+#include "core/utils/local_time_zone.h"
+#include "services/local_db/app_database.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+namespace tovira::test {
+
+/// A real database object on an encrypted file in a temporary folder, with the clock fixed at
+/// `now` and local time in a zone with daylight saving time.
+class QueriesFixture
+{
+public:
+    explicit QueriesFixture(const QTimeZone &zone = QTimeZone("Europe/Berlin"))
+    {
+        LocalTimeZone::setForTesting(zone);
+        Clock::setForTesting([this] { return now; });
+        db = std::make_unique<AppDatabase>(
+            std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+    }
+    ~QueriesFixture()
+    {
+        await(db->close());
+        db.reset();
+        Clock::reset();
+        LocalTimeZone::reset();
+    }
+
+    DateTime now = DateTime::fromLocal(QDate(2026, 3, 20), QTime(10, 0));
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> db;
+};
+
+} // namespace tovira::test

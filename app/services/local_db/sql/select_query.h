@@ -84,6 +84,14 @@ public:
     }
 
     [[nodiscard]] QCoro::Task<QList<Data>> get() const { return fetch(*this); }
+    /// Runs the query at once on an open connection.
+    [[nodiscard]] QList<Data> readOn(SqlConnection &connection) const
+    {
+        QList<Data> rows;
+        connection.forEachRow(sql(), _shape.arguments(),
+            [&](const SqlValue *values, int) { rows.append(_table.fromValues(values)); });
+        return rows;
+    }
     /// Absent for no row; a second matching row fails with SqlStateError.
     [[nodiscard]] QCoro::Task<std::optional<Data>> getSingleOrNull() const { return fetchSingle(*this); }
 
@@ -102,16 +110,14 @@ private:
     static QCoro::Task<QList<Data>> fetch(SelectQuery query)
     {
         SqlConnection *connection = co_await query._database->openedConnection();
-        QList<Data> rows;
-        connection->forEachRow(query.sql(), query._shape.arguments(),
-            [&](const SqlValue *values, int) { rows.append(query._table.fromValues(values)); });
-        co_return rows;
+        co_return query.readOn(*connection);
     }
 
     static QCoro::Task<std::optional<Data>> fetchSingle(SelectQuery query)
     {
         using namespace Qt::Literals::StringLiterals;
-        const QList<Data> rows = co_await fetch(query);
+        auto read = fetch(query);
+        const QList<Data> rows = co_await std::move(read);
         if (rows.size() > 1)
             throw SqlStateError(u"Expected a single row from "_s + query._table.actualTableName()
                 + u", found "_s + QString::number(rows.size()) + u'.');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <optional>
 #include <utility>
 
@@ -13,9 +14,10 @@ public:
     /// Absent.
     Slot() = default;
     /// Present with a value.
-    Slot(T value)
+    template<class U>
+    requires std::convertible_to<U, T> Slot(U &&value)
         : _present(true)
-        , _value(std::move(value))
+        , _value(T(std::forward<U>(value)))
     {
     }
     /// Present with null.

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "models/reports_summary.h"
+#include "services/local_db/query_records.h"
+#include "services/local_db/sql/broadcast_stream.h"
+#include "services/local_db/sql/live_query.h"
+#include "services/local_db/sql/select_query.h"
 #include "services/local_db/sql/sql_database.h"
 #include "services/local_db/tables/appointments_table.h"
 #include "services/local_db/tables/clinics_cache_table.h"
@@ -55,6 +60,13 @@ public:
 #define TOVIRA_TABLE_ACCESSOR(Name, member) [[nodiscard]] const Name##Table &member() const;
     TOVIRA_APP_DATABASE_TABLES(TOVIRA_TABLE_ACCESSOR)
 #undef TOVIRA_TABLE_ACCESSOR
+
+    /// A query of one of the tables.
+    template<class Table>
+    [[nodiscard]] SelectQuery<Table> select(const Table &table)
+    {
+        return SelectQuery<Table>(this, table);
+    }
 
     /// The sixteen descriptions in creation order.
     [[nodiscard]] std::vector<const TableDescription *> allSchemaEntities() const;

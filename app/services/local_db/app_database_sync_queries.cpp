@@ -1,0 +1,351 @@
+#include "services/local_db/app_database.h"
+
+#include "core/utils/date_time.h"
+#include "services/local_db/pending_changes_count.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+const QString noneOp = u"none"_s;
+
+const auto pending = pendingRowsFilter;
+
+SqlExpression withId(const TableDescription &table, const QString &id)
+{
+    return columnEquals(table.columnNamed(u"id"), id);
+}
+
+SqlExpression inClinic(const TableDescription &table, const QString &clinicId)
+{
+    return columnEquals(table.columnNamed(u"clinic_id"), clinicId);
+}
+
+} // namespace
+
+// Upserts of whole rows.
+
+QCoro::Task<qint64> AppDatabase::upsertPatientRow(PatientsTableCompanion changes)
+{
+    return upsertRow(patientsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertVisitRow(VisitsTableCompanion changes)
+{
+    return upsertRow(visitsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertMedicineRow(MedicinesTableCompanion changes)
+{
+    return upsertRow(medicinesTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertDoctorRow(DoctorsTableCompanion changes)
+{
+    return upsertRow(doctorsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertExpenseRow(ExpensesTableCompanion changes)
+{
+    return upsertRow(expensesTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertPrescriptionRow(PrescriptionsTableCompanion changes)
+{
+    return upsertRow(prescriptionsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertPrescriptionItemRow(PrescriptionItemsTableCompanion changes)
+{
+    return upsertRow(prescriptionItemsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertMedicineDispenseRow(MedicineDispensesTableCompanion changes)
+{
+    return upsertRow(medicineDispensesTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertAppointmentRow(AppointmentsTableCompanion changes)
+{
+    return upsertRow(appointmentsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertInvoiceRow(InvoicesTableCompanion changes)
+{
+    return upsertRow(invoicesTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertInvoiceItemRow(InvoiceItemsTableCompanion changes)
+{
+    return upsertRow(invoiceItemsTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::upsertLabReportRow(LabReportsTableCompanion changes)
+{
+    return upsertRow(labReportsTable(), std::move(changes));
+}
+
+// Pending rows.
+
+QCoro::Task<QList<PatientsTableData>> AppDatabase::getDirtyPatients(QString clinicId)
+{
+    const auto &t = patientsTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<VisitsTableData>> AppDatabase::getDirtyVisits(QString clinicId)
+{
+    const auto &t = visitsTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<MedicinesTableData>> AppDatabase::getDirtyMedicines(QString clinicId)
+{
+    const auto &t = medicinesTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<DoctorsTableData>> AppDatabase::getDirtyDoctors(QString clinicId)
+{
+    const auto &t = doctorsTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<ExpensesTableData>> AppDatabase::getDirtyExpenses(QString clinicId)
+{
+    const auto &t = expensesTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<PrescriptionsTableData>> AppDatabase::getDirtyPrescriptions()
+{
+    return select(prescriptionsTable()).where(pending(prescriptionsTable())).get();
+}
+
+QCoro::Task<QList<PrescriptionItemsTableData>> AppDatabase::getDirtyPrescriptionItems()
+{
+    return select(prescriptionItemsTable()).where(pending(prescriptionItemsTable())).get();
+}
+
+QCoro::Task<QList<MedicineDispensesTableData>> AppDatabase::getDirtyMedicineDispenses(QString clinicId)
+{
+    const auto &t = medicineDispensesTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<AppointmentsTableData>> AppDatabase::getDirtyAppointments(QString clinicId)
+{
+    const auto &t = appointmentsTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<InvoicesTableData>> AppDatabase::getDirtyInvoices(QString clinicId)
+{
+    const auto &t = invoicesTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<InvoiceItemsTableData>> AppDatabase::getDirtyInvoiceItems(QString clinicId)
+{
+    const auto &t = invoiceItemsTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<LabReportsTableData>> AppDatabase::getDirtyLabReports(QString clinicId)
+{
+    const auto &t = labReportsTable();
+    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
+}
+
+QCoro::Task<QList<LabReportsTableData>> AppDatabase::getPendingLabReportFiles()
+{
+    const auto &t = labReportsTable();
+    return select(t).where(waitingLabFileFilter(t)).get();
+}
+
+// Lookups by id.
+
+QCoro::Task<std::optional<PatientsTableData>> AppDatabase::getPatientById(QString id, QString clinicId)
+{
+    const auto &t = patientsTable();
+    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<AppointmentsTableData>> AppDatabase::getAppointmentById(
+    QString id, QString clinicId)
+{
+    const auto &t = appointmentsTable();
+    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<InvoicesTableData>> AppDatabase::getInvoiceById(QString id, QString clinicId)
+{
+    const auto &t = invoicesTable();
+    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<LabReportsTableData>> AppDatabase::getLabReportById(QString id, QString clinicId)
+{
+    const auto &t = labReportsTable();
+    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<MedicinesTableData>> AppDatabase::getMedicineById(QString id)
+{
+    return select(medicinesTable()).where(withId(medicinesTable(), id)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<DoctorsTableData>> AppDatabase::getDoctorById(QString id)
+{
+    return select(doctorsTable()).where(withId(doctorsTable(), id)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<ExpensesTableData>> AppDatabase::getExpenseById(QString id)
+{
+    return select(expensesTable()).where(withId(expensesTable(), id)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<PrescriptionsTableData>> AppDatabase::getPrescriptionById(QString id)
+{
+    return select(prescriptionsTable()).where(withId(prescriptionsTable(), id)).getSingleOrNull();
+}
+
+QCoro::Task<std::optional<LabReportsTableData>> AppDatabase::getLabReportByIdUnscoped(QString id)
+{
+    return select(labReportsTable()).where(withId(labReportsTable(), id)).getSingleOrNull();
+}
+
+// Partial updates.
+
+QString AppDatabase::_nextPartialOp(const std::optional<QString> &current)
+{
+    return current && *current != noneOp ? *current : u"update_status"_s;
+}
+
+QCoro::Task<void> AppDatabase::setStatusColumn(
+    const TableDescription *table, QString id, QString column, FieldValue value)
+{
+    SqlConnection *connection = co_await openedConnection();
+    // The read and the update run in one turn of the event loop with nothing between them, so
+    // no write of the same row can slip in and be marked with a stale pending operation.
+    std::optional<QString> current;
+    const ColumnDescription &localOp = table->columnNamed(u"local_op");
+    const SqlExpression filter = withId(*table, id);
+    connection->forEachRow(u"SELECT "_s + localOp.qualifiedName() + u" FROM "_s + table->fromClause()
+            + u" WHERE "_s + filter.sql() + u';',
+        filter.arguments(), [&](const SqlValue *values, int) {
+            current = isNull(values[0]) ? std::nullopt : std::optional(readText(values[0], localOp.name()));
+        });
+    const ColumnValues values = { { column, std::move(value) }, { u"updated_at"_s, DateTime::now() },
+        { u"local_op"_s, _nextPartialOp(current) } };
+    executeUpdate(*connection, *table, filter, values);
+}
+
+QCoro::Task<void> AppDatabase::setAppointmentStatus(QString id, QString status)
+{
+    return setStatusColumn(&appointmentsTable(), std::move(id), u"status"_s, std::move(status));
+}
+
+QCoro::Task<void> AppDatabase::setInvoiceStatus(QString id, QString status)
+{
+    return setStatusColumn(&invoicesTable(), std::move(id), u"status"_s, std::move(status));
+}
+
+QCoro::Task<void> AppDatabase::setMedicineActive(QString id, bool active)
+{
+    return setStatusColumn(&medicinesTable(), std::move(id), u"is_active"_s, active);
+}
+
+QCoro::Task<void> AppDatabase::setDoctorActive(QString id, bool active)
+{
+    return setStatusColumn(&doctorsTable(), std::move(id), u"is_active"_s, active);
+}
+
+QCoro::Task<void> AppDatabase::decrementMedicineStock(QString id, qint64 newStock)
+{
+    MedicinesTableCompanion changes;
+    changes.stockQuantity = newStock;
+    changes.updatedAt = DateTime::now();
+    changes.localOp = u"stock_pending"_s;
+    auto update = updateRows(medicinesTable(), withId(medicinesTable(), id), std::move(changes));
+    co_await std::move(update);
+}
+
+QCoro::Task<void> AppDatabase::discardLocalPrescription(QString prescriptionId)
+{
+    QPointer<AppDatabase> self(this);
+    // Tasks are named before they are awaited throughout: GCC 12 may destroy temporaries of an
+    // awaited expression twice.
+    auto work
+        = transaction([self, prescriptionId]() { return discardPrescriptionRows(self, prescriptionId); });
+    co_await std::move(work);
+}
+
+QCoro::Task<> AppDatabase::discardPrescriptionRows(QPointer<AppDatabase> self, QString prescriptionId)
+{
+    const auto &items = self->prescriptionItemsTable();
+    auto lines = self->deleteRows(items, columnEquals(items.prescriptionId(), prescriptionId));
+    co_await std::move(lines);
+    if (!self)
+        co_return;
+    auto header
+        = self->deleteRows(self->prescriptionsTable(), withId(self->prescriptionsTable(), prescriptionId));
+    co_await std::move(header);
+}
+
+// Conflict log, watermarks and caches.
+
+QCoro::Task<qint64> AppDatabase::logConflict(QString entityTable, QString entityId, QString localSnapshotJson,
+    QString remoteSnapshotJson, QString resolution)
+{
+    const DateTime now = DateTime::now();
+    const QString id = entityTable + u'-' + entityId + u'-' + QString::number(now.microsecondsSinceEpoch());
+    return insertRow(syncConflictsTable(),
+        SyncConflictsTableCompanion::insert({ .id = id,
+            .entityTable = std::move(entityTable),
+            .entityId = std::move(entityId),
+            .localSnapshotJson = std::move(localSnapshotJson),
+            .remoteSnapshotJson = std::move(remoteSnapshotJson),
+            .resolvedAt = now,
+            .resolution = std::move(resolution) }));
+}
+
+QCoro::Task<std::optional<DateTime>> AppDatabase::getLastPulledAt(QString entityTable)
+{
+    const auto &t = syncMetaTable();
+    auto read = select(t).where(columnEquals(t.entityTable(), entityTable)).getSingleOrNull();
+    const auto row = co_await std::move(read);
+    co_return row ? row->lastPulledAt : std::nullopt;
+}
+
+QCoro::Task<qint64> AppDatabase::setLastPulledAt(QString entityTable, DateTime time)
+{
+    SyncMetaTableCompanion changes
+        = SyncMetaTableCompanion::insert({ .entityTable = std::move(entityTable) });
+    changes.lastPulledAt = time;
+    return upsertRow(syncMetaTable(), std::move(changes));
+}
+
+QCoro::Task<qint64> AppDatabase::cacheProfile(ProfilesCacheTableCompanion changes)
+{
+    return upsertRow(profilesCacheTable(), std::move(changes));
+}
+
+QCoro::Task<std::optional<ProfilesCacheTableData>> AppDatabase::getCachedProfile(QString userId)
+{
+    return select(profilesCacheTable()).where(withId(profilesCacheTable(), userId)).getSingleOrNull();
+}
+
+QCoro::Task<qint64> AppDatabase::cacheClinic(ClinicsCacheTableCompanion changes)
+{
+    return upsertRow(clinicsCacheTable(), std::move(changes));
+}
+
+QCoro::Task<std::optional<ClinicsCacheTableData>> AppDatabase::getCachedClinic(QString clinicId)
+{
+    return select(clinicsCacheTable()).where(withId(clinicsCacheTable(), clinicId)).getSingleOrNull();
+}
+
+} // namespace tovira

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/local_db/sql/broadcast_stream.h"
+#include "services/local_db/sql/live_query.h"
+#include "services/local_db/sql/sql_expression.h"
+#include "services/local_db/tables/lab_reports_table.h"
+
+#include <QList>
+
+namespace tovira {
+
+/// The counts are listened to at once; the first
+/// total comes when every count has given a value, and each later value of any count gives a
+/// new total. A failed run of a count leaves its last value in place. When the last listener of
+/// the total cancels, the counts are cancelled in order.
+/// Rows whose pending operation is not "none", written as the negation of equality with "none".
+[[nodiscard]] SqlExpression pendingRowsFilter(const TableDescription &table);
+/// Lab reports whose file waits in the local cache: a local file path and no storage path.
+[[nodiscard]] SqlExpression waitingLabFileFilter(const LabReportsTableTable &table);
+
+/// Sums live counts into one broadcast total.
+class PendingChangesCount
+{
+public:
+    [[nodiscard]] static BroadcastStream<qint64> watch(
+        QObject *context, const QList<LiveQuery<qint64>> &counts);
+};
+
+} // namespace tovira

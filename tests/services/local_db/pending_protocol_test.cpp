@@ -1,0 +1,249 @@
+#include "sql_test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+const DateTime earlier = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+
+AppointmentsTableCompanion appointment(const QString &id, const QString &clinic, const QString &localOp)
+{
+    auto changes = AppointmentsTableCompanion::insert({ .id = id,
+        .clinicId = clinic,
+        .patientId = u"p1"_s,
+        .scheduledAt = earlier,
+        .createdAt = earlier,
+        .updatedAt = earlier });
+    changes.localOp = localOp;
+    return changes;
+}
+
+MedicinesTableCompanion medicine(const QString &id, const QString &clinic, const QString &localOp)
+{
+    auto changes = MedicinesTableCompanion::insert({ .id = id,
+        .clinicId = clinic,
+        .medicineName = u"Panadol"_s,
+        .createdAt = earlier,
+        .updatedAt = earlier });
+    changes.localOp = localOp;
+    changes.stockQuantity = 10;
+    return changes;
+}
+
+class PendingProtocol : public ::testing::Test
+{
+protected:
+    test::QueriesFixture f;
+    AppDatabase &db = *f.db;
+};
+
+TEST_F(PendingProtocol, EveryWriteKindMovesLocalOpByTheTransitionTable)
+{
+    enum class Write { WholeRowEdit, StatusChange, ActiveChange, StockChange, WriteBack };
+    const QStringList starts
+        = { u"none"_s, u"insert"_s, u"update"_s, u"update_status"_s, u"stock_pending"_s };
+    struct Case
+    {
+        Write write;
+        QStringList expected; // by starting value, in the order of `starts`
+    };
+    const QList<Case> cases = {
+        { Write::WholeRowEdit, { u"update"_s, u"update"_s, u"update"_s, u"update"_s, u"update"_s } },
+        { Write::StatusChange,
+            { u"update_status"_s, u"insert"_s, u"update"_s, u"update_status"_s, u"stock_pending"_s } },
+        { Write::ActiveChange,
+            { u"update_status"_s, u"insert"_s, u"update"_s, u"update_status"_s, u"stock_pending"_s } },
+        { Write::StockChange,
+            { u"stock_pending"_s, u"stock_pending"_s, u"stock_pending"_s, u"stock_pending"_s,
+                u"stock_pending"_s } },
+        { Write::WriteBack, { u"none"_s, u"none"_s, u"none"_s, u"none"_s, u"none"_s } },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const QString id = u"row-"_s + QString::number(++n);
+            SCOPED_TRACE(
+                QString(u"write "_s + QString::number(int(c.write)) + u" from "_s + starts[i]).toStdString());
+            test::await(db.upsertAppointmentRow(appointment(id, u"c1"_s, starts[i])));
+            test::await(db.upsertMedicineRow(medicine(id, u"c1"_s, starts[i])));
+            f.now = f.now.addSecs(60);
+            QString actual;
+            switch (c.write) {
+            case Write::WholeRowEdit:
+            case Write::WriteBack: {
+                auto edit = appointment(id, u"c1"_s, c.write == Write::WriteBack ? u"none"_s : u"update"_s);
+                edit.reason = u"edited"_s;
+                test::await(db.upsertAppointmentRow(edit));
+                actual = test::await(db.getAppointmentById(id, u"c1"_s))->localOp;
+                break;
+            }
+            case Write::StatusChange: {
+                test::await(db.setAppointmentStatus(id, u"checked_in"_s));
+                const auto row = test::await(db.getAppointmentById(id, u"c1"_s));
+                EXPECT_EQ(row->status, u"checked_in"_s);
+                EXPECT_EQ(row->updatedAt, f.now);
+                EXPECT_EQ(row->scheduledAt, earlier);
+                actual = row->localOp;
+                break;
+            }
+            case Write::ActiveChange: {
+                test::await(db.setMedicineActive(id, false));
+                const auto row = test::await(db.getMedicineById(id));
+                EXPECT_FALSE(row->isActive);
+                EXPECT_EQ(row->stockQuantity, 10);
+                actual = row->localOp;
+                break;
+            }
+            case Write::StockChange: {
+                test::await(db.decrementMedicineStock(id, 10));
+                const auto row = test::await(db.getMedicineById(id));
+                EXPECT_EQ(row->stockQuantity, 10);
+                EXPECT_EQ(row->updatedAt, f.now);
+                actual = row->localOp;
+                break;
+            }
+            }
+            EXPECT_EQ(actual, c.expected[i]);
+        }
+    }
+
+    // Changes of a missing id touch nothing and raise nothing.
+    test::await(db.setAppointmentStatus(u"missing"_s, u"cancelled"_s));
+    test::await(db.setDoctorActive(u"missing"_s, false));
+    test::await(db.decrementMedicineStock(u"missing"_s, 0));
+    EXPECT_FALSE(test::await(db.getAppointmentById(u"missing"_s, u"c1"_s)));
+    EXPECT_EQ(AppDatabase::_nextPartialOp(std::nullopt), u"update_status"_s);
+}
+
+TEST_F(PendingProtocol, PendingListsAndLookupsFollowTheClinicScoping)
+{
+    test::await(db.upsertAppointmentRow(appointment(u"a1"_s, u"A"_s, u"insert"_s)));
+    test::await(db.upsertAppointmentRow(appointment(u"a2"_s, u"B"_s, u"update"_s)));
+    test::await(db.upsertAppointmentRow(appointment(u"a3"_s, u"A"_s, u"none"_s)));
+    test::await(db.upsertMedicineRow(medicine(u"m1"_s, u"B"_s, u"insert"_s)));
+    for (const auto &[id, clinic] : { std::pair(u"r1"_s, u"A"_s), std::pair(u"r2"_s, u"B"_s) }) {
+        auto prescription = PrescriptionsTableCompanion::insert({ .id = id,
+            .clinicId = clinic,
+            .visitId = u"v-"_s + id,
+            .patientId = u"p1"_s,
+            .prescriptionDate = earlier,
+            .createdAt = earlier });
+        prescription.localOp = u"insert"_s;
+        test::await(db.upsertPrescriptionRow(prescription));
+    }
+
+    const auto dirty = test::await(db.getDirtyAppointments(u"A"_s));
+    ASSERT_EQ(dirty.size(), 1);
+    EXPECT_EQ(dirty.first().id, u"a1"_s);
+    EXPECT_TRUE(test::await(db.getDirtyMedicines(u"A"_s)).isEmpty());
+    EXPECT_EQ(test::await(db.getDirtyPrescriptions()).size(), 2);
+
+    EXPECT_TRUE(test::await(db.getAppointmentById(u"a2"_s, u"B"_s)));
+    EXPECT_FALSE(test::await(db.getAppointmentById(u"a2"_s, u"A"_s)));
+    EXPECT_TRUE(test::await(db.getMedicineById(u"m1"_s)));
+    EXPECT_TRUE(test::await(db.getPrescriptionById(u"r2"_s)));
+}
+
+TEST_F(PendingProtocol, WaitingLabFilesAreTakenFromEveryClinicWhateverTheirLocalOp)
+{
+    const auto report = [&](const QString &id, const QString &clinic) {
+        auto changes = LabReportsTableCompanion::insert({ .id = id,
+            .clinicId = clinic,
+            .patientId = u"p1"_s,
+            .reportType = u"CBC"_s,
+            .createdAt = earlier,
+            .updatedAt = earlier });
+        changes.localFilePath = u"/cache/"_s + id;
+        changes.filePath = std::nullopt;
+        return changes;
+    };
+    test::await(db.upsertLabReportRow(report(u"l1"_s, u"A"_s)));
+    test::await(db.upsertLabReportRow(report(u"l2"_s, u"B"_s)));
+    EXPECT_EQ(test::await(db.getPendingLabReportFiles()).size(), 2);
+    EXPECT_TRUE(test::await(db.getLabReportByIdUnscoped(u"l2"_s)));
+    EXPECT_FALSE(test::await(db.getLabReportById(u"l2"_s, u"A"_s)));
+
+    LabReportsTableCompanion uploaded;
+    uploaded.filePath = u"clinic/l1/file.pdf"_s;
+    test::await(
+        db.updateRows(db.labReportsTable(), columnEquals(db.labReportsTable().id(), u"l1"_s), uploaded));
+    const auto waiting = test::await(db.getPendingLabReportFiles());
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting.first().id, u"l2"_s);
+}
+
+TEST_F(PendingProtocol, DiscardRemovesOnlyThatPrescriptionAndItsLines)
+{
+    test::await(db.transaction([&]() -> QCoro::Task<> {
+        // A named list: temporaries of a range-for do not survive a suspension reliably.
+        const QStringList prescriptions = { u"r1"_s, u"r2"_s };
+        for (const QString &prescription : prescriptions) {
+            const auto header = PrescriptionsTableCompanion::insert({ .id = prescription,
+                .clinicId = u"c1"_s,
+                .visitId = u"v1"_s,
+                .patientId = u"p1"_s,
+                .prescriptionDate = earlier,
+                .createdAt = earlier });
+            co_await db.upsertPrescriptionRow(header);
+            for (int line = 0; line < 3; ++line) {
+                const auto item = PrescriptionItemsTableCompanion::insert(
+                    { .id = prescription + u'-' + QString::number(line),
+                        .clinicId = u"c1"_s,
+                        .prescriptionId = prescription,
+                        .medicineNameSnapshot = u"Panadol"_s,
+                        .createdAt = earlier });
+                co_await db.upsertPrescriptionItemRow(item);
+            }
+        }
+    }));
+    test::await(db.discardLocalPrescription(u"r1"_s));
+    EXPECT_FALSE(test::await(db.getPrescriptionById(u"r1"_s)));
+    EXPECT_TRUE(test::await(db.getPrescriptionById(u"r2"_s)));
+    const auto lines = test::await(db.select(db.prescriptionItemsTable()).get());
+    ASSERT_EQ(lines.size(), 3);
+    for (const auto &line : lines)
+        EXPECT_EQ(line.prescriptionId, u"r2"_s);
+}
+
+TEST_F(PendingProtocol, ConflictLogWatermarksAndCaches)
+{
+    test::await(db.logConflict(u"patients"_s, u"p1"_s, u"{}"_s, u"{}"_s, u"remote_won"_s));
+    f.now = f.now.addMicroseconds(1);
+    test::await(db.logConflict(u"patients"_s, u"p1"_s, u"{}"_s, u"{}"_s, u"remote_won"_s));
+    const auto log
+        = test::await(db.select(db.syncConflictsTable()).orderBy(db.syncConflictsTable().id()).get());
+    ASSERT_EQ(log.size(), 2);
+    const QString micros = QString::number(f.now.microsecondsSinceEpoch());
+    EXPECT_EQ(log[1].id, u"patients-p1-"_s + micros);
+    EXPECT_EQ(log[0].id, u"patients-p1-"_s + QString::number(f.now.microsecondsSinceEpoch() - 1));
+    EXPECT_THROW(
+        test::await(db.logConflict(u"patients"_s, u"p1"_s, u"{}"_s, u"{}"_s, u"remote_won"_s)), SqlError);
+
+    EXPECT_FALSE(test::await(db.getLastPulledAt(u"visits"_s)));
+    test::await(db.setLastPulledAt(u"visits"_s, earlier.addMicroseconds(750'000)));
+    test::await(db.setLastPulledAt(u"visits"_s, earlier.addSecs(5)));
+    EXPECT_EQ(test::await(db.getLastPulledAt(u"visits"_s)), earlier.addSecs(5));
+    EXPECT_EQ(test::await(db.select(db.syncMetaTable()).get()).size(), 1);
+
+    auto clinic = ClinicsCacheTableCompanion::insert(
+        { .id = u"c1"_s, .name = u"City Clinic"_s, .inviteCode = u"X1"_s });
+    clinic.lastSuccessfulSyncAt = earlier;
+    test::await(db.cacheClinic(clinic));
+    test::await(db.cacheClinic(
+        ClinicsCacheTableCompanion::insert({ .id = u"c1"_s, .name = u"Renamed"_s, .inviteCode = u"X2"_s })));
+    const auto cached = test::await(db.getCachedClinic(u"c1"_s));
+    EXPECT_EQ(cached->name, u"Renamed"_s);
+    EXPECT_EQ(cached->lastSuccessfulSyncAt, earlier);
+    test::await(db.cacheClinic(
+        ClinicsCacheTableCompanion::insert({ .id = u"c2"_s, .name = u"New"_s, .inviteCode = u"X3"_s })));
+    EXPECT_FALSE(test::await(db.getCachedClinic(u"c2"_s))->lastSuccessfulSyncAt);
+
+    EXPECT_THROW(test::await(db.cacheProfile(ProfilesCacheTableCompanion {})), IntegrityError);
+    EXPECT_FALSE(test::await(db.getCachedProfile(u"u1"_s)));
+}
+
+} // namespace
+} // namespace tovira
