@@ -44,24 +44,14 @@ public:
                   .arg(dark ? QStringLiteral("Material.Dark") : QStringLiteral("Material.Light"))
             + body + QStringLiteral("\n}");
         _engine->loadData(source.toUtf8());
-        if (_engine->rootObjects().isEmpty())
-            return nullptr;
-        _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
-        if (_window)
-            (void)QTest::qWaitForWindowExposed(_window);
-        return _window;
+        return _adoptWindow();
     }
 
     /// Loads the application's root file.
     QQuickWindow *loadRoot()
     {
         _engine->load(rootQmlUrl());
-        if (_engine->rootObjects().isEmpty())
-            return nullptr;
-        _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
-        if (_window)
-            (void)QTest::qWaitForWindowExposed(_window);
-        return _window;
+        return _adoptWindow();
     }
 
     [[nodiscard]] QQuickWindow *window() const { return _window; }
@@ -101,6 +91,16 @@ public:
     }
 
 private:
+    QQuickWindow *_adoptWindow()
+    {
+        if (_engine->rootObjects().isEmpty())
+            return nullptr;
+        _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst());
+        if (_window)
+            (void)QTest::qWaitForWindowExposed(_window);
+        return _window;
+    }
+
     static QQuickItem *_findIn(QQuickItem *item, const QString &name)
     {
         if (!item)

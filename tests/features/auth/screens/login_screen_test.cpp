@@ -1,6 +1,5 @@
-#include "core/theme/quick_fixture.h"
+#include "auth_screen_test.h"
 #include "core/theme/snack_bar_queue.h"
-#include "fake_auth.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,31 +10,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class LoginScreenTest : public ::testing::Test
+class LoginScreenTest : public test::AuthScreenTest
 {
 protected:
     void SetUp() override
     {
-        AppServices::instance()->setAuth(&auth);
-        ASSERT_NE(
-            fixture.load(u"LoginScreen { anchors.fill: parent }\nSnackBarHost {}"_s, 1280, 1200), nullptr);
+        loadScreen(u"LoginScreen { anchors.fill: parent }\nSnackBarHost {}"_s, 1280, 1200);
     }
-
-    void type(const char *field, const QString &text)
-    {
-        QObject *input = fixture.find<QObject>(field);
-        ASSERT_NE(input, nullptr) << field;
-        input->setProperty("text", text);
-    }
-    QString shown(const char *name) const
-    {
-        auto *item = fixture.find<QQuickItem>(name);
-        return item && item->isVisible() ? item->property("text").toString() : QString();
-    }
-    bool enabled(const char *name) const { return fixture.find<QQuickItem>(name)->isEnabled(); }
-
-    test::QuickFixture fixture;
-    test::FakeAuth auth;
 };
 
 } // namespace

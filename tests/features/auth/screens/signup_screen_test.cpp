@@ -1,5 +1,4 @@
-#include "core/theme/quick_fixture.h"
-#include "fake_auth.h"
+#include "auth_screen_test.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,31 +8,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class SignupScreenTest : public ::testing::Test
+class SignupScreenTest : public test::AuthScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        AppServices::instance()->setAuth(&auth);
-        ASSERT_NE(fixture.load(u"SignupScreen { anchors.fill: parent }"_s, 1280, 1500), nullptr);
-    }
-
-    void type(const char *field, const QString &text)
-    {
-        QObject *input = fixture.find<QObject>(field);
-        ASSERT_NE(input, nullptr) << field;
-        input->setProperty("text", text);
-    }
-    QString shown(const char *name) const
-    {
-        auto *item = fixture.find<QQuickItem>(name);
-        return item && item->isVisible() ? item->property("text").toString() : QString();
-    }
-    bool visible(const char *name) const { return fixture.find<QQuickItem>(name)->isVisible(); }
+    void SetUp() override { loadScreen(u"SignupScreen { anchors.fill: parent }"_s, 1280, 1500); }
     void submit() { fixture.click(fixture.find<QQuickItem>("signupButton")); }
-
-    test::QuickFixture fixture;
-    test::FakeAuth auth;
 };
 
 } // namespace
