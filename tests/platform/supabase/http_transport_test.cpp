@@ -3,8 +3,10 @@
 #include "platform/supabase/supabase_client.h"
 
 #include <QElapsedTimer>
+
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -49,17 +51,45 @@ BackendFailure failureOf(QCoro::Task<QCborValue> task)
 TEST(HttpTransport, SilentServerFailsAtTheDeadlineAsANetworkFailure)
 {
     SilentServer server;
-    SupabaseClient client(optionsFor(server.url(), 400ms));
+    // Each kind of request has its own deadline; the others stay long so that the right one shows.
+    struct Case
+    {
+        const char *name;
+        std::function<void(SupabaseClientOptions &)> shortDeadline;
+        std::function<BackendFailure(SupabaseClient &)> call;
+    };
+    const std::vector<Case> cases {
+        { "table read", [](SupabaseClientOptions &o) { o.requestTimeout = 400ms; },
+            [](SupabaseClient &c) { return failureOf(c.from(u"patients"_s).select().get()); } },
+        { "sign-in", [](SupabaseClientOptions &o) { o.authTimeout = 400ms; },
+            [](SupabaseClient &c) {
+                return test::failureOf(
+                    c.auth().signInWithPassword(u"a@b.c"_s, u"secret"_s), BackendFailure::rest({}));
+            } },
+        { "file upload", [](SupabaseClientOptions &o) { o.uploadTimeout = 400ms; },
+            [](SupabaseClient &c) {
+                return test::failureOf(
+                    c.storage(u"lab-reports"_s).upload(u"c/p/r_a.pdf"_s, "%PDF"), BackendFailure::rest({}));
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SupabaseClientOptions options = optionsFor(server.url(), 60s);
+        options.authTimeout = 60s;
+        options.uploadTimeout = 60s;
+        c.shortDeadline(options);
+        SupabaseClient client(options);
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const BackendFailure failure = failureOf(client.from(u"patients"_s).select().get());
-    EXPECT_GE(elapsed.elapsed(), 360); // coarse timers may fire up to 5 % early
-    EXPECT_LT(elapsed.elapsed(), 3000);
-    EXPECT_EQ(failure.kind, BackendFailure::Kind::Network);
-    EXPECT_EQ(failure.networkKind, BackendFailure::NetworkKind::Timeout);
-    EXPECT_EQ(AppException::fromSupabase(failure).message(),
-        u"Unable to connect. Please check your internet connection."_s);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const BackendFailure failure = c.call(client);
+        EXPECT_GE(elapsed.elapsed(), 360); // coarse timers may fire up to 5 % early
+        EXPECT_LT(elapsed.elapsed(), 3000);
+        EXPECT_EQ(failure.kind, BackendFailure::Kind::Network);
+        EXPECT_EQ(failure.networkKind, BackendFailure::NetworkKind::Timeout);
+        EXPECT_EQ(AppException::fromSupabase(failure).message(),
+            u"Unable to connect. Please check your internet connection."_s);
+    }
 }
 
 TEST(HttpTransport, PerRequestDeadlineOverridesTheClientOne)
