@@ -112,6 +112,8 @@ SecureSessionStorage &SupabaseService::sessionStorage()
 void SupabaseService::useSecureStore(SecureStore &store)
 {
     ServiceState &s = state();
+    if (s.client)
+        throw std::logic_error("the secure store is chosen before the backend client starts");
     s.secureStore = &store;
     s.sessionStorage.reset();
 }
