@@ -1,0 +1,339 @@
+#include "backend/standin_client.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/backend_probe.h"
+#include "platform/providers/app_database_provider.h"
+#include "services/database/supabase_service.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+class AuthSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto standIn = test::standIn();
+        if (!standIn)
+            GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
+        _standIn = *standIn;
+        backend = std::make_unique<test::StandinClient>(_standIn);
+        startRun();
+    }
+
+    void TearDown() override
+    {
+        container.reset();
+        SupabaseService::resetForTesting();
+        if (backend)
+            backend->control("DELETE", u"faults"_s);
+    }
+
+    /// A new run of the program: a new backend client over the same secure store and files.
+    void startRun()
+    {
+        container.reset();
+        SupabaseService::resetForTesting();
+        SupabaseService::useSecureStore(*store);
+        QCoro::waitFor(SupabaseService::initialize(_standIn.url, _standIn.anonKey));
+        requests.attach();
+        container = std::make_unique<ProviderContainer>();
+        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
+        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
+            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        container->overrideWithValue<AuthRepository::OnlineCheck>(
+            onlineCheckProvider, [this]() -> QCoro::Task<bool> { co_return online; });
+    }
+
+    std::shared_ptr<AuthNotifier> notifier() { return container->read(authProvider); }
+
+    /// The current state holder once it is idle.
+    std::shared_ptr<AuthNotifier> settled()
+    {
+        auto holder = notifier();
+        while (holder->busy()) {
+            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
+            EXPECT_TRUE(changed.wait(30000)) << "the session state never settled";
+        }
+        return holder;
+    }
+
+    std::shared_ptr<AppDatabase> database() { return container->read(appDatabaseProvider); }
+
+    test::Account adminAccount(const QString &clinic = u"Hill Clinic"_s)
+    {
+        return backend->createClinic(clinic);
+    }
+
+    void signIn(const test::Account &account, bool rememberMe = true)
+    {
+        QCoro::waitFor(settled()->login(account.email, account.password, rememberMe));
+    }
+
+    void addFault(const QJsonObject &fault)
+    {
+        ASSERT_EQ(backend->control("POST", u"faults"_s, fault).status, 204);
+    }
+
+    test::StandIn _standIn;
+    std::unique_ptr<test::StandinClient> backend;
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    QTemporaryDir documents;
+    std::unique_ptr<ProviderContainer> container;
+    bool online = true;
+    test::BackendProbe requests;
+};
+
+TEST_F(AuthSessionTest, SignUpCreatingAClinicMakesAnAdminAndCachesProfileAndClinic)
+{
+    const QString email = test::StandinClient::uniqueEmail();
+    QCoro::waitFor(settled()->signUp(
+        u"  "_s + email + u" "_s, u"secret-pass"_s, u"Dr. Amna"_s, u"Amna Clinic"_s, std::nullopt, u""_s));
+    const AuthState state = notifier()->state();
+    ASSERT_TRUE(state.profile) << state.errorText().toStdString();
+    EXPECT_EQ(state.profile->role(), UserRole::admin);
+    EXPECT_EQ(state.profile->email(), email);
+    EXPECT_FALSE(state.errorMessage);
+
+    const auto cachedProfile = QCoro::waitFor(database()->getCachedProfile(state.profile->id()));
+    ASSERT_TRUE(cachedProfile);
+    EXPECT_EQ(cachedProfile->role, u"admin"_s);
+    EXPECT_FALSE(cachedProfile->phone) << "an empty phone is not sent";
+    const auto cachedClinic = QCoro::waitFor(database()->getCachedClinic(state.profile->clinicId()));
+    ASSERT_TRUE(cachedClinic);
+    EXPECT_EQ(cachedClinic->name, u"Amna Clinic"_s);
+    EXPECT_EQ(container->read(currentClinicIdProvider), state.profile->clinicId());
+}
+
+TEST_F(AuthSessionTest, JoiningWithAWrongCodeCreatesNoAccount)
+{
+    const QString email = test::StandinClient::uniqueEmail();
+    QCoro::waitFor(
+        settled()->signUp(email, u"secret-pass"_s, u"Sana"_s, std::nullopt, u"NOPE0000"_s, std::nullopt));
+    EXPECT_FALSE(notifier()->signedIn());
+    EXPECT_EQ(notifier()->error(), u"That invite code is invalid. Check it with your clinic admin."_s);
+
+    QCoro::waitFor(notifier()->login(email, u"secret-pass"_s, true));
+    EXPECT_EQ(notifier()->error(), u"Incorrect email or password."_s) << "no account was made";
+}
+
+TEST_F(AuthSessionTest, JoiningWithTheCodeMakesAReceptionistOfThatClinic)
+{
+    const test::Account admin = adminAccount();
+    const QString code = backend->inviteCode(admin);
+    QCoro::waitFor(settled()->signUp(
+        test::StandinClient::uniqueEmail(), u"secret-pass"_s, u"Sana"_s, std::nullopt, code, std::nullopt));
+    ASSERT_TRUE(notifier()->signedIn()) << notifier()->error().toStdString();
+    EXPECT_EQ(notifier()->state().profile->role(), UserRole::receptionist);
+    EXPECT_EQ(notifier()->state().profile->clinicId(), admin.clinicId);
+}
+
+TEST_F(AuthSessionTest, WrongPasswordShowsTheFixedMessageAndStaysSignedOut)
+{
+    const test::Account admin = adminAccount();
+    QCoro::waitFor(settled()->login(admin.email, u"wrong-pass"_s, true));
+    EXPECT_FALSE(notifier()->signedIn());
+    EXPECT_FALSE(notifier()->busy());
+    EXPECT_EQ(notifier()->error(), u"Incorrect email or password."_s);
+    EXPECT_EQ(container->read(currentClinicIdProvider), std::nullopt);
+}
+
+TEST_F(AuthSessionTest, SignInTrimsTheEmailAndFollowsTheThemeAndClinic)
+{
+    const test::Account admin = adminAccount();
+    QCoro::waitFor(settled()->login(u" \t"_s + admin.email + u"  "_s, admin.password, true));
+    ASSERT_TRUE(notifier()->signedIn()) << notifier()->error().toStdString();
+    EXPECT_EQ(container->read(themeModeProvider), ThemeMode::light);
+
+    requests.clear();
+    EXPECT_TRUE(QCoro::waitFor(notifier()->updateProfile({ .darkMode = true })));
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.bodies().front(), R"({"dark_mode":true})"_ba);
+    EXPECT_EQ(container->read(themeModeProvider), ThemeMode::dark);
+    EXPECT_EQ(container->read(currentClinicIdProvider), admin.clinicId);
+}
+
+TEST_F(AuthSessionTest, DeactivatedProfileEndsSignedOutWithItsMessage)
+{
+    const test::Account admin = adminAccount();
+    const test::Account member = backend->joinClinic(backend->inviteCode(admin));
+    ASSERT_EQ(
+        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
+                   QJsonObject { { u"is_active"_s, false } }, &admin)
+                .status
+            / 100,
+        2);
+
+    QCoro::waitFor(settled()->login(member.email, member.password, true));
+    EXPECT_FALSE(notifier()->signedIn());
+    EXPECT_EQ(notifier()->error(), u"Your account has been deactivated. Contact admin."_s);
+    EXPECT_FALSE(test::BackendProbe::hasCurrentUser()) << "the backend session was ended";
+}
+
+TEST_F(AuthSessionTest, RestoreOnlineWithADeactivatedProfileSignsOut)
+{
+    const test::Account admin = adminAccount();
+    const test::Account member = backend->joinClinic(backend->inviteCode(admin));
+    signIn(member);
+    ASSERT_TRUE(notifier()->signedIn());
+    ASSERT_EQ(
+        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
+                   QJsonObject { { u"is_active"_s, false } }, &admin)
+                .status
+            / 100,
+        2);
+
+    startRun();
+    EXPECT_FALSE(settled()->signedIn()) << "the cached profile is not used for a deactivated account";
+}
+
+TEST_F(AuthSessionTest, RestoreOfflineUsesTheCachedProfileWithoutARequest)
+{
+    const test::Account admin = adminAccount();
+    signIn(admin);
+    const QString userId = notifier()->state().profile->id();
+
+    online = false;
+    startRun();
+    const auto holder = settled();
+    ASSERT_TRUE(holder->signedIn());
+    EXPECT_EQ(holder->state().profile->id(), userId);
+    EXPECT_EQ(requests.count(), 0);
+}
+
+TEST_F(AuthSessionTest, RestoreOfflineWithoutACachedProfileIsSignedOut)
+{
+    const test::Account admin = adminAccount();
+    signIn(admin);
+    QFile::remove(documents.filePath(AppDatabase::fileName)); // a remembered session, no cache
+    container->invalidate(appDatabaseProvider);
+
+    online = false;
+    startRun();
+    EXPECT_FALSE(settled()->signedIn());
+}
+
+TEST_F(AuthSessionTest, RememberMeOffMeansTheNextRunStartsSignedOut)
+{
+    const test::Account admin = adminAccount();
+    signIn(admin, false);
+    ASSERT_TRUE(notifier()->signedIn());
+    startRun();
+    EXPECT_FALSE(settled()->signedIn());
+}
+
+TEST_F(AuthSessionTest, RestoreWithABackendThatNeverAnswersFallsBackAfterTheDeadline)
+{
+    const test::Account admin = adminAccount();
+    signIn(admin);
+    startRun();
+    container->overrideFactory(authRepositoryProvider, [](Ref &ref) {
+        SupabaseClient &client = SupabaseService::client();
+        return std::make_shared<AuthRepository>(
+            AuthService(client, { .timeout = std::chrono::milliseconds(1500) }),
+            AuthRepository::remoteClinicReader(client), ref.watch(appDatabaseProvider),
+            ref.watch(onlineCheckProvider));
+    });
+    addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
+    const auto holder = settled();
+    ASSERT_TRUE(holder->signedIn());
+    EXPECT_EQ(holder->state().profile->email(), admin.email);
+}
+
+TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
+{
+    // The first two reads find no row: the third succeeds after waits of 1 and 2 steps.
+    container->overrideFactory(authRepositoryProvider, [](Ref &ref) {
+        SupabaseClient &client = SupabaseService::client();
+        return std::make_shared<AuthRepository>(
+            AuthService(client, { .retryStep = std::chrono::milliseconds(100) }),
+            AuthRepository::remoteClinicReader(client), ref.watch(appDatabaseProvider),
+            ref.watch(onlineCheckProvider));
+    });
+    const QJsonObject noRow { { u"code"_s, u"PGRST116"_s },
+        { u"message"_s, u"JSON object requested, multiple (or no) rows returned"_s } };
+    addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"GET"_s }, { u"status"_s, 406 },
+        { u"body"_s, noRow }, { u"times"_s, 2 } });
+    QElapsedTimer timer;
+    timer.start();
+    QCoro::waitFor(settled()->signUp(test::StandinClient::uniqueEmail(), u"secret-pass"_s, u"Late"_s,
+        u"Late Clinic"_s, std::nullopt, std::nullopt));
+    EXPECT_TRUE(notifier()->signedIn()) << notifier()->error().toStdString();
+    EXPECT_GE(timer.elapsed(), 300 * 95 / 100);
+
+    // Five misses give up with their own message.
+    addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"GET"_s }, { u"status"_s, 406 },
+        { u"body"_s, noRow }, { u"times"_s, 5 } });
+    QCoro::waitFor(notifier()->signUp(test::StandinClient::uniqueEmail(), u"secret-pass"_s, u"Slow"_s,
+        u"Slow Clinic"_s, std::nullopt, std::nullopt));
+    EXPECT_FALSE(notifier()->signedIn());
+    EXPECT_EQ(notifier()->error(),
+        u"Sign up succeeded but profile setup is taking longer than expected. Please try logging in."_s);
+}
+
+TEST_F(AuthSessionTest, ProfileEditsNeedASessionAndFailuresOnlySetTheError)
+{
+    EXPECT_FALSE(QCoro::waitFor(settled()->updateProfile({ .fullName = u"X"_s })));
+    EXPECT_EQ(requests.count(), 0);
+
+    const test::Account admin = adminAccount();
+    signIn(admin);
+    const UserProfile before = *notifier()->state().profile;
+    addFault({ { u"path"_s, u"/auth/v1/user"_s }, { u"status"_s, 500 } });
+    EXPECT_FALSE(QCoro::waitFor(notifier()->changePassword(u"new-secret"_s)));
+    EXPECT_EQ(notifier()->error(), u"Something went wrong. Please try again."_s);
+    ASSERT_TRUE(notifier()->signedIn());
+    EXPECT_EQ(notifier()->state().profile->id(), before.id());
+}
+
+TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEverything)
+{
+    const test::Account admin = adminAccount();
+    signIn(admin);
+    const auto db = database();
+    const DateTime now = DateTime::now();
+    for (const QString &id : { u"d1"_s, u"d2"_s, u"d3"_s }) {
+        auto row = DoctorsTableCompanion::insert({ .id = id,
+            .clinicId = admin.clinicId,
+            .fullName = u"Dr. "_s + id,
+            .createdAt = now,
+            .updatedAt = now });
+        row.localOp = u"insert"_s;
+        QCoro::waitFor(db->upsertDoctorRow(row));
+    }
+    const auto oldHolder = notifier();
+    EXPECT_FALSE(QCoro::waitFor(oldHolder->logout()));
+    EXPECT_TRUE(oldHolder->signedIn());
+
+    QDir(documents.path()).mkpath(u"lab_report_uploads/r1"_s);
+    const QStringList keysBefore = store->entries().keys();
+    EXPECT_TRUE(QCoro::waitFor(oldHolder->logout(true)));
+
+    EXPECT_FALSE(QFile::exists(documents.filePath(AppDatabase::fileName)));
+    EXPECT_FALSE(QDir(documents.filePath(u"lab_report_uploads"_s)).exists());
+    for (const QString &key : keysBefore) {
+        if (!key.contains(u"session"_s)) {
+            EXPECT_TRUE(store->entries().contains(key)) << "kept: " << key.toStdString();
+        }
+    }
+
+    const auto newHolder = settled();
+    EXPECT_NE(newHolder, oldHolder);
+    EXPECT_FALSE(newHolder->signedIn());
+    EXPECT_NE(database(), db);
+    EXPECT_FALSE(QCoro::waitFor(database()->getDoctorById(u"d1"_s))) << "the new database is empty";
+    EXPECT_EQ(container->read(currentClinicIdProvider), std::nullopt);
+}
+
+} // namespace
+} // namespace tovira
