@@ -1,0 +1,236 @@
+#include "sql_test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+DateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return DateTime::fromLocal(QDate(y, m, d), QTime(h, min, s));
+}
+
+class Figures : public ::testing::Test
+{
+protected:
+    int n = 0;
+    QString nextId() { return u"id"_s + QString::number(++n); }
+
+    void addPatient(const DateTime &created, const QString &clinic = u"c1"_s)
+    {
+        test::await(db.upsertPatientRow(PatientsTableCompanion::insert({ .id = nextId(),
+            .clinicId = clinic,
+            .fullName = u"P"_s,
+            .mobile = u"1"_s,
+            .createdAt = created,
+            .updatedAt = created })));
+    }
+    void addVisit(const DateTime &date, std::optional<QString> type = std::nullopt,
+        std::optional<DateTime> followUp = std::nullopt, const QString &patient = u"p1"_s)
+    {
+        auto visit = VisitsTableCompanion::insert({ .id = nextId(),
+            .clinicId = u"c1"_s,
+            .patientId = patient,
+            .visitDate = date,
+            .createdAt = date,
+            .updatedAt = date });
+        visit.visitType = type;
+        visit.followUpDate = followUp;
+        test::await(db.upsertVisitRow(visit));
+    }
+    void addAppointment(const DateTime &at, const QString &status = u"scheduled"_s)
+    {
+        auto appointment = AppointmentsTableCompanion::insert({ .id = nextId(),
+            .clinicId = u"c1"_s,
+            .patientId = u"p1"_s,
+            .scheduledAt = at,
+            .createdAt = at,
+            .updatedAt = at });
+        appointment.status = status;
+        test::await(db.upsertAppointmentRow(appointment));
+    }
+
+    test::QueriesFixture f;
+    AppDatabase &db = *f.db;
+};
+
+TEST_F(Figures, TodayStartsAtLocalMidnight)
+{
+    f.now = local(2026, 3, 20, 10);
+    addPatient(local(2026, 3, 20));
+    addPatient(local(2026, 3, 19, 23, 59, 59));
+    addPatient(local(2026, 3, 20, 9), u"c2"_s);
+    EXPECT_EQ(test::await(db.patientDashboardStats(u"c1"_s)),
+        (OrderedCounts { { u"totalPatients"_s, 2 }, { u"newPatientsToday"_s, 1 } }));
+
+    addVisit(local(2026, 3, 20));
+    addVisit(local(2026, 3, 22, 8));
+    addVisit(local(2026, 3, 19, 23, 59, 59));
+    EXPECT_EQ(test::await(db.todayVisitsCountLocal(u"c1"_s)), 2);
+    EXPECT_EQ(test::await(db.todayVisitsCountLocal(u"empty"_s)), 0);
+}
+
+TEST_F(Figures, VisitTypesOfTheLastThirtyDaysAcrossAClockChange)
+{
+    // 30 days before 2 April 10:00 lies before the change to summer time of 29 March.
+    f.now = local(2026, 4, 2, 10);
+    const qint64 thirtyDays = 2'592'000;
+    addVisit(f.now.addSecs(-thirtyDays + 1), u"Walk-in"_s);
+    addVisit(f.now.addSecs(-thirtyDays - 1), u"Referral"_s);
+    addVisit(f.now.addSecs(-60), std::nullopt);
+    addVisit(f.now.addSecs(-50), u""_s);
+    addVisit(f.now.addSecs(-40), u" "_s);
+    addVisit(f.now.addSecs(-30), u"Walk-in"_s);
+    EXPECT_EQ(test::await(db.visitTypeCounts(u"c1"_s)),
+        (OrderedCounts { { u"Walk-in"_s, 2 }, { u"Unspecified"_s, 2 }, { u" "_s, 1 } }));
+    EXPECT_TRUE(test::await(db.visitTypeCounts(u"empty"_s)).isEmpty());
+}
+
+TEST_F(Figures, AppointmentsPerLocalDayOverFourteenDaysWithADaylightSavingChange)
+{
+    f.now = local(2026, 4, 2, 10);
+    addAppointment(local(2026, 3, 29, 0, 30));
+    addAppointment(local(2026, 3, 29, 23, 30), u"cancelled"_s);
+    addAppointment(local(2026, 3, 30));
+    addAppointment(local(2026, 4, 2, 23, 59));
+    addAppointment(local(2026, 4, 3, 9)); // tomorrow: read, counted nowhere
+    addAppointment(local(2026, 3, 19, 12)); // 14 calendar days ago
+    addAppointment(local(2026, 3, 20)); // the first day's midnight
+    const auto days = test::await(db.appointmentsPerDay(u"c1"_s));
+    ASSERT_EQ(days.size(), 14);
+    EXPECT_EQ(days.first().first, local(2026, 3, 20));
+    EXPECT_EQ(days.last().first, local(2026, 4, 2));
+    QList<qint64> counts;
+    for (const auto &day : days) {
+        EXPECT_EQ(day.first.toQDateTime().time(), QTime(0, 0));
+        counts.append(day.second);
+    }
+    EXPECT_EQ(counts, (QList<qint64> { 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 1 }));
+}
+
+TEST_F(Figures, FollowUpBoundsAndLowStockAreInclusive)
+{
+    const DateTime from = local(2026, 3, 1);
+    const DateTime to = local(2026, 4, 1);
+    addVisit(local(2026, 3, 10), std::nullopt, from, u"missing"_s);
+    addVisit(local(2026, 3, 10), std::nullopt, to);
+    addVisit(local(2026, 3, 10), std::nullopt, to.addSecs(1));
+    addVisit(local(2026, 3, 10));
+    test::await(db.upsertPatientRow(PatientsTableCompanion::insert({ .id = u"p1"_s,
+        .clinicId = u"c1"_s,
+        .fullName = u"Amina"_s,
+        .mobile = u"1"_s,
+        .createdAt = from,
+        .updatedAt = from })));
+    const auto followUps = test::await(db.watchUpcomingFollowUps(u"c1"_s, from, to).first());
+    ASSERT_EQ(followUps.size(), 2);
+    EXPECT_EQ(followUps[0].patientName, u"Unknown Patient"_s);
+    EXPECT_EQ(followUps[1].patientName, u"Amina"_s);
+    EXPECT_EQ(followUps[1].visit.followUpDate, to);
+
+    struct Stock
+    {
+        qint64 stock;
+        std::optional<qint64> threshold;
+        bool active;
+        bool low;
+    };
+    const QList<Stock> stocks = { { 5, 5, true, true }, { 0, 0, true, true }, { -2, 0, true, true },
+        { 6, 5, true, false }, { 0, std::nullopt, true, false }, { 1, 5, false, false } };
+    QStringList expected;
+    for (const Stock &s : stocks) {
+        const QString id = nextId();
+        auto medicine = MedicinesTableCompanion::insert(
+            { .id = id, .clinicId = u"c1"_s, .medicineName = id, .createdAt = from, .updatedAt = from });
+        medicine.stockQuantity = s.stock;
+        medicine.lowStockThreshold = s.threshold;
+        medicine.isActive = s.active;
+        test::await(db.upsertMedicineRow(medicine));
+        if (s.low)
+            expected.append(id);
+    }
+    QStringList low;
+    for (const auto &row : test::await(db.watchLowStockMedicines(u"c1"_s).first()))
+        low.append(row.id);
+    low.sort();
+    expected.sort();
+    EXPECT_EQ(low, expected);
+}
+
+TEST_F(Figures, ReportsSummaryDefaultsToTheLocalMonthAcrossTheYearEnd)
+{
+    f.now = local(2026, 12, 15, 12);
+    const auto empty = test::await(db.localReportsSummary(u"c1"_s));
+    EXPECT_EQ(empty.start(), local(2026, 12, 1));
+    EXPECT_EQ(empty.end(), local(2027, 1, 1));
+    EXPECT_EQ(empty.totalPatients(), 0);
+    EXPECT_EQ(empty.revenue(), 0.0);
+    EXPECT_TRUE(empty.expensesByCategory().isEmpty());
+
+    const auto expense = [&](const QString &category, double amount, const DateTime &date) {
+        auto changes = ExpensesTableCompanion::insert({ .id = nextId(),
+            .clinicId = u"c1"_s,
+            .category = category,
+            .expenseDate = date,
+            .createdAt = date,
+            .updatedAt = date });
+        changes.amount = amount;
+        test::await(db.upsertExpenseRow(changes));
+    };
+    expense(u"Rent"_s, 100.0, local(2026, 12, 1));
+    expense(u"Salaries"_s, 50.0, local(2026, 12, 31, 23, 59, 59));
+    expense(u"Rent"_s, 25.5, local(2026, 12, 10));
+    expense(u"Rent"_s, 999.0, local(2027, 1, 1));
+    const auto invoice = [&](const QString &status, double total) {
+        auto changes = InvoicesTableCompanion::insert({ .id = nextId(),
+            .clinicId = u"c1"_s,
+            .patientId = u"p1"_s,
+            .issuedAt = local(2026, 12, 5),
+            .updatedAt = local(2026, 12, 5) });
+        changes.status = status;
+        changes.totalAmount = total;
+        test::await(db.upsertInvoiceRow(changes));
+    };
+    invoice(u"paid"_s, 300.0);
+    invoice(u"pending"_s, 40.0);
+    invoice(u"Paid"_s, 40.0);
+    addPatient(local(2026, 11, 30, 23, 59, 59));
+    addPatient(local(2026, 12, 1));
+    addVisit(local(2026, 12, 2));
+    addAppointment(local(2026, 12, 20), u"cancelled"_s);
+    addAppointment(local(2027, 1, 1));
+    test::await(db.upsertDoctorRow(DoctorsTableCompanion::insert({ .id = nextId(),
+        .clinicId = u"c1"_s,
+        .fullName = u"Dr"_s,
+        .createdAt = f.now,
+        .updatedAt = f.now })));
+    auto inactive = DoctorsTableCompanion::insert({ .id = nextId(),
+        .clinicId = u"c1"_s,
+        .fullName = u"Dr B"_s,
+        .createdAt = f.now,
+        .updatedAt = f.now });
+    inactive.isActive = false;
+    test::await(db.upsertDoctorRow(inactive));
+
+    const auto summary = test::await(db.localReportsSummary(u"c1"_s));
+    EXPECT_EQ(summary.newPatients(), 1);
+    EXPECT_EQ(summary.totalPatients(), 2);
+    EXPECT_EQ(summary.visits(), 1);
+    EXPECT_EQ(summary.revenue(), 300.0);
+    EXPECT_EQ(summary.appointments(), 1);
+    EXPECT_EQ(summary.totalDoctors(), 2);
+    EXPECT_EQ(summary.activeDoctors(), 1);
+    EXPECT_EQ(summary.expensesByCategory(),
+        (ReportsSummary::CategoryTotals { { u"Rent"_s, 125.5 }, { u"Salaries"_s, 50.0 } }));
+    EXPECT_EQ(summary.totalExpenses(), 175.5);
+
+    const auto given = test::await(db.localReportsSummary(u"c1"_s, local(2026, 12, 10), std::nullopt));
+    EXPECT_EQ(given.start(), local(2026, 12, 10));
+    EXPECT_EQ(given.end(), local(2027, 1, 1));
+    EXPECT_EQ(given.totalExpenses(), 75.5);
+}
+
+} // namespace
+} // namespace tovira
