@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/patients/providers/record_list_model.h"
+#include "models/lab_report.h"
+
+namespace tovira {
+
+/// Lab reports with their patients' names, newest first.
+class LabReportListModel : public RecordListModelOf<LabReport>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the lab report screens.")
+
+public:
+    enum Roles {
+        IdRole = Qt::UserRole,
+        PatientIdRole,
+        PatientNameRole,
+        ReportTypeRole,
+        StatusRole,
+        SummaryRole,
+        FileNameRole,
+        FilePathRole,
+        HasFileRole,
+        CreatedAtRole
+    };
+    Q_ENUM(Roles)
+
+    using RecordListModelOf::RecordListModelOf;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+};
+
+} // namespace tovira

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "features/patients/providers/action_notifier.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <memory>
+
+namespace tovira {
+
+class LabReportRepository;
+
+/// The lab reports screen's state: busy flag and failure text.
+struct LabReportActionState
+{
+    bool isLoading = false;
+    std::optional<QString> errorMessage;
+};
+
+/// What the upload dialog hands over.
+struct LabReportUpload
+{
+    std::optional<QByteArray> bytes;
+    QString fileName;
+    QString patientId;
+    QString reportType;
+    std::optional<QString> summary;
+};
+
+/// Saves a new lab report (its file cached for upload) and opens stored files.
+class LabReportNotifier : public ActionNotifier
+{
+    Q_OBJECT
+
+public:
+    LabReportNotifier(
+        std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+
+    [[nodiscard]] const LabReportActionState &state() const { return _state; }
+    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
+    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
+
+    /// True when the report was saved; it then waits, pending, for synchronisation.
+    QCoro::Task<bool> uploadAndCreate(LabReportUpload upload);
+    /// A download address of a stored file, or none (with the failure's text in the state).
+    QCoro::Task<std::optional<QUrl>> getSignedUrl(QString storagePath);
+    Q_INVOKABLE void reset();
+
+    void setState(LabReportActionState state);
+
+private:
+    std::shared_ptr<LabReportRepository> _repository;
+    SignedInProfile _profile;
+    LabReportActionState _state;
+};
+
+} // namespace tovira

@@ -1,0 +1,69 @@
+#include "features/lab_reports/providers/lab_report_providers.h"
+
+#include "features/patients/providers/live_query_value.h"
+#include "platform/providers/app_database_provider.h"
+#include "platform/providers/backend_client_provider.h"
+
+#include <QLoggingCategory>
+
+namespace tovira {
+
+Q_LOGGING_CATEGORY(lcLabReports, "tovira.session.labreports")
+
+namespace {
+
+QCoro::Task<void> runSweep(std::shared_ptr<LabReportRepository> repository)
+{
+    try {
+        co_await repository->sweepOrphanFiles();
+    } catch (const std::exception &error) {
+        qCWarning(lcLabReports) << "lab file sweep failed:" << error.what();
+    }
+}
+
+} // namespace
+
+const Provider<std::shared_ptr<LabReportRepository>> labReportRepositoryProvider { "labReportRepository",
+    [](Ref &ref) {
+        return std::make_shared<LabReportRepository>(ref.watch(appDatabaseProvider),
+            LabReportRepository::remoteService(ref.watch(backendClientProvider)));
+    } };
+
+const Provider<AsyncValue<QList<LabReport>>> labReportsProvider { "labReports",
+    [](Ref &ref) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<LabReport>>::data({});
+        return followLiveQuery(ref, ref.watch(labReportRepositoryProvider)->watchLabReports(*clinicId));
+    },
+    Lifetime::AutoDispose };
+
+const ProviderFamily<AsyncValue<QList<LabReport>>, QString> patientLabReportsProvider { "patientLabReports",
+    [](Ref &ref, const QString &patientId) {
+        return mapAsyncValue<QList<LabReport>, QList<LabReport>>(
+            ref.watch(labReportsProvider), [patientId](const QList<LabReport> &all) {
+                QList<LabReport> own;
+                for (const LabReport &report : all)
+                    if (report.patientId() == patientId)
+                        own.append(report);
+                return own;
+            });
+    },
+    Lifetime::AutoDispose };
+
+const Provider<std::shared_ptr<LabReportNotifier>> labReportActionProvider { "labReportAction",
+    [](Ref &ref) {
+        return makeStateHolder<LabReportNotifier>(
+            ref.watch(labReportRepositoryProvider), ref.watch(signedInProfileProvider));
+    } };
+
+LabFileSweep labReportFileSweep()
+{
+    return [](ProviderContainer &container) {
+        auto repository = std::make_shared<LabReportRepository>(container.read(appDatabaseProvider),
+            LabReportRepository::remoteService(container.read(backendClientProvider)));
+        runSweep(std::move(repository));
+    };
+}
+
+} // namespace tovira

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/patients/providers/record_list_model.h"
+#include "models/medicine.h"
+
+namespace tovira {
+
+/// Catalogue medicines with their stock.
+class MedicineListModel : public RecordListModelOf<Medicine>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the medicine screens.")
+
+public:
+    enum Roles {
+        IdRole = Qt::UserRole,
+        MedicineNameRole,
+        DisplayNameRole,
+        GenericNameRole,
+        StrengthRole,
+        DosageFormRole,
+        IsActiveRole,
+        StockQuantityRole,
+        LowStockThresholdRole,
+        UnitRole
+    };
+    Q_ENUM(Roles)
+
+    using RecordListModelOf::RecordListModelOf;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+};
+
+} // namespace tovira

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/medicines/providers/medicine_notifier.h"
+#include "platform/providers/provider_container.h"
+#include "repositories/medicine_repository.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace tovira {
+
+extern const Provider<std::shared_ptr<MedicineRepository>> medicineRepositoryProvider;
+extern const Provider<std::shared_ptr<MedicineNotifier>> medicineFormProvider;
+/// Every medicine of the current clinic by name; [] when signed out.
+extern const Provider<AsyncValue<QList<Medicine>>> allMedicinesProvider;
+/// Active medicines whose name holds the text, at most 20; [] when signed out.
+extern const ProviderFamily<AsyncValue<QList<Medicine>>, QString> medicineSearchProvider;
+/// Active medicines at or below their threshold; [] when signed out.
+extern const Provider<AsyncValue<QList<Medicine>>> lowStockMedicinesProvider;
+/// The first two medicines of the catalogue that have a threshold.
+extern const Provider<AsyncValue<QList<Medicine>>> trackedMedicinesProvider;
+
+} // namespace tovira

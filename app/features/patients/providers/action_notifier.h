@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/errors/app_exception.h"
+#include "models/user_profile.h"
+#include "platform/providers/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace tovira {
+
+/// Reads the signed-in profile at the moment of the call; none when signed out.
+using SignedInProfile = std::function<std::optional<UserProfile>()>;
+
+/// The signed-in profile as the data-access state holders read it (from `authProvider`);
+/// tests replace it.
+extern const Provider<SignedInProfile> signedInProfileProvider;
+
+/// "You must be logged in to <verb>."
+[[nodiscard]] QString loginRequiredMessage(const QString &verb);
+
+/// What every data-access state holder shows: whether its operation runs and the last
+/// failure's text. Subclasses hold the immutable state and announce it with stateChanged().
+class ActionNotifier : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorText NOTIFY stateChanged)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] virtual bool isLoading() const = 0;
+    [[nodiscard]] virtual QString errorText() const = 0;
+
+Q_SIGNALS:
+    void stateChanged();
+};
+
+/// The saved-record form of a state holder's operation: busy with no error and no record,
+/// then the saved record or the failure's text. `operation` gets the signed-in profile; without
+/// one the operation fails with "You must be logged in to <verb>.". `this` is checked after
+/// every wait, so a holder released meanwhile is left alone.
+template<class Holder, class State, class Record>
+QCoro::Task<void> runRecordOperation(Holder *holder, std::optional<Record> State::*field,
+    SignedInProfile profile, QString verb, std::function<QCoro::Task<Record>(UserProfile)> operation)
+{
+    QPointer<Holder> self(holder);
+    State busy;
+    busy.isLoading = true;
+    self->setState(std::move(busy));
+    std::optional<Record> saved;
+    QString error;
+    try {
+        const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
+        if (!user)
+            throw AppException(loginRequiredMessage(verb));
+        saved = co_await operation(*user);
+    } catch (...) {
+        error = failureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    State next;
+    if (saved)
+        next.*field = std::move(saved);
+    else
+        next.errorMessage = error;
+    self->setState(std::move(next));
+}
+
+/// The form without a record (`_run`): busy with no error, then idle with the failure's text;
+/// true on success. `operation` gets the signed-in profile's clinic id (`_requireClinicId`).
+template<class Holder, class State>
+QCoro::Task<bool> runClinicOperation(Holder *holder, SignedInProfile profile, QString verb,
+    std::function<QCoro::Task<void>(QString)> operation)
+{
+    QPointer<Holder> self(holder);
+    State busy;
+    busy.isLoading = true;
+    self->setState(std::move(busy));
+    std::optional<QString> error;
+    try {
+        const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
+        if (!user)
+            throw AppException(loginRequiredMessage(verb));
+        co_await operation(user->clinicId());
+    } catch (...) {
+        error = failureText(std::current_exception());
+    }
+    if (self) {
+        State idle;
+        idle.errorMessage = error;
+        self->setState(std::move(idle));
+    }
+    co_return !error;
+}
+
+} // namespace tovira

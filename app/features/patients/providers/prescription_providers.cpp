@@ -1,0 +1,30 @@
+#include "features/patients/providers/prescription_providers.h"
+
+#include "features/patients/providers/live_query_value.h"
+#include "platform/providers/app_database_provider.h"
+
+namespace tovira {
+
+const Provider<std::shared_ptr<PrescriptionRepository>> prescriptionRepositoryProvider {
+    "prescriptionRepository",
+    [](Ref &ref) { return std::make_shared<PrescriptionRepository>(ref.watch(appDatabaseProvider)); }
+};
+
+const Provider<std::shared_ptr<PrescriptionCreationNotifier>> prescriptionCreationProvider {
+    "prescriptionCreation",
+    [](Ref &ref) {
+        return makeStateHolder<PrescriptionCreationNotifier>(
+            ref.watch(prescriptionRepositoryProvider), ref.watch(signedInProfileProvider));
+    }
+};
+
+const ProviderFamily<AsyncValue<std::optional<Prescription>>, QString> visitPrescriptionProvider {
+    "visitPrescription",
+    [](Ref &ref, const QString &visitId) {
+        return followLiveQuery(
+            ref, ref.watch(prescriptionRepositoryProvider)->watchPrescriptionForVisit(visitId));
+    },
+    Lifetime::AutoDispose
+};
+
+} // namespace tovira

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/patients/providers/record_list_model.h"
+#include "models/medicine_dispense.h"
+
+namespace tovira {
+
+/// Recent dispensings, newest first.
+class DispenseListModel : public RecordListModelOf<MedicineDispense>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the pharmacy screen.")
+
+public:
+    enum Roles {
+        IdRole = Qt::UserRole,
+        MedicineIdRole,
+        MedicineNameRole,
+        QuantityRole,
+        DispensedAtRole,
+        PrescriptionItemIdRole
+    };
+    Q_ENUM(Roles)
+
+    using RecordListModelOf::RecordListModelOf;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+};
+
+} // namespace tovira

@@ -1,0 +1,48 @@
+#include "features/pharmacy/providers/dispense_notifier.h"
+
+#include "repositories/pharmacy_repository.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+const QString verb = u"dispense medicine"_s;
+}
+
+DispenseNotifier::DispenseNotifier(
+    std::shared_ptr<PharmacyRepository> repository, SignedInProfile profile, QObject *parent)
+    : ActionNotifier(parent)
+    , _repository(std::move(repository))
+    , _profile(std::move(profile))
+{
+}
+
+QCoro::Task<bool> DispenseNotifier::dispense(MedicineDispense dispense)
+{
+    return runClinicOperation<DispenseNotifier, DispenseFormState>(
+        this, _profile, verb, [repository = _repository, dispense](QString clinicId) {
+            return repository->dispenseMedicine(dispense, clinicId);
+        });
+}
+
+QCoro::Task<bool> DispenseNotifier::dispenseBatch(QList<MedicineDispense> dispenses)
+{
+    return runClinicOperation<DispenseNotifier, DispenseFormState>(
+        this, _profile, verb, [repository = _repository, dispenses](QString clinicId) {
+            return repository->dispenseMany(dispenses, clinicId);
+        });
+}
+
+void DispenseNotifier::reset()
+{
+    setState({});
+}
+
+void DispenseNotifier::setState(DispenseFormState state)
+{
+    _state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+} // namespace tovira

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "features/patients/providers/action_notifier.h"
+#include "models/medicine_dispense.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace tovira {
+
+class PharmacyRepository;
+
+/// The dispense screen's and dialog's state: busy flag and failure text.
+struct DispenseFormState
+{
+    bool isLoading = false;
+    std::optional<QString> errorMessage;
+};
+
+/// Dispenses one medicine or a prescription's lines for the signed-in user's clinic; each
+/// operation answers whether it succeeded.
+class DispenseNotifier : public ActionNotifier
+{
+    Q_OBJECT
+
+public:
+    DispenseNotifier(
+        std::shared_ptr<PharmacyRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+
+    [[nodiscard]] const DispenseFormState &state() const { return _state; }
+    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
+    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
+
+    QCoro::Task<bool> dispense(MedicineDispense dispense);
+    QCoro::Task<bool> dispenseBatch(QList<MedicineDispense> dispenses);
+    Q_INVOKABLE void reset();
+
+    void setState(DispenseFormState state);
+
+private:
+    std::shared_ptr<PharmacyRepository> _repository;
+    SignedInProfile _profile;
+    DispenseFormState _state;
+};
+
+} // namespace tovira

@@ -1,0 +1,134 @@
+#include "repositories/lab_report_repository.h"
+
+#include "core/errors/app_exception.h"
+#include "services/local_db/app_database.h"
+#include "services/local_db/lab_file_cache.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+/// Reports whose file is cached but whose row is not written yet. Process-wide because the
+/// sweep at sign-in runs over a repository of its own, concurrently with the user's work.
+QSet<QString> &reportsBeingCreated()
+{
+    static QSet<QString> ids;
+    return ids;
+}
+
+/// Marks a report as being created while it lives (a report id may be created twice at once).
+class CreationMark
+{
+public:
+    explicit CreationMark(QString id)
+        : _id(std::move(id))
+    {
+        _fresh = !reportsBeingCreated().contains(_id);
+        reportsBeingCreated().insert(_id);
+    }
+    CreationMark(const CreationMark &) = delete;
+    CreationMark &operator=(const CreationMark &) = delete;
+    ~CreationMark()
+    {
+        if (_fresh)
+            reportsBeingCreated().remove(_id);
+    }
+
+private:
+    QString _id;
+    bool _fresh = false;
+};
+
+} // namespace
+
+LabReportRepository::LabReportRepository(
+    std::shared_ptr<AppDatabase> database, std::shared_ptr<LabReportService> service)
+    : _database(std::move(database))
+    , _service(std::move(service))
+{
+}
+
+QCoro::Task<LabReport> LabReportRepository::createReport(
+    LabReport report, QString clinicId, std::optional<QByteArray> bytes)
+{
+    auto database = _database;
+    const LabReport::Fields &f = report.fields();
+    // Marked before the file exists and until the row does, so that a sweep in between
+    // cannot take the folder for an orphan.
+    const CreationMark mark(f.id);
+    std::optional<QString> localFilePath;
+    if (bytes && f.fileName && !f.fileName->isEmpty())
+        localFilePath = co_await cacheLabFile(*database->documentsFolder(), f.id, *f.fileName, *bytes);
+
+    LabReportsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.patientId = f.patientId;
+    row.visitId = f.visitId;
+    row.reportType = f.reportType;
+    row.status = u"pending"_s;
+    row.summary = f.summary;
+    row.filePath = std::nullopt;
+    row.fileName = f.fileName;
+    row.localFilePath = localFilePath;
+    row.createdAt = f.createdAt;
+    row.updatedAt = f.updatedAt;
+    row.localOp = u"insert"_s;
+    co_await database->upsertLabReportRow(std::move(row));
+    co_return report;
+}
+
+LiveQuery<QList<LabReport>> LabReportRepository::watchLabReports(QString clinicId) const
+{
+    return _database->watchLabReportsWithPatient(std::move(clinicId))
+        .map([](const QList<LabReportWithPatient> &rows) {
+            QList<LabReport> reports;
+            reports.reserve(rows.size());
+            for (const LabReportWithPatient &entry : rows)
+                reports.append(toLabReport(entry));
+            return reports;
+        });
+}
+
+QCoro::Task<void> LabReportRepository::sweepOrphanFiles()
+{
+    auto database = _database;
+    co_await sweepCachedLabFiles(
+        *database->documentsFolder(), [database](QString reportId) -> QCoro::Task<bool> {
+            if (reportsBeingCreated().contains(reportId))
+                co_return false;
+            const auto report = co_await database->getLabReportByIdUnscoped(reportId);
+            // A creation may have started while the row was looked up.
+            if (reportsBeingCreated().contains(reportId))
+                co_return false;
+            if (!report)
+                co_return true;
+            co_return report->filePath && !report->filePath->isEmpty();
+        });
+}
+
+LabReport LabReportRepository::toLabReport(const LabReportWithPatient &entry)
+{
+    const LabReportsTableData &row = entry.report;
+    return LabReport({
+        .id = row.id,
+        .patientId = row.patientId,
+        .patientName = entry.patientName,
+        .visitId = row.visitId,
+        .reportType = row.reportType,
+        .status = row.status,
+        .summary = row.summary,
+        .filePath = row.filePath,
+        .fileName = row.fileName,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+} // namespace tovira

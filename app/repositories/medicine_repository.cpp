@@ -1,0 +1,99 @@
+#include "repositories/medicine_repository.h"
+
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+MedicineRepository::MedicineRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<Medicine> MedicineRepository::write(Medicine medicine, QString clinicId, QString localOp)
+{
+    auto database = _database;
+    const Medicine::Fields &f = medicine.fields();
+    MedicinesTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.medicineName = f.medicineName;
+    row.genericName = f.genericName;
+    row.strength = f.strength;
+    row.dosageForm = f.dosageForm;
+    row.manufacturer = f.manufacturer;
+    row.instructions = f.instructions;
+    row.isActive = f.isActive;
+    row.stockQuantity = f.stockQuantity;
+    row.lowStockThreshold = f.lowStockThreshold;
+    row.unit = f.unit;
+    row.createdAt = f.createdAt;
+    row.updatedAt = f.updatedAt;
+    row.localOp = localOp;
+    co_await database->upsertMedicineRow(std::move(row));
+    co_return medicine;
+}
+
+QCoro::Task<Medicine> MedicineRepository::createMedicine(Medicine medicine, QString clinicId)
+{
+    return write(std::move(medicine), std::move(clinicId), u"insert"_s);
+}
+
+QCoro::Task<Medicine> MedicineRepository::updateMedicine(Medicine medicine, QString clinicId)
+{
+    return write(std::move(medicine), std::move(clinicId), u"update"_s);
+}
+
+QCoro::Task<void> MedicineRepository::setActive(QString id, bool active, QString clinicId)
+{
+    Q_UNUSED(clinicId)
+    auto database = _database;
+    co_await database->setMedicineActive(std::move(id), active);
+}
+
+LiveQuery<QList<Medicine>> MedicineRepository::watchMedicines(QString clinicId) const
+{
+    return _database->watchMedicines(std::move(clinicId)).map(&MedicineRepository::toMedicines);
+}
+
+LiveQuery<QList<Medicine>> MedicineRepository::watchMedicineSearch(QString clinicId, QString query) const
+{
+    return _database->watchMedicineSearch(std::move(clinicId), std::move(query))
+        .map(&MedicineRepository::toMedicines);
+}
+
+LiveQuery<QList<Medicine>> MedicineRepository::watchLowStockMedicines(QString clinicId) const
+{
+    return _database->watchLowStockMedicines(std::move(clinicId)).map(&MedicineRepository::toMedicines);
+}
+
+Medicine MedicineRepository::toMedicine(const MedicinesTableData &row)
+{
+    return Medicine({
+        .id = row.id,
+        .medicineName = row.medicineName,
+        .genericName = row.genericName,
+        .strength = row.strength,
+        .dosageForm = row.dosageForm,
+        .manufacturer = row.manufacturer,
+        .instructions = row.instructions,
+        .isActive = row.isActive,
+        .stockQuantity = row.stockQuantity,
+        .lowStockThreshold = row.lowStockThreshold,
+        .unit = row.unit,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+QList<Medicine> MedicineRepository::toMedicines(const QList<MedicinesTableData> &rows)
+{
+    QList<Medicine> medicines;
+    medicines.reserve(rows.size());
+    for (const MedicinesTableData &row : rows)
+        medicines.append(toMedicine(row));
+    return medicines;
+}
+
+} // namespace tovira

@@ -1,0 +1,120 @@
+#include "repositories/patient_repository.h"
+
+#include "core/utils/clock.h"
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+PatientRepository::PatientRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+PatientsTableCompanion PatientRepository::rowOf(const Patient &patient, const QString &clinicId)
+{
+    const Patient::Fields &f = patient.fields();
+    PatientsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.fullName = f.fullName;
+    row.mobile = f.mobile;
+    row.cnic = f.cnic;
+    row.dateOfBirth = f.dateOfBirth;
+    row.age = f.age;
+    row.gender = f.gender;
+    row.bloodGroup = f.bloodGroup;
+    row.address = f.address;
+    row.allergies = f.allergies;
+    row.emergencyContact = f.emergencyContact;
+    row.notes = f.notes;
+    row.createdAt = f.createdAt;
+    return row;
+}
+
+QCoro::Task<Patient> PatientRepository::registerPatient(Patient patient, QString clinicId, QString createdBy)
+{
+    auto database = _database;
+    PatientsTableCompanion row = rowOf(patient, clinicId);
+    row.patientNumber = std::nullopt;
+    row.createdBy = createdBy;
+    row.updatedAt = patient.updatedAt();
+    row.localOp = u"insert"_s;
+    co_await database->upsertPatientRow(std::move(row));
+    co_return patient;
+}
+
+QCoro::Task<Patient> PatientRepository::updatePatient(Patient patient, QString clinicId)
+{
+    auto database = _database;
+    PatientsTableCompanion row = rowOf(patient, clinicId);
+    row.updatedAt = Clock::now();
+    row.localOp = u"update"_s;
+    co_await database->upsertPatientRow(std::move(row));
+    co_return patient;
+}
+
+QCoro::Task<bool> PatientRepository::checkDuplicate(
+    QString clinicId, std::optional<QString> cnic, QString mobile)
+{
+    auto database = _database;
+    co_return co_await database->patientDuplicateExists(
+        std::move(clinicId), std::move(cnic), std::move(mobile));
+}
+
+LiveQuery<QList<Patient>> PatientRepository::watchSearch(QString query, QString clinicId) const
+{
+    return _database->watchPatients(std::move(clinicId), std::move(query))
+        .map([](const QList<PatientsTableData> &rows) {
+            QList<Patient> patients;
+            patients.reserve(rows.size());
+            for (const PatientsTableData &row : rows)
+                patients.append(toPatient(row));
+            return patients;
+        });
+}
+
+QCoro::Task<QList<Patient>> PatientRepository::searchPatients(QString query, QString clinicId)
+{
+    auto database = _database;
+    co_return co_await watchSearch(std::move(query), std::move(clinicId)).first();
+}
+
+QCoro::Task<std::optional<Patient>> PatientRepository::getPatientById(QString id, QString clinicId)
+{
+    auto database = _database;
+    const auto row = co_await database->getPatientById(std::move(id), std::move(clinicId));
+    if (!row)
+        co_return std::nullopt;
+    co_return toPatient(*row);
+}
+
+QCoro::Task<OrderedCounts> PatientRepository::getDashboardStats(QString clinicId)
+{
+    auto database = _database;
+    co_return co_await database->patientDashboardStats(std::move(clinicId));
+}
+
+Patient PatientRepository::toPatient(const PatientsTableData &row)
+{
+    return Patient({
+        .id = row.id,
+        .patientNumber = row.patientNumber.value_or(QString()),
+        .fullName = row.fullName,
+        .mobile = row.mobile,
+        .cnic = row.cnic,
+        .dateOfBirth = row.dateOfBirth,
+        .age = row.age,
+        .gender = row.gender,
+        .bloodGroup = row.bloodGroup,
+        .address = row.address,
+        .allergies = row.allergies,
+        .emergencyContact = row.emergencyContact,
+        .notes = row.notes,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+} // namespace tovira

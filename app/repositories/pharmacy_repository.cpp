@@ -1,0 +1,86 @@
+#include "repositories/pharmacy_repository.h"
+
+#include "core/errors/app_exception.h"
+#include "services/local_db/app_database.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+PharmacyRepository::PharmacyRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<void> PharmacyRepository::_applyDispense(
+    MedicineDispense dispense, QString clinicId, bool skipMissingMedicine)
+{
+    auto database = _database;
+    const auto medicine = co_await database->getMedicineById(dispense.medicineId());
+    if (!medicine) {
+        if (skipMissingMedicine)
+            co_return;
+        throw AppException(medicineNotFoundMessage);
+    }
+    const qint64 newStock = std::max<qint64>(medicine->stockQuantity - dispense.quantityDispensed(), 0);
+
+    const MedicineDispense::Fields &f = dispense.fields();
+    MedicineDispensesTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.prescriptionItemId = f.prescriptionItemId;
+    row.medicineId = f.medicineId;
+    row.medicineNameSnapshot = f.medicineNameSnapshot;
+    row.quantityDispensed = f.quantityDispensed;
+    row.dispensedAt = f.dispensedAt;
+    row.createdAt = f.createdAt;
+    row.localOp = u"insert"_s;
+    co_await database->transaction(
+        [database, row, medicineId = f.medicineId, newStock]() -> QCoro::Task<void> {
+            co_await database->upsertMedicineDispenseRow(row);
+            co_await database->decrementMedicineStock(medicineId, newStock);
+        });
+}
+
+QCoro::Task<void> PharmacyRepository::dispenseMedicine(MedicineDispense dispense, QString clinicId)
+{
+    return _applyDispense(std::move(dispense), std::move(clinicId), false);
+}
+
+QCoro::Task<void> PharmacyRepository::dispenseMany(QList<MedicineDispense> dispenses, QString clinicId)
+{
+    auto database = _database;
+    PharmacyRepository self(database);
+    for (const MedicineDispense &dispense : dispenses)
+        co_await self._applyDispense(dispense, clinicId, true);
+}
+
+LiveQuery<QList<MedicineDispense>> PharmacyRepository::watchRecentDispenses(QString clinicId) const
+{
+    return _database->watchRecentDispenses(std::move(clinicId))
+        .map([](const QList<MedicineDispensesTableData> &rows) {
+            QList<MedicineDispense> dispenses;
+            dispenses.reserve(rows.size());
+            for (const MedicineDispensesTableData &row : rows)
+                dispenses.append(toDispense(row));
+            return dispenses;
+        });
+}
+
+MedicineDispense PharmacyRepository::toDispense(const MedicineDispensesTableData &row)
+{
+    return MedicineDispense({
+        .id = row.id,
+        .prescriptionItemId = row.prescriptionItemId,
+        .medicineId = row.medicineId,
+        .medicineNameSnapshot = row.medicineNameSnapshot,
+        .quantityDispensed = row.quantityDispensed,
+        .dispensedAt = row.dispensedAt,
+        .dispensedBy = row.dispensedBy,
+        .createdAt = row.createdAt,
+    });
+}
+
+} // namespace tovira

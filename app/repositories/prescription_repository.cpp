@@ -1,0 +1,136 @@
+#include "repositories/prescription_repository.h"
+
+#include "core/errors/app_exception.h"
+#include "services/local_db/app_database.h"
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+PrescriptionItemsTableCompanion itemRowOf(
+    const PrescriptionItem &item, const QString &prescriptionId, const QString &clinicId)
+{
+    const PrescriptionItem::Fields &f = item.fields();
+    PrescriptionItemsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    // A line always belongs to the prescription it is saved with, whatever it carried.
+    row.prescriptionId = prescriptionId;
+    row.medicineId = f.medicineId;
+    row.medicineNameSnapshot = f.medicineNameSnapshot;
+    row.strengthSnapshot = f.strengthSnapshot;
+    row.dosage = f.dosage;
+    row.frequency = f.frequency;
+    row.duration = f.duration;
+    row.durationUnit = f.durationUnit;
+    row.route = f.route;
+    row.instructions = f.instructions;
+    row.createdAt = f.createdAt;
+    row.localOp = u"insert"_s;
+    return row;
+}
+
+QCoro::Task<std::optional<Prescription>> readPrescriptionForVisit(
+    QPointer<AppDatabase> database, QString visitId)
+{
+    if (!database)
+        throw std::runtime_error("The local database was closed.");
+    const auto row = co_await database->watchPrescriptionByVisitId(visitId).first();
+    if (!row || !database)
+        co_return std::nullopt;
+    const QList<PrescriptionItemsTableData> items
+        = co_await database->watchPrescriptionItems(row->id).first();
+    co_return PrescriptionRepository::toPrescription(*row, items);
+}
+
+} // namespace
+
+PrescriptionRepository::PrescriptionRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<Prescription> PrescriptionRepository::createPrescription(
+    Prescription prescription, QString clinicId)
+{
+    auto database = _database;
+    if (co_await database->getPrescriptionByVisitId(prescription.visitId()))
+        throw AppException(alreadyPrescribedMessage);
+
+    const Prescription::Fields &f = prescription.fields();
+    PrescriptionsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.visitId = f.visitId;
+    row.patientId = f.patientId;
+    row.doctorId = f.doctorId;
+    row.prescriptionDate = f.prescriptionDate;
+    row.instructions = f.instructions;
+    row.createdAt = f.createdAt;
+    row.localOp = u"insert"_s;
+    QList<PrescriptionItemsTableCompanion> itemRows;
+    for (const PrescriptionItem &item : f.items)
+        itemRows.append(itemRowOf(item, f.id, clinicId));
+
+    co_await database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
+        co_await database->upsertPrescriptionRow(row);
+        for (const PrescriptionItemsTableCompanion &itemRow : itemRows)
+            co_await database->upsertPrescriptionItemRow(itemRow);
+    });
+    co_return prescription;
+}
+
+LiveQuery<std::optional<Prescription>> PrescriptionRepository::watchPrescriptionForVisit(
+    QString visitId) const
+{
+    // One query over both tables: a new line, and the prescription's own write-back or
+    // removal by synchronisation, each give a fresh value.
+    QPointer<AppDatabase> database(_database.get());
+    const QSet<QString> tables { _database->prescriptionsTable().actualTableName(),
+        _database->prescriptionItemsTable().actualTableName() };
+    return LiveQuery<std::optional<Prescription>>(
+        _database.get(), tables, [database, visitId] { return readPrescriptionForVisit(database, visitId); });
+}
+
+PrescriptionItem PrescriptionRepository::toItem(const PrescriptionItemsTableData &row)
+{
+    return PrescriptionItem({
+        .id = row.id,
+        .prescriptionId = row.prescriptionId,
+        .medicineId = row.medicineId,
+        .medicineNameSnapshot = row.medicineNameSnapshot,
+        .strengthSnapshot = row.strengthSnapshot,
+        .dosage = row.dosage,
+        .frequency = row.frequency,
+        .duration = row.duration,
+        .durationUnit = row.durationUnit,
+        .route = row.route,
+        .instructions = row.instructions,
+        .createdAt = row.createdAt,
+    });
+}
+
+Prescription PrescriptionRepository::toPrescription(
+    const PrescriptionsTableData &row, const QList<PrescriptionItemsTableData> &items)
+{
+    QList<PrescriptionItem> lines;
+    lines.reserve(items.size());
+    for (const PrescriptionItemsTableData &item : items)
+        lines.append(toItem(item));
+    return Prescription({
+        .id = row.id,
+        .visitId = row.visitId,
+        .patientId = row.patientId,
+        .doctorId = row.doctorId,
+        .prescriptionDate = row.prescriptionDate,
+        .instructions = row.instructions,
+        .createdAt = row.createdAt,
+        .items = lines,
+    });
+}
+
+} // namespace tovira

@@ -1,0 +1,99 @@
+#include "repositories/visit_repository.h"
+
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+VisitRepository::VisitRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<Visit> VisitRepository::createVisit(Visit visit, QString clinicId)
+{
+    auto database = _database;
+    const Visit::Fields &f = visit.fields();
+    VisitsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.patientId = f.patientId;
+    row.doctorId = f.doctorId;
+    row.visitDate = f.visitDate;
+    row.chiefComplaint = f.chiefComplaint;
+    row.symptoms = f.symptoms;
+    row.diagnosis = f.diagnosis;
+    row.bloodPressure = f.bloodPressure;
+    row.pulse = f.pulse;
+    row.temperature = f.temperature;
+    row.oxygenSaturation = f.oxygenSaturation;
+    row.weight = f.weight;
+    row.height = f.height;
+    row.doctorNotes = f.doctorNotes;
+    row.followUpDate = f.followUpDate;
+    row.visitType = f.visitType;
+    // The backend records the visit's doctor as its author, not the signed-in user.
+    row.createdBy = f.doctorId;
+    row.createdAt = f.createdAt;
+    row.updatedAt = f.updatedAt;
+    row.localOp = u"insert"_s;
+    co_await database->upsertVisitRow(std::move(row));
+    co_return visit;
+}
+
+LiveQuery<QList<Visit>> VisitRepository::watchVisitsForPatient(QString patientId, QString clinicId) const
+{
+    return _database->watchVisitsForPatient(std::move(patientId), std::move(clinicId))
+        .map([](const QList<VisitsTableData> &rows) {
+            QList<Visit> visits;
+            visits.reserve(rows.size());
+            for (const VisitsTableData &row : rows)
+                visits.append(toVisit(row));
+            return visits;
+        });
+}
+
+QCoro::Task<qint64> VisitRepository::getTodayVisitsCount(QString clinicId)
+{
+    auto database = _database;
+    co_return co_await database->todayVisitsCountLocal(std::move(clinicId));
+}
+
+QCoro::Task<OrderedCounts> VisitRepository::getVisitTypeCounts(QString clinicId)
+{
+    auto database = _database;
+    co_return co_await database->visitTypeCounts(std::move(clinicId));
+}
+
+LiveQuery<QList<FollowUpWithPatient>> VisitRepository::watchUpcomingFollowUps(
+    QString clinicId, DateTime from, DateTime to) const
+{
+    return _database->watchUpcomingFollowUps(std::move(clinicId), from, to);
+}
+
+Visit VisitRepository::toVisit(const VisitsTableData &row)
+{
+    return Visit({
+        .id = row.id,
+        .patientId = row.patientId,
+        .doctorId = row.doctorId,
+        .visitDate = row.visitDate,
+        .chiefComplaint = row.chiefComplaint,
+        .symptoms = row.symptoms,
+        .diagnosis = row.diagnosis,
+        .bloodPressure = row.bloodPressure,
+        .pulse = row.pulse,
+        .temperature = row.temperature,
+        .oxygenSaturation = row.oxygenSaturation,
+        .weight = row.weight,
+        .height = row.height,
+        .doctorNotes = row.doctorNotes,
+        .followUpDate = row.followUpDate,
+        .visitType = row.visitType,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+} // namespace tovira
