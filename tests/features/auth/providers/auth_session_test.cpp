@@ -1,6 +1,7 @@
 #include "backend/standin_client.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/auth/providers/backend_probe.h"
+#include "features/security/providers/app_lock_providers.h"
 #include "platform/providers/app_database_provider.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -333,6 +334,30 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
     EXPECT_NE(database(), db);
     EXPECT_FALSE(QCoro::waitFor(database()->getDoctorById(u"d1"_s))) << "the new database is empty";
     EXPECT_EQ(container->read(currentClinicIdProvider), std::nullopt);
+}
+
+TEST_F(AuthSessionTest, PinLockClosesAtEverySessionChangeForAUserWithAPin)
+{
+    const test::Account admin = adminAccount();
+    store->setEntry(AppLockService::keyFor(admin.userId),
+        AppLockService::makeRecord(AppLockService::newSalt(), u"864200"_s));
+    const auto lock = container->read(appLockProvider);
+    const auto lockState = [&] { return std::tuple(lock->userId(), lock->enabled(), lock->locked()); };
+    EXPECT_EQ(lockState(), std::tuple(QString(), false, false));
+
+    signIn(admin);
+    EXPECT_EQ(lockState(), std::tuple(admin.userId, true, true));
+    EXPECT_TRUE(QCoro::waitFor(lock->unlock(u"864200"_s)));
+    EXPECT_FALSE(lock->locked());
+
+    // A saved profile change is a new session state: the lock closes again.
+    ASSERT_TRUE(QCoro::waitFor(notifier()->updateProfile({ .fullName = u"Dr. Renamed"_s })));
+    EXPECT_EQ(lockState(), std::tuple(admin.userId, true, true));
+
+    ASSERT_TRUE(QCoro::waitFor(notifier()->logout(true)));
+    settled();
+    EXPECT_EQ(container->read(appLockProvider), lock) << "the lock does not depend on the database";
+    EXPECT_EQ(lockState(), std::tuple(QString(), false, false)) << "it follows the new session holder";
 }
 
 } // namespace
