@@ -1,0 +1,118 @@
+#pragma once
+
+// The backend query builder and the local query layer both declare tovira::SortOrder; the engine
+// sees both, so the backend one is read under another name here. Nothing in this area calls a
+// function that takes it.
+#define SortOrder PostgrestSortOrder
+#include "platform/supabase/postgrest_query.h"
+#undef SortOrder
+
+#include "core/utils/date_time.h"
+#include "models/sync_error.h"
+#include "services/database/appointment_service.h"
+#include "services/database/clinic_service.h"
+#include "services/database/doctor_service.h"
+#include "services/database/expense_service.h"
+#include "services/database/invoice_service.h"
+#include "services/database/lab_report_service.h"
+#include "services/database/medicine_service.h"
+#include "services/database/patient_service.h"
+#include "services/database/pharmacy_service.h"
+#include "services/database/prescription_service.h"
+#include "services/database/visit_service.h"
+#include "services/local_db/app_database.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSync)
+
+namespace tovira {
+
+/// The synchronisation engine: one run pushes every pending local row of the signed-in clinic,
+/// uploads the cached lab files, pulls what changed on the backend, merges it and refreshes the
+/// cached clinic record.
+class SyncService
+{
+public:
+    /// Rows changed this many seconds before the newest pulled row are read again next run, so a
+    /// row committed late with an earlier time is not missed.
+    static constexpr qint64 pullOverlapSeconds = 60;
+    /// The first run reads everything after this instant.
+    static DateTime initialWatermark() { return DateTime::fromUtc(QDate(2000, 1, 1)); }
+
+    using Clock = std::function<DateTime()>;
+
+    SyncService(std::shared_ptr<AppDatabase> database, PatientService patientService,
+        VisitService visitService, MedicineService medicineService, PrescriptionService prescriptionService,
+        AppointmentService appointmentService, InvoiceService invoiceService,
+        LabReportService labReportService, ClinicService clinicService, DoctorService doctorService,
+        ExpenseService expenseService, PharmacyService pharmacyService);
+
+    /// One run for the clinic and user; returns at once when a run is going. Fails with the
+    /// failure that ended the run; push failures of single rows are only recorded.
+    QCoro::Task<void> syncAll(QString clinicId, QString userId);
+
+    /// A copy of the failed items of the current or last run.
+    [[nodiscard]] QList<SyncError> lastErrors() const { return _errors; }
+    [[nodiscard]] bool running() const { return _running; }
+    [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _db; }
+
+    /// The time written into a row after its file upload; tests fix it.
+    void setClock(Clock clock) { _clock = std::move(clock); }
+
+private:
+    QCoro::Task<void> _pushPatients(QString clinicId, QString userId);
+    QCoro::Task<void> _pushVisits(QString clinicId, QString userId);
+    QCoro::Task<void> _pushMedicines(QString clinicId);
+    QCoro::Task<void> _pushDoctors(QString clinicId);
+    QCoro::Task<void> _pushExpenses(QString clinicId, QString userId);
+    QCoro::Task<void> _pushPrescriptions(QString clinicId);
+    QCoro::Task<void> _pushPrescriptionItems(QString clinicId);
+    QCoro::Task<void> _pushMedicineDispenses(QString clinicId, QString userId);
+    QCoro::Task<void> _pushAppointments(QString clinicId, QString userId);
+    QCoro::Task<void> _pushInvoices(QString clinicId, QString userId);
+    QCoro::Task<void> _pushInvoiceItems(QString clinicId);
+    QCoro::Task<void> _pushLabReportFiles(QString clinicId);
+    QCoro::Task<void> _pushLabReports(QString clinicId, QString userId);
+
+    QCoro::Task<void> _pullAll(QString clinicId);
+    QCoro::Task<void> _refreshClinicCache(QString clinicId);
+
+    /// Records a row's failure; an AppException keeps its own message.
+    void _recordPushError(const QString &table, const std::exception_ptr &failure);
+
+    template<class Table, class Send, class Adjust>
+    QCoro::Task<void> pushRows(
+        QList<typename Table::Data> rows, Table table, QString name, Send send, Adjust adjust);
+    template<class Table, class Pull, class Lookup>
+    QCoro::Task<void> pullTable(
+        QString name, Table table, bool remoteWinsWhenNewer, QString clinicId, Pull pull, Lookup lookup);
+    template<class Table, class Record>
+    QCoro::Task<void> merge(Table table, QString name, bool remoteWinsWhenNewer, QString clinicId,
+        const Record &record, std::optional<typename Table::Data> local);
+
+    std::shared_ptr<AppDatabase> _db;
+    PatientService _patientService;
+    VisitService _visitService;
+    MedicineService _medicineService;
+    PrescriptionService _prescriptionService;
+    AppointmentService _appointmentService;
+    InvoiceService _invoiceService;
+    LabReportService _labReportService;
+    ClinicService _clinicService;
+    DoctorService _doctorService;
+    ExpenseService _expenseService;
+    PharmacyService _pharmacyService;
+    bool _running = false;
+    QList<SyncError> _errors;
+    Clock _clock = [] { return DateTime::now(); };
+};
+
+} // namespace tovira
