@@ -35,7 +35,7 @@ QCoro::Task<void> createFromUpload(
 
 LabReportNotifier::LabReportNotifier(
     std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -64,17 +64,6 @@ QCoro::Task<std::optional<QUrl>> LabReportNotifier::getSignedUrl(QString storage
         }
     }
     co_return std::nullopt;
-}
-
-void LabReportNotifier::reset()
-{
-    setState({});
-}
-
-void LabReportNotifier::setState(LabReportActionState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
 }
 
 } // namespace tovira

@@ -29,7 +29,7 @@ struct LabReportUpload
 };
 
 /// Saves a new lab report (its file cached for upload) and opens stored files.
-class LabReportNotifier : public ActionNotifier
+class LabReportNotifier : public ActionNotifierOf<LabReportActionState>
 {
     Q_OBJECT
 
@@ -37,22 +37,14 @@ public:
     LabReportNotifier(
         std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
 
-    [[nodiscard]] const LabReportActionState &state() const { return _state; }
-    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
-    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
-
     /// True when the report was saved; it then waits, pending, for synchronisation.
     QCoro::Task<bool> uploadAndCreate(LabReportUpload upload);
     /// A download address of a stored file, or none (with the failure's text in the state).
     QCoro::Task<std::optional<QUrl>> getSignedUrl(QString storagePath);
-    Q_INVOKABLE void reset();
-
-    void setState(LabReportActionState state);
 
 private:
     std::shared_ptr<LabReportRepository> _repository;
     SignedInProfile _profile;
-    LabReportActionState _state;
 };
 
 } // namespace tovira

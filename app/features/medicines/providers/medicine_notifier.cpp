@@ -17,7 +17,7 @@ QCoro::Task<void> discardResult(QCoro::Task<Medicine> task)
 
 MedicineNotifier::MedicineNotifier(
     std::shared_ptr<MedicineRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -47,17 +47,6 @@ QCoro::Task<bool> MedicineNotifier::setActive(QString id, bool active)
 {
     return _run([repository = _repository, id, active](
                     QString clinicId) { return repository->setActive(id, active, clinicId); });
-}
-
-void MedicineNotifier::reset()
-{
-    setState({});
-}
-
-void MedicineNotifier::setState(MedicineFormState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
 }
 
 } // namespace tovira

@@ -18,7 +18,7 @@ struct MedicineFormState
 
 /// Creates, edits and switches medicines of the signed-in user's clinic; each operation
 /// answers whether it succeeded and leaves its failure's text in the state.
-class MedicineNotifier : public ActionNotifier
+class MedicineNotifier : public ActionNotifierOf<MedicineFormState>
 {
     Q_OBJECT
 
@@ -26,23 +26,15 @@ public:
     MedicineNotifier(
         std::shared_ptr<MedicineRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
 
-    [[nodiscard]] const MedicineFormState &state() const { return _state; }
-    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
-    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
-
     QCoro::Task<bool> createMedicine(Medicine medicine);
     QCoro::Task<bool> updateMedicine(Medicine medicine);
     QCoro::Task<bool> setActive(QString id, bool active);
-    Q_INVOKABLE void reset();
-
-    void setState(MedicineFormState state);
 
 private:
     QCoro::Task<bool> _run(std::function<QCoro::Task<void>(QString)> operation);
 
     std::shared_ptr<MedicineRepository> _repository;
     SignedInProfile _profile;
-    MedicineFormState _state;
 };
 
 } // namespace tovira

@@ -37,9 +37,38 @@ public:
 
     [[nodiscard]] virtual bool isLoading() const = 0;
     [[nodiscard]] virtual QString errorText() const = 0;
+    /// Back to the initial state.
+    Q_INVOKABLE void reset() { resetState(); }
+
+protected:
+    virtual void resetState() = 0;
 
 Q_SIGNALS:
     void stateChanged();
+};
+
+/// A state holder publishing an immutable state of type State (`isLoading`, `errorMessage`,
+/// and for some the saved record); the initial state is State{}.
+template<class State>
+class ActionNotifierOf : public ActionNotifier
+{
+public:
+    using ActionNotifier::ActionNotifier;
+
+    [[nodiscard]] const State &state() const { return _state; }
+    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
+    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
+    void setState(State state)
+    {
+        _state = std::move(state);
+        Q_EMIT stateChanged();
+    }
+
+protected:
+    void resetState() override { setState(State {}); }
+
+private:
+    State _state;
 };
 
 /// The saved-record form of a state holder's operation: busy with no error and no record,

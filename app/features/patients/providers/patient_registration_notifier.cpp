@@ -21,7 +21,7 @@ QCoro::Task<Patient> registerUnlessDuplicate(
 
 PatientRegistrationNotifier::PatientRegistrationNotifier(
     std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -36,20 +36,9 @@ QCoro::Task<void> PatientRegistrationNotifier::registerPatient(Patient patient)
             UserProfile user) { return registerUnlessDuplicate(repository, patient, user); });
 }
 
-void PatientRegistrationNotifier::reset()
-{
-    setState({});
-}
-
-void PatientRegistrationNotifier::setState(PatientRegistrationState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
-}
-
 PatientEditNotifier::PatientEditNotifier(
     std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -62,17 +51,6 @@ QCoro::Task<void> PatientEditNotifier::update(Patient patient)
         &PatientEditState::patient, _profile, u"edit a patient"_s, [repository, patient](UserProfile user) {
             return repository->updatePatient(patient, user.clinicId());
         });
-}
-
-void PatientEditNotifier::reset()
-{
-    setState({});
-}
-
-void PatientEditNotifier::setState(PatientEditState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
 }
 
 } // namespace tovira

@@ -10,7 +10,7 @@ namespace tovira {
 class PatientRepository;
 
 /// Registers a new patient after the duplicate check; the outcome is in the state.
-class PatientRegistrationNotifier : public ActionNotifier
+class PatientRegistrationNotifier : public ActionNotifierOf<PatientRegistrationState>
 {
     Q_OBJECT
     Q_PROPERTY(QString patientId READ patientId NOTIFY stateChanged)
@@ -21,26 +21,18 @@ public:
 
     PatientRegistrationNotifier(
         std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
-
-    [[nodiscard]] const PatientRegistrationState &state() const { return _state; }
-    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
-    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
     /// The registered patient's id; empty until one is registered.
-    [[nodiscard]] QString patientId() const { return _state.patient ? _state.patient->id() : QString(); }
+    [[nodiscard]] QString patientId() const { return state().patient ? state().patient->id() : QString(); }
 
     QCoro::Task<void> registerPatient(Patient patient);
-    Q_INVOKABLE void reset();
-
-    void setState(PatientRegistrationState state);
 
 private:
     std::shared_ptr<PatientRepository> _repository;
     SignedInProfile _profile;
-    PatientRegistrationState _state;
 };
 
 /// Saves an edited patient (no duplicate check); the outcome is in the state.
-class PatientEditNotifier : public ActionNotifier
+class PatientEditNotifier : public ActionNotifierOf<PatientEditState>
 {
     Q_OBJECT
 
@@ -48,19 +40,11 @@ public:
     PatientEditNotifier(
         std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
 
-    [[nodiscard]] const PatientEditState &state() const { return _state; }
-    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
-    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
-
     QCoro::Task<void> update(Patient patient);
-    Q_INVOKABLE void reset();
-
-    void setState(PatientEditState state);
 
 private:
     std::shared_ptr<PatientRepository> _repository;
     SignedInProfile _profile;
-    PatientEditState _state;
 };
 
 } // namespace tovira

@@ -9,7 +9,7 @@ namespace tovira {
 
 VisitCreationNotifier::VisitCreationNotifier(
     std::shared_ptr<VisitRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -27,20 +27,9 @@ QCoro::Task<void> VisitCreationNotifier::createVisit(Visit visit)
         });
 }
 
-void VisitCreationNotifier::reset()
-{
-    setState({});
-}
-
-void VisitCreationNotifier::setState(VisitCreationState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
-}
-
 PrescriptionCreationNotifier::PrescriptionCreationNotifier(
     std::shared_ptr<PrescriptionRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -57,17 +46,6 @@ QCoro::Task<void> PrescriptionCreationNotifier::create(Prescription prescription
                 fields.doctorId = user.id();
             return repository->createPrescription(Prescription(std::move(fields)), user.clinicId());
         });
-}
-
-void PrescriptionCreationNotifier::reset()
-{
-    setState({});
-}
-
-void PrescriptionCreationNotifier::setState(PrescriptionCreationState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
 }
 
 } // namespace tovira

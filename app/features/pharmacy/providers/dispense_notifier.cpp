@@ -12,7 +12,7 @@ const QString verb = u"dispense medicine"_s;
 
 DispenseNotifier::DispenseNotifier(
     std::shared_ptr<PharmacyRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifier(parent)
+    : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
 {
@@ -32,17 +32,6 @@ QCoro::Task<bool> DispenseNotifier::dispenseBatch(QList<MedicineDispense> dispen
         this, _profile, verb, [repository = _repository, dispenses](QString clinicId) {
             return repository->dispenseMany(dispenses, clinicId);
         });
-}
-
-void DispenseNotifier::reset()
-{
-    setState({});
-}
-
-void DispenseNotifier::setState(DispenseFormState state)
-{
-    _state = std::move(state);
-    Q_EMIT stateChanged();
 }
 
 } // namespace tovira

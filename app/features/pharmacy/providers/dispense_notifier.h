@@ -20,7 +20,7 @@ struct DispenseFormState
 
 /// Dispenses one medicine or a prescription's lines for the signed-in user's clinic; each
 /// operation answers whether it succeeded.
-class DispenseNotifier : public ActionNotifier
+class DispenseNotifier : public ActionNotifierOf<DispenseFormState>
 {
     Q_OBJECT
 
@@ -28,20 +28,12 @@ public:
     DispenseNotifier(
         std::shared_ptr<PharmacyRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
 
-    [[nodiscard]] const DispenseFormState &state() const { return _state; }
-    [[nodiscard]] bool isLoading() const override { return _state.isLoading; }
-    [[nodiscard]] QString errorText() const override { return _state.errorMessage.value_or(QString()); }
-
     QCoro::Task<bool> dispense(MedicineDispense dispense);
     QCoro::Task<bool> dispenseBatch(QList<MedicineDispense> dispenses);
-    Q_INVOKABLE void reset();
-
-    void setState(DispenseFormState state);
 
 private:
     std::shared_ptr<PharmacyRepository> _repository;
     SignedInProfile _profile;
-    DispenseFormState _state;
 };
 
 } // namespace tovira
