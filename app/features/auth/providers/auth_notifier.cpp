@@ -92,36 +92,27 @@ void AuthNotifier::startLabFileSweep()
 
 QCoro::Task<void> AuthNotifier::login(QString email, QString password, bool rememberMe)
 {
-    QPointer<AuthNotifier> self(this);
-    auto repository = _repository;
     setState(_state.copyWith(std::nullopt, true, std::nullopt, true));
-    std::optional<UserProfile> profile;
-    QString failure;
-    try {
-        profile = co_await repository->login(email, password, rememberMe);
-    } catch (const std::exception &) {
-        failure = failureText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (!profile) {
-        setState(AuthState { std::nullopt, false, failure });
-        co_return;
-    }
-    setState(AuthState { profile, false, std::nullopt });
-    startLabFileSweep();
+    co_await finishSignIn(_repository, _repository->login(email, password, rememberMe));
 }
 
 QCoro::Task<void> AuthNotifier::signUp(QString email, QString password, QString fullName,
     std::optional<QString> clinicName, std::optional<QString> inviteCode, std::optional<QString> phone)
 {
-    QPointer<AuthNotifier> self(this);
-    auto repository = _repository;
     setState(_state.copyWith(std::nullopt, true, std::nullopt, true));
+    co_await finishSignIn(
+        _repository, _repository->signUp(email, password, fullName, clinicName, inviteCode, phone));
+}
+
+QCoro::Task<void> AuthNotifier::finishSignIn(
+    std::shared_ptr<AuthRepository> repository, QCoro::Task<UserProfile> operation)
+{
+    Q_UNUSED(repository) // held by the frame only
+    QPointer<AuthNotifier> self(this);
     std::optional<UserProfile> profile;
     QString failure;
     try {
-        profile = co_await repository->signUp(email, password, fullName, clinicName, inviteCode, phone);
+        profile = co_await std::move(operation);
     } catch (const std::exception &) {
         failure = failureText(std::current_exception());
     }

@@ -17,9 +17,9 @@ class ProviderContainer;
 /// What a profile edit changes; absent values are left as they are.
 struct ProfileChanges
 {
-    std::optional<bool> darkMode;
-    std::optional<QString> fullName;
-    std::optional<QString> phone;
+    std::optional<bool> darkMode {};
+    std::optional<QString> fullName {};
+    std::optional<QString> phone {};
 };
 
 /// Holds the session state (`authProvider`): restores the session when created, signs in,
@@ -75,6 +75,10 @@ Q_SIGNALS:
 private:
     void setState(AuthState state);
     QCoro::Task<void> restore();
+    /// The end of a sign-in or sign-up: signed in, or signed out with the error. The repository
+    /// is kept alive while the operation runs over it.
+    QCoro::Task<void> finishSignIn(
+        std::shared_ptr<AuthRepository> repository, QCoro::Task<UserProfile> operation);
     void startLabFileSweep();
 
     std::shared_ptr<AuthRepository> _repository;
