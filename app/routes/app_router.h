@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/navigation/navigator.h"
+#include "models/user_profile.h"
+#include "routes/route_table.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace tovira {
+
+/// One page of the router's stack as the root shows it.
+class RoutePage
+{
+    Q_GADGET
+    Q_PROPERTY(QString page READ page)
+    Q_PROPERTY(QString location MEMBER location)
+    Q_PROPERTY(bool framed READ framed)
+    Q_PROPERTY(QVariantMap params READ params)
+    Q_PROPERTY(QVariant extra MEMBER extra)
+
+public:
+    RouteMatch match;
+    /// The location as asked for, query part included.
+    QString location;
+    /// A record passed along by the screen that navigated (a Patient, or a map for route 20).
+    QVariant extra;
+
+    [[nodiscard]] QString page() const { return match.routeIndex < 0 ? QString() : match.route().page; }
+    [[nodiscard]] bool framed() const { return match.routeIndex >= 0 && match.route().framed; }
+    [[nodiscard]] QVariantMap params() const { return match.params; }
+};
+
+/// The application's router: a page stack over the route table, with the redirects applied
+/// before every navigation is shown. Made anew at every change of the session state, it keeps
+/// the profile it was made with.
+class AppRouter : public QObject, public Navigator
+{
+    Q_OBJECT
+    Q_PROPERTY(tovira::RoutePage current READ current NOTIFY pagesChanged)
+    Q_PROPERTY(QString location READ location NOTIFY pagesChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY pagesChanged)
+    Q_PROPERTY(bool canPop READ canPop NOTIFY pagesChanged)
+
+public:
+    /// Navigates to the initial location at once, redirects included.
+    explicit AppRouter(std::optional<UserProfile> profile,
+        const QString &initialLocation = defaultInitialLocation(), QObject *parent = nullptr);
+
+    [[nodiscard]] static QString defaultInitialLocation();
+
+    [[nodiscard]] const QList<RoutePage> &pages() const { return _pages; }
+    /// The top page; an empty page (no route) only while the stack is empty.
+    [[nodiscard]] RoutePage current() const;
+    [[nodiscard]] QString location() const;
+    [[nodiscard]] int depth() const { return static_cast<int>(_pages.size()); }
+    [[nodiscard]] const std::optional<UserProfile> &profile() const { return _profile; }
+
+    [[nodiscard]] bool canPop() const override;
+    Q_INVOKABLE void pop() override;
+    Q_INVOKABLE void go(const QString &location) override;
+    /// Replaces the page stack with the location's page.
+    Q_INVOKABLE void go(const QString &location, const QVariant &extra);
+    /// Puts the location's page on top of the stack.
+    Q_INVOKABLE void push(const QString &location, const QVariant &extra = QVariant());
+
+Q_SIGNALS:
+    void pagesChanged();
+
+private:
+    /// The page a navigation ends on after the redirects; none for a path no route matches.
+    [[nodiscard]] std::optional<RoutePage> resolve(const QString &location, const QVariant &extra) const;
+
+    std::optional<UserProfile> _profile;
+    QList<RoutePage> _pages;
+};
+
+} // namespace tovira
+
+Q_DECLARE_METATYPE(tovira::RoutePage)

@@ -1,0 +1,175 @@
+#include "backend/standin_client.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/patients/providers/patient_providers.h"
+#include "platform/providers/app_database_provider.h"
+#include "routes/app_router.h"
+#include "routes/patient_by_id_loader.h"
+#include "routes/router_provider.h"
+#include "services/database/supabase_service.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+class RouterSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = test::standIn();
+        if (!found)
+            GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
+        backend = std::make_unique<test::StandinClient>(*found);
+        SupabaseService::resetForTesting();
+        SupabaseService::useSecureStore(*store);
+        QCoro::waitFor(SupabaseService::initialize(found->url, found->anonKey));
+        container = std::make_unique<ProviderContainer>();
+        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
+        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
+            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        container->overrideWithValue<AuthRepository::OnlineCheck>(
+            onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
+        subscription = container->listen(
+            routerProvider, [this](const std::shared_ptr<AppRouter> &router) { routers.push_back(router); });
+    }
+
+    void TearDown() override
+    {
+        subscription.close();
+        routers.clear();
+        container.reset();
+        SupabaseService::resetForTesting();
+    }
+
+    std::shared_ptr<AuthNotifier> settled()
+    {
+        auto holder = container->read(authProvider);
+        while (holder->busy()) {
+            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
+            EXPECT_TRUE(changed.wait(30000)) << "the session state never settled";
+        }
+        return holder;
+    }
+
+    /// Locations of the routers made since the given count.
+    QStringList locationsSince(size_t from) const
+    {
+        QStringList result;
+        for (size_t i = from; i < routers.size(); ++i)
+            result.append(routers.at(i)->location());
+        return result;
+    }
+
+    std::unique_ptr<test::StandinClient> backend;
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    QTemporaryDir documents;
+    std::unique_ptr<ProviderContainer> container;
+    ProviderSubscription subscription;
+    std::vector<std::shared_ptr<AppRouter>> routers;
+};
+
+TEST_F(RouterSessionTest, EverySessionChangeMakesANewRouterOnTheAllowedPage)
+{
+    EXPECT_EQ(container->read(routerProvider)->location(), u"/login"_s) << "cold start, no session";
+    const test::Account admin = backend->createClinic();
+
+    size_t mark = routers.size();
+    QCoro::waitFor(settled()->login(admin.email, u"wrong-password"_s, true));
+    EXPECT_GE(routers.size() - mark, 2u) << "busy, then the error";
+    for (const auto &location : locationsSince(mark))
+        EXPECT_EQ(location, u"/login"_s);
+    EXPECT_FALSE(container->read(authProvider)->error().isEmpty());
+
+    mark = routers.size();
+    QCoro::waitFor(settled()->login(admin.email, admin.password, true));
+    ASSERT_TRUE(container->read(authProvider)->signedIn())
+        << container->read(authProvider)->error().toStdString();
+    const auto signedIn = container->read(routerProvider);
+    EXPECT_EQ(signedIn->location(), u"/dashboard"_s);
+    EXPECT_EQ(signedIn->profile()->id(), admin.userId);
+
+    signedIn->go(u"/settings"_s);
+    ASSERT_EQ(signedIn->location(), u"/settings"_s);
+    ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->updateProfile({ .darkMode = true })));
+    const auto afterSave = container->read(routerProvider);
+    EXPECT_NE(afterSave, signedIn);
+    EXPECT_EQ(afterSave->location(), u"/dashboard"_s);
+    EXPECT_TRUE(afterSave->profile()->darkMode()) << "the new router holds the saved profile";
+
+    ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->logout(true)));
+    settled();
+    EXPECT_EQ(container->read(routerProvider)->location(), u"/login"_s);
+    EXPECT_FALSE(container->read(routerProvider)->profile());
+}
+
+/// Stands in for the patient lookup: each id's outcome is set by the test.
+class PatientByIdLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        container.overrideFactory(patientByIdProvider, [this](Ref &ref, const QString &id) {
+            refs.insert_or_assign(id, ref);
+            return AsyncValue<Patient>::loading();
+        });
+    }
+
+    void finish(const QString &id, AsyncValue<Patient> value) { refs.at(id).set(std::move(value)); }
+
+    ProviderContainer container;
+    std::map<QString, Ref> refs;
+};
+
+TEST_F(PatientByIdLoaderTest, LoadingThenThePatient)
+{
+    PatientByIdLoader loader(container, u"p1"_s);
+    EXPECT_EQ(loader.status(), PatientByIdLoader::Status::loading);
+    EXPECT_TRUE(loader.failureText().isEmpty());
+
+    QSignalSpy changed(&loader, &PatientByIdLoader::changed);
+    Patient::Fields fields;
+    fields.id = u"p1"_s;
+    fields.fullName = u"Sara Khan"_s;
+    finish(u"p1"_s, AsyncValue<Patient>::data(Patient(fields)));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(loader.status(), PatientByIdLoader::Status::loaded);
+    ASSERT_TRUE(loader.patient());
+    EXPECT_EQ(loader.patient()->fullName(), u"Sara Khan"_s);
+    EXPECT_EQ(loader.patientValue().value<Patient>().id(), u"p1"_s);
+}
+
+TEST_F(PatientByIdLoaderTest, FailureShowsTheErrorTextAndBackFallsToTheDashboard)
+{
+    PatientByIdLoader loader(container, u"missing"_s);
+    finish(u"missing"_s,
+        AsyncValue<Patient>::failure(std::make_exception_ptr(std::runtime_error("Patient not found."))));
+    EXPECT_EQ(loader.status(), PatientByIdLoader::Status::failed);
+    EXPECT_FALSE(loader.patient());
+    EXPECT_EQ(loader.failureText(), u"Could not load patient: Patient not found."_s);
+
+    UserProfile::Fields fields;
+    fields.role = UserRole::doctor;
+    AppRouter router { UserProfile(fields) };
+    router.go(u"/patients/missing"_s);
+    PatientByIdLoader::back(&router);
+    EXPECT_EQ(router.location(), u"/dashboard"_s);
+
+    router.push(u"/patients/missing/history"_s);
+    PatientByIdLoader::back(&router);
+    EXPECT_EQ(router.location(), u"/dashboard"_s) << "popped back to the page below";
+    EXPECT_EQ(router.depth(), 1);
+}
+
+} // namespace
+} // namespace tovira
