@@ -28,7 +28,7 @@ LiveQuery<qint64> countOf(SelectQuery<Table> query)
 
 SqlExpression pendingRowsFilter(const TableDescription &table)
 {
-    return !columnEquals(table.columnNamed(u"local_op"), u"none"_s);
+    return !columnEqualsConstant(table.columnNamed(u"local_op"), u"none"_s);
 }
 
 SqlExpression waitingLabFileFilter(const LabReportsTableTable &table)

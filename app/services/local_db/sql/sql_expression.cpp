@@ -43,6 +43,11 @@ SqlExpression columnEquals(const ColumnDescription &column, const FieldValue &va
     return compare(column, u"=", value);
 }
 
+SqlExpression columnEqualsConstant(const ColumnDescription &column, const FieldValue &constant)
+{
+    return SqlExpression(column.qualifiedName() + u" = "_s + sqlLiteral(constant), {});
+}
+
 SqlExpression columnIsNull(const ColumnDescription &column)
 {
     return SqlExpression(column.qualifiedName() + u" IS NULL"_s, {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/sort_order.h"
+
 #include "services/local_db/sql/column_description.h"
 #include "services/local_db/sql/sql_value.h"
 
@@ -35,6 +37,9 @@ private:
 };
 
 [[nodiscard]] SqlExpression columnEquals(const ColumnDescription &column, const FieldValue &value);
+/// column = a constant of the program written into the statement (never outside input), so that a
+/// partial index with the same condition can serve it.
+[[nodiscard]] SqlExpression columnEqualsConstant(const ColumnDescription &column, const FieldValue &constant);
 [[nodiscard]] SqlExpression columnIsNull(const ColumnDescription &column);
 [[nodiscard]] SqlExpression columnIsNotNull(const ColumnDescription &column);
 /// The database's default LIKE; the pattern is bound as it is.
@@ -51,6 +56,5 @@ private:
     const ColumnDescription &column, const ColumnDescription &other);
 
 /// Sort direction of an ORDER BY term.
-enum class SortOrder { Ascending, Descending };
 
 } // namespace tovira

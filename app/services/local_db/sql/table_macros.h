@@ -94,6 +94,10 @@ template<class T>
         friend bool operator==(const Name##Data &a, const Name##Data &b);                                    \
     };                                                                                                       \
     [[nodiscard]] size_t qHash(const Name##Data &row, size_t seed = 0);                                      \
+    /** Rows move by memory copy when a result list grows: every field is a Qt or plain value. */            \
+    } /* namespace tovira */                                                                                 \
+    Q_DECLARE_TYPEINFO(::tovira::Name##Data, Q_RELOCATABLE_TYPE);                                            \
+    namespace tovira {                                                                                       \
     /** The values an insert must carry. */                                                                  \
     struct Name##Required                                                                                    \
     {                                                                                                        \

@@ -23,6 +23,8 @@
 #include "services/local_db/tables/sync_meta_table.h"
 #include "services/local_db/tables/visits_table.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,9 @@ public:
 
     /// The sixteen descriptions in creation order.
     [[nodiscard]] std::vector<const TableDescription *> allSchemaEntities() const;
+    /// The indexes that keep the screen queries and the pending count fast, each made only if
+    /// missing; the schema creation and every upgrade run them after the tables.
+    [[nodiscard]] QStringList indexStatements() const;
 
 private:
 #define TOVIRA_TABLE_MEMBER(Name, member) mutable std::unique_ptr<Name##Table> _##member;

@@ -1,0 +1,252 @@
+// Times the interactive local queries on an encrypted file holding 100,000 patients, 300,000
+// visits and 20,000 medicines, through the query layer and as the same SQL through the C API.
+#include "services/local_db/app_database.h"
+#include "services/local_db/pending_changes_count.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace tovira;
+
+namespace {
+
+constexpr int patientCount = 100'000;
+constexpr int visitCount = 300'000;
+constexpr int medicineCount = 20'000;
+constexpr int runs = 31;
+const QString clinic = u"clinic-1"_s;
+
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    QCoro::waitFor([&]() -> QCoro::Task<> { result = co_await std::move(task); }());
+    return std::move(*result);
+}
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    work(); // warm the page cache
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+/// The same statement straight through the C API, every column read as the layer reads it.
+qint64 rawRows(sqlite3 *db, const QString &sql, const QList<SqlValue> &arguments)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        if (const auto *text = std::get_if<QString>(&arguments.at(i))) {
+            const QByteArray value = text->toUtf8();
+            sqlite3_bind_text(statement, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        } else if (const auto *number = std::get_if<qint64>(&arguments.at(i))) {
+            sqlite3_bind_int64(statement, i + 1, *number);
+        }
+    }
+    qint64 rows = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                    sqlite3_column_bytes(statement, c));
+            else
+                (void)sqlite3_column_int64(statement, c);
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+void fill(AppDatabase &db, SqlConnection &connection)
+{
+    const DateTime base = DateTime::fromSecondsSinceEpoch(1'600'000'000);
+    const QStringList names
+        = { u"Amina"_s, u"Bilal"_s, u"Sara"_s, u"Usman"_s, u"Hira"_s, u"Zain"_s, u"Fatima"_s };
+    QCoro::waitFor(db.transaction([&]() -> QCoro::Task<> {
+        for (int i = 0; i < patientCount; ++i) {
+            auto patient = PatientsTableCompanion::insert({ .id = u"p"_s + QString::number(i),
+                .clinicId = clinic,
+                .fullName = names[i % names.size()] + u' ' + QString::number(i * 7919 % 100'000),
+                .mobile = u"03%1"_s.arg(i * 104'729 % 1'000'000'000, 9, 10, QChar(u'0')),
+                .createdAt = base.addSecs(i * 60),
+                .updatedAt = base.addSecs(i * 60) });
+            patient.patientNumber = u"P-%1"_s.arg(i, 6, 10, QChar(u'0'));
+            patient.cnic = u"35202-%1"_s.arg(i, 7, 10, QChar(u'0'));
+            patient.localOp = i % 100 == 0 ? u"insert"_s : u"none"_s;
+            auto write = db.upsertPatientRow(patient);
+            co_await std::move(write);
+        }
+        for (int i = 0; i < visitCount; ++i) {
+            auto visit = VisitsTableCompanion::insert({ .id = u"v"_s + QString::number(i),
+                .clinicId = clinic,
+                .patientId = u"p"_s + QString::number(i % patientCount),
+                .visitDate = base.addSecs(i * 20),
+                .createdAt = base.addSecs(i * 20),
+                .updatedAt = base.addSecs(i * 20) });
+            visit.chiefComplaint = u"Fever and cough"_s;
+            visit.localOp = i % 200 == 0 ? u"insert"_s : u"none"_s;
+            auto write = db.upsertVisitRow(visit);
+            co_await std::move(write);
+        }
+        for (int i = 0; i < medicineCount; ++i) {
+            auto medicine = MedicinesTableCompanion::insert({ .id = u"m"_s + QString::number(i),
+                .clinicId = clinic,
+                .medicineName = u"Medicine "_s + QString::number(i),
+                .createdAt = base,
+                .updatedAt = base });
+            medicine.stockQuantity = i % 50;
+            medicine.lowStockThreshold = 10;
+            auto write = db.upsertMedicineRow(medicine);
+            co_await std::move(write);
+        }
+    }));
+    (void)connection;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool withIndexes = !app.arguments().contains(u"--no-indexes"_s);
+    QTemporaryDir dir;
+    AppDatabase db(
+        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+    SqlConnection &connection = *await(db.openedConnection());
+    const bool bigCache = app.arguments().contains(u"--cache"_s);
+    if (bigCache)
+        connection.execute(u"PRAGMA cache_size = -65536;"_s);
+    if (withIndexes) {
+        for (const QString &statement : db.indexStatements())
+            connection.execute(statement);
+    }
+
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    fill(db, connection);
+    std::printf("cores: %d\ncache 64 MB: %s\nindexes: %s\nfill (%d patients, %d visits, %d medicines, "
+                "encrypted): %.0f ms\n",
+        QThread::idealThreadCount(), bigCache ? "yes" : "no", withIndexes ? "yes" : "no", patientCount,
+        visitCount, medicineCount, double(fillTimer.elapsed()));
+
+    const auto &patients = db.patientsTable();
+    const auto searchQuery = db.watchPatients(clinic, u"ami"_s);
+    const auto newestQuery = db.watchPatients(clinic, u""_s);
+    const double search = medianMs([&] { (void)await(searchQuery.first()); });
+    const double newest = medianMs([&] { (void)await(newestQuery.first()); });
+
+    // The same statements the layer runs, straight through the C API.
+    const QString pattern = u"%ami%"_s;
+    const auto searchSql
+        = db.select(patients)
+              .where(columnEquals(patients.clinicId(), clinic)
+                  && (columnLike(patients.fullName(), pattern) || columnLike(patients.mobile(), pattern)
+                      || columnLike(patients.patientNumber(), pattern)
+                      || columnLike(patients.cnic(), pattern)))
+              .orderBy(patients.createdAt(), SortOrder::Descending)
+              .sql();
+    const auto newestSql = db.select(patients)
+                               .where(columnEquals(patients.clinicId(), clinic))
+                               .orderBy(patients.createdAt(), SortOrder::Descending)
+                               .limit(20)
+                               .sql();
+    const double rawSearch = medianMs([&] {
+        (void)rawRows(connection.handle(), searchSql, { clinic, pattern, pattern, pattern, pattern });
+    });
+    const double rawNewest = medianMs([&] { (void)rawRows(connection.handle(), newestSql, { clinic }); });
+
+    // The pending count: thirteen counts from scratch until the first total.
+    const double pending = medianMs([&] {
+        const auto stream = db.watchPendingChangesCount();
+        bool got = false;
+        const Subscription s = stream.listen([&](const qint64 &) { got = true; });
+        while (!got)
+            QCoreApplication::processEvents();
+    });
+    std::vector<SqlExpression> pendingFilters;
+    QStringList pendingSql;
+    for (const TableDescription *table : db.allSchemaEntities()) {
+        const auto &columns = table->columns();
+        if (std::none_of(
+                columns.begin(), columns.end(), [](const auto &c) { return c.name() == u"local_op"_s; }))
+            continue;
+        const SqlExpression filter = pendingRowsFilter(*table);
+        pendingSql.append(u"SELECT "_s + table->selectList() + u" FROM "_s + table->fromClause()
+            + u" WHERE "_s + filter.sql() + u';');
+        pendingFilters.push_back(filter);
+    }
+    const SqlExpression waiting = waitingLabFileFilter(db.labReportsTable());
+    pendingSql.append(u"SELECT "_s + db.labReportsTable().selectList()
+        + u" FROM \"lab_reports_table\" WHERE "_s + waiting.sql() + u';');
+    pendingFilters.push_back(waiting);
+    const double rawPending = medianMs([&] {
+        for (qsizetype i = 0; i < pendingSql.size(); ++i)
+            (void)rawRows(connection.handle(), pendingSql[i], pendingFilters[size_t(i)].arguments());
+    });
+
+    // A live list of the 20 newest delivering again after one write.
+    int deliveries = 0;
+    const Subscription live = newestQuery.listen([&](const QList<PatientsTableData> &) { ++deliveries; });
+    while (deliveries == 0)
+        QCoreApplication::processEvents();
+    int written = 0;
+    std::vector<double> afterWrite;
+    const double redelivery = medianMs([&] {
+        const int before = deliveries;
+        QElapsedTimer sinceWrite;
+        auto patient = PatientsTableCompanion::insert({ .id = u"new"_s + QString::number(++written),
+            .clinicId = clinic,
+            .fullName = u"New Patient"_s,
+            .mobile = u"0300"_s,
+            .createdAt = DateTime::now(),
+            .updatedAt = DateTime::now() });
+        (void)await(db.upsertPatientRow(patient));
+        sinceWrite.start();
+        while (deliveries == before)
+            QCoreApplication::processEvents();
+        afterWrite.push_back(double(sinceWrite.nsecsElapsed()) / 1e6);
+    });
+    std::sort(afterWrite.begin(), afterWrite.end());
+
+    for (qsizetype i = 0; i < 2; ++i) {
+        for (const SqlRow &row : connection.select(
+                 u"EXPLAIN QUERY PLAN "_s + pendingSql[i], pendingFilters[size_t(i)].arguments()))
+            std::printf(
+                "plan of pending count %lld: %s\n", qlonglong(i), qPrintable(readText(row.at(3), u"detail")));
+    }
+    std::printf("median of %d runs, ms (layer / raw C API / ratio):\n", runs);
+    std::printf(
+        "  patient search, 3 letters:    %7.2f / %7.2f / %.2fx\n", search, rawSearch, search / rawSearch);
+    std::printf(
+        "  20 newest patients:           %7.2f / %7.2f / %.2fx\n", newest, rawNewest, newest / rawNewest);
+    std::printf(
+        "  pending count, 13 counts:     %7.2f / %7.2f / %.2fx\n", pending, rawPending, pending / rawPending);
+    std::printf("  one write + live re-delivery: %7.2f (of which after the commit: %.2f)\n", redelivery,
+        afterWrite[afterWrite.size() / 2]);
+    QCoro::waitFor(db.close());
+    return 0;
+}
