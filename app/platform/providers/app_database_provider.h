@@ -29,21 +29,21 @@ inline QCoro::Task<void> closeReleasedDatabase(std::shared_ptr<AppDatabase> data
 } // namespace detail
 
 /// The one secure store of the run (database key, session, PIN records); tests override it.
-inline const Provider<std::shared_ptr<SecureStore>> secureStoreProvider{
-    "secureStore", [](Ref &) -> std::shared_ptr<SecureStore> { return std::make_shared<KeychainSecureStore>(); }};
+inline const Provider<std::shared_ptr<SecureStore>> secureStoreProvider { "secureStore",
+    [](Ref &) -> std::shared_ptr<SecureStore> { return std::make_shared<KeychainSecureStore>(); } };
 
 /// The user's documents folder (database file, lab-file cache); tests override it.
-inline const Provider<std::shared_ptr<DocumentsFolder>> documentsFolderProvider{
-    "documentsFolder",
-    [](Ref &) -> std::shared_ptr<DocumentsFolder> { return std::make_shared<StandardDocumentsFolder>(); }};
+inline const Provider<std::shared_ptr<DocumentsFolder>> documentsFolderProvider { "documentsFolder",
+    [](Ref &) -> std::shared_ptr<DocumentsFolder> { return std::make_shared<StandardDocumentsFolder>(); } };
 
 /// The one local database object. It opens on its first query and closes when released;
 /// sign-out invalidates it, so everything built over it is rebuilt over a new, empty one.
-inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
-    "appDatabase", [](Ref &ref) {
-        auto database = std::make_shared<AppDatabase>(ref.watch(secureStoreProvider), ref.watch(documentsFolderProvider));
+inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider { "appDatabase",
+    [](Ref &ref) {
+        auto database = std::make_shared<AppDatabase>(
+            ref.watch(secureStoreProvider), ref.watch(documentsFolderProvider));
         ref.onDispose([database] { detail::closeReleasedDatabase(database); });
         return database;
-    }};
+    } };
 
 } // namespace tovira

@@ -31,7 +31,7 @@ public:
         /// Unit of the waits between the reads of a new user's profile (1, 2, 3, 4 units).
         std::chrono::milliseconds retryStep { 400 };
         /// Sets the session store's remember-me switch; the backend start-up's by default.
-        RememberMeSwitch setRememberMe;
+        RememberMeSwitch setRememberMe {};
     };
 
     static inline const QString loginFailedMessage = QStringLiteral("Login failed. Please try again.");
