@@ -1,0 +1,58 @@
+#include "features/appointments/providers/appointment_providers.h"
+
+#include "features/auth/providers/auth_providers.h"
+#include "features/patients/providers/live_query_value.h"
+#include "platform/providers/app_database_provider.h"
+
+namespace tovira {
+
+const Provider<std::shared_ptr<AppointmentRepository>> appointmentRepositoryProvider {
+    "appointmentRepository",
+    [](Ref &ref) { return std::make_shared<AppointmentRepository>(ref.watch(appDatabaseProvider)); }
+};
+
+const Provider<std::shared_ptr<AppointmentNotifier>> appointmentActionProvider { "appointmentAction",
+    [](Ref &ref) {
+        return makeStateHolder<AppointmentNotifier>(
+            ref.watch(appointmentRepositoryProvider), ref.watch(signedInProfileProvider));
+    } };
+
+const Provider<AsyncValue<QList<Appointment>>> appointmentsProvider { "appointments",
+    [](Ref &ref) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<Appointment>>::data({});
+        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchAppointments(*clinicId));
+    },
+    Lifetime::AutoDispose };
+
+const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider { "todayAppointmentsCount",
+    [](Ref &ref) {
+        return mapAsyncValue<QList<Appointment>, qint64>(
+            ref.watch(appointmentsProvider), [](const QList<Appointment> &appointments) {
+                const QDate today = DateTime::now().localDate();
+                qint64 count = 0;
+                for (const Appointment &appointment : appointments) {
+                    if (appointment.scheduledAt().localDate() == today)
+                        ++count;
+                }
+                return count;
+            });
+    },
+    Lifetime::AutoDispose };
+
+const Provider<AsyncValue<QList<std::pair<DateTime, qint64>>>> appointmentsTrendProvider {
+    "appointmentsTrend",
+    [](Ref &ref) {
+        using Trend = QList<std::pair<DateTime, qint64>>;
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<Trend>::data({});
+        std::shared_ptr<AppointmentRepository> repository = ref.watch(appointmentRepositoryProvider);
+        return asyncFactory<Trend>([repository, clinicId = *clinicId](
+                                       Ref) { return repository->appointmentsPerDay(clinicId); })(ref);
+    },
+    Lifetime::AutoDispose
+};
+
+} // namespace tovira

@@ -1,0 +1,58 @@
+#include "features/billing/providers/invoice_providers.h"
+
+#include "features/auth/providers/auth_providers.h"
+#include "features/patients/providers/live_query_value.h"
+#include "platform/providers/app_database_provider.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider { "invoiceRepository",
+    [](Ref &ref) { return std::make_shared<InvoiceRepository>(ref.watch(appDatabaseProvider)); } };
+
+const Provider<std::shared_ptr<InvoiceNotifier>> invoiceActionProvider { "invoiceAction",
+    [](Ref &ref) {
+        return makeStateHolder<InvoiceNotifier>(
+            ref.watch(invoiceRepositoryProvider), ref.watch(signedInProfileProvider));
+    } };
+
+const Provider<AsyncValue<QList<Invoice>>> invoicesProvider { "invoices",
+    [](Ref &ref) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<Invoice>>::data({});
+        return followLiveQuery(ref, ref.watch(invoiceRepositoryProvider)->watchInvoices(*clinicId));
+    },
+    Lifetime::AutoDispose };
+
+const Provider<AsyncValue<double>> todayRevenueProvider { "todayRevenue",
+    [](Ref &ref) {
+        return mapAsyncValue<QList<Invoice>, double>(
+            ref.watch(invoicesProvider), [](const QList<Invoice> &invoices) {
+                const QDate today = DateTime::now().localDate();
+                double revenue = 0.0;
+                for (const Invoice &invoice : invoices) {
+                    if (invoice.status() == u"paid"_s && invoice.createdAt().localDate() == today)
+                        revenue += invoice.totalAmount();
+                }
+                return revenue;
+            });
+    },
+    Lifetime::AutoDispose };
+
+const ProviderFamily<AsyncValue<QList<Invoice>>, QString> patientInvoicesProvider { "patientInvoices",
+    [](Ref &ref, const QString &patientId) {
+        return mapAsyncValue<QList<Invoice>, QList<Invoice>>(
+            ref.watch(invoicesProvider), [patientId](const QList<Invoice> &invoices) {
+                QList<Invoice> ofPatient;
+                for (const Invoice &invoice : invoices) {
+                    if (invoice.patientId() == patientId)
+                        ofPatient.append(invoice);
+                }
+                return ofPatient;
+            });
+    },
+    Lifetime::AutoDispose };
+
+} // namespace tovira

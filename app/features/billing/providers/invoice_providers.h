@@ -1,0 +1,22 @@
+#pragma once
+
+#include "features/billing/providers/invoice_notifier.h"
+#include "platform/providers/provider_container.h"
+#include "repositories/invoice_repository.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace tovira {
+
+extern const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider;
+extern const Provider<std::shared_ptr<InvoiceNotifier>> invoiceActionProvider;
+/// Every invoice of the current clinic, newest issue first; [] when signed out.
+extern const Provider<AsyncValue<QList<Invoice>>> invoicesProvider;
+/// The totals of invoices exactly "paid" and issued on today's local day.
+extern const Provider<AsyncValue<double>> todayRevenueProvider;
+/// One patient's invoices, in the list's order.
+extern const ProviderFamily<AsyncValue<QList<Invoice>>, QString> patientInvoicesProvider;
+
+} // namespace tovira

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "features/patients/providers/action_notifier.h"
+#include "models/user_role.h"
+
+#include <memory>
+
+namespace tovira {
+
+class StaffRepository;
+
+/// The staff settings' state: busy flag and failure text.
+struct StaffActionState
+{
+    bool isLoading = false;
+    std::optional<QString> errorMessage;
+};
+
+/// Changes a staff member's role or access, for an active admin only, under the last-admin
+/// rule over the loaded staff list; a success has the list read again.
+class StaffActionNotifier : public ActionNotifierOf<StaffActionState>
+{
+    Q_OBJECT
+
+public:
+    static inline const QString adminOnlyMessage
+        = QStringLiteral("Only an admin can change staff roles or access.");
+
+    StaffActionNotifier(std::shared_ptr<StaffRepository> repository, SignedInProfile profile,
+        ProviderContainer *container, QObject *parent = nullptr);
+
+    QCoro::Task<bool> setActive(QString userId, bool active);
+    QCoro::Task<bool> updateRole(QString userId, UserRole role);
+
+private:
+    QCoro::Task<bool> _run(std::function<QCoro::Task<void>(QList<UserProfile>)> action);
+
+    std::shared_ptr<StaffRepository> _repository;
+    SignedInProfile _profile;
+    QPointer<ProviderContainer> _container;
+};
+
+} // namespace tovira

@@ -1,0 +1,93 @@
+#include "repositories/appointment_repository.h"
+
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+AppointmentRepository::AppointmentRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<Appointment> AppointmentRepository::write(
+    Appointment appointment, QString clinicId, QString localOp)
+{
+    auto database = _database;
+    const Appointment::Fields &f = appointment.fields();
+    AppointmentsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.patientId = f.patientId;
+    row.scheduledAt = f.scheduledAt;
+    row.status = f.status;
+    row.reason = f.reason;
+    row.notes = f.notes;
+    row.doctorName = f.doctorName;
+    row.createdAt = f.createdAt;
+    row.updatedAt = f.updatedAt;
+    row.localOp = localOp;
+    co_await database->upsertAppointmentRow(std::move(row));
+    co_return appointment;
+}
+
+QCoro::Task<Appointment> AppointmentRepository::createAppointment(Appointment appointment, QString clinicId)
+{
+    return write(std::move(appointment), std::move(clinicId), u"insert"_s);
+}
+
+QCoro::Task<Appointment> AppointmentRepository::updateAppointment(Appointment appointment, QString clinicId)
+{
+    return write(std::move(appointment), std::move(clinicId), u"update"_s);
+}
+
+QCoro::Task<void> AppointmentRepository::setStatus(QString id, QString status, QString clinicId)
+{
+    Q_UNUSED(clinicId)
+    auto database = _database;
+    co_await database->setAppointmentStatus(std::move(id), std::move(status));
+}
+
+QCoro::Task<void> AppointmentRepository::cancel(QString id, QString clinicId)
+{
+    return setStatus(std::move(id), u"cancelled"_s, std::move(clinicId));
+}
+
+LiveQuery<QList<Appointment>> AppointmentRepository::watchAppointments(QString clinicId) const
+{
+    return _database->watchAppointmentsWithPatient(std::move(clinicId))
+        .map([](const QList<AppointmentWithPatient> &rows) {
+            QList<Appointment> appointments;
+            appointments.reserve(rows.size());
+            for (const AppointmentWithPatient &row : rows)
+                appointments.append(toAppointment(row));
+            return appointments;
+        });
+}
+
+QCoro::Task<QList<std::pair<DateTime, qint64>>> AppointmentRepository::appointmentsPerDay(
+    QString clinicId) const
+{
+    auto database = _database;
+    co_return co_await database->appointmentsPerDay(std::move(clinicId));
+}
+
+Appointment AppointmentRepository::toAppointment(const AppointmentWithPatient &joined)
+{
+    const AppointmentsTableData &row = joined.appointment;
+    return Appointment({
+        .id = row.id,
+        .patientId = row.patientId,
+        .patientName = joined.patientName,
+        .scheduledAt = row.scheduledAt,
+        .status = row.status,
+        .reason = row.reason,
+        .notes = row.notes,
+        .doctorName = row.doctorName,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+} // namespace tovira

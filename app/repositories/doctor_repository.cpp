@@ -1,0 +1,85 @@
+#include "repositories/doctor_repository.h"
+
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+DoctorRepository::DoctorRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<Doctor> DoctorRepository::write(Doctor doctor, QString clinicId, QString localOp)
+{
+    auto database = _database;
+    const Doctor::Fields &f = doctor.fields();
+    DoctorsTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.fullName = f.fullName;
+    row.specialization = f.specialization;
+    row.qualification = f.qualification;
+    row.phone = f.phone;
+    row.email = f.email;
+    row.isActive = f.isActive;
+    row.createdAt = f.createdAt;
+    row.updatedAt = f.updatedAt;
+    row.localOp = localOp;
+    co_await database->upsertDoctorRow(std::move(row));
+    co_return doctor;
+}
+
+QCoro::Task<Doctor> DoctorRepository::createDoctor(Doctor doctor, QString clinicId)
+{
+    return write(std::move(doctor), std::move(clinicId), u"insert"_s);
+}
+
+QCoro::Task<Doctor> DoctorRepository::updateDoctor(Doctor doctor, QString clinicId)
+{
+    return write(std::move(doctor), std::move(clinicId), u"update"_s);
+}
+
+QCoro::Task<void> DoctorRepository::setActive(QString id, bool active, QString clinicId)
+{
+    Q_UNUSED(clinicId)
+    auto database = _database;
+    co_await database->setDoctorActive(std::move(id), active);
+}
+
+LiveQuery<QList<Doctor>> DoctorRepository::watchDoctors(QString clinicId) const
+{
+    return _database->watchDoctors(std::move(clinicId)).map(&DoctorRepository::toDoctors);
+}
+
+LiveQuery<QList<Doctor>> DoctorRepository::watchActiveDoctors(QString clinicId) const
+{
+    return _database->watchActiveDoctors(std::move(clinicId)).map(&DoctorRepository::toDoctors);
+}
+
+Doctor DoctorRepository::toDoctor(const DoctorsTableData &row)
+{
+    return Doctor({
+        .id = row.id,
+        .fullName = row.fullName,
+        .specialization = row.specialization,
+        .qualification = row.qualification,
+        .phone = row.phone,
+        .email = row.email,
+        .isActive = row.isActive,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+QList<Doctor> DoctorRepository::toDoctors(const QList<DoctorsTableData> &rows)
+{
+    QList<Doctor> doctors;
+    doctors.reserve(rows.size());
+    for (const DoctorsTableData &row : rows)
+        doctors.append(toDoctor(row));
+    return doctors;
+}
+
+} // namespace tovira

@@ -1,0 +1,72 @@
+#include "repositories/expense_repository.h"
+
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+ExpenseRepository::ExpenseRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+QCoro::Task<Expense> ExpenseRepository::write(Expense expense, QString clinicId, QString localOp)
+{
+    auto database = _database;
+    const Expense::Fields &f = expense.fields();
+    ExpensesTableCompanion row;
+    row.id = f.id;
+    row.clinicId = clinicId;
+    row.category = f.category;
+    row.amount = f.amount;
+    row.expenseDate = f.expenseDate;
+    row.description = f.description;
+    row.paymentMethod = f.paymentMethod;
+    row.createdAt = f.createdAt;
+    row.updatedAt = f.updatedAt;
+    row.localOp = localOp;
+    co_await database->upsertExpenseRow(std::move(row));
+    co_return expense;
+}
+
+QCoro::Task<Expense> ExpenseRepository::createExpense(Expense expense, QString clinicId)
+{
+    return write(std::move(expense), std::move(clinicId), u"insert"_s);
+}
+
+QCoro::Task<Expense> ExpenseRepository::updateExpense(Expense expense, QString clinicId)
+{
+    return write(std::move(expense), std::move(clinicId), u"update"_s);
+}
+
+LiveQuery<QList<Expense>> ExpenseRepository::watchExpenses(QString clinicId) const
+{
+    return _database->watchExpenses(std::move(clinicId)).map(&ExpenseRepository::toExpenses);
+}
+
+Expense ExpenseRepository::toExpense(const ExpensesTableData &row)
+{
+    return Expense({
+        .id = row.id,
+        .category = row.category,
+        .amount = row.amount,
+        .expenseDate = row.expenseDate,
+        .description = row.description,
+        .paymentMethod = row.paymentMethod,
+        .recordedBy = row.recordedBy,
+        .createdAt = row.createdAt,
+        .updatedAt = row.updatedAt,
+    });
+}
+
+QList<Expense> ExpenseRepository::toExpenses(const QList<ExpensesTableData> &rows)
+{
+    QList<Expense> expenses;
+    expenses.reserve(rows.size());
+    for (const ExpensesTableData &row : rows)
+        expenses.append(toExpense(row));
+    return expenses;
+}
+
+} // namespace tovira

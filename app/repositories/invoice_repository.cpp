@@ -1,0 +1,126 @@
+#include "repositories/invoice_repository.h"
+
+#include "core/errors/app_exception.h"
+#include "services/local_db/app_database.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+InvoiceRepository::InvoiceRepository(std::shared_ptr<AppDatabase> database)
+    : _database(std::move(database))
+{
+}
+
+double InvoiceRepository::totalOf(const QList<InvoiceItem> &items)
+{
+    double total = 0.0;
+    for (const InvoiceItem &item : items)
+        total += double(item.quantity()) * item.unitPrice();
+    return total;
+}
+
+QCoro::Task<Invoice> InvoiceRepository::createInvoice(Invoice invoice, QString clinicId)
+{
+    if (invoice.items().isEmpty())
+        throw AppException(noItemsMessage);
+    auto database = _database;
+    Invoice::Fields fields = invoice.fields();
+    fields.totalAmount = totalOf(fields.items);
+
+    InvoicesTableCompanion row;
+    row.id = fields.id;
+    row.clinicId = clinicId;
+    row.invoiceNumber = std::optional<QString>();
+    row.patientId = fields.patientId;
+    row.visitId = fields.visitId;
+    row.issuedAt = fields.createdAt;
+    row.totalAmount = fields.totalAmount;
+    row.status = fields.status;
+    row.notes = fields.notes;
+    row.diagnosis = fields.diagnosis;
+    row.updatedAt = fields.updatedAt;
+    row.localOp = u"insert"_s;
+
+    QList<InvoiceItemsTableCompanion> itemRows;
+    for (const InvoiceItem &item : fields.items) {
+        InvoiceItemsTableCompanion itemRow;
+        itemRow.id = item.id();
+        itemRow.clinicId = clinicId;
+        itemRow.invoiceId = fields.id;
+        itemRow.itemName = item.itemName();
+        itemRow.category = item.category();
+        itemRow.quantity = item.quantity();
+        itemRow.unitPrice = item.unitPrice();
+        itemRow.createdAt = item.createdAt();
+        itemRow.localOp = u"insert"_s;
+        itemRows.append(std::move(itemRow));
+    }
+
+    co_await database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
+        co_await database->upsertInvoiceRow(row);
+        for (const InvoiceItemsTableCompanion &itemRow : itemRows)
+            co_await database->upsertInvoiceItemRow(itemRow);
+    });
+    co_return Invoice(std::move(fields));
+}
+
+QCoro::Task<void> InvoiceRepository::setStatus(QString id, QString status, QString clinicId)
+{
+    Q_UNUSED(clinicId)
+    auto database = _database;
+    co_await database->setInvoiceStatus(std::move(id), std::move(status));
+}
+
+LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) const
+{
+    return _database->watchInvoicesWithPatient(std::move(clinicId))
+        .map([](const QList<InvoiceWithPatient> &rows) {
+            QList<Invoice> invoices;
+            invoices.reserve(rows.size());
+            for (const InvoiceWithPatient &row : rows)
+                invoices.append(toInvoice(row));
+            return invoices;
+        });
+}
+
+QCoro::Task<QList<InvoiceItem>> InvoiceRepository::getInvoiceItems(QString invoiceId) const
+{
+    auto database = _database;
+    const LiveQuery<QList<InvoiceItemsTableData>> query = database->watchInvoiceItems(std::move(invoiceId));
+    const QList<InvoiceItemsTableData> rows = co_await query.first();
+    QList<InvoiceItem> items;
+    items.reserve(rows.size());
+    for (const InvoiceItemsTableData &row : rows) {
+        items.append(InvoiceItem({
+            .id = row.id,
+            .invoiceId = row.invoiceId,
+            .itemName = row.itemName,
+            .quantity = row.quantity,
+            .unitPrice = row.unitPrice,
+            .category = row.category,
+            .createdAt = row.createdAt,
+        }));
+    }
+    co_return items;
+}
+
+Invoice InvoiceRepository::toInvoice(const InvoiceWithPatient &joined)
+{
+    const InvoicesTableData &row = joined.invoice;
+    return Invoice({
+        .id = row.id,
+        .invoiceNumber = row.invoiceNumber,
+        .patientId = row.patientId,
+        .patientName = joined.patientName,
+        .visitId = row.visitId,
+        .createdAt = row.issuedAt,
+        .updatedAt = row.updatedAt,
+        .totalAmount = row.totalAmount,
+        .status = row.status,
+        .notes = row.notes,
+        .diagnosis = row.diagnosis,
+    });
+}
+
+} // namespace tovira

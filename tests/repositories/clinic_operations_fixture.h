@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data_access_fixture.h"
+
+#include "features/auth/providers/auth_providers.h"
+#include "features/patients/providers/action_notifier.h"
+#include "platform/providers/app_database_provider.h"
+#include "platform/providers/provider_container.h"
+
+#include <QCoreApplication>
+
+namespace tovira::test {
+
+using namespace Qt::Literals::StringLiterals;
+
+/// A local database behind a provider container signed in to clinic "c1" (or signed out).
+class ClinicOperationsTest : public DataAccessTest
+{
+protected:
+    void SetUp() override
+    {
+        DataAccessTest::SetUp();
+        container.overrideWithValue(appDatabaseProvider, database);
+        container.overrideFactory(currentClinicIdProvider, [this](Ref &) -> std::optional<QString> {
+            return signedIn ? std::optional<QString>(u"c1"_s) : std::nullopt;
+        });
+        container.overrideWithValue(
+            signedInProfileProvider, SignedInProfile([this]() -> std::optional<UserProfile> {
+                if (!signedIn)
+                    return std::nullopt;
+                return UserProfile(
+                    { .id = u"u1"_s, .fullName = u"Ayesha"_s, .role = UserRole::admin, .clinicId = u"c1"_s });
+            }));
+    }
+
+    /// Waits until a live value has left its loading state.
+    template<class P>
+    auto settled(const P &provider)
+    {
+        ProviderSubscription keep = container.listen(provider, [](const auto &) {});
+        for (int i = 0; i < 200 && container.read(provider).isLoading(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return container.read(provider);
+    }
+
+    void markPushed(const QString &table, const QString &id)
+    {
+        execute(QStringLiteral("UPDATE %1 SET local_op = 'none' WHERE id = '%2'").arg(table, id));
+    }
+
+    bool signedIn = true;
+    ProviderContainer container;
+};
+
+} // namespace tovira::test
