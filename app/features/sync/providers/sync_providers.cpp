@@ -1,0 +1,74 @@
+#include "features/sync/providers/sync_providers.h"
+
+#include "features/auth/providers/auth_providers.h"
+#include "platform/providers/app_database_provider.h"
+#include "platform/providers/backend_client_provider.h"
+#include "services/sync/connectivity_service.h"
+
+namespace tovira {
+
+const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService",
+    [](Ref &ref) {
+        SupabaseClient &c = *ref.watch(backendClientProvider);
+        return std::make_shared<SyncService>(ref.watch(appDatabaseProvider), PatientService(c),
+            VisitService(c), MedicineService(c), PrescriptionService(c), AppointmentService(c),
+            InvoiceService(c), LabReportService(c), ClinicService(c), DoctorService(c), ExpenseService(c),
+            PharmacyService(c));
+    } };
+
+const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider { "connectivityService",
+    [](Ref &) { return std::make_shared<ConnectivityService>(); } };
+
+const Provider<AsyncValue<bool>> isOnlineProvider { "isOnline",
+    [](Ref &ref) {
+        const std::shared_ptr<ConnectivityService> service = ref.watch(connectivityServiceProvider);
+        auto *receiver = new QObject;
+        QObject::connect(service.get(), &ConnectivityService::statusChanged, receiver,
+            [ref](bool online) mutable { ref.set(AsyncValue<bool>::data(online)); });
+        ref.onDispose([receiver] { delete receiver; });
+        return AsyncValue<bool>::loading();
+    } };
+
+const Provider<AsyncValue<qint64>> pendingChangesCountProvider { "pendingChangesCount",
+    [](Ref &ref) {
+        auto stream = std::make_shared<BroadcastStream<qint64>>(
+            ref.watch(appDatabaseProvider)->watchPendingChangesCount());
+        auto subscription = std::make_shared<Subscription>(
+            stream->listen([ref](const qint64 &count) mutable { ref.set(AsyncValue<qint64>::data(count)); }));
+        ref.onDispose([stream, subscription] { subscription->cancel(); });
+        return AsyncValue<qint64>::loading();
+    } };
+
+const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider { "lastSyncErrors",
+    [](Ref &) { return makeStateHolder<SyncErrorsState>(); } };
+
+const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
+    [](Ref &ref) {
+        ProviderContainer *container = ref.container();
+        const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
+        SyncStateNotifier::Hooks hooks;
+        hooks.profile = [container]() -> std::optional<UserProfile> {
+            return container->read(authProvider)->state().profile;
+        };
+        hooks.engine = [container] {
+            std::shared_ptr<SyncService> engine = container->read(syncServiceProvider);
+            return SyncStateNotifier::Engine { [engine](QString clinicId, QString userId) {
+                                                  return engine->syncAll(clinicId, userId);
+                                              },
+                [engine] { return engine->lastErrors(); } };
+        };
+        hooks.publishErrors = [container](QList<SyncError> errors) {
+            container->read(lastSyncErrorsProvider)->set(std::move(errors));
+        };
+        hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
+        auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());
+        ref.listen(
+            pendingChangesCountProvider, [weak = std::weak_ptr(notifier)](const AsyncValue<qint64> &value) {
+                if (auto self = weak.lock())
+                    self->pendingCountChanged(value.valueOrNone(), value.hasError());
+            });
+        ref.onDispose([notifier] { notifier->dispose(); });
+        return notifier;
+    } };
+
+} // namespace tovira

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/sync/providers/sync_state_notifier.h"
+#include "platform/providers/provider_container.h"
+#include "services/sync/sync_service.h"
+
+#include <memory>
+
+namespace tovira {
+
+class ConnectivityService;
+
+/// The engine over the current local database; a new one with each database object.
+extern const Provider<std::shared_ptr<SyncService>> syncServiceProvider;
+/// The one connectivity service of the run.
+extern const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider;
+/// The latest online state; loading until the first notice.
+extern const Provider<AsyncValue<bool>> isOnlineProvider;
+/// The live number of local changes waiting for synchronisation.
+extern const Provider<AsyncValue<qint64>> pendingChangesCountProvider;
+/// The failed items of the last finished run; written by the controller only.
+extern const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider;
+/// The sync controller, alive for the container's life.
+extern const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider;
+
+} // namespace tovira

@@ -1,0 +1,150 @@
+#include "features/sync/providers/sync_state_notifier.h"
+
+#include "services/sync/connectivity_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcSyncController, "tovira.sync.controller", QtInfoMsg)
+
+namespace tovira {
+
+SyncStateNotifier::SyncStateNotifier(
+    Hooks hooks, ConnectivityService *connectivity, SyncIntervals intervals, QObject *parent)
+    : QObject(parent)
+    , _hooks(std::move(hooks))
+    , _intervals(intervals)
+{
+    if (connectivity)
+        _connectivitySubscription = connect(
+            connectivity, &ConnectivityService::statusChanged, this, &SyncStateNotifier::connectivityChanged);
+    _periodicTimer.setInterval(_intervals.periodic);
+    connect(&_periodicTimer, &QTimer::timeout, this, [this] {
+        if (_online)
+            startRun();
+    });
+    _periodicTimer.start();
+    QMetaObject::invokeMethod(
+        this, [this] { checkAtStart(); }, Qt::QueuedConnection);
+}
+
+SyncStateNotifier::~SyncStateNotifier()
+{
+    dispose();
+}
+
+QCoro::Task<void> SyncStateNotifier::checkAtStart()
+{
+    if (!_hooks.isOnlineNow || _disposed)
+        co_return;
+    QPointer<SyncStateNotifier> self(this);
+    bool online = false;
+    try {
+        online = co_await _hooks.isOnlineNow();
+    } catch (const std::exception &) {
+        qCInfo(lcSyncController) << "the start-up online check failed";
+    }
+    if (!self || _disposed)
+        co_return;
+    _online = online;
+    if (online)
+        startRun();
+}
+
+void SyncStateNotifier::connectivityChanged(bool online)
+{
+    const bool cameOnline = online && !_online;
+    _online = online;
+    if (cameOnline)
+        startRun();
+}
+
+void SyncStateNotifier::pendingCountChanged(std::optional<qint64> count, bool failed)
+{
+    const std::optional<qint64> previous = _lastCount;
+    const std::optional<qint64> next = count ? count : previous;
+    _lastCount = next;
+    if (failed && !next)
+        return;
+    if (next.value_or(0) <= previous.value_or(0) || !_online || _disposed)
+        return;
+    if (_debounceTimer)
+        (*_debounceTimer)->deleteLater();
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(_intervals.debounce);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (_debounceTimer == timer)
+            _debounceTimer.reset();
+        timer->deleteLater();
+        startRun();
+    });
+    _debounceTimer = timer;
+    timer->start();
+}
+
+void SyncStateNotifier::startRun()
+{
+    // Started without waiting; syncNow never fails.
+    syncNow();
+}
+
+QCoro::Task<void> SyncStateNotifier::syncNow()
+{
+    if (_disposed || !_hooks.profile)
+        co_return;
+    const std::optional<UserProfile> profile = _hooks.profile();
+    if (!profile)
+        co_return;
+    if (_running) {
+        _rerunRequested = true;
+        co_return;
+    }
+    _running = true;
+    setState(SyncPhase::syncing);
+    const Engine engine = _hooks.engine();
+    QPointer<SyncStateNotifier> self(this);
+    bool failed = false;
+    try {
+        auto run = engine.syncAll(profile->clinicId(), profile->id());
+        co_await std::move(run);
+    } catch (const std::exception &) {
+        failed = true;
+        qCInfo(lcSyncController) << "synchronisation run failed";
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    setState(failed ? SyncPhase::error : SyncPhase::idle);
+    if (_hooks.publishErrors)
+        _hooks.publishErrors(engine.lastErrors());
+    _running = false;
+    if (_rerunRequested && !_disposed) {
+        _rerunRequested = false;
+        startRun();
+    }
+}
+
+void SyncStateNotifier::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    disconnect(_connectivitySubscription);
+    _periodicTimer.stop();
+    if (_debounceTimer) {
+        (*_debounceTimer)->stop();
+        _debounceTimer.reset();
+    }
+}
+
+void SyncStateNotifier::setState(SyncPhase state)
+{
+    if (_state == state)
+        return;
+    _state = state;
+    Q_EMIT stateChanged();
+}
+
+} // namespace tovira

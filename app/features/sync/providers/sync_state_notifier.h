@@ -1,0 +1,117 @@
+#pragma once
+
+#include "models/sync_error.h"
+#include "models/user_profile.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace tovira {
+
+class ConnectivityService;
+
+/// The phase of synchronisation as the screens show it.
+enum class SyncPhase { idle, syncing, error };
+
+/// The controller's timer periods; tests shorten them.
+struct SyncIntervals
+{
+    std::chrono::milliseconds periodic = std::chrono::seconds(300);
+    std::chrono::milliseconds debounce = std::chrono::seconds(3);
+};
+
+/// Decides when the synchronisation engine runs (start-up, a regular timer, reconnection,
+/// shortly after new local changes, on demand), keeps to one run at a time with at most one
+/// rerun, and publishes the phase and the failed items of the last run.
+class SyncStateNotifier : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
+
+public:
+    /// One engine as the controller uses it for one run.
+    struct Engine
+    {
+        std::function<QCoro::Task<void>(QString clinicId, QString userId)> syncAll;
+        std::function<QList<SyncError>()> lastErrors;
+    };
+    /// What the controller reads and writes around it; the providers fill these in.
+    struct Hooks
+    {
+        std::function<std::optional<UserProfile>()> profile;
+        std::function<Engine()> engine;
+        std::function<void(QList<SyncError>)> publishErrors;
+        std::function<QCoro::Task<bool>()> isOnlineNow;
+    };
+    /// Starts the triggers; the start-up check runs from the event loop, after the constructor.
+    /// The connectivity service's changes are followed when one is given.
+    SyncStateNotifier(Hooks hooks, ConnectivityService *connectivity, SyncIntervals intervals = {},
+        QObject *parent = nullptr);
+    ~SyncStateNotifier() override;
+
+    [[nodiscard]] SyncPhase state() const { return _state; }
+    [[nodiscard]] int stateValue() const { return int(_state); }
+
+    /// Runs the engine once; completes at once when nobody is signed in or a run is going (that
+    /// run is then followed by one more). Never fails: the phase tells.
+    Q_INVOKABLE QCoro::Task<void> syncNow();
+    /// Stops every trigger; nothing runs after it.
+    void dispose();
+
+    /// A new state of the pending-change count: its number (the last one for a loading or
+    /// failed state) and whether it is a failure.
+    void pendingCountChanged(std::optional<qint64> count, bool failed = false);
+    /// A connectivity notice.
+    void connectivityChanged(bool online);
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void setState(SyncPhase state);
+    void startRun();
+    QCoro::Task<void> checkAtStart();
+
+    Hooks _hooks;
+    SyncIntervals _intervals;
+    QMetaObject::Connection _connectivitySubscription;
+    QTimer _periodicTimer;
+    std::optional<QTimer *> _debounceTimer;
+    std::optional<qint64> _lastCount;
+    SyncPhase _state = SyncPhase::idle;
+    bool _online = false;
+    bool _running = false;
+    bool _rerunRequested = false;
+    bool _disposed = false;
+};
+
+} // namespace tovira
+
+namespace tovira {
+
+/// The failed items of the last finished run, written only by the controller.
+class SyncErrorsState : public QObject
+{
+    Q_OBJECT
+
+public:
+    [[nodiscard]] const QList<SyncError> &state() const { return _errors; }
+    void set(QList<SyncError> errors)
+    {
+        _errors = std::move(errors);
+        Q_EMIT stateChanged();
+    }
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    QList<SyncError> _errors;
+};
+
+} // namespace tovira
