@@ -1,0 +1,179 @@
+#include "sync_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::await;
+using test::localPatient;
+using test::newId;
+using test::SyncDevice;
+
+/// Two devices of one clinic: the second user joined the first one's clinic.
+class TwoDevices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standIn = test::standIn();
+        if (!standIn)
+            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+        first = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Shared Clinic"_s);
+        const QString invite
+            = await(ClinicService(*first->client).getClinic(first->account.clinicId)).fields().inviteCode;
+        second = std::make_unique<SyncDevice>(*standIn, u"Omar Raza"_s, QString(), invite);
+        ASSERT_EQ(second->account.clinicId, first->account.clinicId);
+    }
+    void TearDown() override
+    {
+        for (SyncDevice *device : { first.get(), second.get() })
+            if (standIn && device)
+                test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
+    }
+    void fault(const SyncDevice &device, QJsonObject body)
+    {
+        body.insert("user"_L1, device.account.userId);
+        test::standInControl(*standIn, u"faults"_s, body);
+    }
+
+    std::optional<test::StandIn> standIn;
+    std::unique_ptr<SyncDevice> first;
+    std::unique_ptr<SyncDevice> second;
+};
+
+TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOverlap)
+{
+    const auto patient = localPatient(first->account.clinicId, u"Kamran"_s, u"0300111"_s);
+    const QString id = patient.id.value().value();
+    await(first->db->upsertPatientRow(patient));
+    first->sync();
+
+    second->sync();
+    const auto copy = await(second->db->getPatientById(id, second->account.clinicId));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->fullName, u"Kamran"_s);
+    EXPECT_EQ(copy->localOp, u"none"_s);
+    const auto original = await(first->db->getPatientById(id, first->account.clinicId));
+    EXPECT_EQ(copy->patientNumber, original->patientNumber);
+    EXPECT_EQ(copy->updatedAt, original->updatedAt);
+
+    const auto watermark = await(second->db->getLastPulledAt(u"patients"_s));
+    ASSERT_TRUE(watermark);
+    EXPECT_EQ(watermark->microsecondsSinceEpoch() / 1'000'000,
+        copy->updatedAt.addSecs(-SyncService::pullOverlapSeconds).microsecondsSinceEpoch() / 1'000'000);
+    // Tables that had nothing to pull keep no watermark.
+    EXPECT_FALSE(await(second->db->getLastPulledAt(u"invoices"_s)));
+
+    // A run with nothing new writes no row: a patients list stays quiet.
+    int deliveries = 0;
+    auto live = second->db->watchPatients(second->account.clinicId, QString());
+    auto subscription = live.listen([&](const auto &) { ++deliveries; });
+    test::drainEvents();
+    const int before = deliveries;
+    second->sync();
+    test::drainEvents();
+    EXPECT_EQ(deliveries, before);
+}
+
+TEST_F(TwoDevices, PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsBoth)
+{
+    const auto patient = localPatient(first->account.clinicId, u"Nadia"_s, u"0300222"_s);
+    const QString id = patient.id.value().value();
+    await(first->db->upsertPatientRow(patient));
+    first->sync();
+    second->sync();
+
+    // The second device edits offline with an older time; its push fails once.
+    PatientsTableCompanion edit;
+    edit.id = id;
+    edit.fullName = u"Nadia (second)"_s;
+    edit.updatedAt = DateTime::now().addSecs(-600);
+    edit.localOp = u"update"_s;
+    await(second->db->upsertPatientRow(edit));
+    PatientsTableCompanion firstEdit = edit;
+    firstEdit.fullName = u"Nadia (first)"_s;
+    firstEdit.updatedAt = DateTime::now();
+    await(first->db->upsertPatientRow(firstEdit));
+    first->sync();
+    fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+    second->sync();
+
+    const auto resolved = await(second->db->getPatientById(id, second->account.clinicId));
+    EXPECT_EQ(resolved->fullName, u"Nadia (first)"_s);
+    EXPECT_EQ(resolved->localOp, u"none"_s);
+    EXPECT_EQ(resolved->clinicId, second->account.clinicId);
+    const auto conflicts = await(second->db->select(second->db->syncConflictsTable()).get());
+    ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_EQ(conflicts.first().resolution, u"remote_won"_s);
+    const QString local = conflicts.first().localSnapshotJson;
+    const QString remote = conflicts.first().remoteSnapshotJson;
+    EXPECT_TRUE(
+        local.startsWith(u"{\"full_name\":\"Nadia (second)\",\"mobile\":\"0300222\",\"updated_at\":"_s))
+        << local.toStdString();
+    EXPECT_TRUE(remote.startsWith(u"{\"full_name\":\"Nadia (first)\","_s)) << remote.toStdString();
+    EXPECT_TRUE(remote.endsWith(u"Z\"}"_s)) << remote.toStdString();
+}
+
+TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
+{
+    const QString clinic = first->account.clinicId;
+    const auto patient = localPatient(clinic, u"Imran"_s, u"0300333"_s);
+    await(first->db->upsertPatientRow(patient));
+    const DateTime at = DateTime::now();
+    auto visit = VisitsTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .patientId = patient.id.value().value(),
+        .visitDate = at,
+        .createdAt = at,
+        .updatedAt = at });
+    visit.diagnosis = u"Flu"_s;
+    visit.localOp = u"insert"_s;
+    await(first->db->upsertVisitRow(visit));
+    first->sync();
+    second->sync();
+
+    VisitsTableCompanion edit;
+    edit.id = visit.id;
+    edit.diagnosis = u"Local diagnosis"_s;
+    edit.updatedAt = at.addSecs(-3600);
+    edit.localOp = u"update"_s;
+    await(second->db->upsertVisitRow(edit));
+    VisitsTableCompanion remoteEdit = edit;
+    remoteEdit.diagnosis = u"Remote diagnosis"_s;
+    remoteEdit.updatedAt = DateTime::now();
+    await(first->db->upsertVisitRow(remoteEdit));
+    first->sync();
+    fault(*second, { { "table"_L1, u"visits"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+    second->sync();
+
+    const auto kept = await(second->db->select(second->db->visitsTable())
+                                .where(columnEquals(second->db->visitsTable().id(), visit.id.value().value()))
+                                .getSingleOrNull());
+    EXPECT_EQ(kept->diagnosis, u"Local diagnosis"_s);
+    EXPECT_EQ(kept->localOp, u"update"_s);
+    EXPECT_TRUE(await(second->db->select(second->db->syncConflictsTable()).get()).isEmpty());
+}
+
+TEST_F(TwoDevices, FailedPullEndsTheRunAndKeepsThatTablesWatermark)
+{
+    await(first->db->upsertPatientRow(localPatient(first->account.clinicId, u"Asad"_s, u"0300444"_s)));
+    first->sync();
+    fault(*second, { { "table"_L1, u"invoices"_s }, { "method"_L1, u"GET"_s } });
+
+    EXPECT_THROW(second->sync(), AppException);
+    EXPECT_FALSE(second->engine->running());
+    EXPECT_TRUE(await(second->db->getLastPulledAt(u"patients"_s)));
+    EXPECT_FALSE(await(second->db->getCachedClinic(second->account.clinicId)));
+
+    test::standInControl(*standIn, u"faults"_s, { { "user"_L1, second->account.userId } }, true);
+    second->sync();
+    const auto clinic = await(second->db->getCachedClinic(second->account.clinicId));
+    ASSERT_TRUE(clinic);
+    EXPECT_EQ(clinic->name, u"Shared Clinic"_s);
+}
+
+} // namespace
+} // namespace tovira

@@ -1,0 +1,324 @@
+#include "sync_test_support.h"
+
+#include "services/local_db/lab_file_cache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::await;
+using test::localPatient;
+using test::newId;
+using test::SyncDevice;
+
+template<class Table>
+std::optional<typename Table::Data> rowOf(AppDatabase &db, const Table &table, const QString &id)
+{
+    return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
+}
+
+QCborMap remoteRow(SupabaseClient &client, const QString &table, const QString &id)
+{
+    return await(client.from(table).select().eq(u"id"_s, id).single().get()).toMap();
+}
+
+class SyncPush : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standIn = test::standIn();
+        if (!standIn)
+            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+        device = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Sync Clinic"_s);
+    }
+    void TearDown() override
+    {
+        if (standIn && device)
+            test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
+    }
+    void fault(QJsonObject body)
+    {
+        body.insert("user"_L1, device->account.userId);
+        test::standInControl(*standIn, u"faults"_s, body);
+    }
+
+    std::optional<test::StandIn> standIn;
+    std::unique_ptr<SyncDevice> device;
+};
+
+TEST_F(SyncPush, OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnTheBackend)
+{
+    AppDatabase &db = *device->db;
+    auto row = localPatient(device->account.clinicId, u"Zara Malik"_s, u"03001234567"_s);
+    row.allergies = u"Penicillin"_s;
+    const QString id = row.id.value().value();
+    await(db.upsertPatientRow(row));
+
+    device->sync();
+    auto stored = rowOf(db, db.patientsTable(), id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->localOp, u"none"_s);
+    EXPECT_TRUE(stored->patientNumber.value_or(QString()).startsWith(u"P-"_s));
+    EXPECT_EQ(stored->clinicId, device->account.clinicId);
+    EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+
+    // The user clears the allergies: the backend must forget them too, and the write-back must
+    // not bring them back.
+    PatientsTableCompanion edit;
+    edit.id = id;
+    edit.allergies = std::nullopt;
+    edit.updatedAt = DateTime::now();
+    edit.localOp = u"update"_s;
+    await(db.upsertPatientRow(edit));
+    device->sync();
+    stored = rowOf(db, db.patientsTable(), id);
+    EXPECT_FALSE(stored->allergies.has_value());
+    EXPECT_EQ(stored->localOp, u"none"_s);
+    EXPECT_TRUE(remoteRow(*device->client, u"patients"_s, id).value(u"allergies"_s).isNull());
+}
+
+TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
+{
+    AppDatabase &db = *device->db;
+    QStringList ids;
+    for (int i = 0; i < 3; ++i) {
+        const auto row
+            = localPatient(device->account.clinicId, u"Patient %1"_s.arg(i), u"0300000000%1"_s.arg(i));
+        ids.append(row.id.value().value());
+        await(db.upsertPatientRow(row));
+    }
+    fault({ { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+
+    device->sync();
+    QStringList ops;
+    for (const QString &id : ids)
+        ops.append(rowOf(db, db.patientsTable(), id)->localOp);
+    EXPECT_EQ(ops.count(u"none"_s), 2);
+    EXPECT_EQ(ops.count(u"insert"_s), 1);
+    const auto errors = device->engine->lastErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().table(), u"patients"_s);
+
+    device->sync();
+    for (const QString &id : ids)
+        EXPECT_EQ(rowOf(db, db.patientsTable(), id)->localOp, u"none"_s);
+    EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+}
+
+TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
+{
+    AppDatabase &db = *device->db;
+    const auto patient = localPatient(device->account.clinicId, u"Bilal"_s, u"0311"_s);
+    await(db.upsertPatientRow(patient));
+    const DateTime at = DateTime::now();
+    auto appointment = AppointmentsTableCompanion::insert({ .id = newId(),
+        .clinicId = device->account.clinicId,
+        .patientId = patient.id.value().value(),
+        .scheduledAt = at.addSecs(3600),
+        .createdAt = at,
+        .updatedAt = at });
+    appointment.localOp = u"insert"_s;
+    appointment.reason = u"Check-up"_s;
+    const QString id = appointment.id.value().value();
+    await(db.upsertAppointmentRow(appointment));
+    device->sync();
+
+    await(db.setAppointmentStatus(id, u"completed"_s));
+    device->requests.clear();
+    device->sync();
+    EXPECT_EQ(device->requestsTo("POST", u"appointments"_s), 0);
+    ASSERT_EQ(device->requestsTo("PATCH", u"appointments"_s), 1);
+    const auto patch = std::find_if(device->requests.begin(), device->requests.end(),
+        [](const HttpRequest &r) { return r.method == "PATCH"; });
+    EXPECT_EQ(patch->body, R"({"status":"completed"})");
+    const auto stored = rowOf(db, db.appointmentsTable(), id);
+    EXPECT_EQ(stored->status, u"completed"_s);
+    EXPECT_EQ(stored->reason, u"Check-up"_s);
+    EXPECT_EQ(stored->localOp, u"none"_s);
+}
+
+TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
+{
+    AppDatabase &db = *device->db;
+    const QString clinic = device->account.clinicId;
+    const auto patient = localPatient(clinic, u"Sana"_s, u"0322"_s);
+    await(db.upsertPatientRow(patient));
+    const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    auto visit = VisitsTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .patientId = patient.id.value().value(),
+        .visitDate = at,
+        .createdAt = at,
+        .updatedAt = at });
+    visit.localOp = u"insert"_s;
+    await(db.upsertVisitRow(visit));
+    device->sync();
+
+    // Another device already wrote this visit's prescription.
+    const QString visitId = visit.id.value().value();
+    await(PrescriptionService(*device->client)
+              .pushPrescription(Prescription({ .id = newId(),
+                  .visitId = visitId,
+                  .patientId = patient.id.value().value(),
+                  .prescriptionDate = at })));
+
+    auto local = PrescriptionsTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .visitId = visitId,
+        .patientId = patient.id.value().value(),
+        .prescriptionDate = at,
+        .createdAt = at });
+    local.localOp = u"insert"_s;
+    const QString localId = local.id.value().value();
+    auto item = PrescriptionItemsTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .prescriptionId = localId,
+        .medicineNameSnapshot = u"Panadol"_s,
+        .createdAt = at });
+    item.localOp = u"insert"_s;
+    await(db.upsertPrescriptionRow(local));
+    await(db.upsertPrescriptionItemRow(item));
+
+    device->sync();
+    EXPECT_FALSE(await(db.getPrescriptionById(localId)));
+    EXPECT_FALSE(rowOf(db, db.prescriptionItemsTable(), item.id.value().value()));
+    EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+    const auto conflicts = await(db.select(db.syncConflictsTable()).get());
+    ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_EQ(conflicts.first().resolution, u"discarded_duplicate_visit_id"_s);
+    EXPECT_EQ(conflicts.first().entityId, localId);
+    EXPECT_EQ(conflicts.first().remoteSnapshotJson,
+        uR"({"visit_id":"%1","reason":"unique_violation_on_push"})"_s.arg(visitId));
+}
+
+TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
+{
+    AppDatabase &db = *device->db;
+    const DateTime at = DateTime::now();
+    auto foreign = PrescriptionsTableCompanion::insert({ .id = newId(),
+        .clinicId = u"another-clinic"_s,
+        .visitId = newId(),
+        .patientId = newId(),
+        .prescriptionDate = at,
+        .createdAt = at });
+    foreign.localOp = u"insert"_s;
+    await(db.upsertPrescriptionRow(foreign));
+    await(db.upsertPatientRow(localPatient(u"another-clinic"_s, u"Elsewhere"_s, u"0333"_s)));
+
+    device->sync();
+    EXPECT_EQ(device->requestsTo("POST", u"prescriptions"_s), 0);
+    EXPECT_EQ(device->requestsTo("POST", u"patients"_s), 0);
+    EXPECT_EQ(await(db.getPrescriptionById(foreign.id.value().value()))->localOp, u"insert"_s);
+    EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+}
+
+TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
+{
+    AppDatabase &db = *device->db;
+    auto row = localPatient(device->account.clinicId, u"Original Name"_s, u"0344"_s);
+    const QString id = row.id.value().value();
+    await(db.upsertPatientRow(row));
+
+    // The edit lands while the push request is in flight.
+    std::vector<QCoro::Task<qint64>> edits;
+    const auto connection = QObject::connect(
+        device->client.get(), &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+            if (request.method != "POST" || request.url.path() != u"/rest/v1/patients"_s)
+                return;
+            PatientsTableCompanion edit;
+            edit.id = id;
+            edit.fullName = u"Edited Meanwhile"_s;
+            edit.updatedAt = DateTime::now().addSecs(3600);
+            edit.localOp = u"update"_s;
+            edits.push_back(db.upsertPatientRow(edit));
+        });
+    device->sync();
+    QObject::disconnect(connection);
+    auto stored = rowOf(db, db.patientsTable(), id);
+    EXPECT_EQ(stored->fullName, u"Edited Meanwhile"_s);
+    EXPECT_EQ(stored->localOp, u"update"_s);
+
+    device->sync();
+    stored = rowOf(db, db.patientsTable(), id);
+    EXPECT_EQ(stored->localOp, u"none"_s);
+    EXPECT_EQ(remoteRow(*device->client, u"patients"_s, id).value(u"full_name"_s).toString(),
+        u"Edited Meanwhile"_s);
+}
+
+TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheConnectionMessage)
+{
+    AppDatabase &db = *device->db;
+    await(db.upsertPatientRow(localPatient(device->account.clinicId, u"Offline"_s, u"0355"_s)));
+    fault({ { "table"_L1, u"patients"_s }, { "kind"_L1, u"drop"_s } });
+
+    EXPECT_THROW(device->sync(), AppException);
+    EXPECT_FALSE(device->engine->running());
+    const auto errors = device->engine->lastErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().message(), u"Unable to connect. Please check your internet connection."_s);
+    EXPECT_EQ(await(db.getDirtyPatients(device->account.clinicId)).size(), 1);
+
+    test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
+    device->sync();
+    EXPECT_TRUE(await(db.getDirtyPatients(device->account.clinicId)).isEmpty());
+}
+
+TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
+{
+    AppDatabase &db = *device->db;
+    const QString clinic = device->account.clinicId;
+    const auto patient = localPatient(clinic, u"Hina"_s, u"0366"_s);
+    await(db.upsertPatientRow(patient));
+    const DateTime at = DateTime::now();
+    const auto report = [&](const QString &fileName, const QString &localPath) {
+        auto row = LabReportsTableCompanion::insert({ .id = newId(),
+            .clinicId = clinic,
+            .patientId = patient.id.value().value(),
+            .reportType = u"Blood"_s,
+            .createdAt = at,
+            .updatedAt = at });
+        row.fileName = fileName;
+        row.localFilePath = localPath;
+        row.localOp = u"insert"_s;
+        return row;
+    };
+    auto uploaded = report(u"scan (1).pdf"_s, {});
+    const QString uploadedId = uploaded.id.value().value();
+    const QString cached
+        = await(cacheLabFile(*device->documents, uploadedId, u"scan (1).pdf"_s, "%PDF-1.4 bytes"));
+    uploaded.localFilePath = cached;
+    await(db.upsertLabReportRow(uploaded));
+    const auto missing = report(u"gone.pdf"_s, device->dir.filePath(u"lab_report_uploads/x/gone.pdf"_s));
+    await(db.upsertLabReportRow(missing));
+
+    device->sync();
+    EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+    const auto done = rowOf(db, db.labReportsTable(), uploadedId);
+    const QString expectedPath
+        = clinic + u'/' + patient.id.value().value() + u'/' + uploadedId + u"_scan__1_.pdf"_s;
+    EXPECT_EQ(done->filePath, expectedPath);
+    EXPECT_EQ(done->status, u"ready"_s);
+    EXPECT_FALSE(done->localFilePath.has_value());
+    EXPECT_EQ(done->localOp, u"none"_s);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(cached).path()));
+    const QCborMap remote = remoteRow(*device->client, u"lab_reports"_s, uploadedId);
+    EXPECT_EQ(remote.value(u"status"_s).toString(), u"ready"_s);
+    EXPECT_EQ(remote.value(u"file_path"_s).toString(), expectedPath);
+
+    // A file removed by hand only loses its path; the report itself is still pushed.
+    const auto gone = rowOf(db, db.labReportsTable(), missing.id.value().value());
+    EXPECT_FALSE(gone->localFilePath.has_value());
+    EXPECT_FALSE(gone->filePath.has_value());
+    EXPECT_EQ(gone->status, u"pending"_s);
+}
+
+} // namespace
+} // namespace tovira

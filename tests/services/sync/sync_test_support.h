@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/supabase/standin_accounts.h"
+#include "services/local_db/app_database.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+#include "services/sync/sync_service.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace tovira::test {
+
+inline QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+/// A stand-in control request (faults, settings); DELETE when `remove` is set.
+inline void standInControl(
+    const StandIn &standIn, const QString &what, const QJsonObject &body, bool remove = false)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(standIn.url + u"/_standin/"_s + what));
+    request.setRawHeader("X-Standin-Control", standIn.controlToken.toUtf8());
+    request.setRawHeader("Content-Type", "application/json");
+    const QByteArray json = QJsonDocument(body).toJson();
+    QNetworkReply *reply
+        = remove ? manager.sendCustomRequest(request, "DELETE", json) : manager.post(request, json);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
+        << reply->readAll().data();
+    reply->deleteLater();
+}
+
+/// One device of a clinic: its own local database in a temporary documents folder, its own
+/// signed-in backend client and an engine over both.
+struct SyncDevice
+{
+    SyncDevice(const StandIn &standIn, const QString &fullName, const QString &clinicName,
+        const QString &inviteCode = {})
+        : documents(std::make_shared<FixedDocumentsFolder>(dir.path()))
+        , db(std::make_shared<AppDatabase>(std::make_shared<InMemorySecureStore>(), documents))
+        , client(std::make_unique<SupabaseClient>(standInOptions(standIn)))
+        , account(signUpOn(*client, fullName, clinicName, inviteCode))
+        , engine(makeEngine())
+    {
+        QObject::connect(client.get(), &SupabaseClient::requestStarted,
+            [this](const HttpRequest &request) { requests.append(request); });
+    }
+    ~SyncDevice() { await(db->close()); }
+
+    std::unique_ptr<SyncService> makeEngine()
+    {
+        SupabaseClient &c = *client;
+        return std::make_unique<SyncService>(db, PatientService(c), VisitService(c), MedicineService(c),
+            PrescriptionService(c), AppointmentService(c), InvoiceService(c), LabReportService(c),
+            ClinicService(c), DoctorService(c), ExpenseService(c), PharmacyService(c));
+    }
+
+    void sync() { await(engine->syncAll(account.clinicId, account.userId)); }
+
+    [[nodiscard]] qsizetype requestsTo(const QByteArray &method, const QString &table) const
+    {
+        return std::count_if(requests.begin(), requests.end(), [&](const HttpRequest &r) {
+            return r.method == method && r.url.path() == u"/rest/v1/"_s + table;
+        });
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<FixedDocumentsFolder> documents;
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<SupabaseClient> client;
+    TestAccount account;
+    std::unique_ptr<SyncService> engine;
+    QList<HttpRequest> requests;
+};
+
+inline PatientsTableCompanion localPatient(const QString &clinicId, const QString &name,
+    const QString &mobile,
+    DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000))
+{
+    auto row = PatientsTableCompanion::insert({ .id = newId(),
+        .clinicId = clinicId,
+        .fullName = name,
+        .mobile = mobile,
+        .createdAt = at,
+        .updatedAt = at });
+    row.localOp = u"insert"_s;
+    return row;
+}
+
+} // namespace tovira::test
+
+namespace tovira::test {
+
+/// Lets queued deliveries (live queries) run.
+inline void drainEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace tovira::test
