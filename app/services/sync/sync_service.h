@@ -1,11 +1,6 @@
 #pragma once
 
-// The backend query builder and the local query layer both declare tovira::SortOrder; the engine
-// sees both, so the backend one is read under another name here. Nothing in this area calls a
-// function that takes it.
-#define SortOrder PostgrestSortOrder
 #include "platform/supabase/postgrest_query.h"
-#undef SortOrder
 
 #include "core/utils/date_time.h"
 #include "models/sync_error.h"
