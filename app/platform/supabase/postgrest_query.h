@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/sort_order.h"
+
 #include "platform/supabase/http_transport.h"
 
 #include <QByteArray>
@@ -18,7 +20,6 @@ namespace tovira {
 
 class SupabaseClient;
 
-enum class SortOrder { Ascending, Descending };
 enum class NullsOrder { Default, First, Last };
 
 /// One request to a table of the REST interface, built step by step and then sent:
