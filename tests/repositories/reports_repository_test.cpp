@@ -131,7 +131,7 @@ TEST_F(ReportsFigures, ExpensesSumPerCategoryInOrderOfFirstOccurrence)
 
 TEST_F(ReportsFigures, AnyFailedReadGivesTheWholeLocalSummary)
 {
-    for (const QString table : { u"patients"_s, u"visits"_s, u"expenses"_s }) {
+    for (const QString &table : { u"patients"_s, u"visits"_s, u"expenses"_s }) {
         SCOPED_TRACE(table.toStdString());
         control("DELETE", u"/_standin/faults"_s, QJsonObject { { "user"_L1, account.userId } });
         ASSERT_EQ(control("POST", u"/_standin/faults"_s,
