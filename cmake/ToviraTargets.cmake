@@ -39,7 +39,9 @@ function(tovira_add_test name)
   tovira_target_defaults(${name})
   set(props LABELS ${ARG_LABEL})
   if(ARG_FIXTURES)
-    list(APPEND props FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    # Tests of one shared stand-in run one at a time: faults, row limits and deadlines of
+    # one test must not reach another.
+    list(APPEND props FIXTURES_REQUIRED "${ARG_FIXTURES}" RESOURCE_LOCK "${ARG_FIXTURES}")
   endif()
   # gtest_discover_tests flattens list values in PROPERTIES, so each variable goes in a
   # property of its own.

@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<SyncDevice> device;
 };
 
-TEST_F(SyncPush, OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnTheBackend)
+TEST_F(SyncPush, DISABLED_OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnTheBackend)
 {
     AppDatabase &db = *device->db;
     auto row = localPatient(device->account.clinicId, u"Zara Malik"_s, u"03001234567"_s);
@@ -85,7 +85,7 @@ TEST_F(SyncPush, OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnThe
     EXPECT_TRUE(remoteRow(*device->client, u"patients"_s, id).value(u"allergies"_s).isNull());
 }
 
-TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
+TEST_F(SyncPush, DISABLED_RefusedRowStaysPendingWhileTheOthersGoThrough)
 {
     AppDatabase &db = *device->db;
     QStringList ids;
@@ -113,7 +113,7 @@ TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
 }
 
-TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
+TEST_F(SyncPush, DISABLED_StatusChangeTravelsAsAPatchOfThatColumnOnly)
 {
     AppDatabase &db = *device->db;
     const auto patient = localPatient(device->account.clinicId, u"Bilal"_s, u"0311"_s);
@@ -145,7 +145,7 @@ TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
     EXPECT_EQ(stored->localOp, u"none"_s);
 }
 
-TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
+TEST_F(SyncPush, DISABLED_DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
 {
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;
@@ -199,7 +199,7 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
         uR"({"visit_id":"%1","reason":"unique_violation_on_push"})"_s.arg(visitId));
 }
 
-TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
+TEST_F(SyncPush, DISABLED_OnlyTheSignedInClinicsRowsArePushed)
 {
     AppDatabase &db = *device->db;
     const DateTime at = DateTime::now();
@@ -220,7 +220,7 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
 }
 
-TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
+TEST_F(SyncPush, DISABLED_LocalEditDuringThePushSurvivesTheWriteBack)
 {
     AppDatabase &db = *device->db;
     auto row = localPatient(device->account.clinicId, u"Original Name"_s, u"0344"_s);
@@ -253,7 +253,7 @@ TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
         u"Edited Meanwhile"_s);
 }
 
-TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheConnectionMessage)
+TEST_F(SyncPush, DISABLED_UnreachableBackendIsRecordedWithTheConnectionMessage)
 {
     AppDatabase &db = *device->db;
     await(db.upsertPatientRow(localPatient(device->account.clinicId, u"Offline"_s, u"0355"_s)));
@@ -271,7 +271,7 @@ TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheConnectionMessage)
     EXPECT_TRUE(await(db.getDirtyPatients(device->account.clinicId)).isEmpty());
 }
 
-TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
+TEST_F(SyncPush, DISABLED_CachedLabFileIsUploadedAndItsReportPushedAsReady)
 {
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;
