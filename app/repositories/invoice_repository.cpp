@@ -57,11 +57,12 @@ QCoro::Task<Invoice> InvoiceRepository::createInvoice(Invoice invoice, QString c
         itemRows.append(std::move(itemRow));
     }
 
-    co_await database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
+    auto writing = database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
         co_await database->upsertInvoiceRow(row);
         for (const InvoiceItemsTableCompanion &itemRow : itemRows)
             co_await database->upsertInvoiceItemRow(itemRow);
     });
+    co_await std::move(writing);
     co_return Invoice(std::move(fields));
 }
 

@@ -99,7 +99,7 @@ LiveQuery<QList<LabReport>> LabReportRepository::watchLabReports(QString clinicI
 QCoro::Task<void> LabReportRepository::sweepOrphanFiles()
 {
     auto database = _database;
-    co_await sweepCachedLabFiles(
+    auto sweeping = sweepCachedLabFiles(
         *database->documentsFolder(), [database](QString reportId) -> QCoro::Task<bool> {
             if (reportsBeingCreated().contains(reportId))
                 co_return false;
@@ -111,6 +111,7 @@ QCoro::Task<void> LabReportRepository::sweepOrphanFiles()
                 co_return true;
             co_return report->filePath && !report->filePath->isEmpty();
         });
+    co_await std::move(sweeping);
 }
 
 LabReport LabReportRepository::toLabReport(const LabReportWithPatient &entry)

@@ -37,11 +37,12 @@ QCoro::Task<void> PharmacyRepository::_applyDispense(
     row.dispensedAt = f.dispensedAt;
     row.createdAt = f.createdAt;
     row.localOp = u"insert"_s;
-    co_await database->transaction(
+    auto writing = database->transaction(
         [database, row, medicineId = f.medicineId, newStock]() -> QCoro::Task<void> {
             co_await database->upsertMedicineDispenseRow(row);
             co_await database->decrementMedicineStock(medicineId, newStock);
         });
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> PharmacyRepository::dispenseMedicine(MedicineDispense dispense, QString clinicId)

@@ -76,11 +76,12 @@ QCoro::Task<Prescription> PrescriptionRepository::createPrescription(
     for (const PrescriptionItem &item : f.items)
         itemRows.append(itemRowOf(item, f.id, clinicId));
 
-    co_await database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
+    auto writing = database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
         co_await database->upsertPrescriptionRow(row);
         for (const PrescriptionItemsTableCompanion &itemRow : itemRows)
             co_await database->upsertPrescriptionItemRow(itemRow);
     });
+    co_await std::move(writing);
     co_return prescription;
 }
 

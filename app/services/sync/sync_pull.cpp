@@ -206,53 +206,65 @@ QCoro::Task<void> SyncService::_pullAll(QString clinicId)
     const auto byIdIn = [&db](auto table) {
         return [&db, table](QString id) { return anyClinicRow(db, table, std::move(id)); };
     };
-    co_await pullTable(
+    auto pullingPatients = pullTable(
         u"patients"_s, db.patientsTable(), true, clinicId,
         [this](DateTime since) { return _patientService.pullPatientsSince(since); },
         [&db, clinicId](QString id) { return db.getPatientById(std::move(id), clinicId); });
-    co_await pullTable(
+    co_await std::move(pullingPatients);
+    auto pullingVisits = pullTable(
         u"visits"_s, db.visitsTable(), false, clinicId,
         [this](DateTime since) { return _visitService.pullVisitsSince(since); }, byIdIn(db.visitsTable()));
-    co_await pullTable(
+    co_await std::move(pullingVisits);
+    auto pullingMedicines = pullTable(
         u"medicines"_s, db.medicinesTable(), true, clinicId,
         [this](DateTime since) { return _medicineService.pullMedicinesSince(since); },
         [&db](QString id) { return db.getMedicineById(std::move(id)); });
-    co_await pullTable(
+    co_await std::move(pullingMedicines);
+    auto pullingDoctors = pullTable(
         u"doctors"_s, db.doctorsTable(), true, clinicId,
         [this](DateTime since) { return _doctorService.pullDoctorsSince(since); },
         [&db](QString id) { return db.getDoctorById(std::move(id)); });
-    co_await pullTable(
+    co_await std::move(pullingDoctors);
+    auto pullingExpenses = pullTable(
         u"expenses"_s, db.expensesTable(), true, clinicId,
         [this](DateTime since) { return _expenseService.pullExpensesSince(since); },
         [&db](QString id) { return db.getExpenseById(std::move(id)); });
-    co_await pullTable(
+    co_await std::move(pullingExpenses);
+    auto pullingPrescriptions = pullTable(
         u"prescriptions"_s, db.prescriptionsTable(), false, clinicId,
         [this](DateTime since) { return _prescriptionService.pullPrescriptionsSince(since); },
         [&db](QString id) { return db.getPrescriptionById(std::move(id)); });
-    co_await pullTable(
+    co_await std::move(pullingPrescriptions);
+    auto pullingPrescriptionItems = pullTable(
         u"prescription_items"_s, db.prescriptionItemsTable(), false, clinicId,
         [this](DateTime since) { return _prescriptionService.pullPrescriptionItemsSince(since); },
         byIdIn(db.prescriptionItemsTable()));
-    co_await pullTable(
+    co_await std::move(pullingPrescriptionItems);
+    auto pullingMedicineDispenses = pullTable(
         u"medicine_dispenses"_s, db.medicineDispensesTable(), false, clinicId,
         [this](DateTime since) { return _pharmacyService.pullMedicineDispensesSince(since); },
         byIdIn(db.medicineDispensesTable()));
-    co_await pullTable(
+    co_await std::move(pullingMedicineDispenses);
+    auto pullingAppointments = pullTable(
         u"appointments"_s, db.appointmentsTable(), true, clinicId,
         [this](DateTime since) { return _appointmentService.pullAppointmentsSince(since); },
         [&db, clinicId](QString id) { return db.getAppointmentById(std::move(id), clinicId); });
-    co_await pullTable(
+    co_await std::move(pullingAppointments);
+    auto pullingInvoices = pullTable(
         u"invoices"_s, db.invoicesTable(), true, clinicId,
         [this](DateTime since) { return _invoiceService.pullInvoicesSince(since); },
         [&db, clinicId](QString id) { return db.getInvoiceById(std::move(id), clinicId); });
-    co_await pullTable(
+    co_await std::move(pullingInvoices);
+    auto pullingInvoiceItems = pullTable(
         u"invoice_items"_s, db.invoiceItemsTable(), false, clinicId,
         [this](DateTime since) { return _invoiceService.pullInvoiceItemsSince(since); },
         byIdIn(db.invoiceItemsTable()));
-    co_await pullTable(
+    co_await std::move(pullingInvoiceItems);
+    auto pullingLabReports = pullTable(
         u"lab_reports"_s, db.labReportsTable(), true, clinicId,
         [this](DateTime since) { return _labReportService.pullLabReportsSince(since); },
         [&db, clinicId](QString id) { return db.getLabReportById(std::move(id), clinicId); });
+    co_await std::move(pullingLabReports);
 }
 
 QCoro::Task<void> SyncService::_refreshClinicCache(QString clinicId)

@@ -146,30 +146,32 @@ QList<Data> ofClinic(QList<Data> rows, const QString &clinicId)
 QCoro::Task<void> SyncService::_pushPatients(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyPatients(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->patientsTable(), u"patients"_s,
         [this, userId](const PatientsTableData &row) {
             return _patientService.pushPatient(sync_rows::toRecord(row), row.createdBy.value_or(userId));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushVisits(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyVisits(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->visitsTable(), u"visits"_s,
         [this, userId](const VisitsTableData &row) {
             return _visitService.pushVisit(
                 sync_rows::toRecord(row), row.createdBy.value_or(userId), row.doctorId, row.patientId);
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushMedicines(QString clinicId)
 {
     auto rows = co_await _db->getDirtyMedicines(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->medicinesTable(), u"medicines"_s,
         [this](const MedicinesTableData &row) {
             if (row.localOp == statusOp)
@@ -177,12 +179,13 @@ QCoro::Task<void> SyncService::_pushMedicines(QString clinicId)
             return _medicineService.pushMedicine(sync_rows::toRecord(row));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushDoctors(QString clinicId)
 {
     auto rows = co_await _db->getDirtyDoctors(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->doctorsTable(), u"doctors"_s,
         [this](const DoctorsTableData &row) {
             if (row.localOp == statusOp)
@@ -190,17 +193,19 @@ QCoro::Task<void> SyncService::_pushDoctors(QString clinicId)
             return _doctorService.pushDoctor(sync_rows::toRecord(row));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushExpenses(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyExpenses(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->expensesTable(), u"expenses"_s,
         [this, userId](const ExpensesTableData &row) {
             return _expenseService.pushExpense(sync_rows::toRecord(row), row.recordedBy.value_or(userId));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushPrescriptions(QString clinicId)
@@ -251,30 +256,32 @@ QCoro::Task<void> SyncService::_pushPrescriptions(QString clinicId)
 QCoro::Task<void> SyncService::_pushPrescriptionItems(QString clinicId)
 {
     auto all = co_await _db->getDirtyPrescriptionItems();
-    co_await pushRows(
+    auto pushing = pushRows(
         ofClinic(std::move(all), clinicId), _db->prescriptionItemsTable(), u"prescription_items"_s,
         [this](const PrescriptionItemsTableData &row) {
             return _prescriptionService.pushPrescriptionItem(sync_rows::toRecord(row));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushMedicineDispenses(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyMedicineDispenses(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->medicineDispensesTable(), u"medicine_dispenses"_s,
         [this, userId](const MedicineDispensesTableData &row) {
             return _pharmacyService.pushMedicineDispense(
                 sync_rows::toRecord(row), row.dispensedBy.value_or(userId));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushAppointments(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyAppointments(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->appointmentsTable(), u"appointments"_s,
         [this, userId](const AppointmentsTableData &row) {
             if (row.localOp == statusOp)
@@ -282,12 +289,13 @@ QCoro::Task<void> SyncService::_pushAppointments(QString clinicId, QString userI
             return _appointmentService.pushAppointment(sync_rows::toRecord(row), userId);
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushInvoices(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyInvoices(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->invoicesTable(), u"invoices"_s,
         [this, userId](const InvoicesTableData &row) {
             if (row.localOp == statusOp)
@@ -295,17 +303,19 @@ QCoro::Task<void> SyncService::_pushInvoices(QString clinicId, QString userId)
             return _invoiceService.pushInvoice(sync_rows::toRecord(row), row.createdBy.value_or(userId));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushInvoiceItems(QString clinicId)
 {
     auto rows = co_await _db->getDirtyInvoiceItems(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->invoiceItemsTable(), u"invoice_items"_s,
         [this](const InvoiceItemsTableData &row) {
             return _invoiceService.pushInvoiceItem(sync_rows::toRecord(row));
         },
         answerInClinic);
+    co_await std::move(pushing);
 }
 
 QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
@@ -363,7 +373,7 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
 QCoro::Task<void> SyncService::_pushLabReports(QString clinicId, QString userId)
 {
     auto rows = co_await _db->getDirtyLabReports(clinicId);
-    co_await pushRows(
+    auto pushing = pushRows(
         std::move(rows), _db->labReportsTable(), u"lab_reports"_s,
         [this, userId](const LabReportsTableData &row) {
             return _labReportService.pushLabReport(sync_rows::toRecord(row), row.uploadedBy.value_or(userId));
@@ -373,6 +383,7 @@ QCoro::Task<void> SyncService::_pushLabReports(QString clinicId, QString userId)
             changes.createdAt = {};
             return changes;
         });
+    co_await std::move(pushing);
 }
 
 } // namespace tovira

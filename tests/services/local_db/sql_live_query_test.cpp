@@ -117,10 +117,11 @@ TEST_F(SqlLiveQuery, NestedFailureRollsBackItsSavepointOnly)
     const int kept = test::await(db.transaction([&]() -> QCoro::Task<int> {
         co_await db.insertRow(doctors, doctor(u"outer"_s));
         try {
-            co_await db.transaction([&]() -> QCoro::Task<> {
+            auto writing = db.transaction([&]() -> QCoro::Task<> {
                 co_await db.insertRow(doctors, doctor(u"inner"_s));
                 co_await db.insertRow(doctors, doctor(u"inner"_s)); // primary-key violation
             });
+            co_await std::move(writing);
         } catch (const SqlError &) {
         }
         co_return int((co_await SelectQuery(&db, doctors).get()).size());
@@ -132,8 +133,9 @@ TEST_F(SqlLiveQuery, NestedFailureRollsBackItsSavepointOnly)
     // A failure that leaves the outer action rolls everything back.
     EXPECT_THROW(test::await(db.transaction([&]() -> QCoro::Task<> {
         co_await db.insertRow(doctors, doctor(u"second"_s));
-        co_await db.transaction(
+        auto writing = db.transaction(
             [&]() -> QCoro::Task<> { co_await db.insertRow(doctors, doctor(u"outer"_s)); });
+        co_await std::move(writing);
     })),
         SqlError);
     test::drainEvents();

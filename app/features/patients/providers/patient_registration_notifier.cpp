@@ -30,10 +30,11 @@ PatientRegistrationNotifier::PatientRegistrationNotifier(
 QCoro::Task<void> PatientRegistrationNotifier::registerPatient(Patient patient)
 {
     auto repository = _repository;
-    co_await runRecordOperation<PatientRegistrationNotifier, PatientRegistrationState, Patient>(this,
+    auto operation = runRecordOperation<PatientRegistrationNotifier, PatientRegistrationState, Patient>(this,
         &PatientRegistrationState::patient, _profile, u"register a patient"_s,
         [repository, patient](
             UserProfile user) { return registerUnlessDuplicate(repository, patient, user); });
+    co_await std::move(operation);
 }
 
 PatientEditNotifier::PatientEditNotifier(
@@ -47,10 +48,11 @@ PatientEditNotifier::PatientEditNotifier(
 QCoro::Task<void> PatientEditNotifier::update(Patient patient)
 {
     auto repository = _repository;
-    co_await runRecordOperation<PatientEditNotifier, PatientEditState, Patient>(this,
+    auto operation = runRecordOperation<PatientEditNotifier, PatientEditState, Patient>(this,
         &PatientEditState::patient, _profile, u"edit a patient"_s, [repository, patient](UserProfile user) {
             return repository->updatePatient(patient, user.clinicId());
         });
+    co_await std::move(operation);
 }
 
 } // namespace tovira

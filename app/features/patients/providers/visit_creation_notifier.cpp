@@ -18,13 +18,14 @@ VisitCreationNotifier::VisitCreationNotifier(
 QCoro::Task<void> VisitCreationNotifier::createVisit(Visit visit)
 {
     auto repository = _repository;
-    co_await runRecordOperation<VisitCreationNotifier, VisitCreationState, Visit>(this,
+    auto operation = runRecordOperation<VisitCreationNotifier, VisitCreationState, Visit>(this,
         &VisitCreationState::visit, _profile, u"create a visit"_s, [repository, visit](UserProfile user) {
             Visit::Fields fields = visit.fields();
             if (!fields.doctorId)
                 fields.doctorId = user.id();
             return repository->createVisit(Visit(std::move(fields)), user.clinicId());
         });
+    co_await std::move(operation);
 }
 
 PrescriptionCreationNotifier::PrescriptionCreationNotifier(
@@ -38,7 +39,7 @@ PrescriptionCreationNotifier::PrescriptionCreationNotifier(
 QCoro::Task<void> PrescriptionCreationNotifier::create(Prescription prescription)
 {
     auto repository = _repository;
-    co_await runRecordOperation<PrescriptionCreationNotifier, PrescriptionCreationState, Prescription>(this,
+    auto operation = runRecordOperation<PrescriptionCreationNotifier, PrescriptionCreationState, Prescription>(this,
         &PrescriptionCreationState::prescription, _profile, u"create a prescription"_s,
         [repository, prescription](UserProfile user) {
             Prescription::Fields fields = prescription.fields();
@@ -46,6 +47,7 @@ QCoro::Task<void> PrescriptionCreationNotifier::create(Prescription prescription
                 fields.doctorId = user.id();
             return repository->createPrescription(Prescription(std::move(fields)), user.clinicId());
         });
+    co_await std::move(operation);
 }
 
 } // namespace tovira
