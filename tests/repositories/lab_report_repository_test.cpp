@@ -98,7 +98,7 @@ TEST_F(LabReportRepositoryTest, SweepRemovesOrphanAndUploadedFoldersAndKeepsWait
     EXPECT_TRUE(QFile::exists(stray.fileName()));
 }
 
-TEST_F(LabReportRepositoryTest, DISABLED_SweepLeavesAReportBeingCreatedAlone)
+TEST_F(LabReportRepositoryTest, SweepLeavesAReportBeingCreatedAlone)
 {
     // The report's file is written, its row is not yet: the database is still opening.
     auto gated = std::make_shared<GatedSecureStore>();

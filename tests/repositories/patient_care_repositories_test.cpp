@@ -48,7 +48,7 @@ protected:
 
 // Every write kind over a row in each state it can meet: a whole-row write sets its own
 // operation, the flag change keeps a pending one, a stock change always ends "stock_pending".
-TEST_F(PatientCareRepositories, DISABLED_WritesLeaveThePendingOperationOfTheirKind)
+TEST_F(PatientCareRepositories, WritesLeaveThePendingOperationOfTheirKind)
 {
     struct WriteKind
     {
@@ -191,7 +191,7 @@ TEST_F(PatientCareRepositories, VisitRecordsItsDoctorAsCreator)
     EXPECT_TRUE(run(visits->watchVisitsForPatient(u"p1"_s, u"clinic-b"_s).first()).isEmpty());
 }
 
-TEST_F(PatientCareRepositories, DISABLED_PrescriptionIsStoredWithItsLinesUnderItsOwnId)
+TEST_F(PatientCareRepositories, PrescriptionIsStoredWithItsLinesUnderItsOwnId)
 {
     run(prescriptions->createPrescription(
         prescription(u"rx1"_s, u"v1"_s,
@@ -208,7 +208,7 @@ TEST_F(PatientCareRepositories, DISABLED_PrescriptionIsStoredWithItsLinesUnderIt
     EXPECT_EQ(stored->items().size(), 2);
 }
 
-TEST_F(PatientCareRepositories, DISABLED_PrescriptionRollsBackWholeWhenALineFails)
+TEST_F(PatientCareRepositories, PrescriptionRollsBackWholeWhenALineFails)
 {
     failWrites(u"prescription_items_table"_s, u"NEW.id = 'l3'"_s);
     const QString failure = failureOf(prescriptions->createPrescription(
@@ -221,7 +221,7 @@ TEST_F(PatientCareRepositories, DISABLED_PrescriptionRollsBackWholeWhenALineFail
     EXPECT_EQ(text(u"SELECT COUNT(*) FROM prescription_items_table"_s), u"0"_s);
 }
 
-TEST_F(PatientCareRepositories, DISABLED_SecondPrescriptionForAVisitIsRefusedAndWritesNothing)
+TEST_F(PatientCareRepositories, SecondPrescriptionForAVisitIsRefusedAndWritesNothing)
 {
     run(prescriptions->createPrescription(
         prescription(u"rx1"_s, u"v1"_s, { line(u"l1"_s, u"m1"_s, u"rx1"_s) }), clinic));

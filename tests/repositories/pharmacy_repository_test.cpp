@@ -77,7 +77,7 @@ TEST_F(PharmacyRepositoryTest, BatchStopsAtAFailureAndKeepsTheDispensingsBeforeI
     EXPECT_EQ(text(u"SELECT group_concat(id) FROM medicine_dispenses_table"_s), u"d1"_s);
 }
 
-TEST_F(PharmacyRepositoryTest, DISABLED_RecentListHoldsTheFiftyNewestOfTheClinic)
+TEST_F(PharmacyRepositoryTest, RecentListHoldsTheFiftyNewestOfTheClinic)
 {
     run(medicines->createMedicine(medicine(u"m1"_s, u"Panadol"_s, 1000), clinic));
     for (int i = 0; i < 52; ++i) {
