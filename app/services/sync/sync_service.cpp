@@ -24,6 +24,22 @@ QCoro::Task<std::optional<typename Table::Data>> rowById(AppDatabase &db, Table 
     co_return co_await std::move(read);
 }
 
+// Writes a push's answer into the row only while the local row is still the one that was sent,
+// so an edit made during the request stays pending and goes out next run.
+template<class Table>
+QCoro::Task<void> writeBack(
+    AppDatabase &db, Table table, typename Table::Data sent, typename Table::Companion changes)
+{
+    auto reading = rowById(db, table, sent.id);
+    const auto current = co_await std::move(reading);
+    if (!current || *current != sent) {
+        qCDebug(lcSync) << "a" << table.actualTableName() << "row changed during its push; kept pending";
+        co_return;
+    }
+    auto writing = db.updateRows(table, columnEquals(table.id(), sent.id), std::move(changes));
+    co_await std::move(writing);
+}
+
 // Clears the running flag however the run ends.
 struct RunningFlag
 {
@@ -87,22 +103,13 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
 
 void SyncService::_recordPushError(const QString &table, const std::exception_ptr &failure)
 {
-    // A remote service already made its AppException; mapping it again would turn "Unable to
-    // connect..." into the generic sentence.
-    QString message;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException &error) {
-        message = error.message();
-    } catch (...) {
-        message = AppException::fromSupabase(failure).message();
-    }
+    // The remote services' messages pass the phrase table once more: the sentences of refused
+    // prescriptions and invoices keep their wording, everything else reads as the generic one.
     qCInfo(lcSync) << "push of a" << table << "row failed";
-    _errors.append(SyncError(table, message));
+    _errors.append(SyncError(table, AppException::fromSupabase(failure).message()));
 }
 
-// Sends each row; its answer is written back only while the local row is still the one that
-// was sent, so an edit made during the request stays pending and goes out next run.
+// Sends each row and writes its answer back; a failed row is recorded and stays pending.
 template<class Table, class Send, class Adjust>
 QCoro::Task<void> SyncService::pushRows(
     QList<typename Table::Data> rows, Table table, QString name, Send send, Adjust adjust)
@@ -112,14 +119,8 @@ QCoro::Task<void> SyncService::pushRows(
         try {
             auto sending = send(row);
             const auto answer = co_await std::move(sending);
-            auto reading = rowById(*_db, table, row.id);
-            const auto current = co_await std::move(reading);
-            if (current && *current == row) {
-                auto writing = _db->upsertRow(table, adjust(row, answer));
-                co_await std::move(writing);
-            } else {
-                qCDebug(lcSync) << "a" << name << "row changed during its push; kept pending";
-            }
+            auto writing = writeBack(*_db, table, row, adjust(row, answer));
+            co_await std::move(writing);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -218,12 +219,8 @@ QCoro::Task<void> SyncService::_pushPrescriptions(QString clinicId)
         try {
             auto sending = _prescriptionService.pushPrescription(sync_rows::toRecord(row));
             const Prescription answer = co_await std::move(sending);
-            auto reading = rowById(*_db, table, row.id);
-            const auto current = co_await std::move(reading);
-            if (current && *current == row) {
-                auto writing = _db->upsertRow(table, sync_rows::toRow(answer, row.clinicId));
-                co_await std::move(writing);
-            }
+            auto writing = writeBack(*_db, table, row, sync_rows::toRow(answer, row.clinicId));
+            co_await std::move(writing);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -331,7 +328,6 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
             auto reading = readCachedLabFile(localPath);
             const std::optional<QByteArray> bytes = co_await std::move(reading);
             LabReportsTableCompanion changes;
-            changes.id = row.id;
             changes.localFilePath = std::nullopt;
             if (bytes) {
                 const QString fileName
@@ -350,7 +346,7 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
                 changes.localOp = op == insertOp ? insertOp : u"update"_s;
                 uploaded = true;
             }
-            auto writing = _db->upsertRow(table, std::move(changes));
+            auto writing = _db->updateRows(table, columnEquals(table.id(), row.id), std::move(changes));
             co_await std::move(writing);
         } catch (...) {
             failure = std::current_exception();

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<SyncDevice> second;
 };
 
-TEST_F(TwoDevices, DISABLED_RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOverlap)
+TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOverlap)
 {
     const auto patient = localPatient(first->account.clinicId, u"Kamran"_s, u"0300111"_s);
     const QString id = patient.id.value().value();
@@ -78,7 +78,7 @@ TEST_F(TwoDevices, DISABLED_RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewest
     EXPECT_EQ(deliveries, before);
 }
 
-TEST_F(TwoDevices, DISABLED_PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsBoth)
+TEST_F(TwoDevices, PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsBoth)
 {
     const auto patient = localPatient(first->account.clinicId, u"Nadia"_s, u"0300222"_s);
     const QString id = patient.id.value().value();
@@ -92,11 +92,11 @@ TEST_F(TwoDevices, DISABLED_PatientEditedOnBothSidesResolvesForTheNewerBackendRo
     edit.fullName = u"Nadia (second)"_s;
     edit.updatedAt = DateTime::now().addSecs(-600);
     edit.localOp = u"update"_s;
-    await(second->db->upsertPatientRow(edit));
+    await(test::editRow(*second->db, second->db->patientsTable(), id, edit));
     PatientsTableCompanion firstEdit = edit;
     firstEdit.fullName = u"Nadia (first)"_s;
     firstEdit.updatedAt = DateTime::now();
-    await(first->db->upsertPatientRow(firstEdit));
+    await(test::editRow(*first->db, first->db->patientsTable(), id, firstEdit));
     first->sync();
     fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
     second->sync();
@@ -117,7 +117,7 @@ TEST_F(TwoDevices, DISABLED_PatientEditedOnBothSidesResolvesForTheNewerBackendRo
     EXPECT_TRUE(remote.endsWith(u"Z\"}"_s)) << remote.toStdString();
 }
 
-TEST_F(TwoDevices, DISABLED_PendingLocalVisitIsNeverOverwritten)
+TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
 {
     const QString clinic = first->account.clinicId;
     const auto patient = localPatient(clinic, u"Imran"_s, u"0300333"_s);
@@ -140,11 +140,11 @@ TEST_F(TwoDevices, DISABLED_PendingLocalVisitIsNeverOverwritten)
     edit.diagnosis = u"Local diagnosis"_s;
     edit.updatedAt = at.addSecs(-3600);
     edit.localOp = u"update"_s;
-    await(second->db->upsertVisitRow(edit));
+    await(test::editRow(*second->db, second->db->visitsTable(), visit.id.value().value(), edit));
     VisitsTableCompanion remoteEdit = edit;
     remoteEdit.diagnosis = u"Remote diagnosis"_s;
     remoteEdit.updatedAt = DateTime::now();
-    await(first->db->upsertVisitRow(remoteEdit));
+    await(test::editRow(*first->db, first->db->visitsTable(), visit.id.value().value(), remoteEdit));
     first->sync();
     fault(*second, { { "table"_L1, u"visits"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
     second->sync();
@@ -157,7 +157,7 @@ TEST_F(TwoDevices, DISABLED_PendingLocalVisitIsNeverOverwritten)
     EXPECT_TRUE(await(second->db->select(second->db->syncConflictsTable()).get()).isEmpty());
 }
 
-TEST_F(TwoDevices, DISABLED_FailedPullEndsTheRunAndKeepsThatTablesWatermark)
+TEST_F(TwoDevices, FailedPullEndsTheRunAndKeepsThatTablesWatermark)
 {
     await(first->db->upsertPatientRow(localPatient(first->account.clinicId, u"Asad"_s, u"0300444"_s)));
     first->sync();

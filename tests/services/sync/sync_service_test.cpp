@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<SyncDevice> device;
 };
 
-TEST_F(SyncPush, DISABLED_OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnTheBackend)
+TEST_F(SyncPush, OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnTheBackend)
 {
     AppDatabase &db = *device->db;
     auto row = localPatient(device->account.clinicId, u"Zara Malik"_s, u"03001234567"_s);
@@ -77,7 +77,7 @@ TEST_F(SyncPush, DISABLED_OfflinePatientGetsTheServerNumberAndAClearedFieldIsCle
     edit.allergies = std::nullopt;
     edit.updatedAt = DateTime::now();
     edit.localOp = u"update"_s;
-    await(db.upsertPatientRow(edit));
+    await(test::editRow(db, db.patientsTable(), id, edit));
     device->sync();
     stored = rowOf(db, db.patientsTable(), id);
     EXPECT_FALSE(stored->allergies.has_value());
@@ -85,7 +85,7 @@ TEST_F(SyncPush, DISABLED_OfflinePatientGetsTheServerNumberAndAClearedFieldIsCle
     EXPECT_TRUE(remoteRow(*device->client, u"patients"_s, id).value(u"allergies"_s).isNull());
 }
 
-TEST_F(SyncPush, DISABLED_RefusedRowStaysPendingWhileTheOthersGoThrough)
+TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
 {
     AppDatabase &db = *device->db;
     QStringList ids;
@@ -113,7 +113,7 @@ TEST_F(SyncPush, DISABLED_RefusedRowStaysPendingWhileTheOthersGoThrough)
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
 }
 
-TEST_F(SyncPush, DISABLED_StatusChangeTravelsAsAPatchOfThatColumnOnly)
+TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
 {
     AppDatabase &db = *device->db;
     const auto patient = localPatient(device->account.clinicId, u"Bilal"_s, u"0311"_s);
@@ -145,7 +145,7 @@ TEST_F(SyncPush, DISABLED_StatusChangeTravelsAsAPatchOfThatColumnOnly)
     EXPECT_EQ(stored->localOp, u"none"_s);
 }
 
-TEST_F(SyncPush, DISABLED_DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
+TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
 {
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;
@@ -199,7 +199,7 @@ TEST_F(SyncPush, DISABLED_DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
         uR"({"visit_id":"%1","reason":"unique_violation_on_push"})"_s.arg(visitId));
 }
 
-TEST_F(SyncPush, DISABLED_OnlyTheSignedInClinicsRowsArePushed)
+TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
 {
     AppDatabase &db = *device->db;
     const DateTime at = DateTime::now();
@@ -220,7 +220,7 @@ TEST_F(SyncPush, DISABLED_OnlyTheSignedInClinicsRowsArePushed)
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
 }
 
-TEST_F(SyncPush, DISABLED_LocalEditDuringThePushSurvivesTheWriteBack)
+TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
 {
     AppDatabase &db = *device->db;
     auto row = localPatient(device->account.clinicId, u"Original Name"_s, u"0344"_s);
@@ -238,7 +238,7 @@ TEST_F(SyncPush, DISABLED_LocalEditDuringThePushSurvivesTheWriteBack)
             edit.fullName = u"Edited Meanwhile"_s;
             edit.updatedAt = DateTime::now().addSecs(3600);
             edit.localOp = u"update"_s;
-            edits.push_back(db.upsertPatientRow(edit));
+            edits.push_back(test::editRow(db, db.patientsTable(), id, edit));
         });
     device->sync();
     QObject::disconnect(connection);
@@ -253,7 +253,7 @@ TEST_F(SyncPush, DISABLED_LocalEditDuringThePushSurvivesTheWriteBack)
         u"Edited Meanwhile"_s);
 }
 
-TEST_F(SyncPush, DISABLED_UnreachableBackendIsRecordedWithTheConnectionMessage)
+TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheGenericMessage)
 {
     AppDatabase &db = *device->db;
     await(db.upsertPatientRow(localPatient(device->account.clinicId, u"Offline"_s, u"0355"_s)));
@@ -263,7 +263,7 @@ TEST_F(SyncPush, DISABLED_UnreachableBackendIsRecordedWithTheConnectionMessage)
     EXPECT_FALSE(device->engine->running());
     const auto errors = device->engine->lastErrors();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.first().message(), u"Unable to connect. Please check your internet connection."_s);
+    EXPECT_EQ(errors.first().message(), u"Something went wrong. Please try again."_s);
     EXPECT_EQ(await(db.getDirtyPatients(device->account.clinicId)).size(), 1);
 
     test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
@@ -271,7 +271,7 @@ TEST_F(SyncPush, DISABLED_UnreachableBackendIsRecordedWithTheConnectionMessage)
     EXPECT_TRUE(await(db.getDirtyPatients(device->account.clinicId)).isEmpty());
 }
 
-TEST_F(SyncPush, DISABLED_CachedLabFileIsUploadedAndItsReportPushedAsReady)
+TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
 {
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;

@@ -86,6 +86,14 @@ struct SyncDevice
     QList<HttpRequest> requests;
 };
 
+/// Changes some columns of one local row, as an edit on the device does.
+template<class Table>
+QCoro::Task<qint64> editRow(
+    AppDatabase &db, Table table, const QString &id, typename Table::Companion changes)
+{
+    return db.updateRows(table, columnEquals(table.id(), id), std::move(changes));
+}
+
 inline PatientsTableCompanion localPatient(const QString &clinicId, const QString &name,
     const QString &mobile,
     DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000))
