@@ -114,7 +114,8 @@ protected:
                                "'database or disk is full'); END")
                     .arg(table, event, when));
     }
-    /// The first column of the first row of a query, as text; empty when there is no row or it is NULL.
+    /// The first column of the first row of a query, as text (a real in its shortest form); empty when
+    /// there is no row or it is NULL.
     [[nodiscard]] QString text(const QString &sql)
     {
         SqlConnection *connection = run(database->openedConnection());
@@ -122,6 +123,8 @@ protected:
         if (rows.empty() || isNull(rows.front().at(0)))
             return {};
         const SqlValue &value = rows.front().at(0);
+        if (const auto *real = std::get_if<double>(&value))
+            return QString::number(*real);
         return std::holds_alternative<QString>(value) ? std::get<QString>(value)
                                                       : QString::number(std::get<qint64>(value));
     }

@@ -39,7 +39,7 @@ protected:
     InvoiceRepository &repository() { return *container.read(invoiceRepositoryProvider); }
 };
 
-TEST_F(InvoiceAccess, DISABLED_TotalComesFromTheLinesWhateverTheCallerPassed)
+TEST_F(InvoiceAccess, TotalComesFromTheLinesWhateverTheCallerPassed)
 {
     const Invoice stored = run(repository().createInvoice(
         invoice(u"i1"_s, { item(u"l1"_s, 2, 150.0), item(u"l2"_s, 1, 99.5) }), u"c1"_s));
@@ -75,7 +75,7 @@ TEST_F(InvoiceAccess, RefusedInvoicesWriteNothing)
     EXPECT_EQ(notifier().state().errorMessage, u"You must be logged in to create an invoice."_s);
 }
 
-TEST_F(InvoiceAccess, DISABLED_StatusChangeSetsNoBusyStateAndKeepsAPendingInsert)
+TEST_F(InvoiceAccess, StatusChangeSetsNoBusyStateAndKeepsAPendingInsert)
 {
     ASSERT_TRUE(run(notifier().create(invoice(u"i1"_s, { item(u"l1"_s, 1, 100.0) }))));
     notifier().setState({ .isLoading = false, .errorMessage = u"earlier failure"_s });
@@ -96,7 +96,7 @@ TEST_F(InvoiceAccess, DISABLED_StatusChangeSetsNoBusyStateAndKeepsAPendingInsert
     EXPECT_FALSE(notifier().state().isLoading);
 }
 
-TEST_F(InvoiceAccess, DISABLED_TodayRevenueCountsOnlyExactlyPaidInvoicesIssuedToday)
+TEST_F(InvoiceAccess, TodayRevenueCountsOnlyExactlyPaidInvoicesIssuedToday)
 {
     run(repository().createInvoice(
         invoice(u"paid"_s, { item(u"a"_s, 2, 150.0) }, test::at(20, 9), u"paid"_s), u"c1"_s));
