@@ -8,6 +8,7 @@
 #include "features/patients/providers/patient_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "platform/providers/app_database_provider.h"
+#include "platform/providers/backend_client_provider.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -38,6 +39,8 @@ protected:
         container.overrideWithValue(secureStoreProvider, std::shared_ptr<SecureStore>(store));
         container.overrideWithValue(documentsFolderProvider,
             std::shared_ptr<DocumentsFolder>(std::make_shared<FixedDocumentsFolder>(dir.path())));
+        // No backend here: nothing in these tests asks for a signed file address.
+        container.overrideWithValue(backendClientProvider, static_cast<SupabaseClient *>(nullptr));
         signIn(std::nullopt);
     }
     void TearDown() override
@@ -131,7 +134,7 @@ TEST_F(PatientCareProviders, RegistrationRefusesSignedOutAndDuplicates)
     EXPECT_FALSE(notifier->state().errorMessage);
 }
 
-TEST_F(PatientCareProviders, DISABLED_VisitAndPrescriptionWithoutADoctorGoToTheSignedInUser)
+TEST_F(PatientCareProviders, VisitAndPrescriptionWithoutADoctorGoToTheSignedInUser)
 {
     signIn(doctor(u"clinic-a"_s));
     auto visits = container.read(visitCreationProvider);
@@ -175,7 +178,7 @@ TEST_F(PatientCareProviders, TrackedMedicinesAreTheFirstTwoWithAThreshold)
     EXPECT_EQ(model.data(model.index(1), MedicineListModel::IdRole).toString(), u"m3"_s);
 }
 
-TEST_F(PatientCareProviders, DISABLED_StateHoldersWithoutARecordAnswerFalseWithTheirText)
+TEST_F(PatientCareProviders, StateHoldersWithoutARecordAnswerFalseWithTheirText)
 {
     auto dispense = container.read(dispenseFormProvider);
     EXPECT_FALSE(run(dispense->dispense(tovira::test::dispense(u"d1"_s, u"m1"_s, 1))));
