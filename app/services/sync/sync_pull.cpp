@@ -157,6 +157,9 @@ QCoro::Task<void> SyncService::merge(Table table, QString name, bool remoteWinsW
                       }) {
             if (!remoteWinsWhenNewer || updatedAtOf(record) < local->updatedAt)
                 co_return;
+            const auto ownPush = _ownPushes.constFind(ownPushKey(name, local->id));
+            if (ownPush != _ownPushes.cend() && *ownPush == sync_rows::storedTime(updatedAtOf(record)))
+                co_return;
             auto localJson = snapshot(*local);
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
             auto remoteJson = snapshot(record);

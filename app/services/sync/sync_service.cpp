@@ -26,18 +26,20 @@ QCoro::Task<std::optional<typename Table::Data>> rowById(AppDatabase &db, Table 
 
 // Writes a push's answer into the row only while the local row is still the one that was sent,
 // so an edit made during the request stays pending and goes out next run.
+// Gives false when the row was left alone.
 template<class Table>
-QCoro::Task<void> writeBack(
+QCoro::Task<bool> writeBack(
     AppDatabase &db, Table table, typename Table::Data sent, typename Table::Companion changes)
 {
     auto reading = rowById(db, table, sent.id);
     const auto current = co_await std::move(reading);
     if (!current || *current != sent) {
         qCDebug(lcSync) << "a" << table.actualTableName() << "row changed during its push; kept pending";
-        co_return;
+        co_return false;
     }
     auto writing = db.updateRows(table, columnEquals(table.id(), sent.id), std::move(changes));
     co_await std::move(writing);
+    co_return true;
 }
 
 // Clears the running flag however the run ends.
@@ -82,6 +84,7 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         co_return;
     const RunningFlag running(_running);
     _errors = {};
+    _ownPushes.clear();
 
     co_await _pushPatients(clinicId, userId);
     co_await _pushVisits(clinicId, userId);
@@ -119,8 +122,13 @@ QCoro::Task<void> SyncService::pushRows(
         try {
             auto sending = send(row);
             const auto answer = co_await std::move(sending);
-            auto writing = writeBack(*_db, table, row, adjust(row, answer));
-            co_await std::move(writing);
+            auto changes = adjust(row, answer);
+            std::optional<DateTime> stored;
+            if constexpr (requires { changes.updatedAt; })
+                stored = changes.updatedAt.value();
+            auto writing = writeBack(*_db, table, row, std::move(changes));
+            if (!co_await std::move(writing) && stored)
+                _ownPushes.insert(ownPushKey(name, row.id), *stored);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -18,6 +18,7 @@
 #include "services/local_db/app_database.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QLoggingCategory>
 #include <QString>
@@ -107,6 +108,14 @@ private:
     PharmacyService _pharmacyService;
     bool _running = false;
     QList<SyncError> _errors;
+    /// The stored time of this run's pushes whose write-back was skipped for a newer local
+    /// edit: a pulled row with that time is the device's own push coming back, not a change of
+    /// another device, and must not win over the edit.
+    QHash<QString, DateTime> _ownPushes;
+    [[nodiscard]] static QString ownPushKey(const QString &table, const QString &id)
+    {
+        return table + u'/' + id;
+    }
     Clock _clock = [] { return DateTime::now(); };
 };
 

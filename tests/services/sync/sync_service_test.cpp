@@ -227,7 +227,9 @@ TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
     const QString id = row.id.value().value();
     await(db.upsertPatientRow(row));
 
-    // The edit lands while the push request is in flight.
+    // The edit lands while the push request is in flight. The device's clock is a little
+    // behind the backend's, so the push's own answer, pulled again in the same run, is newer
+    // than the edit: it still must not win over it.
     std::vector<QCoro::Task<qint64>> edits;
     const auto connection = QObject::connect(
         device->client.get(), &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
@@ -236,7 +238,7 @@ TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
             PatientsTableCompanion edit;
             edit.id = id;
             edit.fullName = u"Edited Meanwhile"_s;
-            edit.updatedAt = DateTime::now().addSecs(3600);
+            edit.updatedAt = DateTime::now().addSecs(-5);
             edit.localOp = u"update"_s;
             edits.push_back(test::editRow(db, db.patientsTable(), id, edit));
         });
@@ -245,6 +247,7 @@ TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
     auto stored = rowOf(db, db.patientsTable(), id);
     EXPECT_EQ(stored->fullName, u"Edited Meanwhile"_s);
     EXPECT_EQ(stored->localOp, u"update"_s);
+    EXPECT_TRUE(await(db.select(db.syncConflictsTable()).get()).isEmpty());
 
     device->sync();
     stored = rowOf(db, db.patientsTable(), id);
