@@ -7,11 +7,21 @@
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/provider_container.h"
 
-#include <QCoreApplication>
+#include <QTest>
 
 namespace tovira::test {
 
 using namespace Qt::Literals::StringLiterals;
+
+/// The provider's value once it has left its loading state (or still loading after the time-out),
+/// watched meanwhile so that it is not released.
+template<class P>
+auto settledValue(ProviderContainer &container, const P &provider, int timeoutMs = 10000)
+{
+    ProviderSubscription keep = container.listen(provider, [](const auto &) {});
+    QTest::qWaitFor([&] { return !container.read(provider).isLoading(); }, timeoutMs);
+    return container.read(provider);
+}
 
 /// A local database behind a provider container signed in to clinic "c1" (or signed out).
 class ClinicOperationsTest : public DataAccessTest
@@ -37,10 +47,7 @@ protected:
     template<class P>
     auto settled(const P &provider)
     {
-        ProviderSubscription keep = container.listen(provider, [](const auto &) {});
-        for (int i = 0; i < 200 && container.read(provider).isLoading(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return container.read(provider);
+        return settledValue(container, provider);
     }
 
     void markPushed(const QString &table, const QString &id)

@@ -1,4 +1,4 @@
-#include "data_access_fixture.h"
+#include "clinic_operations_fixture.h"
 #include "standin_control.h"
 
 #include "features/auth/providers/auth_providers.h"
@@ -8,7 +8,6 @@
 #include "platform/supabase/standin_accounts.h"
 #include "repositories/expense_repository.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,10 +67,7 @@ protected:
     }
     ReportsResult summary(const ReportsRange &range = std::nullopt)
     {
-        ProviderSubscription keep = container.listen(reportsSummaryProvider(range), [](const auto &) {});
-        for (int i = 0; i < 3000 && container.read(reportsSummaryProvider(range)).isLoading(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const auto value = container.read(reportsSummaryProvider(range));
+        const auto value = test::settledValue(container, reportsSummaryProvider(range), 60000);
         EXPECT_TRUE(value.hasValue())
             << (value.hasError() ? value.errorText().toStdString() : "still loading");
         return value.hasValue() ? value.value() : ReportsResult {};
@@ -84,7 +80,7 @@ protected:
     ProviderContainer container;
 };
 
-TEST_F(ReportsFigures, DISABLED_ExactBehindTheRowLimit)
+TEST_F(ReportsFigures, ExactBehindTheRowLimit)
 {
     const QString patientId = newId();
     insert(u"patients"_s,
@@ -100,7 +96,7 @@ TEST_F(ReportsFigures, DISABLED_ExactBehindTheRowLimit)
     // Answers capped below the page asked for must not end the paging.
     ASSERT_EQ(control("POST", u"/_standin/settings"_s,
                   QJsonObject { { "max_rows"_L1, 400 }, { "user"_L1, account.userId } }),
-        200);
+        204);
 
     const ReportsResult result = summary();
     EXPECT_FALSE(result.isOffline);
@@ -111,7 +107,7 @@ TEST_F(ReportsFigures, DISABLED_ExactBehindTheRowLimit)
         QJsonObject { { "max_rows"_L1, QJsonValue::Null }, { "user"_L1, account.userId } });
 }
 
-TEST_F(ReportsFigures, DISABLED_ExpensesSumPerCategoryInOrderOfFirstOccurrence)
+TEST_F(ReportsFigures, ExpensesSumPerCategoryInOrderOfFirstOccurrence)
 {
     const QJsonArray rows { QJsonObject { { "category"_L1, u"Rent"_s }, { "amount"_L1, 5000 } },
         QJsonObject { { "category"_L1, QJsonValue::Null }, { "amount"_L1, 200 } },
@@ -120,7 +116,7 @@ TEST_F(ReportsFigures, DISABLED_ExpensesSumPerCategoryInOrderOfFirstOccurrence)
         control("POST", u"/_standin/faults"_s,
             QJsonObject { { "table"_L1, u"expenses"_s }, { "method"_L1, u"GET"_s }, { "status"_L1, 200 },
                 { "body"_L1, rows }, { "times"_L1, 1 }, { "user"_L1, account.userId } }),
-        200);
+        204);
     const ReportsResult result = summary();
     EXPECT_FALSE(result.isOffline);
     const ReportsSummary::CategoryTotals expected { { u"Rent"_s, 6000.0 }, { u"Other"_s, 200.0 } };
@@ -129,18 +125,30 @@ TEST_F(ReportsFigures, DISABLED_ExpensesSumPerCategoryInOrderOfFirstOccurrence)
     EXPECT_EQ(result.summary.totalDoctors(), 0);
 }
 
-TEST_F(ReportsFigures, DISABLED_AnyFailedReadGivesTheWholeLocalSummary)
+TEST_F(ReportsFigures, AnyFailedReadGivesTheWholeLocalSummary)
 {
-    for (const QString &table : { u"patients"_s, u"visits"_s, u"expenses"_s }) {
-        SCOPED_TRACE(table.toStdString());
+    // The backend has a patient the device does not: figures read before the failure must not stay.
+    insert(u"patients"_s,
+        QJsonArray { QJsonObject {
+            { "id"_L1, newId() }, { "full_name"_L1, u"Zara"_s }, { "mobile"_L1, u"03001111111"_s } } });
+    const struct
+    {
+        const char *table;
+        const char *kind; // "status": an error answer; "drop": the connection is lost half-way
+    } cases[] = { { "patients", "status" }, { "visits", "status" }, { "expenses", "status" },
+        { "invoices", "drop" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.kind);
         control("DELETE", u"/_standin/faults"_s, QJsonObject { { "user"_L1, account.userId } });
         ASSERT_EQ(control("POST", u"/_standin/faults"_s,
-                      QJsonObject { { "table"_L1, table }, { "user"_L1, account.userId } }),
-            200);
+                      QJsonObject { { "table"_L1, QString::fromLatin1(c.table) },
+                          { "kind"_L1, QString::fromLatin1(c.kind) }, { "user"_L1, account.userId } }),
+            204);
         container.invalidate(reportsSummaryProvider);
         const ReportsResult result = summary();
         EXPECT_TRUE(result.isOffline);
-        ASSERT_EQ(result.summary.expensesByCategory().size(), 1) << "the local figures, never a mixture";
+        EXPECT_EQ(result.summary.totalPatients(), 0) << "the local figures, never a mixture";
+        ASSERT_EQ(result.summary.expensesByCategory().size(), 1);
         EXPECT_EQ(result.summary.expensesByCategory().front().first, u"Local");
     }
 }

@@ -1,4 +1,4 @@
-#include "data_access_fixture.h"
+#include "clinic_operations_fixture.h"
 
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
@@ -7,7 +7,6 @@
 #include "platform/providers/backend_client_provider.h"
 #include "platform/supabase/standin_accounts.h"
 
-#include <QCoreApplication>
 
 namespace tovira {
 namespace {
@@ -50,9 +49,7 @@ protected:
     template<class P>
     auto settled(const P &provider)
     {
-        for (int i = 0; i < 500 && container.read(provider).isLoading(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return container.read(provider);
+        return test::settledValue(container, provider);
     }
     StaffActionNotifier &staff() { return *container.read(staffActionProvider); }
 
@@ -66,9 +63,9 @@ protected:
     ProviderSubscription keepStaff;
 };
 
-TEST_F(StaffAndClinic, DISABLED_LastActiveAdminCanBeNeitherDeactivatedNorDemoted)
+TEST_F(StaffAndClinic, LastActiveAdminCanBeNeitherDeactivatedNorDemoted)
 {
-    ASSERT_TRUE(settled(staffListProvider).hasValue());
+    ASSERT_TRUE(settled(staffListProvider).hasValue()) << settled(staffListProvider).errorText().toStdString();
     EXPECT_EQ(settled(staffListProvider).value().size(), 2);
 
     ASSERT_TRUE(run(staff().updateRole(joiner.userId, UserRole::admin))) << staff().errorText().toStdString();
@@ -90,7 +87,7 @@ TEST_F(StaffAndClinic, DISABLED_LastActiveAdminCanBeNeitherDeactivatedNorDemoted
     EXPECT_TRUE(run(staff().setActive(joiner.userId, true)));
 }
 
-TEST_F(StaffAndClinic, DISABLED_NonAdminIsRefusedOnTheClient)
+TEST_F(StaffAndClinic, NonAdminIsRefusedOnTheClient)
 {
     role = UserRole::receptionist;
     ASSERT_TRUE(settled(staffListProvider).hasValue());
@@ -103,7 +100,7 @@ TEST_F(StaffAndClinic, DISABLED_NonAdminIsRefusedOnTheClient)
     EXPECT_EQ(clinic.errorText(), u"Only an admin can regenerate the invite code."_s);
 }
 
-TEST_F(StaffAndClinic, DISABLED_RegeneratedCodeReachesTheCachedClinicRow)
+TEST_F(StaffAndClinic, RegeneratedCodeReachesTheCachedClinicRow)
 {
     ProviderSubscription keepClinic = container.listen(currentClinicProvider, [](const auto &) {});
     const auto before = settled(currentClinicProvider);
