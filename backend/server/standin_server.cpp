@@ -102,6 +102,14 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
             case TestControl::Fault::Kind::Hang:
                 return true; // the client waits until it gives up
             case TestControl::Fault::Kind::Drop: {
+                // Stands for a connection lost after the backend did the work.
+                if (fault->executed) {
+                    try {
+                        (void)dispatch(view);
+                    } catch (const std::exception &error) {
+                        qCWarning(lcStandin) << "failure before a dropped answer" << error.what();
+                    }
+                }
                 QPointer<QTcpSocket> guarded(socket);
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                               "4096\r\n\r\n[{\"id\":");

@@ -155,6 +155,9 @@ HttpReply TestControl::addFault(const QJsonObject &body)
         fault.body = QJsonDocument(answer.toArray()).toJson(QJsonDocument::Compact);
     else
         fault.body = R"({"code":"XX000","details":null,"hint":null,"message":"injected fault"})";
+    fault.executed = body.value(u"executed"_s).toBool(false);
+    if (fault.executed && fault.kind != Fault::Kind::Drop)
+        return controlError(400, u"executed applies to drop faults only"_s);
     fault.remaining = body.value(u"times"_s).toInt(-1);
     if (fault.remaining == 0)
         return controlError(400, u"times must be positive when given"_s);

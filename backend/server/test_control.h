@@ -24,6 +24,7 @@ public:
         int status = 500;
         QByteArray body;
         int remaining = -1; ///< answers left before the fault clears itself; -1: unlimited
+        bool executed = false; ///< drop only: the request runs before its answer is cut off
     };
 
     TestControl(ServiceContext context, bool enabled, QByteArray token);

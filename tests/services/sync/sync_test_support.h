@@ -48,10 +48,11 @@ inline void standInControl(
 struct SyncDevice
 {
     SyncDevice(const StandIn &standIn, const QString &fullName, const QString &clinicName,
-        const QString &inviteCode = {})
+        const QString &inviteCode = {}, std::optional<std::chrono::milliseconds> requestTimeout = {})
         : documents(std::make_shared<FixedDocumentsFolder>(dir.path()))
-        , db(std::make_shared<AppDatabase>(std::make_shared<InMemorySecureStore>(), documents))
-        , client(std::make_unique<SupabaseClient>(standInOptions(standIn)))
+        , store(std::make_shared<InMemorySecureStore>())
+        , db(std::make_shared<AppDatabase>(store, documents))
+        , client(std::make_unique<SupabaseClient>(options(standIn, requestTimeout)))
         , account(signUpOn(*client, fullName, clinicName, inviteCode))
         , engine(makeEngine())
     {
@@ -59,6 +60,23 @@ struct SyncDevice
             [this](const HttpRequest &request) { requests.append(request); });
     }
     ~SyncDevice() { await(db->close()); }
+
+    static SupabaseClientOptions options(
+        const StandIn &standIn, std::optional<std::chrono::milliseconds> requestTimeout)
+    {
+        SupabaseClientOptions options = standInOptions(standIn);
+        if (requestTimeout)
+            options.requestTimeout = *requestTimeout;
+        return options;
+    }
+
+    /// The program starts again over the same database file: a new database object and engine.
+    void restart()
+    {
+        await(db->close());
+        db = std::make_shared<AppDatabase>(store, documents);
+        engine = makeEngine();
+    }
 
     std::unique_ptr<SyncService> makeEngine()
     {
@@ -79,6 +97,7 @@ struct SyncDevice
 
     QTemporaryDir dir;
     std::shared_ptr<FixedDocumentsFolder> documents;
+    std::shared_ptr<InMemorySecureStore> store;
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<SupabaseClient> client;
     TestAccount account;

@@ -1,0 +1,254 @@
+#include "sync_test_support.h"
+
+#include "features/sync/providers/sync_state_notifier.h"
+#include "services/sync/sync_row_mapping.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::await;
+using test::localPatient;
+using test::newId;
+using test::SyncDevice;
+
+constexpr std::chrono::milliseconds requestDeadline { 1500 };
+
+/// The pending rows of one device: a patient with a visit, an appointment and a medicine.
+struct PendingWork
+{
+    QString patientId;
+    QString mobile;
+    QString visitId;
+    QString appointmentId;
+    QString medicineId;
+
+    static PendingWork writeOn(AppDatabase &db, const QString &clinicId)
+    {
+        const DateTime at = sync_rows::storedTime(DateTime::now());
+        PendingWork work;
+        work.mobile = u"0301"_s + newId().left(7);
+        auto patient = localPatient(clinicId, u"Faisal"_s, work.mobile, at);
+        work.patientId = patient.id.value().value();
+        await(db.upsertPatientRow(patient));
+        auto visit = VisitsTableCompanion::insert({ .id = newId(),
+            .clinicId = clinicId,
+            .patientId = work.patientId,
+            .visitDate = at,
+            .createdAt = at,
+            .updatedAt = at });
+        visit.diagnosis = u"Fever"_s;
+        visit.localOp = u"insert"_s;
+        work.visitId = visit.id.value().value();
+        await(db.upsertVisitRow(visit));
+        auto appointment = AppointmentsTableCompanion::insert({ .id = newId(),
+            .clinicId = clinicId,
+            .patientId = work.patientId,
+            .scheduledAt = at.addSecs(86400),
+            .createdAt = at,
+            .updatedAt = at });
+        appointment.localOp = u"insert"_s;
+        work.appointmentId = appointment.id.value().value();
+        await(db.upsertAppointmentRow(appointment));
+        auto medicine = MedicinesTableCompanion::insert({ .id = newId(),
+            .clinicId = clinicId,
+            .medicineName = u"Amoxil"_s,
+            .createdAt = at,
+            .updatedAt = at });
+        medicine.stockQuantity = 40;
+        medicine.localOp = u"insert"_s;
+        work.medicineId = medicine.id.value().value();
+        await(db.upsertMedicineRow(medicine));
+        return work;
+    }
+
+    /// Backend table and local pending operation of each row.
+    [[nodiscard]] QList<std::pair<QString, QString>> pendingOn(AppDatabase &db) const
+    {
+        const auto opOf = [](const auto &row) { return row ? row->localOp : u"missing"_s; };
+        const auto byId = [&db](auto table, const QString &id) {
+            return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
+        };
+        return {
+            { u"patients"_s, opOf(byId(db.patientsTable(), patientId)) },
+            { u"visits"_s, opOf(byId(db.visitsTable(), visitId)) },
+            { u"appointments"_s, opOf(byId(db.appointmentsTable(), appointmentId)) },
+            { u"medicines"_s, opOf(byId(db.medicinesTable(), medicineId)) },
+        };
+    }
+
+    [[nodiscard]] QString idIn(const QString &table) const
+    {
+        if (table == u"patients"_s)
+            return patientId;
+        if (table == u"visits"_s)
+            return visitId;
+        return table == u"appointments"_s ? appointmentId : medicineId;
+    }
+};
+
+qsizetype backendRows(
+    SupabaseClient &client, const QString &table, const QString &column, const QString &value)
+{
+    return await(client.from(table).select().eq(column, value).get()).toArray().size();
+}
+
+/// The controller over a device's engine, with the device's user signed in and no trigger but
+/// the explicit request.
+struct Controller
+{
+    explicit Controller(SyncDevice &device)
+        : notifier({ .profile =
+                           [&device] {
+                               return std::optional(UserProfile(
+                                   { .id = device.account.userId, .clinicId = device.account.clinicId }));
+                           },
+                       .engine =
+                           [&device] {
+                               SyncService *engine = device.engine.get();
+                               return SyncStateNotifier::Engine {
+                                   .syncAll = [engine](QString clinic,
+                                                  QString user) { return engine->syncAll(clinic, user); },
+                                   .lastErrors = [engine] { return engine->lastErrors(); },
+                               };
+                           },
+                       .publishErrors = [this](QList<SyncError> errors) { published = std::move(errors); },
+                       .isOnlineNow = {},
+                       .makeTimer = {} },
+            nullptr)
+    {
+    }
+
+    SyncPhase run()
+    {
+        await(notifier.syncNow());
+        return notifier.state();
+    }
+
+    [[nodiscard]] QStringList failedTables() const
+    {
+        QStringList tables;
+        for (const SyncError &error : published)
+            tables.append(error.table());
+        return tables;
+    }
+
+    QList<SyncError> published;
+    SyncStateNotifier notifier;
+};
+
+struct FaultCase
+{
+    const char *name;
+    QJsonObject fault;
+    SyncPhase phase;
+    QStringList failedTables;
+};
+
+class SyncFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standIn = test::standIn();
+        if (!standIn)
+            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+    }
+
+    std::optional<test::StandIn> standIn;
+};
+
+TEST_F(SyncFaults, RunRecordsOrFailsLosesNoPendingRowAndRecoversOnceTheFaultIsGone)
+{
+    const FaultCase cases[] = {
+        { "visits upserts refused", { { "table"_L1, u"visits"_s }, { "method"_L1, u"POST"_s } },
+            SyncPhase::idle, { u"visits"_s } },
+        { "connection lost after the backend stored the patient",
+            { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
+                { "executed"_L1, true }, { "times"_L1, 1 } },
+            SyncPhase::idle, { u"patients"_s } },
+        { "connection dropped in the middle of a pull answer",
+            { { "table"_L1, u"medicines"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"drop"_s } },
+            SyncPhase::error, {} },
+        { "a push never answered",
+            { { "table"_L1, u"appointments"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"hang"_s } },
+            SyncPhase::idle, { u"appointments"_s } },
+        { "a pull never answered",
+            { { "table"_L1, u"visits"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"hang"_s } },
+            SyncPhase::error, {} },
+    };
+    for (const FaultCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncDevice device(*standIn, u"Rehana"_s, u"Fault Clinic"_s, {}, requestDeadline);
+        AppDatabase &db = *device.db;
+        const PendingWork work = PendingWork::writeOn(db, device.account.clinicId);
+        QJsonObject fault = c.fault;
+        fault.insert("user"_L1, device.account.userId);
+        test::standInControl(*standIn, u"faults"_s, fault);
+        Controller controller(device);
+
+        EXPECT_EQ(controller.run(), c.phase);
+        EXPECT_EQ(controller.failedTables(), c.failedTables);
+        const auto afterFault = work.pendingOn(db);
+        test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device.account.userId } }, true);
+
+        // Every row either reached the backend or is still pending.
+        for (const auto &[table, op] : afterFault) {
+            SCOPED_TRACE(table.toStdString());
+            ASSERT_NE(op, u"missing"_s);
+            if (op == u"none"_s) {
+                EXPECT_EQ(backendRows(*device.client, table, u"id"_s, work.idIn(table)), 1);
+            }
+        }
+        EXPECT_EQ(controller.run(), SyncPhase::idle);
+        EXPECT_TRUE(controller.published.isEmpty());
+        for (const auto &[table, op] : work.pendingOn(db)) {
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_EQ(op, u"none"_s);
+            EXPECT_EQ(backendRows(*device.client, table, u"id"_s, work.idIn(table)), 1);
+        }
+        EXPECT_EQ(backendRows(*device.client, u"patients"_s, u"mobile"_s, work.mobile), 1);
+        EXPECT_FALSE(await(db.getPatientById(work.patientId, device.account.clinicId))
+                         ->patientNumber.value_or(QString())
+                         .isEmpty());
+    }
+}
+
+TEST_F(SyncFaults, CrashBetweenAPushAndItsWriteBackRepushesWithoutADuplicate)
+{
+    SyncDevice device(*standIn, u"Naveed"_s, u"Crash Clinic"_s);
+    const PendingWork work = PendingWork::writeOn(*device.db, device.account.clinicId);
+
+    // The program ends while the patient's upsert is on its way: the backend stores the row,
+    // the local database is gone before the answer is written back.
+    std::optional<QCoro::Task<void>> closing;
+    const auto connection = QObject::connect(
+        device.client.get(), &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+            if (request.method == "POST" && request.url.path() == u"/rest/v1/patients"_s && !closing)
+                closing = device.db->close();
+        });
+    EXPECT_THROW(device.sync(), std::exception);
+    QObject::disconnect(connection);
+    EXPECT_FALSE(device.engine->running());
+    const QCborArray stored
+        = await(device.client->from(u"patients"_s).select().eq(u"mobile"_s, work.mobile).get()).toArray();
+    ASSERT_EQ(stored.size(), 1);
+    const QString number = stored.first().toMap().value(u"patient_number"_s).toString();
+
+    device.restart();
+    AppDatabase &db = *device.db;
+    EXPECT_EQ(await(db.getDirtyPatients(device.account.clinicId)).size(), 1);
+    device.sync();
+    EXPECT_TRUE(device.engine->lastErrors().isEmpty());
+    for (const auto &[table, op] : work.pendingOn(db))
+        EXPECT_EQ(op, u"none"_s) << table.toStdString();
+    EXPECT_EQ(backendRows(*device.client, u"patients"_s, u"mobile"_s, work.mobile), 1);
+    EXPECT_EQ(await(db.getPatientById(work.patientId, device.account.clinicId))->patientNumber, number);
+    EXPECT_EQ(device.requestsTo("POST", u"patients"_s), 2);
+}
+
+} // namespace
+} // namespace tovira
