@@ -60,6 +60,13 @@ TEST_F(PatientCareRepositories, WritesLeaveThePendingOperationOfTheirKind)
         std::function<QString(const QString &start)> expected;
     };
     const auto always = [](QString op) { return [op](const QString &) { return op; }; };
+    int round = 0;
+    const auto prescriptionOf = [&](const QString &step) {
+        if (step == u"seed"_s)
+            ++round;
+        return prescription(
+            u"rx1"_s, u"%1-%2"_s.arg(step).arg(round), { line(u"l1"_s, u"m1"_s, u"rx1"_s) });
+    };
     const std::vector<WriteKind> kinds {
         { "register patient", u"patients_table"_s, u"p1"_s,
             [&] { run(patients->registerPatient(patient(u"p1"_s, u"0300"_s), clinic, u"u1"_s)); },
@@ -91,6 +98,22 @@ TEST_F(PatientCareRepositories, WritesLeaveThePendingOperationOfTheirKind)
                     dispense(u"d-"_s + QUuid::createUuid().toString(), u"m1"_s, 1), clinic));
             },
             always(u"stock_pending"_s) },
+        { "dispense (its own row)", u"medicine_dispenses_table"_s, u"d1"_s,
+            [&] {
+                run(medicines->createMedicine(medicine(u"m1"_s, u"Panadol"_s, 5), clinic));
+                run(pharmacy->dispenseMedicine(dispense(u"d1"_s, u"m1"_s, 1), clinic));
+            },
+            [&] { run(pharmacy->dispenseMedicine(dispense(u"d1"_s, u"m1"_s, 1), clinic)); },
+            always(u"insert"_s) },
+        // Each round stores the prescription under a visit of its own, or the second one is refused.
+        { "create prescription", u"prescriptions_table"_s, u"rx1"_s,
+            [&] { run(prescriptions->createPrescription(prescriptionOf(u"seed"_s), clinic)); },
+            [&] { run(prescriptions->createPrescription(prescriptionOf(u"write"_s), clinic)); },
+            always(u"insert"_s) },
+        { "create prescription (line row)", u"prescription_items_table"_s, u"l1"_s,
+            [&] { run(prescriptions->createPrescription(prescriptionOf(u"seed"_s), clinic)); },
+            [&] { run(prescriptions->createPrescription(prescriptionOf(u"write"_s), clinic)); },
+            always(u"insert"_s) },
         { "create lab report", u"lab_reports_table"_s, u"r1"_s,
             [&] {
                 run(labReports->createReport(
