@@ -44,10 +44,13 @@ const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider { "lastS
 
 const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
     [](Ref &ref) {
-        ProviderContainer *container = ref.container();
+        // Guarded: a run still going when the container ends must not reach into it.
+        QPointer<ProviderContainer> container = ref.container();
         const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
         SyncStateNotifier::Hooks hooks;
         hooks.profile = [container]() -> std::optional<UserProfile> {
+            if (!container)
+                return std::nullopt;
             return container->read(authProvider)->state().profile;
         };
         hooks.engine = [container] {
@@ -58,10 +61,12 @@ const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syn
                 [engine] { return engine->lastErrors(); } };
         };
         hooks.publishErrors = [container](QList<SyncError> errors) {
-            container->read(lastSyncErrorsProvider)->set(std::move(errors));
+            if (container)
+                container->read(lastSyncErrorsProvider)->set(std::move(errors));
         };
         hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
         auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());
+        notifier->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());
         ref.listen(
             pendingChangesCountProvider, [weak = std::weak_ptr(notifier)](const AsyncValue<qint64> &value) {
                 if (auto self = weak.lock())

@@ -4,10 +4,41 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcSyncController, "tovira.sync.controller", QtInfoMsg)
 
 namespace tovira {
+
+namespace {
+
+class QtSyncTimer final : public SyncTimer
+{
+public:
+    QtSyncTimer()
+    {
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            // A copy: the callback may restart this timer with a new one.
+            const std::function<void()> timeout = _timeout;
+            if (timeout)
+                timeout();
+        });
+    }
+
+    void start(std::chrono::milliseconds interval, bool repeating, std::function<void()> timeout) override
+    {
+        _timeout = std::move(timeout);
+        _timer.setSingleShot(!repeating);
+        _timer.start(interval);
+    }
+    void stop() override { _timer.stop(); }
+
+private:
+    QTimer _timer;
+    std::function<void()> _timeout;
+};
+
+} // namespace
 
 SyncStateNotifier::SyncStateNotifier(
     Hooks hooks, ConnectivityService *connectivity, SyncIntervals intervals, QObject *parent)
@@ -18,12 +49,11 @@ SyncStateNotifier::SyncStateNotifier(
     if (connectivity)
         _connectivitySubscription = connect(
             connectivity, &ConnectivityService::statusChanged, this, &SyncStateNotifier::connectivityChanged);
-    _periodicTimer.setInterval(_intervals.periodic);
-    connect(&_periodicTimer, &QTimer::timeout, this, [this] {
+    _periodicTimer = makeTimer();
+    _periodicTimer->start(_intervals.periodic, true, [this] {
         if (_online)
             startRun();
     });
-    _periodicTimer.start();
     QMetaObject::invokeMethod(
         this, [this] { checkAtStart(); }, Qt::QueuedConnection);
 }
@@ -31,6 +61,13 @@ SyncStateNotifier::SyncStateNotifier(
 SyncStateNotifier::~SyncStateNotifier()
 {
     dispose();
+}
+
+std::unique_ptr<SyncTimer> SyncStateNotifier::makeTimer() const
+{
+    if (_hooks.makeTimer)
+        return _hooks.makeTimer();
+    return std::make_unique<QtSyncTimer>();
 }
 
 QCoro::Task<void> SyncStateNotifier::checkAtStart()
@@ -68,19 +105,9 @@ void SyncStateNotifier::pendingCountChanged(std::optional<qint64> count, bool fa
         return;
     if (next.value_or(0) <= previous.value_or(0) || !_online || _disposed)
         return;
-    if (_debounceTimer)
-        (*_debounceTimer)->deleteLater();
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setInterval(_intervals.debounce);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (_debounceTimer == timer)
-            _debounceTimer.reset();
-        timer->deleteLater();
-        startRun();
-    });
-    _debounceTimer = timer;
-    timer->start();
+    if (!_debounceTimer)
+        _debounceTimer = makeTimer();
+    _debounceTimer->start(_intervals.debounce, false, [this] { startRun(); });
 }
 
 void SyncStateNotifier::startRun()
@@ -108,19 +135,18 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     try {
         auto run = engine.syncAll(profile->clinicId(), profile->id());
         co_await std::move(run);
-    } catch (const std::exception &) {
-        failed = true;
-        qCInfo(lcSyncController) << "synchronisation run failed";
     } catch (...) {
         failed = true;
+        qCInfo(lcSyncController) << "synchronisation run failed";
     }
-    if (!self)
+    // Disposed meanwhile: the providers it would publish to may be gone.
+    if (!self || _disposed)
         co_return;
     setState(failed ? SyncPhase::error : SyncPhase::idle);
     if (_hooks.publishErrors)
         _hooks.publishErrors(engine.lastErrors());
     _running = false;
-    if (_rerunRequested && !_disposed) {
+    if (_rerunRequested) {
         _rerunRequested = false;
         startRun();
     }
@@ -132,11 +158,10 @@ void SyncStateNotifier::dispose()
         return;
     _disposed = true;
     disconnect(_connectivitySubscription);
-    _periodicTimer.stop();
-    if (_debounceTimer) {
-        (*_debounceTimer)->stop();
-        _debounceTimer.reset();
-    }
+    if (_periodicTimer)
+        _periodicTimer->stop();
+    if (_debounceTimer)
+        _debounceTimer->stop();
 }
 
 void SyncStateNotifier::setState(SyncPhase state)

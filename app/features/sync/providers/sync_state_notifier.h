@@ -5,10 +5,10 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovira {
@@ -18,12 +18,25 @@ class ConnectivityService;
 /// The phase of synchronisation as the screens show it.
 enum class SyncPhase { idle, syncing, error };
 
-/// The controller's timer periods; tests shorten them.
+/// The controller's timer periods.
 struct SyncIntervals
 {
     std::chrono::milliseconds periodic = std::chrono::seconds(300);
     std::chrono::milliseconds debounce = std::chrono::seconds(3);
 };
+
+/// A timer as the controller uses it. The default runs on QTimer; tests hand in timers of a
+/// clock they advance themselves.
+class SyncTimer
+{
+public:
+    virtual ~SyncTimer() = default;
+    /// (Re)starts: calls `timeout` after `interval`, and again every `interval` when repeating,
+    /// until stopped.
+    virtual void start(std::chrono::milliseconds interval, bool repeating, std::function<void()> timeout) = 0;
+    virtual void stop() = 0;
+};
+using SyncTimerFactory = std::function<std::unique_ptr<SyncTimer>()>;
 
 /// Decides when the synchronisation engine runs (start-up, a regular timer, reconnection,
 /// shortly after new local changes, on demand), keeps to one run at a time with at most one
@@ -47,6 +60,8 @@ public:
         std::function<Engine()> engine;
         std::function<void(QList<SyncError>)> publishErrors;
         std::function<QCoro::Task<bool>()> isOnlineNow;
+        /// Makes the controller's timers; QTimer-based ones when not given.
+        SyncTimerFactory makeTimer;
     };
     /// Starts the triggers; the start-up check runs from the event loop, after the constructor.
     /// The connectivity service's changes are followed when one is given.
@@ -60,12 +75,15 @@ public:
     /// Runs the engine once; completes at once when nobody is signed in or a run is going (that
     /// run is then followed by one more). Never fails: the phase tells.
     Q_INVOKABLE QCoro::Task<void> syncNow();
-    /// Stops every trigger; nothing runs after it.
+    /// Stops every trigger; nothing runs after it, and a run still going publishes nothing.
     void dispose();
+    [[nodiscard]] bool isDisposed() const { return _disposed; }
 
     /// A new state of the pending-change count: its number (the last one for a loading or
     /// failed state) and whether it is a failure.
     void pendingCountChanged(std::optional<qint64> count, bool failed = false);
+    /// The count's value when the controller starts listening; it schedules nothing.
+    void seedPendingCount(std::optional<qint64> count) { _lastCount = count; }
     /// A connectivity notice.
     void connectivityChanged(bool online);
 
@@ -76,12 +94,14 @@ private:
     void setState(SyncPhase state);
     void startRun();
     QCoro::Task<void> checkAtStart();
+    [[nodiscard]] std::unique_ptr<SyncTimer> makeTimer() const;
 
     Hooks _hooks;
     SyncIntervals _intervals;
     QMetaObject::Connection _connectivitySubscription;
-    QTimer _periodicTimer;
-    std::optional<QTimer *> _debounceTimer;
+    std::unique_ptr<SyncTimer> _periodicTimer;
+    /// Made at the first rise of the count; restarted at each further rise.
+    std::unique_ptr<SyncTimer> _debounceTimer;
     std::optional<qint64> _lastCount;
     SyncPhase _state = SyncPhase::idle;
     bool _online = false;

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "features/sync/providers/sync_state_notifier.h"
+#include "models/sync_error.h"
+#include "platform/providers/provider_container.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace tovira {
+
+/// What the sync indicator shows, as read from the sync providers.
+struct SyncStatusInputs
+{
+    SyncPhase phase = SyncPhase::idle;
+    /// None while the connectivity state is not known yet.
+    std::optional<bool> online;
+    qint64 pendingCount = 0;
+    QList<SyncError> failedItems;
+
+    /// Unknown connectivity counts as online.
+    [[nodiscard]] bool isOnline() const { return online.value_or(true); }
+};
+
+/// The indicator's icon, its colour and its badge.
+struct SyncStatusLook
+{
+    QString icon;
+    QColor color;
+    bool badgeVisible = false;
+    QString badgeText;
+    /// The badge turns red when the last run left failed items.
+    bool badgeAlert = false;
+};
+
+/// The texts of the "Sync Status" dialog, fixed when it opens.
+struct SyncStatusTexts
+{
+    QString connection;
+    QString pending;
+    /// Empty when the last run left no failed items.
+    QString failedHeading;
+    QStringList failedLines;
+    bool canSyncNow = false;
+};
+
+[[nodiscard]] SyncStatusLook syncStatusLook(const SyncStatusInputs &inputs);
+[[nodiscard]] SyncStatusTexts syncStatusTexts(const SyncStatusInputs &inputs);
+
+/// The sync indicator's view of the controller's phase, the online state, the pending-change
+/// count and the last run's failed items. Given the application's provider container it
+/// follows them; without one it shows the state of a fresh start.
+class SyncStatusViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(QString icon READ icon NOTIFY changed)
+    Q_PROPERTY(QColor iconColor READ iconColor NOTIFY changed)
+    Q_PROPERTY(bool badgeVisible READ badgeVisible NOTIFY changed)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
+    Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY changed)
+    Q_PROPERTY(bool online READ online NOTIFY changed)
+
+public:
+    explicit SyncStatusViewModel(QObject *parent = nullptr);
+    ~SyncStatusViewModel() override;
+
+    [[nodiscard]] QObject *container() const { return _container; }
+    /// The application's ProviderContainer; anything else is treated as none.
+    void setContainer(QObject *container);
+
+    [[nodiscard]] const SyncStatusInputs &inputs() const { return _inputs; }
+    /// Replaces what is shown; the container's providers do this when one is set.
+    void setInputs(SyncStatusInputs inputs);
+
+    [[nodiscard]] QString icon() const { return _look.icon; }
+    [[nodiscard]] QColor iconColor() const { return _look.color; }
+    [[nodiscard]] bool badgeVisible() const { return _look.badgeVisible; }
+    [[nodiscard]] QString badgeText() const { return _look.badgeText; }
+    [[nodiscard]] QColor badgeColor() const;
+    [[nodiscard]] bool online() const { return _inputs.isOnline(); }
+
+    /// The dialog's texts as of now: connection, pending, failedHeading, failedLines, canSyncNow.
+    Q_INVOKABLE [[nodiscard]] QVariantMap dialogTexts() const;
+    /// Asks the controller for a run without waiting for it.
+    Q_INVOKABLE void syncNow();
+
+Q_SIGNALS:
+    void containerChanged();
+    void changed();
+
+private:
+    void _follow(ProviderContainer *container);
+    void _update(const std::function<void(SyncStatusInputs &)> &change);
+
+    QPointer<ProviderContainer> _container;
+    std::vector<ProviderSubscription> _subscriptions;
+    SyncStatusInputs _inputs;
+    SyncStatusLook _look;
+};
+
+} // namespace tovira
