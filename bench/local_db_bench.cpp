@@ -132,26 +132,33 @@ void fill(AppDatabase &db, SqlConnection &connection)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The opening makes the indexes and tunes the connection; these options undo either for
+    // a comparison.
     const bool withIndexes = !app.arguments().contains(u"--no-indexes"_s);
+    const bool engineDefaults = app.arguments().contains(u"--engine-defaults"_s);
     QTemporaryDir dir;
     AppDatabase db(
         std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
     SqlConnection &connection = *await(db.openedConnection());
-    const bool bigCache = app.arguments().contains(u"--cache"_s);
-    if (bigCache)
-        connection.execute(u"PRAGMA cache_size = -65536;"_s);
-    if (withIndexes) {
-        for (const QString &statement : db.indexStatements())
-            connection.execute(statement);
+    if (engineDefaults) {
+        connection.execute(u"PRAGMA journal_mode = DELETE;"_s);
+        connection.execute(u"PRAGMA synchronous = FULL;"_s);
+        connection.execute(u"PRAGMA cache_size = -2000;"_s);
     }
+    if (!withIndexes) {
+        for (const auto &index : db.indexes())
+            connection.execute(u"DROP INDEX "_s + quoteIdentifier(index.name) + u';');
+    }
+    const QString journal = readText(connection.select(u"PRAGMA journal_mode;"_s).front().at(0), u"mode");
+    const qint64 cacheKib = -std::get<qint64>(connection.select(u"PRAGMA cache_size;"_s).front().at(0));
 
     QElapsedTimer fillTimer;
     fillTimer.start();
     fill(db, connection);
-    std::printf("cores: %d\ncache 64 MB: %s\nindexes: %s\nfill (%d patients, %d visits, %d medicines, "
-                "encrypted): %.0f ms\n",
-        QThread::idealThreadCount(), bigCache ? "yes" : "no", withIndexes ? "yes" : "no", patientCount,
-        visitCount, medicineCount, double(fillTimer.elapsed()));
+    std::printf("cores: %d\njournal: %s, page cache: %lld KiB\nindexes: %s\nfill (%d patients, %d visits, "
+                "%d medicines, encrypted): %.0f ms\n",
+        QThread::idealThreadCount(), qPrintable(journal), qlonglong(cacheKib), withIndexes ? "yes" : "no",
+        patientCount, visitCount, medicineCount, double(fillTimer.elapsed()));
 
     const auto &patients = db.patientsTable();
     const auto searchQuery = db.watchPatients(clinic, u"ami"_s);
@@ -178,6 +185,18 @@ int main(int argc, char **argv)
         (void)rawRows(connection.handle(), searchSql, { clinic, pattern, pattern, pattern, pattern });
     });
     const double rawNewest = medianMs([&] { (void)rawRows(connection.handle(), newestSql, { clinic }); });
+    // Where the search's time goes: the filter over every row of the clinic alone, and the same
+    // search scanning the table in its own order and sorting the matches.
+    const QList<SqlValue> searchArguments { clinic, pattern, pattern, pattern, pattern };
+    const QString from = u" FROM \"patients_table\""_s;
+    const QString filterOnlySql
+        = u"SELECT count(*)"_s + searchSql.mid(searchSql.indexOf(from)).section(u" ORDER BY"_s, 0, 0);
+    const QString scanSortSql = QString(searchSql).replace(from, from + u" NOT INDEXED"_s);
+    const double rawFilterOnly
+        = medianMs([&] { (void)rawRows(connection.handle(), filterOnlySql, searchArguments); });
+    const double rawScanSort
+        = medianMs([&] { (void)rawRows(connection.handle(), scanSortSql, searchArguments); });
+    std::printf("search: %s\n", qPrintable(searchSql));
 
     // The pending count: thirteen counts from scratch until the first total.
     const double pending = medianMs([&] {
@@ -241,6 +260,8 @@ int main(int argc, char **argv)
     std::printf("median of %d runs, ms (layer / raw C API / ratio):\n", runs);
     std::printf(
         "  patient search, 3 letters:    %7.2f / %7.2f / %.2fx\n", search, rawSearch, search / rawSearch);
+    std::printf("    of which the filter alone (count, raw): %7.2f; table scan + sort (raw): %7.2f\n",
+        rawFilterOnly, rawScanSort);
     std::printf(
         "  20 newest patients:           %7.2f / %7.2f / %.2fx\n", newest, rawNewest, newest / rawNewest);
     std::printf(

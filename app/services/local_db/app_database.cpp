@@ -5,15 +5,33 @@
 #include "services/local_db/platform/file_operations.h"
 #include "services/local_db/platform/raw_sqlite_connection.h"
 #include "services/local_db/platform/secure_store.h"
+#include "services/local_db/sql/local_db_logging.h"
 #include "services/security/database_encryption_service.h"
 
 #include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
+
+namespace {
+
+/// The connection's settings after it is unlocked: write-ahead logging, so that a write syncs
+/// its log once instead of the rollback journal and the file, and a page cache that holds the
+/// tables the screens scan. A relaxed sync is only safe under the log, so it follows the mode
+/// the engine really took.
+void tuneConnection(RawSqliteConnection &raw)
+{
+    const auto mode = raw.query(u"PRAGMA journal_mode = WAL;"_s);
+    if (!mode.isEmpty() && mode.first().value(u"journal_mode"_s).toString() == u"wal"_s)
+        raw.execute(u"PRAGMA synchronous = NORMAL;"_s);
+    raw.execute(u"PRAGMA cache_size = -65536;"_s);
+}
+
+} // namespace
 
 AppDatabase::AppDatabase(std::shared_ptr<SecureStore> secureStore,
     std::shared_ptr<DocumentsFolder> documentsFolder, QObject *parent)
@@ -146,6 +164,7 @@ void AppDatabase::openNative()
         // Closed on every failure; handed to the query layer once it works.
         RawSqliteConnection raw = RawSqliteConnection::open(_opened.databasePath);
         DatabaseEncryptionService::configureRawDatabase(raw.handle(), _opened.key);
+        tuneConnection(raw);
         handle = raw.release();
     } catch (...) {
         _setupFailed = true;
@@ -156,6 +175,7 @@ void AppDatabase::openNative()
     auto connection = std::make_unique<SqlConnection>(handle);
     try {
         checkSchema(*connection);
+        createMissingIndexes(*connection);
     } catch (...) {
         _schemaError = std::current_exception();
         throw;
@@ -188,6 +208,34 @@ void AppDatabase::checkSchema(SqlConnection &connection)
         } catch (...) {
         }
         throw;
+    }
+}
+
+void AppDatabase::createMissingIndexes(SqlConnection &connection)
+{
+    QSet<QString> tables;
+    QSet<QString> present;
+    for (const SqlRow &row : connection.select(u"SELECT \"type\", \"name\" FROM \"sqlite_master\";"_s))
+        (readText(row.at(0), u"type") == u"index"_s ? present : tables).insert(readText(row.at(1), u"name"));
+    std::vector<TableIndex> missing;
+    for (TableIndex &index : indexes()) {
+        // A file of a later version may lack a table; its other indexes still help.
+        if (tables.contains(index.table) && !present.contains(index.name))
+            missing.push_back(std::move(index));
+    }
+    if (missing.empty())
+        return;
+
+    // The indexes only make queries faster, and the schema is committed already: a file that
+    // refuses one stays usable without it.
+    connection.beginTransaction();
+    try {
+        for (const TableIndex &index : missing)
+            connection.execute(index.createStatement);
+        connection.commitTransaction();
+    } catch (const SqlError &error) {
+        connection.rollbackTransaction();
+        qCWarning(lcLocalDbSql) << "The indexes could not be made:" << error.message();
     }
 }
 

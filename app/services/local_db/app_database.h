@@ -27,8 +27,9 @@ class SecureStore;
 
 /// The one local database object: the sixteen tables of the encrypted file `tovira.sqlite`
 /// in the documents folder, its queries and writes. Making it touches nothing; the first
-/// query opens the file (key, preparation pass, unlock, schema check) and every statement
-/// waits for that opening. `close()` ends its live queries and releases the file.
+/// query opens the file (key, preparation pass, unlock, settings, schema check, missing
+/// indexes) and every statement waits for that opening. `close()` ends its live queries and
+/// releases the file.
 class AppDatabase : public AppDatabaseTables
 {
     Q_OBJECT
@@ -77,6 +78,7 @@ private:
     QCoro::Task<void> awaitOpener();
     void openNative();
     void checkSchema(SqlConnection &connection);
+    void createMissingIndexes(SqlConnection &connection);
     void createSchema(SqlConnection &connection);
     void upgradeSchema(SqlConnection &connection, qint64 fromVersion);
 

@@ -118,6 +118,16 @@ inline QStringList columnNamesOf(RawSqliteConnection &connection, const QString 
     return names;
 }
 
+/// The names of the file's indexes that a statement made (not those of the primary keys), sorted.
+inline QStringList indexNamesOf(RawSqliteConnection &connection)
+{
+    QStringList names;
+    for (const auto &row : connection.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
 inline QByteArray contentOf(const QString &path)
 {
     QFile file(path);

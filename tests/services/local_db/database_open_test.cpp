@@ -41,6 +41,42 @@ public:
     int reads = 0;
 };
 
+QStringList declaredIndexNames(const AppDatabase &database)
+{
+    QStringList names;
+    for (const auto &index : database.indexes())
+        names.append(index.name);
+    names.sort();
+    return names;
+}
+
+/// Everything of the file but its indexes: the tables' definitions and the patient rows.
+QStringList tablesAndPatientsOf(RawSqliteConnection &file)
+{
+    QStringList lines;
+    for (const auto &row :
+        file.query(u"SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"_s))
+        lines.append(row.value(u"name"_s).toString() + u": "_s + row.value(u"sql"_s).toString());
+    for (const auto &row : file.query(u"SELECT * FROM \"patients_table\" ORDER BY \"id\""_s)) {
+        QStringList values;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            values.append(it.key() + u'=' + it.value().toString());
+        lines.append(values.join(u", "_s));
+    }
+    return lines;
+}
+
+PatientsTableCompanion patientNamed(const QString &name)
+{
+    const DateTime created = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+    return PatientsTableCompanion::insert({ .id = u"p1"_s,
+        .clinicId = u"c1"_s,
+        .fullName = name,
+        .mobile = u"03001234567"_s,
+        .createdAt = created,
+        .updatedAt = created });
+}
+
 QCoro::Task<qint64> countPatients(AppDatabase &database)
 {
     SqlConnection *connection = co_await database.openedConnection();
@@ -94,20 +130,67 @@ TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionSeven)
     EXPECT_EQ(test::userVersionOf(raw), 7);
     EXPECT_EQ(test::columnNamesOf(raw, u"medicines_table"_s).size(),
         int(database->medicinesTable().columns().size()));
+    EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
+    EXPECT_EQ(raw.query(u"PRAGMA journal_mode;"_s).first().value(u"journal_mode"_s), u"wal"_s);
 
     RawSqliteConnection wrong = RawSqliteConnection::open(databasePath());
     EXPECT_THROW(DatabaseEncryptionService::configureRawDatabase(wrong.handle(), u"another key"_s), SqlError);
 }
 
-TEST_F(DatabaseOpen, FileAtVersionSevenIsOpenedWithoutAnyWrite)
+TEST_F(DatabaseOpen, FileAtVersionSevenGainsItsMissingIndexesAndIsOtherwiseLeftAlone)
 {
-    awaitTask(makeDatabase()->openedConnection());
-    const QByteArray before = test::contentOf(databasePath());
+    // A file at version 7 as an earlier build left it: one patient, no index, rollback journal.
+    {
+        auto first = makeDatabase();
+        auto patient = patientNamed(u"Amina Khan"_s);
+        patient.localOp = u"insert"_s;
+        awaitTask(first->upsertPatientRow(patient));
+        awaitTask(first->close());
+    }
+    QStringList before;
+    {
+        RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
+        for (const auto &index : makeDatabase()->indexes())
+            raw.execute(u"DROP INDEX \"%1\";"_s.arg(index.name));
+        raw.execute(u"PRAGMA journal_mode = DELETE;"_s);
+        ASSERT_TRUE(test::indexNamesOf(raw).isEmpty());
+        before = tablesAndPatientsOf(raw);
+    }
 
     auto database = makeDatabase();
-    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    EXPECT_EQ(awaitTask(countPatients(*database)), 1);
     awaitTask(database->close());
-    EXPECT_EQ(test::contentOf(databasePath()), before);
+    {
+        RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
+        EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
+        EXPECT_EQ(tablesAndPatientsOf(raw), before);
+        EXPECT_EQ(test::userVersionOf(raw), 7);
+    }
+
+    // Once it has them, opening it writes nothing.
+    const QByteArray complete = test::contentOf(databasePath());
+    auto again = makeDatabase();
+    EXPECT_EQ(awaitTask(countPatients(*again)), 1);
+    awaitTask(again->close());
+    EXPECT_EQ(test::contentOf(databasePath()), complete);
+}
+
+TEST_F(DatabaseOpen, WriteAheadLogIsEncryptedAndGoneAfterTheClose)
+{
+    auto database = makeDatabase();
+    awaitTask(database->upsertPatientRow(patientNamed(u"Zarmeena Qureshi-Haddad"_s)));
+
+    // The committed row sits in the log until a checkpoint; neither file may show it.
+    const QByteArray log = test::contentOf(databasePath() + u"-wal"_s);
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_FALSE(log.contains("Zarmeena"));
+    EXPECT_FALSE(test::contentOf(databasePath()).contains("Zarmeena"));
+
+    awaitTask(database->close());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
+    RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
+    EXPECT_EQ(raw.query(u"SELECT \"full_name\" FROM \"patients_table\""_s).first().value(u"full_name"_s),
+        u"Zarmeena Qureshi-Haddad"_s);
 }
 
 TEST_F(DatabaseOpen, QueriesDuringTheOpeningShareIt)

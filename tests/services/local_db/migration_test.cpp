@@ -185,7 +185,7 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
     }
 }
 
-TEST_F(Migration, VersionAboveSevenOnlyGetsItsVersionRewritten)
+TEST_F(Migration, VersionAboveSevenKeepsItsTablesGainsTheirIndexesAndBecomesSeven)
 {
     writeEncryptedFile(9, { { &descriptions.patientsTable(), {} } });
     auto database = makeDatabase();
@@ -194,7 +194,23 @@ TEST_F(Migration, VersionAboveSevenOnlyGetsItsVersionRewritten)
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
     EXPECT_EQ(test::tableNamesOf(file), QStringList { u"patients_table"_s });
+    EXPECT_EQ(test::indexNamesOf(file),
+        (QStringList { u"patients_table_clinic_created"_s, u"patients_table_pending"_s }));
     EXPECT_EQ(test::userVersionOf(file), 7);
+}
+
+TEST_F(Migration, FileThatRefusesAnIndexStillOpens)
+{
+    // A later version's patients table without the column an index orders by.
+    writeEncryptedFile(9, { { &descriptions.patientsTable(), { u"created_at"_s } } });
+    auto database = makeDatabase();
+    EXPECT_EQ(schemaError(*database), u"no error"_s);
+    EXPECT_EQ(database->state(), AppDatabase::State::Open);
+    awaitTask(database->close());
+
+    RawSqliteConnection file = test::openRaw(databasePath(), key);
+    EXPECT_EQ(test::userVersionOf(file), 7);
+    EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"patients_table\""_s).toInt(), 1);
 }
 
 TEST_F(Migration, VersionZeroWithSomeTablesKeepsThemAndCreatesTheRest)

@@ -32,13 +32,19 @@ std::vector<const TableDescription *> AppDatabaseTables::allSchemaEntities() con
 
 namespace tovira {
 
-QStringList AppDatabaseTables::indexStatements() const
+std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
 {
     using namespace Qt::Literals::StringLiterals;
-    QStringList statements = {
-        uR"(CREATE INDEX IF NOT EXISTS "patients_table_clinic_created" ON "patients_table" ("clinic_id", "created_at");)"_s,
-        uR"(CREATE INDEX IF NOT EXISTS "visits_table_patient_date" ON "visits_table" ("patient_id", "visit_date");)"_s,
-        uR"(CREATE INDEX IF NOT EXISTS "lab_reports_table_waiting_file" ON "lab_reports_table" ("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL;)"_s,
+    const auto index = [](const QString &name, const QString &table, const QString &rest) -> TableIndex {
+        return { name, table,
+            u"CREATE INDEX IF NOT EXISTS "_s + quoteIdentifier(name) + u" ON "_s + quoteIdentifier(table)
+                + u' ' + rest + u';' };
+    };
+    std::vector<TableIndex> all = {
+        index(u"patients_table_clinic_created"_s, u"patients_table"_s, uR"(("clinic_id", "created_at"))"_s),
+        index(u"visits_table_patient_date"_s, u"visits_table"_s, uR"(("patient_id", "visit_date"))"_s),
+        index(u"lab_reports_table_waiting_file"_s, u"lab_reports_table"_s,
+            uR"(("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL)"_s),
     };
     // The pending rows are few: partial indexes keep the pending count and lists from scanning.
     for (const TableDescription *table : allSchemaEntities()) {
@@ -47,10 +53,10 @@ QStringList AppDatabaseTables::indexStatements() const
                 columns.begin(), columns.end(), [](const auto &c) { return c.name() == u"local_op"_s; }))
             continue;
         const QString name = table->actualTableName();
-        statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoteIdentifier(QString(name + u"_pending"_s))
-            + u" ON "_s + quoteIdentifier(name) + u" (\"local_op\") WHERE NOT (\"local_op\" = 'none');"_s);
+        all.push_back(
+            index(name + u"_pending"_s, name, uR"(("local_op") WHERE NOT ("local_op" = 'none'))"_s));
     }
-    return statements;
+    return all;
 }
 
 } // namespace tovira

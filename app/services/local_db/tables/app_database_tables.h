@@ -72,9 +72,15 @@ public:
 
     /// The sixteen descriptions in creation order.
     [[nodiscard]] std::vector<const TableDescription *> allSchemaEntities() const;
-    /// The indexes that keep the screen queries and the pending count fast, each made only if
-    /// missing; the schema creation and every upgrade run them after the tables.
-    [[nodiscard]] QStringList indexStatements() const;
+    /// An index the screen queries or the pending count need to stay fast.
+    struct TableIndex
+    {
+        QString name;
+        QString table;
+        QString createStatement;
+    };
+    /// The indexes of the file; every opening makes those that are missing.
+    [[nodiscard]] std::vector<TableIndex> indexes() const;
 
 private:
 #define TOVIRA_TABLE_MEMBER(Name, member) mutable std::unique_ptr<Name##Table> _##member;
