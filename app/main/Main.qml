@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
+// The application's window. The page stack sits inside the PIN lock gate, so that the gate
+// stays above every page, sign-in included, and keeps its state between pages.
 ApplicationWindow {
     id: window
     objectName: "rootWindow"
@@ -21,37 +23,14 @@ ApplicationWindow {
     Material.foreground: themeData.textPrimary
     font.family: AppTheme.fontFamily
     color: themeData.pageBackground
+    Behavior on color { ColorAnimation { duration: 200 } }
 
     Component.onCompleted: AppServices.lifecycle.watchWindow(window)
 
-    // The page stack. Until the route table takes it over, the two sign-in pages are the
-    // only destinations it knows.
-    StackView {
-        id: pageStack
-        objectName: "pageStack"
+    AppLockGate {
         anchors.fill: parent
-        initialItem: loginPage
-    }
-
-    Component {
-        id: loginPage
-        LoginScreen {}
-    }
-    Component {
-        id: signupPage
-        SignupScreen {}
-    }
-
-    Connections {
-        target: AppServices
-        function onNavigationRequested(path, replace) {
-            const page = path === "/signup" ? signupPage : (path === "/login" ? loginPage : null);
-            if (page === null)
-                return;
-            if (replace)
-                pageStack.replace(null, page, {}, StackView.Immediate);
-            else
-                pageStack.push(page);
+        content: Component {
+            RouterPageStack {}
         }
     }
 

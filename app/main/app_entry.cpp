@@ -1,12 +1,73 @@
 #include "main/app_entry.h"
 
+#include "main/app_services.h"
+#include "main/clinic_app.h"
+#include "platform/providers/provider_container.h"
+#include "services/database/supabase_service.h"
+#include "services/local_db/platform/keychain_secure_store.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
+
+namespace {
+
+/// The check's message, or empty when the backend client started.
+QCoro::Task<QString> startBackendClient()
+{
+    try {
+        SupabaseService::validateConfig();
+    } catch (const SupabaseConfigError &error) {
+        co_return error.message();
+    }
+    try {
+        // The secure store holds the database key and the session: without one nothing works,
+        // so say so now rather than at the first query.
+        KeychainSecureStore store;
+        co_await store.read(u"tovira.secure_store_check"_s);
+    } catch (const SecureStoreError &error) {
+        co_return u"No secure store is available on this machine, so the application cannot "
+                  "keep its keys and session. Start a keyring (Secret Service, for example "
+                  "gnome-keyring with a D-Bus session) and try again.\n\nDetails: "_s
+            + error.message();
+    }
+    try {
+        co_await SupabaseService::initialize();
+    } catch (const SupabaseConfigError &error) {
+        co_return error.message();
+    } catch (const std::exception &error) {
+        co_return u"The backend client could not start: "_s + QString::fromUtf8(error.what());
+    }
+    co_return QString();
+}
+
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != u"offscreen"_s && platform != u"minimal"_s;
+}
+
+/// Start-up cannot go on: the message goes to standard error, and to a window when there is
+/// a screen to show it on, so that the user is not left with a process that shows nothing.
+int failStartUp(const QString &message)
+{
+    std::fprintf(stderr, "Tovira System cannot start: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (hasDisplay())
+        QMessageBox::critical(nullptr, u"Tovira System"_s, message);
+    return 1;
+}
+
+} // namespace
 
 void prepareQmlEngine(QQmlEngine &engine)
 {
@@ -20,11 +81,23 @@ QUrl rootQmlUrl()
 
 int runApplication(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
     // Qt Charts in QML needs a widgets application object.
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Tovira System"_s);
     QApplication::setOrganizationName(u"Tovira"_s);
+    QApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION_TEXT));
     QQuickStyle::setStyle(u"Material"_s);
+    const bool startupTiming = QApplication::arguments().contains(u"--startup-timing"_s);
+
+    const QString failure = QCoro::waitFor(startBackendClient());
+    if (!failure.isEmpty())
+        return failStartUp(failure);
+
+    ProviderContainer container;
+    ClinicApp root(container, AppServices::instance());
 
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);
@@ -34,6 +107,21 @@ int runApplication(int argc, char *argv[])
     engine.load(rootQmlUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
+
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, &application, [&sinceStart, startupTiming] {
+            static bool reported = false;
+            if (reported)
+                return;
+            reported = true;
+            if (startupTiming) {
+                std::fprintf(
+                    stderr, "first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stderr);
+                QCoreApplication::quit();
+            }
+        });
+    }
     return QApplication::exec();
 }
 

@@ -8,7 +8,10 @@
 #include "platform/ui/url_launcher.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQmlEngine>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
@@ -92,19 +95,82 @@ void AppServices::setClipboard(std::unique_ptr<Clipboard> clipboard)
     _clipboard = std::move(clipboard);
 }
 
-void AppServices::go(const QString &path)
+void AppServices::go(const QString &path, const QVariant &extra)
 {
+    if (_router)
+        _router->go(path, extra);
     Q_EMIT navigationRequested(path, true);
 }
 
-void AppServices::push(const QString &path)
+void AppServices::push(const QString &path, const QVariant &extra)
 {
+    if (_router)
+        _router->push(path, extra);
     Q_EMIT navigationRequested(path, false);
+}
+
+void AppServices::pop()
+{
+    if (_router && _router->canPop())
+        _router->pop();
+}
+
+QUrl AppServices::screenUrl(const QString &page) const
+{
+    // Every QML file of the module sits at the module's root under its own name.
+    const QString file = u":/Tovira/"_s + page + u".qml"_s;
+    return QFile::exists(file) ? QUrl(u"qrc"_s + file) : QUrl();
+}
+
+PatientByIdLoader *AppServices::patientLoader(const QString &patientId)
+{
+    if (!_container)
+        return nullptr;
+    auto *loader = new PatientByIdLoader(*_container, patientId);
+    QQmlEngine::setObjectOwnership(loader, QQmlEngine::JavaScriptOwnership);
+    return loader;
+}
+
+void AppServices::setRouter(AppRouter *router)
+{
+    if (_router == router)
+        return;
+    _router = router;
+    Q_EMIT routerChanged();
+}
+
+void AppServices::setAppLock(QObject *appLock)
+{
+    if (_appLock == appLock)
+        return;
+    _appLock = appLock;
+    Q_EMIT appLockChanged();
+}
+
+void AppServices::setSync(QObject *sync)
+{
+    if (_sync == sync)
+        return;
+    _sync = sync;
+    Q_EMIT syncChanged();
+}
+
+void AppServices::setPendingChanges(int count)
+{
+    if (_pendingChanges == count)
+        return;
+    _pendingChanges = count;
+    Q_EMIT pendingChangesChanged();
 }
 
 void AppServices::resetForTesting()
 {
     setAuth(nullptr);
+    setRouter(nullptr);
+    setAppLock(nullptr);
+    setSync(nullptr);
+    setPendingChanges(-1);
+    _container.clear();
     setDarkTheme(false);
     _snackBar->clear();
     _filePicker.reset();

@@ -3,7 +3,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include "routes/app_router.h"
+#include "routes/patient_by_id_loader.h"
 
 #include <memory>
 
@@ -13,6 +18,7 @@ class QJSEngine;
 namespace tovira {
 
 class AppLifecycle;
+class ProviderContainer;
 class Clipboard;
 class DialogHost;
 class FilePicker;
@@ -33,6 +39,11 @@ class AppServices : public QObject
     Q_PROPERTY(tovira::SnackBarQueue *snackBar READ snackBar CONSTANT)
     Q_PROPERTY(tovira::DialogHost *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(tovira::AppLifecycle *lifecycle READ lifecycle CONSTANT)
+    Q_PROPERTY(tovira::AppRouter *router READ router NOTIFY routerChanged)
+    Q_PROPERTY(QObject *appLock READ appLock NOTIFY appLockChanged)
+    Q_PROPERTY(QObject *sync READ sync NOTIFY syncChanged)
+    /// The live number of changes waiting for synchronisation; -1 while not yet known.
+    Q_PROPERTY(int pendingChanges READ pendingChanges NOTIFY pendingChangesChanged)
 
 public:
     [[nodiscard]] static AppServices *instance();
@@ -44,6 +55,20 @@ public:
 
     [[nodiscard]] bool darkTheme() const { return _darkTheme; }
     void setDarkTheme(bool dark);
+
+    /// The router of the current session state; replaced at every change of that state.
+    [[nodiscard]] AppRouter *router() const { return _router; }
+    void setRouter(AppRouter *router);
+    /// The PIN lock state holder.
+    [[nodiscard]] QObject *appLock() const { return _appLock; }
+    void setAppLock(QObject *appLock);
+    /// The sync controller.
+    [[nodiscard]] QObject *sync() const { return _sync; }
+    void setSync(QObject *sync);
+    [[nodiscard]] int pendingChanges() const { return _pendingChanges; }
+    void setPendingChanges(int count);
+    /// The provider container of the run, for the pages that read providers themselves.
+    void setContainer(ProviderContainer *container) { _container = container; }
 
     [[nodiscard]] SnackBarQueue *snackBar() const { return _snackBar; }
     [[nodiscard]] DialogHost *dialogs() const { return _dialogs; }
@@ -57,9 +82,15 @@ public:
     void setClipboard(std::unique_ptr<Clipboard> clipboard);
 
     /// Asks for the page of a route path to replace the page stack.
-    Q_INVOKABLE void go(const QString &path);
+    Q_INVOKABLE void go(const QString &path, const QVariant &extra = QVariant());
     /// Asks for the page of a route path to go on top of the page stack.
-    Q_INVOKABLE void push(const QString &path);
+    Q_INVOKABLE void push(const QString &path, const QVariant &extra = QVariant());
+    /// Back to the page below, when there is one.
+    Q_INVOKABLE void pop();
+    /// The file of a routed page's screen, or an empty address while that screen does not exist.
+    Q_INVOKABLE QUrl screenUrl(const QString &page) const;
+    /// A loader of the patient with this id (owned by the caller).
+    Q_INVOKABLE tovira::PatientByIdLoader *patientLoader(const QString &patientId);
 
     /// Back to the state of a fresh start: no state holders, real platform services, queues
     /// emptied. For tests that share the one instance.
@@ -68,6 +99,10 @@ public:
 Q_SIGNALS:
     void authChanged();
     void darkThemeChanged();
+    void routerChanged();
+    void appLockChanged();
+    void syncChanged();
+    void pendingChangesChanged();
     void navigationRequested(const QString &path, bool replace);
 
 private:
@@ -75,6 +110,11 @@ private:
     ~AppServices() override;
 
     QPointer<QObject> _auth;
+    QPointer<AppRouter> _router;
+    QPointer<QObject> _appLock;
+    QPointer<QObject> _sync;
+    int _pendingChanges = -1;
+    QPointer<ProviderContainer> _container;
     bool _darkTheme = false;
     SnackBarQueue *_snackBar = nullptr;
     DialogHost *_dialogs = nullptr;

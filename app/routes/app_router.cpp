@@ -29,6 +29,19 @@ QString AppRouter::defaultInitialLocation()
     return u"/login"_s;
 }
 
+bool RoutePage::loadsPatient() const
+{
+    return match.routeIndex >= 0 && match.route().input == PageInput::patient && !extra.canConvert<Patient>();
+}
+
+QVariantList AppRouter::pageList() const
+{
+    QVariantList list;
+    for (const RoutePage &page : _pages)
+        list.append(QVariant::fromValue(page));
+    return list;
+}
+
 RoutePage AppRouter::current() const
 {
     return _pages.isEmpty() ? RoutePage() : _pages.constLast();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/navigation/navigator.h"
+#include "models/patient.h"
 #include "models/user_profile.h"
 #include "routes/route_table.h"
 
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -17,11 +19,15 @@ namespace tovira {
 class RoutePage
 {
     Q_GADGET
+    QML_VALUE_TYPE(routePage)
     Q_PROPERTY(QString page READ page)
     Q_PROPERTY(QString location MEMBER location)
     Q_PROPERTY(bool framed READ framed)
     Q_PROPERTY(QVariantMap params READ params)
     Q_PROPERTY(QVariant extra MEMBER extra)
+    Q_PROPERTY(QString title READ title)
+    Q_PROPERTY(QString path READ path)
+    Q_PROPERTY(bool loadsPatient READ loadsPatient)
 
 public:
     RouteMatch match;
@@ -33,6 +39,11 @@ public:
     [[nodiscard]] QString page() const { return match.routeIndex < 0 ? QString() : match.route().page; }
     [[nodiscard]] bool framed() const { return match.routeIndex >= 0 && match.route().framed; }
     [[nodiscard]] QVariantMap params() const { return match.params; }
+    [[nodiscard]] QString title() const { return match.routeIndex < 0 ? QString() : match.route().title; }
+    /// The matched location: the concrete path without its query part.
+    [[nodiscard]] QString path() const { return match.path; }
+    /// A patient page reached by its path alone: the patient is loaded by its id.
+    [[nodiscard]] bool loadsPatient() const;
 };
 
 /// The application's router: a page stack over the route table, with the redirects applied
@@ -41,10 +52,14 @@ public:
 class AppRouter : public QObject, public Navigator
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the router provider")
     Q_PROPERTY(tovira::RoutePage current READ current NOTIFY pagesChanged)
     Q_PROPERTY(QString location READ location NOTIFY pagesChanged)
     Q_PROPERTY(int depth READ depth NOTIFY pagesChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY pagesChanged)
+    /// The stack from the bottom, as RoutePage values.
+    Q_PROPERTY(QVariantList pageList READ pageList NOTIFY pagesChanged)
 
 public:
     /// Navigates to the initial location at once, redirects included.
@@ -57,6 +72,7 @@ public:
     /// The top page; an empty page (no route) only while the stack is empty.
     [[nodiscard]] RoutePage current() const;
     [[nodiscard]] QString location() const;
+    [[nodiscard]] QVariantList pageList() const;
     [[nodiscard]] int depth() const { return static_cast<int>(_pages.size()); }
     [[nodiscard]] const std::optional<UserProfile> &profile() const { return _profile; }
 

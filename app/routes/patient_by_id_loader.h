@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -19,10 +20,15 @@ class Navigator;
 class PatientByIdLoader : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by AppServices.patientLoader")
     Q_PROPERTY(QString patientId READ patientId CONSTANT)
     Q_PROPERTY(Status status READ status NOTIFY changed)
     Q_PROPERTY(QVariant patient READ patientValue NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
+    Q_PROPERTY(bool isFailed READ isFailed NOTIFY changed)
 
 public:
     enum class Status { loading, loaded, failed };
@@ -32,6 +38,9 @@ public:
 
     [[nodiscard]] const QString &patientId() const { return _patientId; }
     [[nodiscard]] Status status() const { return _status; }
+    [[nodiscard]] bool isLoading() const { return _status == Status::loading; }
+    [[nodiscard]] bool isLoaded() const { return _status == Status::loaded; }
+    [[nodiscard]] bool isFailed() const { return _status == Status::failed; }
     [[nodiscard]] const std::optional<Patient> &patient() const { return _patient; }
     [[nodiscard]] QVariant patientValue() const;
     /// "Could not load patient: " and the failure's text; empty unless failed.

@@ -21,6 +21,8 @@ struct RouteDefinition
     /// Shown inside the responsive frame rather than filling the window alone.
     bool framed = false;
     PageInput input = PageInput::none;
+    /// Shown by the placeholder page of a screen that is not there yet.
+    QString title;
 };
 
 /// A location read against the route table: the route that matched and its parameters.

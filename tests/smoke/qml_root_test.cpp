@@ -1,20 +1,114 @@
+#include "features/patients/providers/patient_providers.h"
 #include "main/app_entry.h"
+#include "main/app_services.h"
+#include "routes/app_router.h"
 #include "support/test_support.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
 
 TEST(QmlRoot, LoadsWithoutWarnings)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    tovira::test::MessageCollector messages;
+    QQuickStyle::setStyle(u"Material"_s);
+    test::MessageCollector messages;
     {
         QQmlApplicationEngine engine;
-        tovira::prepareQmlEngine(engine);
-        engine.load(tovira::rootQmlUrl());
+        prepareQmlEngine(engine);
+        engine.load(rootQmlUrl());
         ASSERT_EQ(engine.rootObjects().size(), 1);
-        EXPECT_EQ(engine.rootObjects().first()->objectName(), QStringLiteral("rootWindow"));
+        EXPECT_EQ(engine.rootObjects().first()->objectName(), u"rootWindow"_s);
     }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
 }
+
+TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
+{
+    QQuickStyle::setStyle(u"Material"_s);
+    AppServices *services = AppServices::instance();
+    services->resetForTesting();
+    ProviderContainer container;
+    container.overrideFactory(patientByIdProvider, [](Ref &, const QString &id) {
+        Patient::Fields fields;
+        fields.id = id;
+        fields.fullName = u"Sara Khan"_s;
+        return AsyncValue<Patient>::data(Patient(fields));
+    });
+    services->setContainer(&container);
+    UserProfile::Fields admin;
+    admin.id = u"u1"_s;
+    admin.role = UserRole::admin;
+    AppRouter router { UserProfile(admin) };
+    services->setRouter(&router);
+
+    test::MessageCollector messages;
+    {
+        QQmlApplicationEngine engine;
+        prepareQmlEngine(engine);
+        engine.load(rootQmlUrl());
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_NE(window, nullptr);
+        settle();
+
+        for (const RouteDefinition &route : RouteTable::routes()) {
+            if (!route.framed)
+                continue; // an admin is sent on from the sign-in pages
+            const QString path = QString(route.path).replace(u":id"_s, u"p1"_s);
+            SCOPED_TRACE(path.toStdString());
+            const QVariant extra = route.input == PageInput::patientAndVisit
+                ? QVariant(QVariantMap { { u"patient"_s, u"p"_s }, { u"visit"_s, u"v"_s } })
+                : QVariant();
+            services->go(path, extra);
+            settle();
+            EXPECT_EQ(router.location(), path);
+            EXPECT_NE(findItem(window->contentItem(), u"sidebar"_s), nullptr) << "framed";
+            if (!services->screenUrl(route.page).isEmpty())
+                continue;
+            QQuickItem *title = findItem(window->contentItem(), u"placeholderTitle"_s);
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->property("text").toString(), route.title);
+        }
+
+        services->push(u"/patients/p1/history"_s);
+        settle();
+        ASSERT_EQ(router.depth(), 2);
+        services->pop();
+        settle();
+        EXPECT_EQ(router.location(), u"/patients/p1/prescription"_s) << "back to the page below";
+    }
+    services->resetForTesting();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace tovira

@@ -33,17 +33,19 @@ TEST(SnackBarQueue, ShowsMessagesInTurnForTheirDuration)
 TEST(SnackBarHost, MessageOutlivesThePageThatShowedIt)
 {
     test::QuickFixture fixture;
+    AppRouter router { std::nullopt };
+    AppServices::instance()->setRouter(&router);
     ASSERT_NE(fixture.loadRoot(), nullptr);
     auto *stack = fixture.find<QQuickItem>("pageStack");
     ASSERT_NE(stack, nullptr);
-    ASSERT_NE(fixture.find<QQuickItem>("loginScreen"), nullptr);
+    ASSERT_NE(fixture.findItem("loginScreen"), nullptr);
 
     AppServices::instance()->snackBar()->show(u"Invite code copied."_s);
     AppServices::instance()->go(u"/signup"_s);
     fixture.settle();
 
-    EXPECT_EQ(stack->property("currentItem").value<QObject *>()->objectName(), u"signupScreen"_s);
-    EXPECT_EQ(fixture.find<QQuickItem>("loginScreen"), nullptr);
+    EXPECT_NE(fixture.findItem("signupScreen"), nullptr);
+    EXPECT_EQ(fixture.findItem("loginScreen"), nullptr);
     auto *bar = fixture.find<QQuickItem>("snackBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());

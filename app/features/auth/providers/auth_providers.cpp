@@ -1,31 +1,41 @@
 #include "features/auth/providers/auth_providers.h"
 
+#include "features/lab_reports/providers/lab_report_providers.h"
+#include "features/sync/providers/sync_providers.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
+#include "services/sync/connectivity_service.h"
 
-#include <QNetworkInformation>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAuthProviders, "tovira.session.auth")
 
 namespace tovira {
 
 namespace {
 
-QCoro::Task<bool> systemReportsOnline()
+QCoro::Task<bool> reportsOnline(std::shared_ptr<ConnectivityService> connectivity)
 {
-    // Any reported connection counts as online; without a backend plug-in assume online, so
-    // that the profile is read and a failure still falls back to the cached one.
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    const auto *information = QNetworkInformation::instance();
-    co_return !information || information->reachability() != QNetworkInformation::Reachability::Disconnected;
+    // When the platform cannot tell, read the profile anyway: a failed read still falls back
+    // to the cached one.
+    try {
+        co_return co_await connectivity->isOnlineNow();
+    } catch (const std::exception &error) {
+        qCWarning(lcAuthProviders) << "connectivity check failed:" << error.what();
+        co_return true;
+    }
 }
 
 } // namespace
 
 const Provider<AuthRepository::OnlineCheck> onlineCheckProvider { "onlineCheck",
-    [](Ref &) -> AuthRepository::OnlineCheck { return systemReportsOnline; } };
+    [](Ref &ref) -> AuthRepository::OnlineCheck {
+        std::shared_ptr<ConnectivityService> connectivity = ref.watch(connectivityServiceProvider);
+        return [connectivity] { return reportsOnline(connectivity); };
+    } };
 
 const Provider<LabFileSweep> labFileSweepProvider { "labFileSweep",
-    [](Ref &) -> LabFileSweep { return [](ProviderContainer &) {}; } };
+    [](Ref &) -> LabFileSweep { return labReportFileSweep(); } };
 
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider { "authRepository",
     [](Ref &ref) {

@@ -18,7 +18,7 @@ using LabFileSweep = std::function<void(ProviderContainer &)>;
 
 /// Whether the machine is online, asked once (session restore).
 extern const Provider<AuthRepository::OnlineCheck> onlineCheckProvider;
-/// Run after a restored profile, a sign-in and a sign-up; does nothing until lab reports set it.
+/// Run after a restored profile, a sign-in and a sign-up: the lab reports' file sweep.
 extern const Provider<LabFileSweep> labFileSweepProvider;
 
 /// The session repository over the watched database (rebuilt after sign-out).

@@ -114,14 +114,16 @@ TEST(LoginScreenVisit, EveryVisitStartsEmptyWithRememberMeTicked)
 {
     test::FakeAuth auth;
     test::QuickFixture fixture;
+    AppRouter router { std::nullopt };
+    AppServices::instance()->setRouter(&router);
     AppServices::instance()->setAuth(&auth);
     ASSERT_NE(fixture.loadRoot(), nullptr);
-    fixture.find<QObject>("loginEmailInput")->setProperty("text", u"doctor@clinic.pk"_s);
-    fixture.find<QObject>("loginRememberMe")->setProperty("checked", false);
+    fixture.findItem("loginEmailInput")->setProperty("text", u"doctor@clinic.pk"_s);
+    fixture.findItem("loginRememberMe")->setProperty("checked", false);
 
     AppServices::instance()->go(u"/signup"_s);
     AppServices::instance()->go(u"/login"_s);
     fixture.settle();
-    EXPECT_EQ(fixture.find<QObject>("loginEmailInput")->property("text").toString(), QString());
-    EXPECT_TRUE(fixture.find<QObject>("loginRememberMe")->property("checked").toBool());
+    EXPECT_EQ(fixture.findItem("loginEmailInput")->property("text").toString(), QString());
+    EXPECT_TRUE(fixture.findItem("loginRememberMe")->property("checked").toBool());
 }

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Tovira
+
+// The wide frame's status bar: clock, signed-in user, state of unsaved data, version.
+Rectangle {
+    id: bar
+    objectName: "statusBar"
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property var auth: AppServices.auth
+
+    color: AppTheme.cardBackground(dark)
+    Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: AppTheme.borderColor(bar.dark) }
+
+    StatusBarModel {
+        id: model
+        signedIn: bar.auth ? bar.auth.signedIn : false
+        profileName: bar.auth && bar.auth.signedIn ? bar.auth.profile.fullName : ""
+        pendingChanges: AppServices.pendingChanges
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 16
+
+        Text {
+            objectName: "statusClock"
+            text: model.clockText
+            color: AppTheme.textSecondary(bar.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 11
+        }
+        Item { Layout.fillWidth: true }
+        RowLayout {
+            visible: model.signedIn
+            spacing: 4
+            AppIcon { name: "person"; size: 14; color: AppTheme.textSecondary(bar.dark) }
+            Text {
+                objectName: "statusSession"
+                text: model.sessionText
+                color: AppTheme.textSecondary(bar.dark)
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 11
+            }
+        }
+        RowLayout {
+            spacing: 4
+            readonly property color tint: model.saved ? "#22C55E" : "#F59E0B"
+            AppIcon { name: model.saved ? "check_circle" : "sync"; size: 14; color: parent.tint }
+            Text {
+                objectName: "statusData"
+                text: model.dataStatusText
+                color: parent.tint
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 11
+            }
+        }
+        Text {
+            objectName: "statusVersion"
+            visible: model.versionText.length > 0
+            text: model.versionText
+            color: AppTheme.textSecondary(bar.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 11
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Tovira
+
+// One side-bar entry: icon and label; the selected one filled in the primary colour.
+Rectangle {
+    id: tile
+    property string icon
+    property string label
+    property bool selected
+    signal tapped()
+
+    implicitHeight: 42
+    radius: 10
+    color: selected ? AppTheme.primary : "transparent"
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+        AppIcon { name: tile.icon; size: 20; color: tile.selected ? "white" : "#94A3B8" }
+        Text {
+            Layout.fillWidth: true
+            text: tile.label
+            elide: Text.ElideRight
+            color: tile.selected ? "white" : "#CBD5E1"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            font.bold: tile.selected
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.tapped()
+    }
+}

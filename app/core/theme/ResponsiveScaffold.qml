@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The frame of every routed page but sign-in and sign-up: from 900 logical pixels a side bar
+// and a status bar; below, the page alone, with a floating bottom navigation on the four
+// primary pages. The page is kept across a change of layout.
+Item {
+    id: scaffold
+    objectName: "responsiveScaffold"
+    // The matched location, with a patient's id in place of :id.
+    property string currentPath
+    // The routed page, placed in the frame's page area.
+    default property alias page: pageArea.data
+
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property var auth: AppServices.auth
+    readonly property bool signedIn: auth ? auth.signedIn : false
+
+    FrameNavigation {
+        id: nav
+        currentPath: scaffold.currentPath
+        role: scaffold.signedIn ? scaffold.auth.profile.role : ""
+        width: scaffold.width
+        onNavigate: (path) => AppServices.go(path)
+    }
+
+    Item {
+        id: pageArea
+        objectName: "scaffoldPage"
+        anchors.fill: parent
+        anchors.leftMargin: nav.wide ? sidebar.width : 0
+        anchors.bottomMargin: nav.wide ? 34 : (nav.showBottomNav ? 84 : 0)
+        clip: true
+    }
+
+    Rectangle {
+        id: sidebar
+        objectName: "sidebar"
+        visible: nav.wide
+        width: 232
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 34
+        color: "#0F172A"
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 12
+                spacing: 10
+                AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
+                Text {
+                    objectName: "sidebarHeading"
+                    text: "Vornel Soft"
+                    color: "white"
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 18
+                    font.bold: true
+                }
+            }
+
+            NavTile {
+                objectName: "sidebarDashboard"
+                Layout.fillWidth: true
+                icon: "dashboard"
+                label: "Dashboard"
+                selected: nav.dashboardSelected
+                onTapped: nav.open("/dashboard")
+            }
+
+            Rectangle { Layout.fillWidth: true; height: 1; color: "#334155"; Layout.topMargin: 6; Layout.bottomMargin: 6 }
+
+            ListView {
+                id: entries
+                objectName: "sidebarEntries"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 4
+                model: nav.sidebarEntries
+                delegate: NavTile {
+                    required property var modelData
+                    objectName: "sidebarEntry:" + modelData.path
+                    width: entries.width
+                    icon: modelData.icon
+                    label: modelData.label
+                    selected: modelData.selected
+                    onTapped: nav.open(modelData.path)
+                }
+            }
+
+            Rectangle {
+                objectName: "analyticsCard"
+                visible: nav.showAnalyticsCard
+                Layout.fillWidth: true
+                implicitHeight: cardColumn.implicitHeight + 24
+                radius: 14
+                color: "#1E293B"
+                ColumnLayout {
+                    id: cardColumn
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 4
+                    AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
+                    Text { text: "Clinic Analytics"; color: "white"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.bold: true }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Track your clinic growth and performance"
+                        wrapMode: Text.WordWrap
+                        color: "#94A3B8"
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                    }
+                    RowLayout {
+                        spacing: 4
+                        Text { text: "View Analytics"; color: AppTheme.primary; font.family: AppTheme.fontFamily; font.pixelSize: 12; font.bold: true }
+                        AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: nav.open("/reports")
+                }
+            }
+        }
+    }
+
+    // Made only in the wide layout, so that its clock stops when the window narrows.
+    Loader {
+        objectName: "statusBarLoader"
+        active: nav.wide
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 34
+        sourceComponent: FrameStatusBar {}
+    }
+
+    Loader {
+        objectName: "bottomNavLoader"
+        active: nav.showBottomNav
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        height: 64
+        sourceComponent: Rectangle {
+            objectName: "bottomNav"
+            radius: 20
+            color: AppTheme.cardBackground(scaffold.dark)
+            border.color: AppTheme.borderColor(scaffold.dark)
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 6
+                spacing: 6
+                Repeater {
+                    model: nav.bottomDestinations
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "bottomNav:" + modelData.path
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        radius: 14
+                        color: modelData.selected ? AppTheme.primarySoftOf(scaffold.dark) : "transparent"
+                        Behavior on color { ColorAnimation { duration: 150 } }
+                        readonly property color tint: modelData.selected ? AppTheme.primary : "#94A3B8"
+                        ColumnLayout {
+                            anchors.centerIn: parent
+                            spacing: 2
+                            AppIcon { Layout.alignment: Qt.AlignHCenter; name: modelData.icon; size: 22; color: parent.parent.tint }
+                            Text {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: modelData.label
+                                color: parent.parent.tint
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 11
+                                font.bold: modelData.selected
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: nav.selectBottomDestination(modelData.path)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

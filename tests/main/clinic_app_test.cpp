@@ -1,0 +1,139 @@
+#include "backend/standin_client.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/sync/providers/sync_providers.h"
+#include "main/clinic_app.h"
+#include "platform/providers/app_database_provider.h"
+#include "routes/app_router.h"
+#include "services/database/supabase_service.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+QCoro::Task<void> countRun(std::shared_ptr<int> runs)
+{
+    ++*runs;
+    co_return;
+}
+
+/// The root over a real session against the stand-in; the sync controller's engine only
+/// counts the runs it is asked for.
+class ClinicAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = test::standIn();
+        if (!found)
+            GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
+        standIn = *found;
+        backend = std::make_unique<test::StandinClient>(*found);
+    }
+
+    void TearDown() override
+    {
+        stop();
+        SupabaseService::resetForTesting();
+    }
+
+    /// A fresh run: a new backend client over the same secure store, a new container, a root.
+    void start()
+    {
+        stop();
+        SupabaseService::resetForTesting();
+        SupabaseService::useSecureStore(*store);
+        QCoro::waitFor(SupabaseService::initialize(standIn.url, standIn.anonKey));
+        runs = std::make_shared<int>(0);
+        container = std::make_unique<ProviderContainer>();
+        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
+        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
+            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        container->overrideWithValue<AuthRepository::OnlineCheck>(
+            onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
+        container->overrideFactory(syncControllerProvider, [runs = runs](Ref &) {
+            SyncStateNotifier::Hooks hooks;
+            hooks.profile = [] { return std::optional<UserProfile>(UserProfile(UserProfile::Fields {})); };
+            hooks.engine = [runs] {
+                return SyncStateNotifier::Engine {
+                    [runs](QString, QString) { return countRun(runs); },
+                    [] { return QList<SyncError>(); },
+                };
+            };
+            hooks.publishErrors = [](QList<SyncError>) {};
+            // Offline, so that only the root's requests start runs.
+            hooks.isOnlineNow = []() -> QCoro::Task<bool> { co_return false; };
+            return std::make_shared<SyncStateNotifier>(hooks, nullptr);
+        });
+        root = std::make_unique<ClinicApp>(*container);
+        settled();
+    }
+
+    void stop()
+    {
+        root.reset();
+        container.reset();
+    }
+
+    std::shared_ptr<AuthNotifier> settled()
+    {
+        auto holder = container->read(authProvider);
+        while (holder->busy()) {
+            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
+            EXPECT_TRUE(changed.wait(30000)) << "the session state never settled";
+        }
+        QCoreApplication::processEvents();
+        return container->read(authProvider);
+    }
+
+    test::StandIn standIn;
+    std::unique_ptr<test::StandinClient> backend;
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    QTemporaryDir documents;
+    std::shared_ptr<int> runs;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<ClinicApp> root;
+};
+
+TEST_F(ClinicAppTest, OneSyncRequestPerNewSignedInUser)
+{
+    const test::Account admin = backend->createClinic();
+
+    start();
+    EXPECT_EQ(*runs, 0) << "no session to restore";
+    EXPECT_EQ(root->router()->location(), u"/login"_s);
+
+    QCoro::waitFor(settled()->login(admin.email, admin.password, true));
+    ASSERT_TRUE(settled()->signedIn()) << settled()->error().toStdString();
+    EXPECT_EQ(*runs, 1) << "sign-in";
+    EXPECT_EQ(root->router()->location(), u"/dashboard"_s);
+
+    // A new run restores the stored session.
+    start();
+    ASSERT_TRUE(settled()->signedIn());
+    EXPECT_EQ(*runs, 1) << "restored session";
+
+    ASSERT_TRUE(QCoro::waitFor(settled()->updateProfile({ .darkMode = true })));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*runs, 1) << "same id, other fields";
+    EXPECT_TRUE(root->dark());
+
+    ASSERT_TRUE(QCoro::waitFor(settled()->logout(true)));
+    settled();
+    EXPECT_EQ(*runs, 1) << "sign-out";
+    EXPECT_FALSE(root->dark()) << "light theme with nobody signed in";
+
+    QCoro::waitFor(settled()->login(admin.email, admin.password, false));
+    ASSERT_TRUE(settled()->signedIn());
+    EXPECT_EQ(*runs, 2) << "the same user signing in again";
+}
+
+} // namespace
+} // namespace tovira
