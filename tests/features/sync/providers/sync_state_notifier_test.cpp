@@ -1,0 +1,304 @@
+#include "features/sync/providers/fake_timeline.h"
+#include "features/sync/providers/sync_state_notifier.h"
+#include "services/sync/connectivity_service.h"
+
+#include <QCoroSignal>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tovira {
+namespace {
+
+using test::FakeTimeline;
+
+/// A synchronisation run the test controls: while `hold` is set each run waits for its own
+/// release; it records the push failures it was given and fails when told to.
+class FakeEngine
+{
+public:
+    QCoro::Task<void> syncAll(QString clinicId, QString userId)
+    {
+        const int ticket = ++started;
+        calls.append(clinicId + u'/' + userId);
+        errors = pushFailures;
+        while (hold && released < ticket)
+            co_await qCoro(&gate, &QObject::objectNameChanged);
+        ++finished;
+        if (failNext) {
+            failNext = false;
+            throw std::runtime_error("pull failed");
+        }
+    }
+
+    void release()
+    {
+        ++released;
+        gate.setObjectName(QString::number(released));
+        QCoreApplication::processEvents();
+    }
+
+    int started = 0;
+    int finished = 0;
+    int released = 0;
+    bool hold = false;
+    bool failNext = false;
+    QList<SyncError> pushFailures;
+    QList<SyncError> errors;
+    QStringList calls;
+    QObject gate;
+};
+
+UserProfile signedIn()
+{
+    UserProfile::Fields fields;
+    fields.id = u"user-1"_s;
+    fields.clinicId = u"clinic-1"_s;
+    return UserProfile(fields);
+}
+
+class SyncControllerTest : public ::testing::Test
+{
+protected:
+    /// A controller on the fake timeline; `online` is what the platform reports at start.
+    SyncStateNotifier &start(bool online)
+    {
+        monitor->setKinds({ online ? ConnectivityKind::wifi : ConnectivityKind::none });
+        SyncStateNotifier::Hooks hooks;
+        hooks.profile = [this] { return profile; };
+        hooks.engine = [this] {
+            return SyncStateNotifier::Engine { [this](QString clinicId, QString userId) {
+                                                  return engine.syncAll(clinicId, userId);
+                                              },
+                [this] { return engine.errors; } };
+        };
+        hooks.publishErrors = [this](QList<SyncError> errors) { published.append(errors); };
+        hooks.isOnlineNow = [this] { return connectivity.isOnlineNow(); };
+        hooks.makeTimer = timeline.factory();
+        controller = std::make_unique<SyncStateNotifier>(std::move(hooks), &connectivity);
+        QObject::connect(controller.get(), &SyncStateNotifier::stateChanged, controller.get(),
+            [this] { phases.push_back(controller->state()); });
+        // The start-up check runs from the event loop, after the constructor.
+        QCoreApplication::processEvents();
+        return *controller;
+    }
+
+    void setOnline(bool online, bool vpnToo = false)
+    {
+        if (!online)
+            monitor->setKinds({ ConnectivityKind::none });
+        else if (vpnToo)
+            monitor->setKinds({ ConnectivityKind::wifi, ConnectivityKind::vpn });
+        else
+            monitor->setKinds({ ConnectivityKind::wifi });
+        QCoreApplication::processEvents();
+    }
+
+    FakeConnectivityMonitor *monitor = new FakeConnectivityMonitor({ ConnectivityKind::none });
+    ConnectivityService connectivity { std::unique_ptr<ConnectivityMonitor>(monitor) };
+    FakeTimeline timeline;
+    FakeEngine engine;
+    std::optional<UserProfile> profile = signedIn();
+    std::unique_ptr<SyncStateNotifier> controller;
+    std::vector<SyncPhase> phases;
+    QList<QList<SyncError>> published;
+};
+
+TEST_F(SyncControllerTest, OnlineAtStartRunsOnceAsSoonAsTheAnswerArrivesThenEvery300Seconds)
+{
+    start(true);
+    EXPECT_EQ(engine.started, 1);
+    EXPECT_EQ(engine.calls, QStringList { u"clinic-1/user-1"_s });
+    EXPECT_EQ(phases, (std::vector { SyncPhase::syncing, SyncPhase::idle }));
+    EXPECT_EQ(published.size(), 1);
+
+    timeline.advance(299'999ms);
+    EXPECT_EQ(engine.started, 1);
+    timeline.advance(1ms);
+    EXPECT_EQ(engine.started, 2);
+    timeline.advance(600s);
+    EXPECT_EQ(engine.started, 4);
+}
+
+TEST_F(SyncControllerTest, OfflineAtStartNothingRunsUntilTheFirstChangeToOnline)
+{
+    start(false);
+    timeline.advance(900s); // three ticks of the periodic timer
+    controller->pendingCountChanged(1);
+    controller->pendingCountChanged(2);
+    timeline.advance(10s);
+    EXPECT_EQ(engine.started, 0) << "neither ticks nor new changes run while offline";
+    EXPECT_TRUE(phases.empty());
+
+    setOnline(true);
+    EXPECT_EQ(engine.started, 1) << "reconnection runs at once";
+    setOnline(true, true);
+    EXPECT_EQ(engine.started, 1) << "a repeated online notice starts nothing";
+
+    timeline.advance(290s); // the tick at 1200 s
+    EXPECT_EQ(engine.started, 2);
+
+    setOnline(false);
+    timeline.advance(300s);
+    EXPECT_EQ(engine.started, 2);
+    setOnline(true);
+    EXPECT_EQ(engine.started, 3);
+}
+
+TEST_F(SyncControllerTest, FiveSavesOneSecondApartGiveOneRunThreeSecondsAfterTheLast)
+{
+    start(true);
+    ASSERT_EQ(engine.started, 1); // the start-up run
+    for (qint64 count = 1; count <= 5; ++count) {
+        timeline.advance(1s);
+        controller->pendingCountChanged(count);
+    }
+    const auto fifthSave = timeline.now();
+    timeline.advance(2999ms);
+    EXPECT_EQ(engine.started, 1);
+    timeline.advance(1ms);
+    EXPECT_EQ(engine.started, 2);
+    EXPECT_EQ(timeline.now() - fifthSave, 3s);
+
+    // The run's own write-backs lower the count: nothing more is scheduled.
+    for (qint64 count = 4; count >= 0; --count)
+        controller->pendingCountChanged(count);
+    controller->pendingCountChanged(0);
+    timeline.advance(60s);
+    EXPECT_EQ(engine.started, 2);
+}
+
+TEST_F(SyncControllerTest, OnlyARiseOfTheCountFromItsLastKnownNumberSchedules)
+{
+    start(false);
+    setOnline(true);
+    ASSERT_EQ(engine.started, 1);
+
+    struct Step
+    {
+        const char *what;
+        std::optional<qint64> count;
+        bool failed;
+        bool runs;
+    };
+    // Each step is followed by 3 s; the number carried forward is the last one seen.
+    const Step steps[] = {
+        { "a failure before any number", std::nullopt, true, false },
+        { "first number, from nothing", 4, false, true },
+        { "loading keeps 4", std::nullopt, false, false },
+        { "a fall", 2, false, false },
+        { "the same number", 2, false, false },
+        { "a failure keeps 2", std::nullopt, true, false },
+        { "a rise after the failure", 3, false, true },
+    };
+    int expected = engine.started;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        controller->pendingCountChanged(step.count, step.failed);
+        timeline.advance(3s);
+        expected += step.runs ? 1 : 0;
+        EXPECT_EQ(engine.started, expected);
+    }
+
+    // A controller that starts listening while 7 changes are pending takes 7 as the last count.
+    controller.reset();
+    start(true);
+    const int afterStart = engine.started;
+    controller->seedPendingCount(7);
+    controller->pendingCountChanged(6);
+    timeline.advance(5s);
+    EXPECT_EQ(engine.started, afterStart) << "6 after 7 is a fall, not a rise from 0";
+}
+
+TEST_F(SyncControllerTest, ThreeRequestsDuringARunGiveExactlyOneRerun)
+{
+    start(false);
+    engine.hold = true;
+    QCoro::Task<void> first = controller->syncNow();
+    EXPECT_FALSE(first.isReady());
+    EXPECT_EQ(controller->state(), SyncPhase::syncing);
+    for (int i = 0; i < 3; ++i) {
+        QCoro::Task<void> request = controller->syncNow();
+        EXPECT_TRUE(request.isReady()) << "a request during a run completes at once";
+    }
+    EXPECT_EQ(engine.started, 1);
+
+    engine.release();
+    EXPECT_TRUE(first.isReady());
+    EXPECT_EQ(engine.started, 2) << "the rerun starts as soon as the run ends";
+    EXPECT_EQ(controller->state(), SyncPhase::syncing);
+
+    engine.release();
+    timeline.advance(10s);
+    EXPECT_EQ(engine.started, 2);
+    EXPECT_EQ(controller->state(), SyncPhase::idle);
+    EXPECT_EQ(published.size(), 2);
+}
+
+TEST_F(SyncControllerTest, AfterDisposeNothingRunsNotEvenAMarkedRerun)
+{
+    start(true);
+    ASSERT_EQ(engine.started, 1);
+    engine.hold = true;
+    engine.released = 1; // the start-up run is not held back
+    QCoro::Task<void> run = controller->syncNow();
+    controller->syncNow(); // marks a rerun
+    controller->pendingCountChanged(3);
+    ASSERT_EQ(engine.started, 2);
+    const std::size_t publishedBefore = published.size();
+
+    controller->dispose();
+    engine.release();
+    EXPECT_TRUE(run.isReady());
+    timeline.advance(900s);
+    setOnline(false);
+    setOnline(true);
+    controller->pendingCountChanged(9);
+    timeline.advance(10s);
+    EXPECT_TRUE(controller->syncNow().isReady());
+    EXPECT_EQ(engine.started, 2);
+    EXPECT_EQ(published.size(), publishedBefore) << "a run ending after dispose publishes nothing";
+}
+
+TEST_F(SyncControllerTest, PhaseAndPublishedFailuresFollowTheRunsOutcome)
+{
+    start(false);
+    const QList<SyncError> oneRefused { { u"patients"_s, u"You don't have access to this record."_s } };
+
+    // Push failures alone: idle, with the failures listed.
+    engine.pushFailures = oneRefused;
+    controller->syncNow();
+    EXPECT_EQ(controller->state(), SyncPhase::idle);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(published.last().size(), 1);
+    EXPECT_EQ(published.last().first().table(), u"patients"_s);
+
+    // A failing pull: error, with the push failures of that run only.
+    engine.pushFailures = {};
+    engine.failNext = true;
+    controller->syncNow();
+    EXPECT_EQ(controller->state(), SyncPhase::error);
+    ASSERT_EQ(published.size(), 2);
+    EXPECT_TRUE(published.last().isEmpty());
+
+    // The next run goes again and clears the phase.
+    controller->syncNow();
+    EXPECT_EQ(controller->state(), SyncPhase::idle);
+    EXPECT_EQ(phases,
+        (std::vector { SyncPhase::syncing, SyncPhase::idle, SyncPhase::syncing, SyncPhase::error,
+            SyncPhase::syncing, SyncPhase::idle }));
+
+    // Signed out: a request returns at once and changes nothing.
+    profile.reset();
+    phases.clear();
+    EXPECT_TRUE(controller->syncNow().isReady());
+    setOnline(true);
+    EXPECT_EQ(engine.started, 3);
+    EXPECT_TRUE(phases.empty());
+    EXPECT_EQ(published.size(), 3);
+}
+
+} // namespace
+} // namespace tovira
