@@ -36,24 +36,25 @@ ToolButton {
             color: viewModel.iconColor
             size: 24
         }
-        Rectangle {
+        Label {
             objectName: "syncStatusBadge"
             visible: viewModel.badgeVisible
             x: parent.width - width / 2 - 2
             y: -height / 3
             height: 16
-            width: Math.max(height, badgeText.implicitWidth + 8)
-            radius: height / 2
-            color: viewModel.badgeColor
-
-            Text {
-                id: badgeText
-                anchors.centerIn: parent
-                text: viewModel.badgeText
-                color: "white"
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 10
-                font.bold: true
+            width: Math.max(height, implicitWidth)
+            leftPadding: 4
+            rightPadding: 4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: viewModel.badgeText
+            color: "white"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 10
+            font.bold: true
+            background: Rectangle {
+                radius: height / 2
+                color: viewModel.badgeColor
             }
         }
     }
@@ -125,12 +126,14 @@ ToolButton {
                 objectName: "syncStatusClose"
                 text: "Close"
                 flat: true
+                Material.foreground: AppTheme.primary
                 onClicked: dialog.close()
             }
             Button {
                 objectName: "syncStatusSyncNow"
                 text: "Sync Now"
                 flat: true
+                Material.foreground: AppTheme.primary
                 enabled: dialog.texts.canSyncNow === true
                 onClicked: {
                     viewModel.syncNow();

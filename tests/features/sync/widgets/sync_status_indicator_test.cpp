@@ -78,6 +78,7 @@ TEST_F(SyncStatusIndicatorTest, FollowsTheContainerAndItsDialogKeepsTheValuesOfT
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(quick.findItem("syncStatusIcon")->property("name").toString(), u"cloud_upload"_s);
     EXPECT_TRUE(quick.findItem("syncStatusBadge")->isVisible());
+    EXPECT_EQ(quick.findItem("syncStatusBadge")->property("text").toString(), u"3"_s);
 
     quick.click(indicator);
     quick.settle();
