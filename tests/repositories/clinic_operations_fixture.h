@@ -19,7 +19,8 @@ template<class P>
 auto settledValue(ProviderContainer &container, const P &provider, int timeoutMs = 10000)
 {
     ProviderSubscription keep = container.listen(provider, [](const auto &) {});
-    QTest::qWaitFor([&] { return !container.read(provider).isLoading(); }, timeoutMs);
+    // The callers look at the state themselves, the time-out included.
+    static_cast<void>(QTest::qWaitFor([&] { return !container.read(provider).isLoading(); }, timeoutMs));
     return container.read(provider);
 }
 

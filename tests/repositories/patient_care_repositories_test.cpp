@@ -64,8 +64,7 @@ TEST_F(PatientCareRepositories, WritesLeaveThePendingOperationOfTheirKind)
     const auto prescriptionOf = [&](const QString &step) {
         if (step == u"seed"_s)
             ++round;
-        return prescription(
-            u"rx1"_s, u"%1-%2"_s.arg(step).arg(round), { line(u"l1"_s, u"m1"_s, u"rx1"_s) });
+        return prescription(u"rx1"_s, u"%1-%2"_s.arg(step).arg(round), { line(u"l1"_s, u"m1"_s, u"rx1"_s) });
     };
     const std::vector<WriteKind> kinds {
         { "register patient", u"patients_table"_s, u"p1"_s,

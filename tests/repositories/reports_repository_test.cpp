@@ -2,7 +2,9 @@
 #include "standin_control.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/patients/providers/provider_value.h"
 #include "features/reports/providers/reports_providers.h"
+#include "features/reports/providers/reports_summary_value.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
 #include "platform/supabase/standin_accounts.h"
@@ -11,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <QUuid>
 
 namespace tovira {
@@ -163,6 +166,16 @@ TEST_F(ReportsFigures, SignedOutGivesTheEmptyMonth)
     EXPECT_EQ(result.summary.end(), end);
     EXPECT_EQ(result.summary.totalPatients(), 0);
     EXPECT_TRUE(result.summary.expensesByCategory().isEmpty());
+
+    // What the reports screen binds to.
+    ProviderValue figures;
+    bindValue(container, reportsSummaryProvider(std::nullopt), &figures, reportsResultValue);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !figures.loading(); }));
+    const QVariantMap shown = figures.value().toMap();
+    EXPECT_TRUE(shown.value(u"isOffline"_s).toBool());
+    EXPECT_EQ(shown.value(u"start"_s).toDateTime(), start.toQDateTime());
+    EXPECT_EQ(shown.value(u"revenue"_s).toDouble(), 0.0);
+    EXPECT_TRUE(shown.value(u"expensesByCategory"_s).toList().isEmpty());
 }
 
 TEST(ReportsMonth, DefaultRangeIsTheLocalMonth)

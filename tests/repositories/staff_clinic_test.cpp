@@ -2,11 +2,14 @@
 
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
+#include "features/settings/providers/staff_list_model.h"
 #include "features/settings/providers/staff_providers.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
 #include "platform/supabase/standin_accounts.h"
 
+#include <QAbstractItemModelTester>
+#include <QTest>
 
 namespace tovira {
 namespace {
@@ -65,7 +68,8 @@ protected:
 
 TEST_F(StaffAndClinic, LastActiveAdminCanBeNeitherDeactivatedNorDemoted)
 {
-    ASSERT_TRUE(settled(staffListProvider).hasValue()) << settled(staffListProvider).errorText().toStdString();
+    ASSERT_TRUE(settled(staffListProvider).hasValue())
+        << settled(staffListProvider).errorText().toStdString();
     EXPECT_EQ(settled(staffListProvider).value().size(), 2);
 
     ASSERT_TRUE(run(staff().updateRole(joiner.userId, UserRole::admin))) << staff().errorText().toStdString();
@@ -114,6 +118,25 @@ TEST_F(StaffAndClinic, RegeneratedCodeReachesTheCachedClinicRow)
     ASSERT_TRUE(after.hasValue() && after.value());
     EXPECT_NE(after.value()->inviteCode(), oldCode);
     EXPECT_EQ(run(database->getCachedClinic(admin.clinicId))->inviteCode, after.value()->inviteCode());
+}
+
+TEST_F(StaffAndClinic, ListModelReloadsAfterARoleChange)
+{
+    StaffListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    bindListModel(container, staffListProvider, &model);
+    const auto roleOf = [&](const QString &userId) {
+        for (int row = 0; row < model.count(); ++row)
+            if (model.data(model.index(row), StaffListModel::IdRole).toString() == userId)
+                return model.data(model.index(row), StaffListModel::RoleRole).toString();
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 2; }, 10000));
+    EXPECT_EQ(roleOf(joiner.userId), u"receptionist"_s);
+
+    ASSERT_TRUE(run(staff().updateRole(joiner.userId, UserRole::doctor)))
+        << staff().errorText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return roleOf(joiner.userId) == u"doctor"_s; }, 10000));
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/patients/providers/record_list_model.h"
+#include "models/invoice.h"
+
+namespace tovira {
+
+/// The clinic's invoices with their patients' names, newest issue first (lines are read apart).
+class InvoiceListModel : public RecordListModelOf<Invoice>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the billing screens.")
+
+public:
+    enum Roles {
+        IdRole = Qt::UserRole,
+        InvoiceNumberRole,
+        PatientIdRole,
+        PatientNameRole,
+        VisitIdRole,
+        IssuedAtRole,
+        TotalAmountRole,
+        StatusRole,
+        NotesRole,
+        DiagnosisRole
+    };
+    Q_ENUM(Roles)
+
+    using RecordListModelOf::RecordListModelOf;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+};
+
+} // namespace tovira

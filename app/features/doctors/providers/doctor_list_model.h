@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/patients/providers/record_list_model.h"
+#include "models/doctor.h"
+
+namespace tovira {
+
+/// The clinic's doctors (all, or the active ones for the pickers), by name.
+class DoctorListModel : public RecordListModelOf<Doctor>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the screens that list or pick doctors.")
+
+public:
+    enum Roles {
+        IdRole = Qt::UserRole,
+        FullNameRole,
+        SpecializationRole,
+        QualificationRole,
+        PhoneRole,
+        EmailRole,
+        IsActiveRole
+    };
+    Q_ENUM(Roles)
+
+    using RecordListModelOf::RecordListModelOf;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+};
+
+} // namespace tovira
