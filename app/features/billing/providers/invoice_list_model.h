@@ -5,7 +5,7 @@
 
 namespace tovira {
 
-/// The clinic's invoices with their patients' names, newest issue first (lines are read apart).
+/// The clinic's invoices with their patients' names, most recently issued first (lines are read apart).
 class InvoiceListModel : public RecordListModelOf<Invoice>
 {
     Q_OBJECT
