@@ -1,6 +1,6 @@
 #include "features/sync/providers/sync_providers.h"
 
-#include "features/auth/providers/auth_providers.h"
+#include "features/patients/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
 #include "services/sync/connectivity_service.h"
@@ -42,30 +42,39 @@ const Provider<AsyncValue<qint64>> pendingChangesCountProvider { "pendingChanges
 const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider { "lastSyncErrors",
     [](Ref &) { return makeStateHolder<SyncErrorsState>(); } };
 
-const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
-    [](Ref &ref) {
-        // Guarded: a run still going when the container ends must not reach into it.
+const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider { "syncEngine",
+    [](Ref &ref) -> std::function<SyncStateNotifier::Engine()> {
         QPointer<ProviderContainer> container = ref.container();
-        const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
-        SyncStateNotifier::Hooks hooks;
-        hooks.profile = [container]() -> std::optional<UserProfile> {
+        return [container] {
             if (!container)
-                return std::nullopt;
-            return container->read(authProvider)->state().profile;
-        };
-        hooks.engine = [container] {
+                throw std::runtime_error("the provider container has ended");
             std::shared_ptr<SyncService> engine = container->read(syncServiceProvider);
             return SyncStateNotifier::Engine { [engine](QString clinicId, QString userId) {
                                                   return engine->syncAll(clinicId, userId);
                                               },
                 [engine] { return engine->lastErrors(); } };
         };
+    } };
+
+const Provider<SyncTimerFactory> syncTimerFactoryProvider { "syncTimerFactory",
+    [](Ref &) { return SyncTimerFactory(); } };
+
+const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
+    [](Ref &ref) {
+        // Guarded: a run still going when the container ends must not reach into it.
+        QPointer<ProviderContainer> container = ref.container();
+        const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
+        SyncStateNotifier::Hooks hooks;
+        hooks.profile = ref.read(signedInProfileProvider);
+        hooks.engine = ref.read(syncEngineProvider);
         hooks.publishErrors = [container](QList<SyncError> errors) {
             if (container)
                 container->read(lastSyncErrorsProvider)->set(std::move(errors));
         };
         hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
+        hooks.makeTimer = ref.read(syncTimerFactoryProvider);
         auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());
+        // The count's current value is where rises are measured from; it starts nothing itself.
         notifier->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());
         ref.listen(
             pendingChangesCountProvider, [weak = std::weak_ptr(notifier)](const AsyncValue<qint64> &value) {
@@ -75,5 +84,4 @@ const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syn
         ref.onDispose([notifier] { notifier->dispose(); });
         return notifier;
     } };
-
 } // namespace tovira

@@ -20,6 +20,11 @@ extern const Provider<AsyncValue<bool>> isOnlineProvider;
 extern const Provider<AsyncValue<qint64>> pendingChangesCountProvider;
 /// The failed items of the last finished run; written by the controller only.
 extern const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider;
+/// Gives the engine for one run, read anew at each run (after sign-out the database, and so
+/// the engine, is new). Tests put a run of their own here.
+extern const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider;
+/// Makes the controller's timers; empty: QTimer-based ones. Tests put a clock of their own here.
+extern const Provider<SyncTimerFactory> syncTimerFactoryProvider;
 /// The sync controller, alive for the container's life.
 extern const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider;
 

@@ -129,11 +129,14 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     }
     _running = true;
     setState(SyncPhase::syncing);
-    const Engine engine = _hooks.engine();
     QPointer<SyncStateNotifier> self(this);
+    // Making the engine can fail too (the local database does not open): that is a failed run,
+    // not a controller stuck in "running".
+    std::optional<Engine> engine;
     bool failed = false;
     try {
-        auto run = engine.syncAll(profile->clinicId(), profile->id());
+        engine = _hooks.engine();
+        auto run = engine->syncAll(profile->clinicId(), profile->id());
         co_await std::move(run);
     } catch (...) {
         failed = true;
@@ -144,7 +147,7 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
         co_return;
     setState(failed ? SyncPhase::error : SyncPhase::idle);
     if (_hooks.publishErrors)
-        _hooks.publishErrors(engine.lastErrors());
+        _hooks.publishErrors(engine ? engine->lastErrors() : QList<SyncError> {});
     _running = false;
     if (_rerunRequested) {
         _rerunRequested = false;

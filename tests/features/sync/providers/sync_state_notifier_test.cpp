@@ -1,4 +1,6 @@
+#include "features/patients/providers/action_notifier.h"
 #include "features/sync/providers/fake_timeline.h"
+#include "features/sync/providers/sync_providers.h"
 #include "features/sync/providers/sync_state_notifier.h"
 #include "services/sync/connectivity_service.h"
 
@@ -69,6 +71,8 @@ protected:
         SyncStateNotifier::Hooks hooks;
         hooks.profile = [this] { return profile; };
         hooks.engine = [this] {
+            if (engineUnavailable)
+                throw std::runtime_error("the local database does not open");
             return SyncStateNotifier::Engine { [this](QString clinicId, QString userId) {
                                                   return engine.syncAll(clinicId, userId);
                                               },
@@ -101,6 +105,7 @@ protected:
     FakeTimeline timeline;
     FakeEngine engine;
     std::optional<UserProfile> profile = signedIn();
+    bool engineUnavailable = false;
     std::unique_ptr<SyncStateNotifier> controller;
     std::vector<SyncPhase> phases;
     QList<QList<SyncError>> published;
@@ -290,14 +295,67 @@ TEST_F(SyncControllerTest, PhaseAndPublishedFailuresFollowTheRunsOutcome)
         (std::vector { SyncPhase::syncing, SyncPhase::idle, SyncPhase::syncing, SyncPhase::error,
             SyncPhase::syncing, SyncPhase::idle }));
 
+    // No engine to be had (the database does not open): a failed run, and the next one goes.
+    engineUnavailable = true;
+    controller->syncNow();
+    EXPECT_EQ(controller->state(), SyncPhase::error);
+    EXPECT_EQ(published.size(), 4);
+    engineUnavailable = false;
+    controller->syncNow();
+    EXPECT_EQ(controller->state(), SyncPhase::idle);
+    EXPECT_EQ(engine.started, 4);
+
     // Signed out: a request returns at once and changes nothing.
     profile.reset();
     phases.clear();
     EXPECT_TRUE(controller->syncNow().isReady());
     setOnline(true);
-    EXPECT_EQ(engine.started, 3);
+    EXPECT_EQ(engine.started, 4);
     EXPECT_TRUE(phases.empty());
-    EXPECT_EQ(published.size(), 3);
+    EXPECT_EQ(published.size(), 5);
+}
+
+TEST(SyncControllerProvider, MeasuresRisesFromTheCountItFoundAndPublishesTheRunsFailures)
+{
+    FakeTimeline timeline;
+    FakeEngine engine;
+    engine.pushFailures = { { u"visits"_s, u"refused"_s } };
+    std::unique_ptr<Ref> count;
+    ProviderContainer container;
+    container.overrideWithValue(
+        signedInProfileProvider, SignedInProfile([] { return std::optional(signedIn()); }));
+    container.overrideWithValue(connectivityServiceProvider,
+        std::make_shared<ConnectivityService>(std::make_unique<FakeConnectivityMonitor>()));
+    container.overrideFactory(pendingChangesCountProvider, [&](Ref &ref) {
+        count = std::make_unique<Ref>(ref);
+        return AsyncValue<qint64>::data(5); // five changes wait when the controller starts
+    });
+    container.overrideWithValue(syncEngineProvider, std::function<SyncStateNotifier::Engine()>([&] {
+        return SyncStateNotifier::Engine { [&](QString clinicId, QString userId) {
+                                              return engine.syncAll(clinicId, userId);
+                                          },
+            [&] { return engine.errors; } };
+    }));
+    container.overrideWithValue(syncTimerFactoryProvider, timeline.factory());
+
+    const std::shared_ptr<SyncStateNotifier> controller = container.read(syncControllerProvider);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine.started, 1) << "online at start";
+    EXPECT_EQ(container.read(lastSyncErrorsProvider)->state().size(), 1);
+    EXPECT_EQ(controller->state(), SyncPhase::idle);
+
+    count->set(AsyncValue<qint64>::data(4)); // the run's write-backs
+    timeline.advance(10s);
+    EXPECT_EQ(engine.started, 1) << "4 after 5 is a fall";
+    count->set(AsyncValue<qint64>::data(6));
+    timeline.advance(3s);
+    EXPECT_EQ(engine.started, 2);
+
+    container.invalidate(syncControllerProvider); // disposes the old controller
+    count->set(AsyncValue<qint64>::data(9));
+    timeline.advance(600s);
+    EXPECT_TRUE(controller->isDisposed());
+    EXPECT_EQ(engine.started, 2);
 }
 
 } // namespace
