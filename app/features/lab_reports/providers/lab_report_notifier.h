@@ -21,11 +21,11 @@ struct LabReportActionState
 /// What the upload dialog hands over.
 struct LabReportUpload
 {
-    std::optional<QByteArray> bytes;
-    QString fileName;
-    QString patientId;
-    QString reportType;
-    std::optional<QString> summary;
+    std::optional<QByteArray> bytes {};
+    QString fileName {};
+    QString patientId {};
+    QString reportType {};
+    std::optional<QString> summary {};
 };
 
 /// Saves a new lab report (its file cached for upload) and opens stored files.
