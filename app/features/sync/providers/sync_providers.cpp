@@ -5,6 +5,8 @@
 #include "platform/providers/backend_client_provider.h"
 #include "services/sync/connectivity_service.h"
 
+#include <stdexcept>
+
 namespace tovira {
 
 const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService",
