@@ -3,8 +3,10 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
-// The application's window. The page stack sits inside the PIN lock gate, so that the gate
-// stays above every page, sign-in included, and keeps its state between pages.
+// The application's window. The page stack sits inside the PIN lock gate, then the update
+// banner, so that both stay above every page, sign-in included, and keep their state between
+// pages. While the lock is closed the pages are not built; they are built afresh at the
+// router's location when it opens.
 ApplicationWindow {
     id: window
     objectName: "rootWindow"
@@ -28,9 +30,16 @@ ApplicationWindow {
     Component.onCompleted: AppServices.lifecycle.watchWindow(window)
 
     AppLockGate {
+        id: gate
         anchors.fill: parent
-        content: Component {
-            RouterPageStack {}
+        UpdateBannerOverlay {
+            anchors.fill: parent
+            container: AppServices.container
+            Loader {
+                objectName: "pages"
+                active: !gate.locked
+                sourceComponent: RouterPageStack {}
+            }
         }
     }
 

@@ -90,14 +90,18 @@ int runApplication(int argc, char *argv[])
     QApplication::setOrganizationName(u"Tovira"_s);
     QApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION_TEXT));
     QQuickStyle::setStyle(u"Material"_s);
+    // --startup-timing: print where the time to the first frame went, then quit (benchmarks).
     const bool startupTiming = QApplication::arguments().contains(u"--startup-timing"_s);
+    const qint64 applicationReady = sinceStart.elapsed();
 
     const QString failure = QCoro::waitFor(startBackendClient());
     if (!failure.isEmpty())
         return failStartUp(failure);
+    const qint64 backendReady = sinceStart.elapsed();
 
     ProviderContainer container;
     ClinicApp root(container, AppServices::instance());
+    const qint64 rootReady = sinceStart.elapsed();
 
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);
@@ -107,20 +111,23 @@ int runApplication(int argc, char *argv[])
     engine.load(rootQmlUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
+    const qint64 windowLoaded = sinceStart.elapsed();
 
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, &application, [&sinceStart, startupTiming] {
-            static bool reported = false;
-            if (reported)
-                return;
-            reported = true;
-            if (startupTiming) {
-                std::fprintf(
-                    stderr, "first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (startupTiming && window) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &application,
+            [&sinceStart, applicationReady, backendReady, rootReady, windowLoaded] {
+                std::fprintf(stderr,
+                    "first frame after %lld ms (application object %lld, backend client %lld, root %lld, "
+                    "window loaded %lld)\n",
+                    static_cast<long long>(sinceStart.elapsed()), static_cast<long long>(applicationReady),
+                    static_cast<long long>(backendReady), static_cast<long long>(rootReady),
+                    static_cast<long long>(windowLoaded));
                 std::fflush(stderr);
                 QCoreApplication::quit();
-            }
-        });
+            },
+            Qt::SingleShotConnection);
     }
     return QApplication::exec();
 }

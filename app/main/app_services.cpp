@@ -131,6 +131,19 @@ PatientByIdLoader *AppServices::patientLoader(const QString &patientId)
     return loader;
 }
 
+void AppServices::setContainer(ProviderContainer *container)
+{
+    if (_container == container)
+        return;
+    _container = container;
+    Q_EMIT containerChanged();
+}
+
+QObject *AppServices::containerObject() const
+{
+    return _container.data();
+}
+
 void AppServices::setRouter(AppRouter *router)
 {
     if (_router == router)
@@ -170,7 +183,7 @@ void AppServices::resetForTesting()
     setAppLock(nullptr);
     setSync(nullptr);
     setPendingChanges(-1);
-    _container.clear();
+    setContainer(nullptr);
     setDarkTheme(false);
     _snackBar->clear();
     _filePicker.reset();

@@ -44,6 +44,8 @@ class AppServices : public QObject
     Q_PROPERTY(QObject *sync READ sync NOTIFY syncChanged)
     /// The live number of changes waiting for synchronisation; -1 while not yet known.
     Q_PROPERTY(int pendingChanges READ pendingChanges NOTIFY pendingChangesChanged)
+    /// The provider container of the run (a ProviderContainer), for controls that read providers.
+    Q_PROPERTY(QObject *container READ containerObject NOTIFY containerChanged)
 
 public:
     [[nodiscard]] static AppServices *instance();
@@ -68,7 +70,8 @@ public:
     [[nodiscard]] int pendingChanges() const { return _pendingChanges; }
     void setPendingChanges(int count);
     /// The provider container of the run, for the pages that read providers themselves.
-    void setContainer(ProviderContainer *container) { _container = container; }
+    void setContainer(ProviderContainer *container);
+    [[nodiscard]] QObject *containerObject() const;
 
     [[nodiscard]] SnackBarQueue *snackBar() const { return _snackBar; }
     [[nodiscard]] DialogHost *dialogs() const { return _dialogs; }
@@ -103,6 +106,7 @@ Q_SIGNALS:
     void appLockChanged();
     void syncChanged();
     void pendingChangesChanged();
+    void containerChanged();
     void navigationRequested(const QString &path, bool replace);
 
 private:
