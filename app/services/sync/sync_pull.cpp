@@ -6,6 +6,8 @@
 #include "core/utils/json_writer.h"
 #include "services/sync/sync_row_mapping.h"
 
+#include <QElapsedTimer>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -187,20 +189,35 @@ QCoro::Task<void> SyncService::pullTable(
     auto reading = _db->getLastPulledAt(name);
     const std::optional<DateTime> stored = co_await std::move(reading);
     const DateTime since = stored.value_or(initialWatermark());
+    QElapsedTimer timer;
+    timer.start();
     auto pulling = pull(since);
     const auto rows = co_await std::move(pulling);
-    if (rows.isEmpty())
+    PullFigures figures { name, rows.size(), timer.nsecsElapsed(), 0 };
+    if (rows.isEmpty()) {
+        _pullFigures.append(figures);
         co_return;
-    DateTime newest = watermarkOf(rows.first());
-    for (const auto &record : rows) {
-        auto finding = lookup(record.id());
-        auto local = co_await std::move(finding);
-        auto merging = merge(table, name, remoteWinsWhenNewer, clinicId, record, std::move(local));
-        co_await std::move(merging);
-        newest = std::max(newest, watermarkOf(record));
     }
-    auto storing = _db->setLastPulledAt(name, newest.addSecs(-pullOverlapSeconds));
-    co_await std::move(storing);
+    // One transaction for the table's rows and its new watermark: a commit per row cost most of
+    // a large first run, and live lists hear of the table once. The merge does only local work,
+    // so no other write runs inside it.
+    auto merging = _db->transaction([&]() -> QCoro::Task<void> {
+        DateTime newest = watermarkOf(rows.first());
+        for (const auto &record : rows) {
+            auto finding = lookup(record.id());
+            auto local = co_await std::move(finding);
+            auto mergingRow = merge(table, name, remoteWinsWhenNewer, clinicId, record, std::move(local));
+            co_await std::move(mergingRow);
+            newest = std::max(newest, watermarkOf(record));
+        }
+        auto storing = _db->setLastPulledAt(name, newest.addSecs(-pullOverlapSeconds));
+        co_await std::move(storing);
+    });
+    co_await std::move(merging);
+    figures.mergeNs = timer.nsecsElapsed() - figures.fetchNs;
+    _pullFigures.append(figures);
+    qCDebug(lcSync) << "pulled" << figures.rows << name << "rows in" << figures.fetchNs / 1'000'000
+                    << "ms, merged in" << figures.mergeNs / 1'000'000 << "ms";
 }
 
 QCoro::Task<void> SyncService::_pullAll(QString clinicId)

@@ -85,6 +85,7 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
     const RunningFlag running(_running);
     _errors = {};
     _ownPushes.clear();
+    _pullFigures.clear();
 
     co_await _pushPatients(clinicId, userId);
     co_await _pushVisits(clinicId, userId);

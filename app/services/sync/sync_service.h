@@ -45,6 +45,16 @@ public:
 
     using Clock = std::function<DateTime()>;
 
+    /// What one table's pull of the last run cost: rows read, time waiting for the backend and
+    /// time merging.
+    struct PullFigures
+    {
+        QString table;
+        qsizetype rows = 0;
+        qint64 fetchNs = 0;
+        qint64 mergeNs = 0;
+    };
+
     SyncService(std::shared_ptr<AppDatabase> database, PatientService patientService,
         VisitService visitService, MedicineService medicineService, PrescriptionService prescriptionService,
         AppointmentService appointmentService, InvoiceService invoiceService,
@@ -58,6 +68,8 @@ public:
     /// A copy of the failed items of the current or last run.
     [[nodiscard]] QList<SyncError> lastErrors() const { return _errors; }
     [[nodiscard]] bool running() const { return _running; }
+    /// The tables pulled in the current or last run, in order.
+    [[nodiscard]] const QList<PullFigures> &lastPullFigures() const { return _pullFigures; }
     [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _db; }
 
     /// The time written into a row after its file upload; tests fix it.
@@ -112,6 +124,7 @@ private:
     /// edit: a pulled row with that time is the device's own push coming back, not a change of
     /// another device, and must not win over the edit.
     QHash<QString, DateTime> _ownPushes;
+    QList<PullFigures> _pullFigures;
     [[nodiscard]] static QString ownPushKey(const QString &table, const QString &id)
     {
         return table + u'/' + id;

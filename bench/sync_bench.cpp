@@ -1,0 +1,365 @@
+// Times the first synchronisation of a large clinic from the backend stand-in (20,000 patients,
+// 60,000 visits, 20,000 prescriptions with 60,000 items, 5,000 medicines), its merge against a
+// plain local upsert of the same rows, and a second run with nothing changed.
+//
+//   scripts/backend --background --dir D
+//   sync_bench --standin-dir D
+//   scripts/backend --stop --dir D
+//
+// The rows are written straight into the stand-in's PostgreSQL with psql, their times spread over
+// the clinic's history as a real clinic's are.
+#include "core/utils/json_writer.h"
+#include "platform/supabase/supabase_client.h"
+#include "services/local_db/app_database.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+#include "services/sync/sync_row_mapping.h"
+#include "services/sync/sync_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace tovira;
+
+namespace {
+
+template<class T>
+QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr &failure)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> catchingVoid(QCoro::Task<void> task, std::exception_ptr &failure)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return true;
+}
+
+// QCoro::waitFor never returns when the task throws.
+template<class T>
+T await(QCoro::Task<T> task)
+{
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<T>) {
+        QCoro::waitFor(catchingVoid(std::move(task), failure));
+        if (failure)
+            std::rethrow_exception(failure);
+    } else {
+        std::optional<T> value = QCoro::waitFor(catching(std::move(task), failure));
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(*value);
+    }
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "sync_bench: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+struct StandIn
+{
+    QString url;
+    QString anonKey;
+    QString socketDir;
+    QString port;
+};
+
+StandIn readStandIn(const QString &dir)
+{
+    QFile env(dir + u"/standin.env"_s);
+    if (!env.open(QIODevice::ReadOnly))
+        fail(u"no %1 (start it with scripts/backend --background --dir DIR)"_s.arg(env.fileName()));
+    StandIn standIn;
+    for (const QByteArray &line : env.readAll().split('\n')) {
+        if (line.startsWith("URL="))
+            standIn.url = QString::fromUtf8(line.mid(4));
+        else if (line.startsWith("ANON_KEY="))
+            standIn.anonKey = QString::fromUtf8(line.mid(9));
+    }
+    standIn.socketDir = dir + u"/pg/sock"_s;
+    QStringList sockets
+        = QDir(standIn.socketDir).entryList({ u".s.PGSQL.*"_s }, QDir::System | QDir::Hidden | QDir::Files);
+    sockets.removeIf([](const QString &name) { return name.endsWith(u".lock"_s); });
+    if (sockets.isEmpty())
+        fail(u"no PostgreSQL socket in "_s + standIn.socketDir);
+    standIn.port = sockets.first().section(u'.', -1);
+    return standIn;
+}
+
+void psql(const StandIn &standIn, const QString &sql)
+{
+    QProcess process;
+    process.start(u"psql"_s,
+        { u"-h"_s, standIn.socketDir, u"-p"_s, standIn.port, u"-U"_s, u"postgres"_s, u"-d"_s, u"tovira"_s,
+            u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s, sql });
+    process.waitForFinished(-1);
+    if (process.exitCode() != 0)
+        fail(u"psql: "_s + QString::fromUtf8(process.readAllStandardError()));
+}
+
+// Ids of one table: the table in the first group, the run in the second (a stand-in may serve
+// several runs), the row number in the last.
+QString uuidSql(int table, const QString &number)
+{
+    static const QString run = QUuid::createUuid().toString(QUuid::Id128).left(4);
+    return u"(lpad(to_hex(%1), 8, '0') || '-%2-4000-8000-' || lpad(to_hex(%3), 12, '0'))::uuid"_s.arg(table)
+        .arg(run, number);
+}
+
+// Triggers (and with them the server-set columns and reference checks) are off for the bulk
+// load, so every column is given here; the references hold by construction.
+void seed(const StandIn &standIn, const QString &clinic, const QString &user)
+{
+    const QString c = u"'"_s + clinic + u"'::uuid"_s;
+    const QString u = u"'"_s + user + u"'::uuid"_s;
+    // Each table's rows spread evenly over the last 120 days, the newest a minute ago.
+    const auto at = [](const QString &number, int count) {
+        return u"now() - interval '1 minute' - (%2 - %1) * (interval '120 days' / %2)"_s.arg(number).arg(
+            count);
+    };
+    QStringList sql { u"set session_replication_role = replica"_s };
+    sql << u"insert into public.patients (id, clinic_id, patient_number, full_name, mobile, gender, address, "
+           "created_by, created_at, updated_at) select %1, %2, 'P-' || lpad(i::text, 5, '0'), 'Patient ' || "
+           "i, "
+           "'03' || lpad(i::text, 9, '0'), 'female', 'Street ' || i, %3, %4, %4 from generate_series(1, 20000) i"_s
+               .arg(uuidSql(1, u"i"_s), c, u, at(u"i"_s, 20000));
+    sql << u"insert into public.visits (id, clinic_id, patient_id, visit_date, chief_complaint, diagnosis, "
+           "blood_pressure, visit_type, created_by, created_at, updated_at) select %1, %2, %3, %4, 'Fever "
+           "and "
+           "cough', 'Viral infection', '120/80', 'consultation', %5, %4, %4 from generate_series(1, 60000) i"_s
+               .arg(uuidSql(2, u"i"_s), c, uuidSql(1, u"1 + (i - 1) % 20000"_s), at(u"i"_s, 60000), u);
+    sql << u"insert into public.medicines (id, clinic_id, medicine_name, generic_name, strength, is_active, "
+           "stock_quantity, low_stock_threshold, unit, created_at, updated_at) select %1, %2, 'Medicine ' || "
+           "i, "
+           "'Generic ' || i, '500 mg', true, i % 300, 20, 'tablet', %3, %3 from generate_series(1, 5000) i"_s
+               .arg(uuidSql(3, u"i"_s), c, at(u"i"_s, 5000));
+    sql << u"insert into public.prescriptions (id, clinic_id, visit_id, patient_id, prescription_date, "
+           "instructions, created_at) select %1, %2, %3, %4, (%5)::timestamp, 'After meals', %5 from "
+           "generate_series(1, 20000) i"_s.arg(uuidSql(4, u"i"_s), c, uuidSql(2, u"3 * i"_s),
+               uuidSql(1, u"1 + (3 * i - 1) % 20000"_s), at(u"3 * i"_s, 60000));
+    sql << u"insert into public.prescription_items (id, clinic_id, prescription_id, medicine_id, "
+           "medicine_name_snapshot, strength_snapshot, dosage, frequency, duration, duration_unit, route, "
+           "created_at) select %1, %2, %3, %4, 'Medicine ' || (1 + (i - 1) % 5000), '500 mg', '1 tablet', "
+           "'twice a day', '5', 'days', 'oral', %5 from generate_series(1, 60000) i"_s.arg(uuidSql(5, u"i"_s),
+               c, uuidSql(4, u"1 + (i - 1) / 3"_s), uuidSql(3, u"1 + (i - 1) % 5000"_s), at(u"i"_s, 60000));
+    sql << u"set session_replication_role = origin"_s << u"analyze"_s;
+    psql(standIn, sql.join(u";\n"_s) + u';');
+}
+
+struct Account
+{
+    QString userId;
+    QString clinicId;
+};
+
+Account signUp(SupabaseClient &client)
+{
+    JsonObjectBuilder metadata;
+    metadata.add(u"full_name"_s, u"Bench Admin"_s)
+        .add(u"signup_mode"_s, u"create_clinic"_s)
+        .add(u"clinic_name"_s, u"Bench Clinic"_s);
+    const QString email
+        = u"bench-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12) + u"@test.tovira"_s;
+    const AuthResponse answer = await(client.auth().signUp(email, u"bench-pass-1"_s, metadata.toJson()));
+    if (!answer.user)
+        fail(u"the sign-up gave no user"_s);
+    const QCborValue profile
+        = await(client.from(u"profiles"_s).select().eq(u"id"_s, answer.user->id).single().get());
+    return { answer.user->id, profile.toMap().value(u"clinic_id"_s).toString() };
+}
+
+std::unique_ptr<SyncService> engineOver(std::shared_ptr<AppDatabase> db, SupabaseClient &c)
+{
+    return std::make_unique<SyncService>(std::move(db), PatientService(c), VisitService(c),
+        MedicineService(c), PrescriptionService(c), AppointmentService(c), InvoiceService(c),
+        LabReportService(c), ClinicService(c), DoctorService(c), ExpenseService(c), PharmacyService(c));
+}
+
+std::shared_ptr<AppDatabase> freshDatabase(const QTemporaryDir &dir)
+{
+    auto db = std::make_shared<AppDatabase>(
+        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+    (void)await(db->openedConnection());
+    return db;
+}
+
+/// The companions the merge writes for every row of a table, rebuilt from the merged rows.
+template<class Table>
+QList<typename Table::Companion> companionsOf(AppDatabase &db, Table table)
+{
+    QList<typename Table::Companion> companions;
+    for (const auto &row : await(db.select(table).get()))
+        companions.append(sync_rows::toRow(sync_rows::toRecord(row), row.clinicId));
+    return companions;
+}
+
+template<class Table>
+QCoro::Task<void> upsertEach(AppDatabase &db, Table table, QList<typename Table::Companion> rows)
+{
+    for (const auto &row : rows) {
+        auto writing = db.upsertRow(table, row);
+        co_await std::move(writing);
+    }
+}
+
+/// Plain upserts of the rows with no lookup: each on its own, and all in one transaction.
+template<class Companion, class TableOf>
+std::pair<double, double> plainUpsertMs(const QList<Companion> &rows, TableOf tableOf)
+{
+    QTemporaryDir eachDir;
+    QTemporaryDir batchDir;
+    const auto each = freshDatabase(eachDir);
+    const auto batch = freshDatabase(batchDir);
+    QElapsedTimer timer;
+    timer.start();
+    await(upsertEach(*each, tableOf(*each), rows));
+    const double eachMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    auto writing = batch->transaction([batch, rows, tableOf]() -> QCoro::Task<void> {
+        auto all = upsertEach(*batch, tableOf(*batch), rows);
+        co_await std::move(all);
+    });
+    await(std::move(writing));
+    const double batchMs = double(timer.nsecsElapsed()) / 1e6;
+    await(each->close());
+    await(batch->close());
+    return { eachMs, batchMs };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype dirAt = args.indexOf(u"--standin-dir"_s);
+    if (dirAt < 0 || dirAt + 1 >= args.size())
+        fail(u"usage: sync_bench --standin-dir DIR (a stand-in started by scripts/backend --background)"_s);
+    const StandIn standIn = readStandIn(args.at(dirAt + 1));
+
+    SupabaseClientOptions options;
+    options.url = QUrl(standIn.url);
+    options.anonKey = standIn.anonKey;
+    options.requestTimeout = std::chrono::minutes(5);
+    SupabaseClient client(options);
+    const Account account = signUp(client);
+    QElapsedTimer seedTimer;
+    seedTimer.start();
+    seed(standIn, account.clinicId, account.userId);
+    std::printf("cores: %d\nseeded 165,000 rows in %.1f s\n", QThread::idealThreadCount(),
+        double(seedTimer.elapsed()) / 1000);
+
+    int requests = 0;
+    QObject::connect(
+        &client, &SupabaseClient::requestStarted, [&requests](const HttpRequest &) { ++requests; });
+
+    QTemporaryDir dir;
+    const auto db = freshDatabase(dir);
+    const auto engine = engineOver(db, client);
+    QElapsedTimer timer;
+    timer.start();
+    await(engine->syncAll(account.clinicId, account.userId));
+    const double firstMs = double(timer.nsecsElapsed()) / 1e6;
+    const int firstRequests = requests;
+
+    qsizetype rows = 0;
+    double fetchMs = 0;
+    double mergeMs = 0;
+    std::printf("\nfirst run: %.0f ms, %d requests\n  table                 rows   fetch ms   merge ms\n",
+        firstMs, firstRequests);
+    for (const auto &f : engine->lastPullFigures()) {
+        rows += f.rows;
+        fetchMs += double(f.fetchNs) / 1e6;
+        mergeMs += double(f.mergeNs) / 1e6;
+        if (f.rows > 0)
+            std::printf("  %-18s %7lld %10.0f %10.0f\n", qPrintable(f.table), qlonglong(f.rows),
+                double(f.fetchNs) / 1e6, double(f.mergeNs) / 1e6);
+    }
+    std::printf("  pull:  %lld rows in %.0f ms = %.0f rows/s\n", qlonglong(rows), fetchMs,
+        double(rows) / fetchMs * 1000);
+    std::printf("  merge: %lld rows in %.0f ms = %.0f rows/s\n", qlonglong(rows), mergeMs,
+        double(rows) / mergeMs * 1000);
+
+    // Where a page's time goes: the first and the last page of the visits, and the last one
+    // converted into records as the pull does.
+    const auto pageMs = [&client](qint64 offset, bool convert) {
+        QElapsedTimer pageTimer;
+        pageTimer.start();
+        const QCborValue page
+            = await(client.from(u"visits"_s)
+                        .select()
+                        .gt(u"updated_at"_s, SyncService::initialWatermark().toUtcIso8601String())
+                        .order(u"updated_at"_s, SortOrder::Descending, NullsOrder::Last)
+                        .offset(offset)
+                        .limit(RemoteTable::pageSize)
+                        .get());
+        const double fetched = double(pageTimer.nsecsElapsed()) / 1e6;
+        if (convert) {
+            for (const QCborValue &row : page.toArray())
+                (void)Visit::fromJson(row.toMap());
+        }
+        return std::pair(fetched, double(pageTimer.nsecsElapsed()) / 1e6 - fetched);
+    };
+    const auto firstPage = pageMs(0, false);
+    const auto lastPage = pageMs(59'500, true);
+    std::printf("  one page of 500 visits: %.0f ms at offset 0, %.0f ms at offset 59,500, of which %.1f ms "
+                "turning it into records\n",
+        firstPage.first, lastPage.first, lastPage.second);
+
+    // The same rows as plain local upserts into new files.
+    double eachMs = 0;
+    double batchMs = 0;
+    const auto add = [&](std::pair<double, double> times) {
+        eachMs += times.first;
+        batchMs += times.second;
+    };
+    add(plainUpsertMs(
+        companionsOf(*db, db->patientsTable()), [](AppDatabase &d) { return d.patientsTable(); }));
+    add(plainUpsertMs(companionsOf(*db, db->visitsTable()), [](AppDatabase &d) { return d.visitsTable(); }));
+    add(plainUpsertMs(
+        companionsOf(*db, db->medicinesTable()), [](AppDatabase &d) { return d.medicinesTable(); }));
+    add(plainUpsertMs(
+        companionsOf(*db, db->prescriptionsTable()), [](AppDatabase &d) { return d.prescriptionsTable(); }));
+    add(plainUpsertMs(companionsOf(*db, db->prescriptionItemsTable()),
+        [](AppDatabase &d) { return d.prescriptionItemsTable(); }));
+    std::printf("  plain upsert of the same rows: %.0f ms one by one, %.0f ms in one transaction per table\n",
+        eachMs, batchMs);
+    std::printf("  merge against the plain upsert: %.2fx (one by one), %.2fx (one transaction)\n",
+        mergeMs / eachMs, mergeMs / batchMs);
+
+    requests = 0;
+    timer.restart();
+    await(engine->syncAll(account.clinicId, account.userId));
+    const double secondMs = double(timer.nsecsElapsed()) / 1e6;
+    qsizetype reread = 0;
+    for (const auto &f : engine->lastPullFigures())
+        reread += f.rows;
+    std::printf(
+        "\nsecond run, nothing changed: %.0f ms, %d requests (12 table pulls and the clinic), %lld rows "
+        "read again inside the watermark's overlap\n",
+        secondMs, requests, qlonglong(reread));
+    await(db->close());
+    return 0;
+}
