@@ -30,6 +30,8 @@ Run runOnce(const QString &program)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The timing line comes on standard error: wake as soon as it arrives.
+    process.setReadChannel(QProcess::StandardError);
     QElapsedTimer timer;
     timer.start();
     process.start(program, { u"--startup-timing"_s });

@@ -4,6 +4,7 @@
 #include "main/clinic_app.h"
 #include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
+#include "services/sync/connectivity_service.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
@@ -133,6 +134,40 @@ TEST_F(ClinicAppTest, OneSyncRequestPerNewSignedInUser)
     QCoro::waitFor(settled()->login(admin.email, admin.password, false));
     ASSERT_TRUE(settled()->signedIn());
     EXPECT_EQ(*runs, 2) << "the same user signing in again";
+}
+
+} // namespace
+} // namespace tovira
+
+namespace tovira {
+namespace {
+
+TEST(StartUpWiring, SessionRestoreAsksTheConnectivityService)
+{
+    struct Case
+    {
+        QList<ConnectivityKind> kinds;
+        bool failCheck;
+        bool online;
+    };
+    const Case cases[] {
+        { { ConnectivityKind::wifi }, false, true },
+        { { ConnectivityKind::none }, false, false },
+        { {}, false, false },
+        // A monitor that cannot tell lets the restore try the backend, which falls back itself.
+        { { ConnectivityKind::none }, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.online);
+        auto monitor = std::make_unique<FakeConnectivityMonitor>(c.kinds);
+        if (c.failCheck)
+            monitor->failNextCheck(u"no network manager"_s);
+        ProviderContainer container;
+        container.overrideWithValue(
+            connectivityServiceProvider, std::make_shared<ConnectivityService>(std::move(monitor)));
+        const AuthRepository::OnlineCheck check = container.read(onlineCheckProvider);
+        EXPECT_EQ(QCoro::waitFor(check()), c.online);
+    }
 }
 
 } // namespace
