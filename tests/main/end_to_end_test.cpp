@@ -3,6 +3,7 @@
 #include "main/app_services.h"
 #include "main/clinic_app.h"
 #include "platform/providers/app_database_provider.h"
+#include "quick_fixture.h"
 #include "routes/app_router.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -25,19 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 namespace {
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /// The whole application over the stand-in, driven through its screens. With
 /// TOVIRA_E2E_SHOTS set (and a display), the screen is captured at each step.
@@ -78,7 +66,7 @@ protected:
 
     QQuickItem *item(const char *name) const
     {
-        return findItem(window->contentItem(), QString::fromLatin1(name));
+        return test::QuickFixture::findIn(window->contentItem(), QString::fromLatin1(name));
     }
 
     /// Waits until the named control is on screen.

@@ -1,6 +1,7 @@
 #include "features/patients/providers/patient_providers.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
+#include "quick_fixture.h"
 #include "routes/app_router.h"
 #include "support/test_support.h"
 
@@ -15,19 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 namespace {
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void settle()
 {
@@ -91,10 +79,10 @@ TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
             services->go(path, extra);
             settle();
             EXPECT_EQ(router.location(), path);
-            EXPECT_NE(findItem(window->contentItem(), u"sidebar"_s), nullptr) << "framed";
+            EXPECT_NE(test::QuickFixture::findIn(window->contentItem(), u"sidebar"_s), nullptr) << "framed";
             if (!services->screenUrl(route.page).isEmpty())
                 continue;
-            QQuickItem *title = findItem(window->contentItem(), u"placeholderTitle"_s);
+            QQuickItem *title = test::QuickFixture::findIn(window->contentItem(), u"placeholderTitle"_s);
             ASSERT_NE(title, nullptr);
             EXPECT_EQ(title->property("text").toString(), route.title);
         }

@@ -67,7 +67,21 @@ public:
     /// Walks the visual tree (popups and view delegates included), for items findChild misses.
     [[nodiscard]] QQuickItem *findItem(const char *objectName) const
     {
-        return _window ? _findIn(_window->contentItem(), QString::fromLatin1(objectName)) : nullptr;
+        return _window ? findIn(_window->contentItem(), QString::fromLatin1(objectName)) : nullptr;
+    }
+
+    /// The first item of that name in the visual tree below `item`, itself included.
+    [[nodiscard]] static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
     }
 
     /// A real mouse click at the item's centre, so disabled or covered controls do not react.
@@ -99,19 +113,6 @@ private:
         if (_window)
             (void)QTest::qWaitForWindowExposed(_window);
         return _window;
-    }
-
-    static QQuickItem *_findIn(QQuickItem *item, const QString &name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = _findIn(child, name))
-                return found;
-        }
-        return nullptr;
     }
 
     std::unique_ptr<QQmlApplicationEngine> _engine;
