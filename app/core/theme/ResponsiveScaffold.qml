@@ -87,13 +87,14 @@ Item {
                 spacing: 4
                 model: nav.sidebarEntries
                 delegate: NavTile {
+                    id: entry
                     required property var modelData
-                    objectName: "sidebarEntry:" + modelData.path
+                    objectName: "sidebarEntry:" + entry.modelData.path
                     width: entries.width
-                    icon: modelData.icon
-                    label: modelData.label
-                    selected: modelData.selected
-                    onTapped: nav.open(modelData.path)
+                    icon: entry.modelData.icon
+                    label: entry.modelData.label
+                    selected: entry.modelData.selected
+                    onTapped: nav.open(entry.modelData.path)
                 }
             }
 
@@ -165,30 +166,36 @@ Item {
                 Repeater {
                     model: nav.bottomDestinations
                     delegate: Rectangle {
+                        id: destination
                         required property var modelData
-                        objectName: "bottomNav:" + modelData.path
+                        readonly property color tint: destination.modelData.selected ? AppTheme.primary : "#94A3B8"
+                        objectName: "bottomNav:" + destination.modelData.path
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         radius: 14
-                        color: modelData.selected ? AppTheme.primarySoftOf(scaffold.dark) : "transparent"
+                        color: destination.modelData.selected ? AppTheme.primarySoftOf(scaffold.dark) : "transparent"
                         Behavior on color { ColorAnimation { duration: 150 } }
-                        readonly property color tint: modelData.selected ? AppTheme.primary : "#94A3B8"
                         ColumnLayout {
                             anchors.centerIn: parent
                             spacing: 2
-                            AppIcon { Layout.alignment: Qt.AlignHCenter; name: modelData.icon; size: 22; color: parent.parent.tint }
+                            AppIcon {
+                                Layout.alignment: Qt.AlignHCenter
+                                name: destination.modelData.icon
+                                size: 22
+                                color: destination.tint
+                            }
                             Text {
                                 Layout.alignment: Qt.AlignHCenter
-                                text: modelData.label
-                                color: parent.parent.tint
+                                text: destination.modelData.label
+                                color: destination.tint
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 11
-                                font.bold: modelData.selected
+                                font.bold: destination.modelData.selected
                             }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: nav.selectBottomDestination(modelData.path)
+                            onClicked: nav.selectBottomDestination(destination.modelData.path)
                         }
                     }
                 }
