@@ -1,13 +1,13 @@
 import QtQuick
 import Tovira
 
-// Sits above the whole page stack: while the lock is closed only the PIN screen is shown,
-// and the pages are built again at the router's location once it opens.
+// Sits above the whole page stack: while the lock is closed the PIN screen covers its child
+// and nothing of the child is shown. The child keeps its state; the page stack inside it is
+// built again when the lock opens (it follows `locked`).
 Item {
     id: gate
     objectName: "appLockGate"
-    // The page stack.
-    property Component content
+    default property alias content: contentArea.data
     readonly property bool locked: AppServices.appLock ? AppServices.appLock.locked : false
 
     LockGateObserver {
@@ -15,11 +15,11 @@ Item {
         lifecycle: AppServices.lifecycle
     }
 
-    Loader {
+    Item {
+        id: contentArea
         objectName: "appLockGateContent"
         anchors.fill: parent
-        active: !gate.locked
-        sourceComponent: gate.content
+        visible: !gate.locked
     }
 
     Loader {

@@ -23,7 +23,7 @@ protected:
         QCoro::waitFor(lock->setPin(u"user-1"_s, u"123456"_s));
         AppServices::instance()->setAppLock(lock.get());
         window = quick.load(
-            u"AppLockGate { anchors.fill: parent; content: Component { Item { objectName: \"pages\" } } }"_s);
+            u"AppLockGate { id: gate; anchors.fill: parent; Loader { active: !gate.locked; sourceComponent: Item { objectName: \"pages\" } } }"_s);
         ASSERT_NE(window, nullptr);
         quick.settle();
     }
