@@ -26,6 +26,7 @@ namespace {
 
 using test::await;
 using test::newId;
+using test::rowOf;
 using test::SyncDevice;
 
 constexpr int operationCount = 260;
@@ -76,12 +77,6 @@ template<class Table>
 QList<typename Table::Data> rowsOf(AppDatabase &db, Table table, const QString &clinicId)
 {
     return await(db.select(table).where(columnEquals(table.clinicId(), clinicId)).get());
-}
-
-template<class Table>
-std::optional<typename Table::Data> rowOf(AppDatabase &db, Table table, const QString &id)
-{
-    return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
 }
 
 QString localOpOf(AppDatabase &db, const QString &table, const QString &id)

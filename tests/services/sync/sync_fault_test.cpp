@@ -69,14 +69,11 @@ struct PendingWork
     [[nodiscard]] QList<std::pair<QString, QString>> pendingOn(AppDatabase &db) const
     {
         const auto opOf = [](const auto &row) { return row ? row->localOp : u"missing"_s; };
-        const auto byId = [&db](auto table, const QString &id) {
-            return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
-        };
         return {
-            { u"patients"_s, opOf(byId(db.patientsTable(), patientId)) },
-            { u"visits"_s, opOf(byId(db.visitsTable(), visitId)) },
-            { u"appointments"_s, opOf(byId(db.appointmentsTable(), appointmentId)) },
-            { u"medicines"_s, opOf(byId(db.medicinesTable(), medicineId)) },
+            { u"patients"_s, opOf(test::rowOf(db, db.patientsTable(), patientId)) },
+            { u"visits"_s, opOf(test::rowOf(db, db.visitsTable(), visitId)) },
+            { u"appointments"_s, opOf(test::rowOf(db, db.appointmentsTable(), appointmentId)) },
+            { u"medicines"_s, opOf(test::rowOf(db, db.medicinesTable(), medicineId)) },
         };
     }
 

@@ -16,13 +16,8 @@ namespace {
 using test::await;
 using test::localPatient;
 using test::newId;
+using test::rowOf;
 using test::SyncDevice;
-
-template<class Table>
-std::optional<typename Table::Data> rowOf(AppDatabase &db, const Table &table, const QString &id)
-{
-    return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
-}
 
 QCborMap remoteRow(SupabaseClient &client, const QString &table, const QString &id)
 {

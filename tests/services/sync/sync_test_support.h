@@ -105,6 +105,13 @@ struct SyncDevice
     QList<HttpRequest> requests;
 };
 
+/// The local row with that id, of any clinic.
+template<class Table>
+std::optional<typename Table::Data> rowOf(AppDatabase &db, const Table &table, const QString &id)
+{
+    return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
+}
+
 /// Changes some columns of one local row, as an edit on the device does.
 template<class Table>
 QCoro::Task<qint64> editRow(
