@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -89,6 +90,7 @@ int runApplication(int argc, char *argv[])
     QApplication::setApplicationName(u"Tovira System"_s);
     QApplication::setOrganizationName(u"Tovira"_s);
     QApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION_TEXT));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(u"Material"_s);
     // --startup-timing: print where the time to the first frame went, then quit (benchmarks).
     const bool startupTiming = QApplication::arguments().contains(u"--startup-timing"_s);
