@@ -207,11 +207,29 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
     foreign.localOp = u"insert"_s;
     await(db.upsertPrescriptionRow(foreign));
     await(db.upsertPatientRow(localPatient(u"another-clinic"_s, u"Elsewhere"_s, u"0333"_s)));
+    auto report = LabReportsTableCompanion::insert({ .id = newId(),
+        .clinicId = u"another-clinic"_s,
+        .patientId = newId(),
+        .reportType = u"X-ray"_s,
+        .createdAt = at,
+        .updatedAt = at });
+    const QString reportId = report.id.value().value();
+    const QString cached = await(cacheLabFile(*device->documents, reportId, u"chest.png"_s, "PNG bytes"));
+    report.localFilePath = cached;
+    report.localOp = u"insert"_s;
+    await(db.upsertLabReportRow(report));
 
     device->sync();
     EXPECT_EQ(device->requestsTo("POST", u"prescriptions"_s), 0);
     EXPECT_EQ(device->requestsTo("POST", u"patients"_s), 0);
+    EXPECT_EQ(std::count_if(device->requests.begin(), device->requests.end(),
+                  [](const HttpRequest &r) { return r.url.path().startsWith(u"/storage/"_s); }),
+        0);
     EXPECT_EQ(await(db.getPrescriptionById(foreign.id.value().value()))->localOp, u"insert"_s);
+    const auto waiting = rowOf(db, db.labReportsTable(), reportId);
+    EXPECT_EQ(waiting->localFilePath, cached);
+    EXPECT_EQ(waiting->localOp, u"insert"_s);
+    EXPECT_TRUE(QFileInfo::exists(cached));
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
 }
 
