@@ -1,6 +1,7 @@
 #include "repositories/appointment_repository.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -75,19 +76,9 @@ QCoro::Task<QList<std::pair<DateTime, qint64>>> AppointmentRepository::appointme
 
 Appointment AppointmentRepository::toAppointment(const AppointmentWithPatient &joined)
 {
-    const AppointmentsTableData &row = joined.appointment;
-    return Appointment({
-        .id = row.id,
-        .patientId = row.patientId,
-        .patientName = joined.patientName,
-        .scheduledAt = row.scheduledAt,
-        .status = row.status,
-        .reason = row.reason,
-        .notes = row.notes,
-        .doctorName = row.doctorName,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    Appointment::Fields fields = local_rows::toRecord(joined.appointment).fields();
+    fields.patientName = joined.patientName;
+    return Appointment(std::move(fields));
 }
 
 } // namespace tovira

@@ -1,6 +1,7 @@
 #include "repositories/doctor_repository.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,17 +61,7 @@ LiveQuery<QList<Doctor>> DoctorRepository::watchActiveDoctors(QString clinicId) 
 
 Doctor DoctorRepository::toDoctor(const DoctorsTableData &row)
 {
-    return Doctor({
-        .id = row.id,
-        .fullName = row.fullName,
-        .specialization = row.specialization,
-        .qualification = row.qualification,
-        .phone = row.phone,
-        .email = row.email,
-        .isActive = row.isActive,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 QList<Doctor> DoctorRepository::toDoctors(const QList<DoctorsTableData> &rows)

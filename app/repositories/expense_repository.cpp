@@ -1,6 +1,7 @@
 #include "repositories/expense_repository.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,17 +48,7 @@ LiveQuery<QList<Expense>> ExpenseRepository::watchExpenses(QString clinicId) con
 
 Expense ExpenseRepository::toExpense(const ExpensesTableData &row)
 {
-    return Expense({
-        .id = row.id,
-        .category = row.category,
-        .amount = row.amount,
-        .expenseDate = row.expenseDate,
-        .description = row.description,
-        .paymentMethod = row.paymentMethod,
-        .recordedBy = row.recordedBy,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 QList<Expense> ExpenseRepository::toExpenses(const QList<ExpensesTableData> &rows)

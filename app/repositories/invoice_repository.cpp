@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,36 +93,16 @@ QCoro::Task<QList<InvoiceItem>> InvoiceRepository::getInvoiceItems(QString invoi
     const QList<InvoiceItemsTableData> rows = co_await query.first();
     QList<InvoiceItem> items;
     items.reserve(rows.size());
-    for (const InvoiceItemsTableData &row : rows) {
-        items.append(InvoiceItem({
-            .id = row.id,
-            .invoiceId = row.invoiceId,
-            .itemName = row.itemName,
-            .quantity = row.quantity,
-            .unitPrice = row.unitPrice,
-            .category = row.category,
-            .createdAt = row.createdAt,
-        }));
-    }
+    for (const InvoiceItemsTableData &row : rows)
+        items.append(local_rows::toRecord(row));
     co_return items;
 }
 
 Invoice InvoiceRepository::toInvoice(const InvoiceWithPatient &joined)
 {
-    const InvoicesTableData &row = joined.invoice;
-    return Invoice({
-        .id = row.id,
-        .invoiceNumber = row.invoiceNumber,
-        .patientId = row.patientId,
-        .patientName = joined.patientName,
-        .visitId = row.visitId,
-        .createdAt = row.issuedAt,
-        .updatedAt = row.updatedAt,
-        .totalAmount = row.totalAmount,
-        .status = row.status,
-        .notes = row.notes,
-        .diagnosis = row.diagnosis,
-    });
+    Invoice::Fields fields = local_rows::toRecord(joined.invoice).fields();
+    fields.patientName = joined.patientName;
+    return Invoice(std::move(fields));
 }
 
 } // namespace tovira

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 #include "services/local_db/lab_file_cache.h"
 
 #include <QSet>
@@ -116,20 +117,9 @@ QCoro::Task<void> LabReportRepository::sweepOrphanFiles()
 
 LabReport LabReportRepository::toLabReport(const LabReportWithPatient &entry)
 {
-    const LabReportsTableData &row = entry.report;
-    return LabReport({
-        .id = row.id,
-        .patientId = row.patientId,
-        .patientName = entry.patientName,
-        .visitId = row.visitId,
-        .reportType = row.reportType,
-        .status = row.status,
-        .summary = row.summary,
-        .filePath = row.filePath,
-        .fileName = row.fileName,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    LabReport::Fields fields = local_rows::toRecord(entry.report).fields();
+    fields.patientName = entry.patientName;
+    return LabReport(std::move(fields));
 }
 
 } // namespace tovira

@@ -1,6 +1,7 @@
 #include "repositories/medicine_repository.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,21 +71,7 @@ LiveQuery<QList<Medicine>> MedicineRepository::watchLowStockMedicines(QString cl
 
 Medicine MedicineRepository::toMedicine(const MedicinesTableData &row)
 {
-    return Medicine({
-        .id = row.id,
-        .medicineName = row.medicineName,
-        .genericName = row.genericName,
-        .strength = row.strength,
-        .dosageForm = row.dosageForm,
-        .manufacturer = row.manufacturer,
-        .instructions = row.instructions,
-        .isActive = row.isActive,
-        .stockQuantity = row.stockQuantity,
-        .lowStockThreshold = row.lowStockThreshold,
-        .unit = row.unit,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 QList<Medicine> MedicineRepository::toMedicines(const QList<MedicinesTableData> &rows)

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,23 +99,7 @@ QCoro::Task<OrderedCounts> PatientRepository::getDashboardStats(QString clinicId
 
 Patient PatientRepository::toPatient(const PatientsTableData &row)
 {
-    return Patient({
-        .id = row.id,
-        .patientNumber = row.patientNumber.value_or(QString()),
-        .fullName = row.fullName,
-        .mobile = row.mobile,
-        .cnic = row.cnic,
-        .dateOfBirth = row.dateOfBirth,
-        .age = row.age,
-        .gender = row.gender,
-        .bloodGroup = row.bloodGroup,
-        .address = row.address,
-        .allergies = row.allergies,
-        .emergencyContact = row.emergencyContact,
-        .notes = row.notes,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 } // namespace tovira

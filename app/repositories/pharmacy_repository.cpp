@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 #include <algorithm>
 
@@ -72,16 +73,7 @@ LiveQuery<QList<MedicineDispense>> PharmacyRepository::watchRecentDispenses(QStr
 
 MedicineDispense PharmacyRepository::toDispense(const MedicineDispensesTableData &row)
 {
-    return MedicineDispense({
-        .id = row.id,
-        .prescriptionItemId = row.prescriptionItemId,
-        .medicineId = row.medicineId,
-        .medicineNameSnapshot = row.medicineNameSnapshot,
-        .quantityDispensed = row.quantityDispensed,
-        .dispensedAt = row.dispensedAt,
-        .dispensedBy = row.dispensedBy,
-        .createdAt = row.createdAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 } // namespace tovira

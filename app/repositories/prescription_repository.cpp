@@ -4,6 +4,7 @@
 #include "services/local_db/app_database.h"
 
 #include <QPointer>
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,39 +100,17 @@ LiveQuery<std::optional<Prescription>> PrescriptionRepository::watchPrescription
 
 PrescriptionItem PrescriptionRepository::toItem(const PrescriptionItemsTableData &row)
 {
-    return PrescriptionItem({
-        .id = row.id,
-        .prescriptionId = row.prescriptionId,
-        .medicineId = row.medicineId,
-        .medicineNameSnapshot = row.medicineNameSnapshot,
-        .strengthSnapshot = row.strengthSnapshot,
-        .dosage = row.dosage,
-        .frequency = row.frequency,
-        .duration = row.duration,
-        .durationUnit = row.durationUnit,
-        .route = row.route,
-        .instructions = row.instructions,
-        .createdAt = row.createdAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 Prescription PrescriptionRepository::toPrescription(
     const PrescriptionsTableData &row, const QList<PrescriptionItemsTableData> &items)
 {
-    QList<PrescriptionItem> lines;
-    lines.reserve(items.size());
+    Prescription::Fields fields = local_rows::toRecord(row).fields();
+    fields.items.reserve(items.size());
     for (const PrescriptionItemsTableData &item : items)
-        lines.append(toItem(item));
-    return Prescription({
-        .id = row.id,
-        .visitId = row.visitId,
-        .patientId = row.patientId,
-        .doctorId = row.doctorId,
-        .prescriptionDate = row.prescriptionDate,
-        .instructions = row.instructions,
-        .createdAt = row.createdAt,
-        .items = lines,
-    });
+        fields.items.append(toItem(item));
+    return Prescription(std::move(fields));
 }
 
 } // namespace tovira

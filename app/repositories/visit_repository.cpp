@@ -1,6 +1,7 @@
 #include "repositories/visit_repository.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,26 +75,7 @@ LiveQuery<QList<FollowUpWithPatient>> VisitRepository::watchUpcomingFollowUps(
 
 Visit VisitRepository::toVisit(const VisitsTableData &row)
 {
-    return Visit({
-        .id = row.id,
-        .patientId = row.patientId,
-        .doctorId = row.doctorId,
-        .visitDate = row.visitDate,
-        .chiefComplaint = row.chiefComplaint,
-        .symptoms = row.symptoms,
-        .diagnosis = row.diagnosis,
-        .bloodPressure = row.bloodPressure,
-        .pulse = row.pulse,
-        .temperature = row.temperature,
-        .oxygenSaturation = row.oxygenSaturation,
-        .weight = row.weight,
-        .height = row.height,
-        .doctorNotes = row.doctorNotes,
-        .followUpDate = row.followUpDate,
-        .visitType = row.visitType,
-        .createdAt = row.createdAt,
-        .updatedAt = row.updatedAt,
-    });
+    return local_rows::toRecord(row);
 }
 
 } // namespace tovira

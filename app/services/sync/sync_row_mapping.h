@@ -12,23 +12,13 @@
 #include "models/prescription.h"
 #include "models/prescription_item.h"
 #include "models/visit.h"
+#include "services/local_db/local_row_records.h"
 #include "services/local_db/tables/app_database_tables.h"
 
 namespace tovira::sync_rows {
 
-// Local row -> record, for a push. Columns that the record has no field for are left out.
-[[nodiscard]] Patient toRecord(const PatientsTableData &row);
-[[nodiscard]] Visit toRecord(const VisitsTableData &row);
-[[nodiscard]] Medicine toRecord(const MedicinesTableData &row);
-[[nodiscard]] Doctor toRecord(const DoctorsTableData &row);
-[[nodiscard]] Expense toRecord(const ExpensesTableData &row);
-[[nodiscard]] Prescription toRecord(const PrescriptionsTableData &row);
-[[nodiscard]] PrescriptionItem toRecord(const PrescriptionItemsTableData &row);
-[[nodiscard]] MedicineDispense toRecord(const MedicineDispensesTableData &row);
-[[nodiscard]] Appointment toRecord(const AppointmentsTableData &row);
-[[nodiscard]] Invoice toRecord(const InvoicesTableData &row);
-[[nodiscard]] InvoiceItem toRecord(const InvoiceItemsTableData &row);
-[[nodiscard]] LabReport toRecord(const LabReportsTableData &row);
+// Local row -> record, for a push: the one mapping that the repositories use as well.
+using local_rows::toRecord;
 
 // Record -> change-set holding every column the record carries, the clinic id and local_op
 // "none"; authors kept locally (created_by of patients, visits and invoices, uploaded_by),
