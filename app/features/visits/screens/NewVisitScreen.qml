@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The page of "/patients/:id/new-visit": one consultation of the patient, saved on to the
+// prescription builder.
+Page {
+    id: screen
+    objectName: "newVisitScreen"
+    property var patient
+    readonly property bool dark: Material.theme === Material.Dark
+    // The page fills its place; its size does not follow the scrolled content.
+    contentWidth: 0
+    contentHeight: 0
+
+    NewVisitForm {
+        id: form
+        objectName: "newVisitForm"
+        patient: screen.patient
+        container: AppServices.container
+    }
+
+    background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
+    header: PatientCareAppBar { title: form.title }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: card.height + 32
+
+        CareCard {
+            id: card
+            width: Math.min(600, scroll.availableWidth - 32)
+            x: (scroll.availableWidth - width) / 2
+            y: 16
+
+            Text {
+                text: "Visit Details"
+                color: AppTheme.theme(screen.dark).textPrimary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+            AppTextField {
+                objectName: "visitChiefComplaint"
+                Layout.fillWidth: true
+                label: "Chief Complaint"
+                onTextChanged: form.setText("chiefComplaint", text)
+            }
+            CareTextArea {
+                objectName: "visitSymptoms"
+                Layout.fillWidth: true
+                label: "Symptoms"
+                lines: 2
+                onTextChanged: form.setText("symptoms", text)
+            }
+            Label { text: "Doctor"; font.family: AppTheme.fontFamily }
+            ComboBox {
+                objectName: "visitDoctor"
+                Layout.fillWidth: true
+                model: form.doctorLabels
+                currentIndex: form.doctorIndex
+                font.family: AppTheme.fontFamily
+                onActivated: (index) => form.chooseDoctor(index)
+            }
+            Label { text: "Visit type"; font.family: AppTheme.fontFamily }
+            ComboBox {
+                objectName: "visitType"
+                Layout.fillWidth: true
+                model: form.visitTypes
+                currentIndex: form.visitTypes.indexOf(form.visitType)
+                font.family: AppTheme.fontFamily
+                onActivated: (index) => form.visitType = form.visitTypes[index]
+            }
+            Text {
+                text: "Vitals"
+                color: AppTheme.theme(screen.dark).textPrimary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 12
+                Repeater {
+                    model: [
+                        { field: "bloodPressure", label: "Blood Pressure", hint: "120/80" },
+                        { field: "pulse", label: "Pulse", hint: "" },
+                        { field: "temperature", label: "Temperature", hint: "" },
+                        { field: "oxygenSaturation", label: "Oxygen Sat. %", hint: "" },
+                        { field: "weight", label: "Weight (kg)", hint: "" },
+                        { field: "height", label: "Height (cm)", hint: "" }
+                    ]
+                    AppTextField {
+                        required property var modelData
+                        objectName: "visit_" + modelData.field
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: modelData.label
+                        hint: modelData.hint
+                        onTextChanged: form.setText(modelData.field, text)
+                    }
+                }
+            }
+            CareTextArea {
+                objectName: "visitDiagnosis"
+                Layout.fillWidth: true
+                label: "Diagnosis"
+                lines: 2
+                onTextChanged: form.setText("diagnosis", text)
+            }
+            CareTextArea {
+                objectName: "visitDoctorNotes"
+                Layout.fillWidth: true
+                label: "Doctor Notes"
+                lines: 3
+                onTextChanged: form.setText("doctorNotes", text)
+            }
+            Label { text: "Follow-up Date"; font.family: AppTheme.fontFamily }
+            ItemDelegate {
+                objectName: "visitFollowUp"
+                Layout.fillWidth: true
+                text: form.followUpText
+                font.family: AppTheme.fontFamily
+                icon.source: ""
+                contentItem: RowLayout {
+                    spacing: 12
+                    AppIcon { name: "calendar_today"; size: 20; color: AppTheme.primary }
+                    Text {
+                        objectName: "visitFollowUpText"
+                        Layout.fillWidth: true
+                        text: form.followUpText
+                        color: AppTheme.theme(screen.dark).textPrimary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                    }
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: AppTheme.theme(screen.dark).inputFill
+                    border.width: 1
+                    border.color: AppTheme.borderColor(screen.dark)
+                }
+                onClicked: form.pickFollowUpDate()
+            }
+            ErrorBox {
+                objectName: "visitError"
+                Layout.fillWidth: true
+                message: form.errorText
+            }
+            BusyButton {
+                objectName: "visitSave"
+                Layout.fillWidth: true
+                text: "Save Visit & Continue to Prescription"
+                busy: form.busy
+                onClicked: form.submit()
+            }
+        }
+    }
+}
