@@ -1,0 +1,118 @@
+#include "features/medicines/screens/medicine_dialog_form.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/clock.h"
+#include "features/medicines/providers/medicine_providers.h"
+#include "main/app_services.h"
+
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+MedicineDialogForm::MedicineDialogForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MedicineDialogForm::start(std::optional<Medicine> existing)
+{
+    _existing = std::move(existing);
+    _newId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Medicine::Fields f = _existing ? _existing->fields() : Medicine::Fields {};
+    _name = _existing ? f.medicineName : QString();
+    _genericName = f.genericName.value_or(QString());
+    _strength = f.strength.value_or(QString());
+    _dosageForm = f.dosageForm.value_or(QString());
+    _manufacturer = f.manufacturer.value_or(QString());
+    _instructions = f.instructions.value_or(QString());
+    _unit = f.unit.value_or(QString());
+    _stock = QString::number(_existing ? f.stockQuantity : 0);
+    _threshold = f.lowStockThreshold ? QString::number(*f.lowStockThreshold) : QString();
+    _nameError.clear();
+    _errorText.clear();
+    _saving = false;
+    _shown = true;
+    Q_EMIT fieldsChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT shownChanged();
+}
+
+QString MedicineDialogForm::title() const
+{
+    return editing() ? u"Edit Medicine"_s : u"Add Medicine"_s;
+}
+
+Medicine MedicineDialogForm::medicine() const
+{
+    const DateTime now = Clock::now();
+    const QString threshold = _threshold.trimmed();
+    return Medicine({ .id = _existing ? _existing->id() : _newId,
+        .medicineName = _name.trimmed(),
+        .genericName = trimmedOrNone(_genericName),
+        .strength = trimmedOrNone(_strength),
+        .dosageForm = trimmedOrNone(_dosageForm),
+        .manufacturer = trimmedOrNone(_manufacturer),
+        .instructions = trimmedOrNone(_instructions),
+        .isActive = _existing ? _existing->isActive() : true,
+        .stockQuantity = wholeNumber(_stock).value_or(0),
+        .lowStockThreshold = threshold.isEmpty() ? std::nullopt : wholeNumber(threshold),
+        .unit = trimmedOrNone(_unit),
+        .createdAt = _existing ? _existing->createdAt() : now,
+        .updatedAt = now });
+}
+
+void MedicineDialogForm::save()
+{
+    if (_saving)
+        return;
+    _save();
+}
+
+QCoro::Task<void> MedicineDialogForm::_save()
+{
+    _nameError = _name.trimmed().isEmpty() ? u"Medicine name is required"_s : QString();
+    Q_EMIT stateChanged();
+    if (!_nameError.isEmpty() || !_container)
+        co_return;
+    // An earlier failure stays shown until this attempt answers.
+    _saving = true;
+    Q_EMIT stateChanged();
+    const bool editing = this->editing();
+    const std::shared_ptr<MedicineNotifier> notifier = _container->read(medicineFormProvider);
+    QPointer<MedicineDialogForm> self(this);
+    QCoro::Task<bool> saving = editing ? notifier->updateMedicine(medicine()) : notifier->createMedicine(medicine());
+    const bool saved = co_await std::move(saving);
+    if (!self || !_shown)
+        co_return;
+    if (saved) {
+        _saving = false;
+        _shown = false;
+        Q_EMIT stateChanged();
+        Q_EMIT closeRequested();
+        AppServices::instance()->snackBar()->show(editing ? u"Medicine updated."_s : u"Medicine added."_s);
+        co_return;
+    }
+    _saving = false;
+    _errorText = notifier->errorText();
+    Q_EMIT stateChanged();
+}
+
+} // namespace tovira

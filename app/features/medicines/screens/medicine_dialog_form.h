@@ -1,0 +1,82 @@
+#pragma once
+
+#include "models/medicine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tovira {
+
+class ProviderContainer;
+
+/// The add/edit medicine dialog: its texts, the name check, and the save through the
+/// medicine state holder. Each opening starts from the medicine (or empty, with a new id).
+class MedicineDialogForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the medicines page.")
+    Q_PROPERTY(bool editing READ editing NOTIFY fieldsChanged)
+    Q_PROPERTY(QString title READ title NOTIFY fieldsChanged)
+    Q_PROPERTY(QString name MEMBER _name NOTIFY fieldsChanged)
+    Q_PROPERTY(QString genericName MEMBER _genericName NOTIFY fieldsChanged)
+    Q_PROPERTY(QString strength MEMBER _strength NOTIFY fieldsChanged)
+    Q_PROPERTY(QString dosageForm MEMBER _dosageForm NOTIFY fieldsChanged)
+    Q_PROPERTY(QString manufacturer MEMBER _manufacturer NOTIFY fieldsChanged)
+    Q_PROPERTY(QString instructions MEMBER _instructions NOTIFY fieldsChanged)
+    Q_PROPERTY(QString stock MEMBER _stock NOTIFY fieldsChanged)
+    Q_PROPERTY(QString unit MEMBER _unit NOTIFY fieldsChanged)
+    Q_PROPERTY(QString threshold MEMBER _threshold NOTIFY fieldsChanged)
+    Q_PROPERTY(QString nameError READ nameError NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
+    /// Whether the dialog is shown; the page clears it when the dialog closes.
+    Q_PROPERTY(bool shown MEMBER _shown NOTIFY shownChanged)
+
+public:
+    explicit MedicineDialogForm(QObject *parent = nullptr);
+
+    void setContainer(ProviderContainer *container) { _container = container; }
+    /// Starts afresh: empty for a new medicine, else from the medicine's stored values.
+    void start(std::optional<Medicine> existing);
+
+    [[nodiscard]] bool editing() const { return _existing.has_value(); }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString nameError() const { return _nameError; }
+    [[nodiscard]] QString errorText() const { return _errorText; }
+    [[nodiscard]] bool saving() const { return _saving; }
+    [[nodiscard]] bool shown() const { return _shown; }
+
+    /// The medicine the texts describe, as it would be saved now.
+    [[nodiscard]] Medicine medicine() const;
+
+    /// Checks the name; when it passes, saves through the state holder.
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void fieldsChanged();
+    void stateChanged();
+    void shownChanged();
+    /// Saved: the dialog closes.
+    void closeRequested();
+
+private:
+    QCoro::Task<void> _save();
+
+    QPointer<ProviderContainer> _container;
+    std::optional<Medicine> _existing;
+    QString _newId;
+    QString _name, _genericName, _strength, _dosageForm, _manufacturer, _instructions, _stock, _unit, _threshold;
+    QString _nameError;
+    QString _errorText;
+    bool _saving = false;
+    bool _shown = false;
+};
+
+} // namespace tovira

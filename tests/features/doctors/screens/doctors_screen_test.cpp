@@ -1,0 +1,169 @@
+#include "clinic_screen_fixture.h"
+
+#include "features/doctors/providers/doctor_providers.h"
+#include "features/doctors/screens/doctors_view.h"
+
+namespace tovira {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::at;
+using test::run;
+
+Doctor doctor(const QString &id, const QString &name, bool active = true, std::optional<QString> specialization = {})
+{
+    return Doctor({ .id = id,
+        .fullName = name,
+        .specialization = std::move(specialization),
+        .isActive = active,
+        .createdAt = at(1),
+        .updatedAt = at(1) });
+}
+
+class DoctorsScreenTest : public test::ClinicScreenTest
+{
+protected:
+    void store(const Doctor &d) { run(container.read(doctorRepositoryProvider)->createDoctor(d, u"c1"_s)); }
+    /// The list once the writes made so far have reached it.
+    [[nodiscard]] QList<Doctor> stored()
+    {
+        fixture->settle();
+        return settled(allDoctorsProvider).value();
+    }
+    DoctorsView *openScreen()
+    {
+        if (!load(u"DoctorsScreen"_s))
+            return nullptr;
+        auto *page = view<DoctorsView>();
+        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        return page;
+    }
+    static void waitSaved(DoctorDialogForm *form) { ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); })); }
+};
+
+TEST(DoctorCardModel, SubtitleJoinsQualificationAndPhone)
+{
+    Doctor::Fields f = doctor(u"d"_s, u"Zafar"_s).fields();
+    EXPECT_EQ(DoctorCardModel::subtitle(Doctor(f)), QString());
+    f.phone = u"0300"_s;
+    EXPECT_EQ(DoctorCardModel::subtitle(Doctor(f)), u"0300"_s);
+    f.qualification = u"MBBS"_s;
+    EXPECT_EQ(DoctorCardModel::subtitle(Doctor(f)), u"MBBS • 0300"_s);
+}
+
+TEST_F(DoctorsScreenTest, EmptyListShowsZerosAndOffersToAdd)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(fixture->findItem("doctorsTotal")->property("value").toString(), u"0"_s);
+    EXPECT_EQ(fixture->findItem("doctorsActive")->property("value").toString(), u"0"_s);
+    EXPECT_EQ(fixture->findItem("doctorsDisabled")->property("value").toString(), u"0"_s);
+    EXPECT_EQ(shown("emptyStateMessage"), u"No doctors yet. Add one to get started."_s);
+    fixture->click(fixture->findItem("emptyStateAction"));
+    EXPECT_EQ(page->dialog()->title(), u"Add Doctor"_s);
+    EXPECT_TRUE(fixture->findItem("doctorFullName") != nullptr);
+}
+
+TEST_F(DoctorsScreenTest, CountsFollowTheList)
+{
+    store(doctor(u"d1"_s, u"Amna"_s));
+    store(doctor(u"d2"_s, u"Bilal"_s, false));
+    store(doctor(u"d3"_s, u"Zafar"_s, true, u"GP"_s));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(page->total(), 3);
+    EXPECT_EQ(page->active(), 2);
+    EXPECT_EQ(page->disabled(), 1);
+    const DoctorCardModel *rows = page->doctors();
+    EXPECT_EQ(rows->data(rows->index(2), DoctorCardModel::DisplayNameRole).toString(), u"Dr. Zafar (GP)"_s);
+}
+
+TEST_F(DoctorsScreenTest, NewDoctorIsStoredActiveWithTextsAsTyped)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openAdd();
+    DoctorDialogForm *form = page->dialog();
+    form->setProperty("fullName", u"  "_s);
+    form->save();
+    EXPECT_EQ(form->nameError(), u"Doctor name is required"_s);
+    EXPECT_TRUE(stored().isEmpty());
+
+    form->setProperty("fullName", u" Amna Riaz "_s);
+    form->setProperty("email", u"not an address"_s);
+    form->setProperty("phone", u"  "_s);
+    form->save();
+    waitSaved(form);
+    EXPECT_EQ(snack(), u"Doctor added."_s);
+    EXPECT_FALSE(form->shown());
+    ASSERT_EQ(stored().size(), 1);
+    const Doctor::Fields saved = stored().front().fields();
+    EXPECT_EQ(saved.fullName, u"Amna Riaz"_s);
+    EXPECT_EQ(saved.email, u"not an address"_s);
+    EXPECT_FALSE(saved.phone.has_value());
+    EXPECT_TRUE(saved.isActive);
+}
+
+TEST_F(DoctorsScreenTest, EditingADisabledDoctorKeepsItDisabledAndClearsTheSpecialization)
+{
+    store(doctor(u"d1"_s, u"Zafar"_s, false, u"GP"_s));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openEdit(0);
+    DoctorDialogForm *form = page->dialog();
+    EXPECT_EQ(form->title(), u"Edit Doctor"_s);
+    EXPECT_EQ(form->property("specialization").toString(), u"GP"_s);
+    form->setProperty("specialization", QString());
+    form->save();
+    waitSaved(form);
+    EXPECT_EQ(snack(), u"Doctor updated."_s);
+    const Doctor saved = stored().front();
+    EXPECT_EQ(saved.fields().id, u"d1"_s);
+    EXPECT_FALSE(saved.fields().isActive);
+    EXPECT_FALSE(saved.fields().specialization.has_value());
+    EXPECT_EQ(saved.displayName(), u"Dr. Zafar"_s);
+    EXPECT_EQ(saved.fields().createdAt, at(1));
+    EXPECT_EQ(saved.fields().updatedAt, at(20, 12));
+}
+
+TEST_F(DoctorsScreenTest, SignedOutSaveShowsTheFailureInTheDialog)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    signedIn = false;
+    page->openAdd();
+    page->dialog()->setProperty("fullName", u"Amna"_s);
+    page->dialog()->save();
+    waitSaved(page->dialog());
+    EXPECT_EQ(page->dialog()->errorText(), u"You must be logged in to manage doctors."_s);
+    EXPECT_TRUE(page->dialog()->shown());
+}
+
+TEST_F(DoctorsScreenTest, EnablingAsksFirstAndCancelChangesNothing)
+{
+    store(doctor(u"d1"_s, u"Zafar"_s, false));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    DialogHost *dialogs = AppServices::instance()->dialogs();
+
+    page->confirmToggleActive(0);
+    QVariantMap request = openDialog();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Enable doctor?"_s);
+    EXPECT_EQ(request.value(u"message"_s).toString(), u"Zafar will become available again in doctor pickers."_s);
+    dialogs->dismiss(request.value(u"id"_s).toInt());
+    QTest::qWait(50);
+    EXPECT_FALSE(stored().front().fields().isActive);
+    EXPECT_TRUE(snack().isEmpty());
+
+    page->confirmToggleActive(0);
+    request = openDialog();
+    dialogs->accept(request.value(u"id"_s).toInt());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), u"Zafar enabled."_s);
+    EXPECT_TRUE(stored().front().fields().isActive);
+}
+
+} // namespace
+} // namespace tovira

@@ -1,0 +1,218 @@
+#include "clinic_screen_fixture.h"
+
+#include "features/medicines/providers/medicine_providers.h"
+#include "features/medicines/screens/medicine_management_view.h"
+
+namespace tovira {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::at;
+using test::run;
+
+class MedicineManagementScreenTest : public test::ClinicScreenTest
+{
+protected:
+    void store(const Medicine &medicine)
+    {
+        run(container.read(medicineRepositoryProvider)->createMedicine(medicine, u"c1"_s));
+    }
+    /// The catalogue once the writes made so far have reached it.
+    [[nodiscard]] QList<Medicine> stored()
+    {
+        fixture->settle();
+        return settled(allMedicinesProvider).value();
+    }
+    MedicineManagementView *openScreen()
+    {
+        if (!load(u"MedicineManagementScreen"_s))
+            return nullptr;
+        auto *page = view<MedicineManagementView>();
+        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        return page;
+    }
+    /// Waits for the form's save to answer.
+    static void waitSaved(MedicineDialogForm *form)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    }
+};
+
+TEST(MedicineCatalogueModel, LowStockIsAtOrBelowAThreshold)
+{
+    struct Case
+    {
+        qint64 stock;
+        std::optional<qint64> threshold;
+        bool active;
+        bool low;
+    };
+    for (const Case &c : { Case { 10, 10, true, true }, Case { 11, 10, true, false }, Case { 0, std::nullopt, true, false },
+             Case { 3, 10, false, true } }) {
+        SCOPED_TRACE(c.stock);
+        EXPECT_EQ(MedicineCatalogueModel::isLowStock(test::medicine(u"m"_s, u"X"_s, c.stock, c.threshold, c.active)),
+            c.low);
+    }
+}
+
+TEST(MedicineCatalogueModel, SubtitleJoinsThePresentParts)
+{
+    Medicine::Fields f = test::medicine(u"m"_s, u"Panadol"_s, 40).fields();
+    EXPECT_EQ(MedicineCatalogueModel::subtitle(Medicine(f)), u"Stock: 40"_s);
+    f.genericName = u"Paracetamol"_s;
+    f.dosageForm = u""_s;
+    f.unit = u"tablets"_s;
+    EXPECT_EQ(MedicineCatalogueModel::subtitle(Medicine(f)), u"Paracetamol • Stock: 40 tablets"_s);
+}
+
+TEST_F(MedicineManagementScreenTest, NumbersAreReadAsTypedOrFallBack)
+{
+    MedicineDialogForm form;
+    struct Case
+    {
+        QString stock;
+        QString threshold;
+        qint64 savedStock;
+        std::optional<qint64> savedThreshold;
+    };
+    for (const Case &c : { Case { u" 25 "_s, u"10"_s, 25, 10 }, Case { u"abc"_s, u"x"_s, 0, std::nullopt },
+             Case { u"-3"_s, u"  "_s, -3, std::nullopt }, Case { u""_s, u"2.5"_s, 0, std::nullopt } }) {
+        SCOPED_TRACE(QString(c.stock + u" / "_s + c.threshold).toStdString());
+        form.start(std::nullopt);
+        form.setProperty("name", u"  Panadol "_s);
+        form.setProperty("strength", u"   "_s);
+        form.setProperty("stock", c.stock);
+        form.setProperty("threshold", c.threshold);
+        const Medicine m = form.medicine();
+        EXPECT_EQ(m.medicineName(), u"Panadol"_s);
+        EXPECT_FALSE(m.strength().has_value());
+        EXPECT_TRUE(m.isActive());
+        EXPECT_EQ(m.stockQuantity(), c.savedStock);
+        EXPECT_EQ(m.lowStockThreshold(), c.savedThreshold);
+    }
+}
+
+TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)
+{
+    store(test::medicine(u"m1"_s, u"Amoxil"_s, 10, 10));
+    store(test::medicine(u"m2"_s, u"Brufen"_s, 11, 10));
+    store(test::medicine(u"m3"_s, u"Calpol"_s, 2, 5, false));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(page->total(), 3);
+    EXPECT_EQ(page->active(), 2);
+    EXPECT_EQ(page->disabled(), 1);
+    EXPECT_EQ(fixture->findItem("medicinesDisabled")->property("value").toString(), u"1"_s);
+    const MedicineCatalogueModel *rows = page->medicines();
+    EXPECT_TRUE(rows->data(rows->index(0), MedicineCatalogueModel::LowStockRole).toBool());
+    EXPECT_FALSE(rows->data(rows->index(1), MedicineCatalogueModel::LowStockRole).toBool());
+    EXPECT_TRUE(rows->data(rows->index(2), MedicineCatalogueModel::LowStockRole).toBool());
+    EXPECT_FALSE(fixture->findItem("medicinesEmpty")->isVisible());
+}
+
+TEST_F(MedicineManagementScreenTest, EmptyCatalogueOffersToAddOne)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(shown("emptyStateMessage"), u"No medicines yet. Add one to get started."_s);
+    fixture->click(fixture->findItem("emptyStateAction"));
+    EXPECT_TRUE(page->dialog()->shown());
+    EXPECT_EQ(page->dialog()->title(), u"Add Medicine"_s);
+}
+
+TEST_F(MedicineManagementScreenTest, BlankNameIsRefusedAndNothingSaved)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openAdd();
+    page->dialog()->setProperty("name", u"   "_s);
+    page->dialog()->save();
+    EXPECT_EQ(page->dialog()->nameError(), u"Medicine name is required"_s);
+    EXPECT_TRUE(page->dialog()->shown());
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(MedicineManagementScreenTest, AddSavesAndClosesWithAMessage)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openAdd();
+    MedicineDialogForm *form = page->dialog();
+    form->setProperty("name", u"Panadol"_s);
+    form->setProperty("stock", u"30"_s);
+    form->save();
+    waitSaved(form);
+    EXPECT_FALSE(form->shown());
+    EXPECT_EQ(snack(), u"Medicine added."_s);
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().front().stockQuantity(), 30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->total() == 1; }));
+}
+
+TEST_F(MedicineManagementScreenTest, EditKeepsIdentityAndStampsTheUpdate)
+{
+    store(test::medicine(u"m1"_s, u"Amoxil"_s, 10, 5, false));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openEdit(0);
+    MedicineDialogForm *form = page->dialog();
+    EXPECT_EQ(form->title(), u"Edit Medicine"_s);
+    EXPECT_EQ(form->property("stock").toString(), u"10"_s);
+    EXPECT_EQ(form->property("threshold").toString(), u"5"_s);
+    form->setProperty("name", u"Amoxil DS"_s);
+    form->save();
+    waitSaved(form);
+    EXPECT_EQ(snack(), u"Medicine updated."_s);
+    const Medicine saved = stored().front();
+    EXPECT_EQ(saved.id(), u"m1"_s);
+    EXPECT_EQ(saved.medicineName(), u"Amoxil DS"_s);
+    EXPECT_FALSE(saved.isActive());
+    EXPECT_EQ(saved.createdAt(), at(1));
+    EXPECT_EQ(saved.updatedAt(), at(20, 12));
+}
+
+TEST_F(MedicineManagementScreenTest, SignedOutSaveShowsTheFailureAndStaysOpen)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    signedIn = false;
+    page->openAdd();
+    MedicineDialogForm *form = page->dialog();
+    form->setProperty("name", u"Panadol"_s);
+    form->save();
+    waitSaved(form);
+    EXPECT_EQ(form->errorText(), u"You must be logged in to manage medicines."_s);
+    EXPECT_TRUE(form->shown());
+    EXPECT_EQ(form->property("name").toString(), u"Panadol"_s);
+}
+
+TEST_F(MedicineManagementScreenTest, DisablingAsksFirstAndCancelChangesNothing)
+{
+    store(test::medicine(u"m1"_s, u"Amoxil"_s, 10));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    DialogHost *dialogs = AppServices::instance()->dialogs();
+
+    page->confirmToggleActive(0);
+    QVariantMap request = openDialog();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Disable medicine?"_s);
+    EXPECT_EQ(request.value(u"message"_s).toString(),
+        u"Amoxil will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s);
+    dialogs->dismiss(request.value(u"id"_s).toInt());
+    QTest::qWait(50);
+    EXPECT_TRUE(stored().front().isActive());
+    EXPECT_TRUE(snack().isEmpty());
+
+    page->confirmToggleActive(0);
+    request = openDialog();
+    dialogs->accept(request.value(u"id"_s).toInt());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), u"Amoxil disabled."_s);
+    EXPECT_FALSE(stored().front().isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->disabled() == 1; }));
+}
+
+} // namespace
+} // namespace tovira
