@@ -1,0 +1,155 @@
+#include "features/expenses/screens/expense_dialog_form.h"
+
+#include "core/theme/dialog_host.h"
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/clock.h"
+#include "features/expenses/providers/expense_providers.h"
+#include "features/expenses/screens/expense_card_model.h"
+#include "main/app_services.h"
+
+#include <QUuid>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+/// 1,095 days, the farthest back an expense may be dated.
+constexpr qint64 pickerSpanSeconds = 94'608'000;
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+/// The amount text as a number greater than zero; none for anything else.
+std::optional<double> validAmount(const QString &text)
+{
+    bool ok = false;
+    const double amount = text.trimmed().toDouble(&ok);
+    // "NaN" and "inf" read as numbers; neither is an amount.
+    if (!ok || !std::isfinite(amount) || amount <= 0)
+        return std::nullopt;
+    return amount;
+}
+
+} // namespace
+
+ExpenseDialogForm::ExpenseDialogForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QStringList ExpenseDialogForm::categories()
+{
+    return { u"Rent"_s, u"Utilities"_s, u"Salaries"_s, u"Supplies"_s, u"Equipment"_s, u"Maintenance"_s,
+        u"Marketing"_s, u"Other"_s };
+}
+
+QString ExpenseDialogForm::amountText(double amount)
+{
+    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(amount) && !text.contains(u'.') && !text.contains(u'e'))
+        text += u".0"_s;
+    return text;
+}
+
+void ExpenseDialogForm::start(std::optional<Expense> existing)
+{
+    _existing = std::move(existing);
+    _newId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Expense::Fields f = _existing ? _existing->fields() : Expense::Fields {};
+    _category = categories().contains(f.category) ? f.category : u"Rent"_s;
+    _amount = _existing ? amountText(f.amount) : QString();
+    _description = f.description.value_or(QString());
+    _paymentMethod = f.paymentMethod.value_or(QString());
+    _date = _existing ? f.expenseDate : Clock::now();
+    _amountError.clear();
+    _errorText.clear();
+    _saving = false;
+    _shown = true;
+    Q_EMIT fieldsChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT shownChanged();
+}
+
+QString ExpenseDialogForm::title() const
+{
+    return editing() ? u"Edit Expense"_s : u"Add Expense"_s;
+}
+
+QString ExpenseDialogForm::dateText() const
+{
+    return ExpenseCardModel::dateText(_date);
+}
+
+Expense ExpenseDialogForm::expense() const
+{
+    const DateTime now = Clock::now();
+    return Expense({ .id = _existing ? _existing->fields().id : _newId,
+        .category = _category,
+        .amount = validAmount(_amount).value_or(0),
+        .expenseDate = _date,
+        .description = trimmedOrNone(_description),
+        .paymentMethod = trimmedOrNone(_paymentMethod),
+        .createdAt = _existing ? _existing->fields().createdAt : now,
+        .updatedAt = now });
+}
+
+void ExpenseDialogForm::pickDate()
+{
+    _pickDate();
+}
+
+QCoro::Task<void> ExpenseDialogForm::_pickDate()
+{
+    QPointer<ExpenseDialogForm> self(this);
+    const DateTime now = Clock::now();
+    auto picking = AppServices::instance()->dialogs()->pickDate(
+        now.addSecs(-pickerSpanSeconds).localDate(), now.localDate(), _date.localDate());
+    const std::optional<QDate> day = co_await std::move(picking);
+    if (!self || !day)
+        co_return;
+    _date = DateTime::localMidnight(*day);
+    Q_EMIT fieldsChanged();
+}
+
+void ExpenseDialogForm::save()
+{
+    if (_saving)
+        return;
+    _save();
+}
+
+QCoro::Task<void> ExpenseDialogForm::_save()
+{
+    _amountError = validAmount(_amount) ? QString() : u"Enter a valid amount"_s;
+    Q_EMIT stateChanged();
+    if (!_amountError.isEmpty() || !_container)
+        co_return;
+    // An earlier failure stays shown until this attempt answers.
+    _saving = true;
+    Q_EMIT stateChanged();
+    const bool editing = this->editing();
+    const std::shared_ptr<ExpenseNotifier> notifier = _container->read(expenseFormProvider);
+    QPointer<ExpenseDialogForm> self(this);
+    QCoro::Task<bool> saving = editing ? notifier->updateExpense(expense()) : notifier->createExpense(expense());
+    const bool saved = co_await std::move(saving);
+    if (!self || !_shown)
+        co_return;
+    _saving = false;
+    if (saved) {
+        _shown = false;
+        Q_EMIT stateChanged();
+        Q_EMIT closeRequested();
+        AppServices::instance()->snackBar()->show(editing ? u"Expense updated."_s : u"Expense added."_s);
+        co_return;
+    }
+    _errorText = notifier->errorText();
+    Q_EMIT stateChanged();
+}
+
+} // namespace tovira

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/utils/date_time.h"
+#include "models/expense.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tovira {
+
+class ProviderContainer;
+
+/// The add/edit expense dialog: category, amount, day, payment method and description, the
+/// amount check, and the save through the expense state holder.
+class ExpenseDialogForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the expenses page.")
+    Q_PROPERTY(QStringList categories READ categories CONSTANT)
+    Q_PROPERTY(bool editing READ editing NOTIFY fieldsChanged)
+    Q_PROPERTY(QString title READ title NOTIFY fieldsChanged)
+    Q_PROPERTY(QString category MEMBER _category NOTIFY fieldsChanged)
+    Q_PROPERTY(QString amount MEMBER _amount NOTIFY fieldsChanged)
+    Q_PROPERTY(QString description MEMBER _description NOTIFY fieldsChanged)
+    Q_PROPERTY(QString paymentMethod MEMBER _paymentMethod NOTIFY fieldsChanged)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString amountError READ amountError NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
+    Q_PROPERTY(bool shown MEMBER _shown NOTIFY shownChanged)
+
+public:
+    explicit ExpenseDialogForm(QObject *parent = nullptr);
+
+    /// The fixed list, in the order offered.
+    [[nodiscard]] static QStringList categories();
+    /// The shortest text that reads back as the amount, with ".0" after a whole number.
+    [[nodiscard]] static QString amountText(double amount);
+
+    void setContainer(ProviderContainer *container) { _container = container; }
+    void start(std::optional<Expense> existing);
+
+    [[nodiscard]] bool editing() const { return _existing.has_value(); }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString dateText() const;
+    [[nodiscard]] const DateTime &date() const { return _date; }
+    [[nodiscard]] QString amountError() const { return _amountError; }
+    [[nodiscard]] QString errorText() const { return _errorText; }
+    [[nodiscard]] bool saving() const { return _saving; }
+    [[nodiscard]] bool shown() const { return _shown; }
+
+    /// The expense the dialog describes, as it would be saved now.
+    [[nodiscard]] Expense expense() const;
+
+    /// Lets the user choose the day, from 1,095 days ago to today.
+    Q_INVOKABLE void pickDate();
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void fieldsChanged();
+    void stateChanged();
+    void shownChanged();
+    void closeRequested();
+
+private:
+    QCoro::Task<void> _pickDate();
+    QCoro::Task<void> _save();
+
+    QPointer<ProviderContainer> _container;
+    std::optional<Expense> _existing;
+    QString _newId;
+    QString _category, _amount, _description, _paymentMethod;
+    DateTime _date;
+    QString _amountError;
+    QString _errorText;
+    bool _saving = false;
+    bool _shown = false;
+};
+
+} // namespace tovira

@@ -1,0 +1,173 @@
+#include "clinic_screen_fixture.h"
+
+#include "features/expenses/providers/expense_providers.h"
+#include "features/expenses/screens/expenses_view.h"
+
+namespace tovira {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::at;
+using test::run;
+
+Expense expense(const QString &id, const QString &category, double amount, DateTime day,
+    std::optional<QString> description = {})
+{
+    return Expense({ .id = id,
+        .category = category,
+        .amount = amount,
+        .expenseDate = day,
+        .description = std::move(description),
+        .createdAt = at(1),
+        .updatedAt = at(1) });
+}
+
+class ExpensesScreenTest : public test::ClinicScreenTest
+{
+protected:
+    void store(const Expense &e) { run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s)); }
+    /// The list once the writes made so far have reached it.
+    [[nodiscard]] QList<Expense> stored()
+    {
+        fixture->settle();
+        return settled(allExpensesProvider).value();
+    }
+    ExpensesView *openScreen()
+    {
+        if (!load(u"ExpensesScreen"_s))
+            return nullptr;
+        auto *page = view<ExpensesView>();
+        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        return page;
+    }
+};
+
+TEST(ExpenseCardModel, PageFormsOfMoneyDatesAndAmounts)
+{
+    EXPECT_EQ(ExpenseCardModel::money(12500), u"Rs. 12,500"_s);
+    EXPECT_EQ(ExpenseCardModel::money(999.5), u"Rs. 1,000"_s);
+    EXPECT_EQ(ExpenseCardModel::money(0), u"Rs. 0"_s);
+    EXPECT_EQ(ExpenseCardModel::dateText(at(5)), u"5 Mar 2026"_s);
+    EXPECT_EQ(ExpenseDialogForm::amountText(1500), u"1500.0"_s);
+    EXPECT_EQ(ExpenseDialogForm::amountText(0.1), u"0.1"_s);
+    EXPECT_EQ(ExpenseDialogForm::amountText(1234.5), u"1234.5"_s);
+}
+
+TEST_F(ExpensesScreenTest, ThisMonthLeavesThePreviousMonthOut)
+{
+    // The clock stands on 20 March 2026.
+    store(expense(u"e1"_s, u"Rent"_s, 12500, at(1)));
+    store(expense(u"e2"_s, u"Utilities"_s, 1000, DateTime::fromLocal(QDate(2026, 2, 28), QTime(23, 59)), u"Power"_s));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(page->thisMonthText(), u"Rs. 12,500"_s);
+    EXPECT_EQ(page->allTimeText(), u"Rs. 13,500"_s);
+    EXPECT_EQ(page->entries(), 2);
+    const ExpenseCardModel *rows = page->expenses();
+    EXPECT_EQ(rows->data(rows->index(0), ExpenseCardModel::SubtitleRole).toString(), u"1 Mar 2026"_s);
+    EXPECT_EQ(rows->data(rows->index(1), ExpenseCardModel::SubtitleRole).toString(), u"28 Feb 2026 • Power"_s);
+}
+
+TEST_F(ExpensesScreenTest, EmptyListOffersToAddOne)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(shown("emptyStateMessage"), u"No expenses recorded yet."_s);
+    fixture->click(fixture->findItem("emptyStateAction"));
+    EXPECT_EQ(page->dialog()->title(), u"Add Expense"_s);
+    EXPECT_EQ(page->dialog()->property("category").toString(), u"Rent"_s);
+    EXPECT_EQ(page->dialog()->date(), at(20, 12));
+}
+
+TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    ExpenseDialogForm *form = page->dialog();
+    for (const QString &amount : { u"0"_s, u"-10"_s, u"abc"_s, u"NaN"_s, u""_s, u"inf"_s }) {
+        SCOPED_TRACE(amount.toStdString());
+        page->openAdd();
+        form->setProperty("amount", amount);
+        form->save();
+        EXPECT_EQ(form->amountError(), u"Enter a valid amount"_s);
+    }
+    EXPECT_TRUE(stored().isEmpty());
+
+    form->setProperty("amount", u" 0.5 "_s);
+    form->setProperty("description", u"  "_s);
+    form->setProperty("paymentMethod", u" cash "_s);
+    form->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    EXPECT_EQ(snack(), u"Expense added."_s);
+    ASSERT_EQ(stored().size(), 1);
+    const Expense::Fields saved = stored().front().fields();
+    EXPECT_DOUBLE_EQ(saved.amount, 0.5);
+    EXPECT_EQ(saved.category, u"Rent"_s);
+    EXPECT_FALSE(saved.description.has_value());
+    EXPECT_EQ(saved.paymentMethod, u"cash"_s);
+    EXPECT_EQ(saved.expenseDate, at(20, 12));
+}
+
+TEST_F(ExpensesScreenTest, EditingAnUnknownCategoryShowsAndSavesRent)
+{
+    store(expense(u"e1"_s, u"Snacks"_s, 1500, at(3)));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openEdit(0);
+    ExpenseDialogForm *form = page->dialog();
+    EXPECT_EQ(form->title(), u"Edit Expense"_s);
+    EXPECT_EQ(form->property("category").toString(), u"Rent"_s);
+    EXPECT_EQ(form->property("amount").toString(), u"1500.0"_s);
+    EXPECT_EQ(form->dateText(), u"3 Mar 2026"_s);
+    form->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    EXPECT_EQ(snack(), u"Expense updated."_s);
+    const Expense::Fields saved = stored().front().fields();
+    EXPECT_EQ(saved.id, u"e1"_s);
+    EXPECT_EQ(saved.category, u"Rent"_s);
+    EXPECT_EQ(saved.createdAt, at(1));
+}
+
+TEST_F(ExpensesScreenTest, PickerSpansThreeYearsToTodayAndTakesTheDayStart)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openAdd();
+    ExpenseDialogForm *form = page->dialog();
+    DialogHost *dialogs = AppServices::instance()->dialogs();
+
+    form->pickDate();
+    QVariantMap request = openDialog();
+    DatePickerModel *picker = dialogs->datePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->firstDate(), QDate(2023, 3, 21));
+    EXPECT_EQ(picker->lastDate(), QDate(2026, 3, 20));
+    dialogs->dismiss(request.value(u"id"_s).toInt());
+    QTest::qWait(20);
+    EXPECT_EQ(form->date(), at(20, 12));
+
+    form->pickDate();
+    request = openDialog();
+    dialogs->datePicker()->select(2026, 2, 2);
+    dialogs->accept(request.value(u"id"_s).toInt());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->date() != at(20, 12); }));
+    EXPECT_EQ(form->date(), DateTime::localMidnight(QDate(2026, 3, 2)));
+}
+
+TEST_F(ExpensesScreenTest, SignedOutSaveShowsTheFailureInTheDialog)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    signedIn = false;
+    page->openAdd();
+    page->dialog()->setProperty("amount", u"100"_s);
+    page->dialog()->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->dialog()->saving(); }));
+    EXPECT_EQ(page->dialog()->errorText(), u"You must be logged in to manage expenses."_s);
+    EXPECT_TRUE(page->dialog()->shown());
+}
+
+} // namespace
+} // namespace tovira
