@@ -21,7 +21,7 @@ std::optional<QString> trimmedOrNone(const QString &text)
 } // namespace
 
 DoctorDialogForm::DoctorDialogForm(QObject *parent)
-    : QObject(parent)
+    : RecordDialogForm(parent)
 {
 }
 
@@ -36,12 +36,8 @@ void DoctorDialogForm::start(std::optional<Doctor> existing)
     _phone = f.phone.value_or(QString());
     _email = f.email.value_or(QString());
     _nameError.clear();
-    _errorText.clear();
-    _saving = false;
-    _shown = true;
     Q_EMIT fieldsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT shownChanged();
+    open();
 }
 
 QString DoctorDialogForm::title() const
@@ -76,26 +72,14 @@ QCoro::Task<void> DoctorDialogForm::_save()
     Q_EMIT stateChanged();
     if (!_nameError.isEmpty() || !_container)
         co_return;
-    // An earlier failure stays shown until this attempt answers.
-    _saving = true;
-    Q_EMIT stateChanged();
     const bool editing = this->editing();
     const std::shared_ptr<DoctorNotifier> notifier = _container->read(doctorFormProvider);
-    QPointer<DoctorDialogForm> self(this);
-    QCoro::Task<bool> saving = editing ? notifier->updateDoctor(doctor()) : notifier->createDoctor(doctor());
-    const bool saved = co_await std::move(saving);
-    if (!self || !_shown)
-        co_return;
-    _saving = false;
-    if (saved) {
-        _shown = false;
-        Q_EMIT stateChanged();
-        Q_EMIT closeRequested();
-        AppServices::instance()->snackBar()->show(editing ? u"Doctor updated."_s : u"Doctor added."_s);
-        co_return;
-    }
-    _errorText = notifier->errorText();
-    Q_EMIT stateChanged();
+    const Doctor saved = doctor();
+    // The task is named before it is awaited (a lambda temporary inside co_await is destroyed twice).
+    auto saving = awaitSave(
+        [notifier, saved, editing] { return editing ? notifier->updateDoctor(saved) : notifier->createDoctor(saved); },
+        notifier, editing ? u"Doctor updated."_s : u"Doctor added."_s);
+    co_await std::move(saving);
 }
 
 } // namespace tovira

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/medicines/screens/record_dialog_form.h"
 #include "models/doctor.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class ProviderContainer;
 
 /// The add/edit doctor dialog: its five texts, the name check, and the save through the
 /// doctor state holder. Each opening starts from the doctor's stored values (or empty).
-class DoctorDialogForm : public QObject
+class DoctorDialogForm : public RecordDialogForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,10 +31,6 @@ class DoctorDialogForm : public QObject
     Q_PROPERTY(QString phone MEMBER _phone NOTIFY fieldsChanged)
     Q_PROPERTY(QString email MEMBER _email NOTIFY fieldsChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
-    /// Whether the dialog is shown; the page clears it when the dialog closes.
-    Q_PROPERTY(bool shown MEMBER _shown NOTIFY shownChanged)
 
 public:
     explicit DoctorDialogForm(QObject *parent = nullptr);
@@ -44,9 +41,6 @@ public:
     [[nodiscard]] bool editing() const { return _existing.has_value(); }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString nameError() const { return _nameError; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] bool shown() const { return _shown; }
 
     /// The doctor the texts describe, as it would be saved now.
     [[nodiscard]] Doctor doctor() const;
@@ -55,9 +49,6 @@ public:
 
 Q_SIGNALS:
     void fieldsChanged();
-    void stateChanged();
-    void shownChanged();
-    void closeRequested();
 
 private:
     QCoro::Task<void> _save();
@@ -67,9 +58,6 @@ private:
     QString _newId;
     QString _fullName, _specialization, _qualification, _phone, _email;
     QString _nameError;
-    QString _errorText;
-    bool _saving = false;
-    bool _shown = false;
 };
 
 } // namespace tovira

@@ -39,7 +39,7 @@ std::optional<double> validAmount(const QString &text)
 } // namespace
 
 ExpenseDialogForm::ExpenseDialogForm(QObject *parent)
-    : QObject(parent)
+    : RecordDialogForm(parent)
 {
 }
 
@@ -68,12 +68,8 @@ void ExpenseDialogForm::start(std::optional<Expense> existing)
     _paymentMethod = f.paymentMethod.value_or(QString());
     _date = _existing ? f.expenseDate : Clock::now();
     _amountError.clear();
-    _errorText.clear();
-    _saving = false;
-    _shown = true;
     Q_EMIT fieldsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT shownChanged();
+    open();
 }
 
 QString ExpenseDialogForm::title() const
@@ -130,26 +126,16 @@ QCoro::Task<void> ExpenseDialogForm::_save()
     Q_EMIT stateChanged();
     if (!_amountError.isEmpty() || !_container)
         co_return;
-    // An earlier failure stays shown until this attempt answers.
-    _saving = true;
-    Q_EMIT stateChanged();
     const bool editing = this->editing();
     const std::shared_ptr<ExpenseNotifier> notifier = _container->read(expenseFormProvider);
-    QPointer<ExpenseDialogForm> self(this);
-    QCoro::Task<bool> saving = editing ? notifier->updateExpense(expense()) : notifier->createExpense(expense());
-    const bool saved = co_await std::move(saving);
-    if (!self || !_shown)
-        co_return;
-    _saving = false;
-    if (saved) {
-        _shown = false;
-        Q_EMIT stateChanged();
-        Q_EMIT closeRequested();
-        AppServices::instance()->snackBar()->show(editing ? u"Expense updated."_s : u"Expense added."_s);
-        co_return;
-    }
-    _errorText = notifier->errorText();
-    Q_EMIT stateChanged();
+    const Expense saved = expense();
+    // The task is named before it is awaited (a lambda temporary inside co_await is destroyed twice).
+    auto saving = awaitSave(
+        [notifier, saved, editing] {
+            return editing ? notifier->updateExpense(saved) : notifier->createExpense(saved);
+        },
+        notifier, editing ? u"Expense updated."_s : u"Expense added."_s);
+    co_await std::move(saving);
 }
 
 } // namespace tovira

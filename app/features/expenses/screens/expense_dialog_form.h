@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "features/medicines/screens/record_dialog_form.h"
 #include "models/expense.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ class ProviderContainer;
 
 /// The add/edit expense dialog: category, amount, day, payment method and description, the
 /// amount check, and the save through the expense state holder.
-class ExpenseDialogForm : public QObject
+class ExpenseDialogForm : public RecordDialogForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,9 +34,6 @@ class ExpenseDialogForm : public QObject
     Q_PROPERTY(QString paymentMethod MEMBER _paymentMethod NOTIFY fieldsChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY fieldsChanged)
     Q_PROPERTY(QString amountError READ amountError NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
-    Q_PROPERTY(bool shown MEMBER _shown NOTIFY shownChanged)
 
 public:
     explicit ExpenseDialogForm(QObject *parent = nullptr);
@@ -53,9 +51,6 @@ public:
     [[nodiscard]] QString dateText() const;
     [[nodiscard]] const DateTime &date() const { return _date; }
     [[nodiscard]] QString amountError() const { return _amountError; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] bool shown() const { return _shown; }
 
     /// The expense the dialog describes, as it would be saved now.
     [[nodiscard]] Expense expense() const;
@@ -66,9 +61,6 @@ public:
 
 Q_SIGNALS:
     void fieldsChanged();
-    void stateChanged();
-    void shownChanged();
-    void closeRequested();
 
 private:
     QCoro::Task<void> _pickDate();
@@ -80,9 +72,6 @@ private:
     QString _category, _amount, _description, _paymentMethod;
     DateTime _date;
     QString _amountError;
-    QString _errorText;
-    bool _saving = false;
-    bool _shown = false;
 };
 
 } // namespace tovira

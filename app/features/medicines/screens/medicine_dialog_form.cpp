@@ -28,7 +28,7 @@ std::optional<qint64> wholeNumber(const QString &text)
 } // namespace
 
 MedicineDialogForm::MedicineDialogForm(QObject *parent)
-    : QObject(parent)
+    : RecordDialogForm(parent)
 {
 }
 
@@ -47,12 +47,8 @@ void MedicineDialogForm::start(std::optional<Medicine> existing)
     _stock = QString::number(_existing ? f.stockQuantity : 0);
     _threshold = f.lowStockThreshold ? QString::number(*f.lowStockThreshold) : QString();
     _nameError.clear();
-    _errorText.clear();
-    _saving = false;
-    _shown = true;
     Q_EMIT fieldsChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT shownChanged();
+    open();
 }
 
 QString MedicineDialogForm::title() const
@@ -92,27 +88,16 @@ QCoro::Task<void> MedicineDialogForm::_save()
     Q_EMIT stateChanged();
     if (!_nameError.isEmpty() || !_container)
         co_return;
-    // An earlier failure stays shown until this attempt answers.
-    _saving = true;
-    Q_EMIT stateChanged();
     const bool editing = this->editing();
     const std::shared_ptr<MedicineNotifier> notifier = _container->read(medicineFormProvider);
-    QPointer<MedicineDialogForm> self(this);
-    QCoro::Task<bool> saving = editing ? notifier->updateMedicine(medicine()) : notifier->createMedicine(medicine());
-    const bool saved = co_await std::move(saving);
-    if (!self || !_shown)
-        co_return;
-    if (saved) {
-        _saving = false;
-        _shown = false;
-        Q_EMIT stateChanged();
-        Q_EMIT closeRequested();
-        AppServices::instance()->snackBar()->show(editing ? u"Medicine updated."_s : u"Medicine added."_s);
-        co_return;
-    }
-    _saving = false;
-    _errorText = notifier->errorText();
-    Q_EMIT stateChanged();
+    const Medicine saved = medicine();
+    // The task is named before it is awaited (a lambda temporary inside co_await is destroyed twice).
+    auto saving = awaitSave(
+        [notifier, saved, editing] {
+            return editing ? notifier->updateMedicine(saved) : notifier->createMedicine(saved);
+        },
+        notifier, editing ? u"Medicine updated."_s : u"Medicine added."_s);
+    co_await std::move(saving);
 }
 
 } // namespace tovira

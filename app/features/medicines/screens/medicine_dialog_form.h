@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/medicines/screens/record_dialog_form.h"
 #include "models/medicine.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class ProviderContainer;
 
 /// The add/edit medicine dialog: its texts, the name check, and the save through the
 /// medicine state holder. Each opening starts from the medicine (or empty, with a new id).
-class MedicineDialogForm : public QObject
+class MedicineDialogForm : public RecordDialogForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -34,10 +35,6 @@ class MedicineDialogForm : public QObject
     Q_PROPERTY(QString unit MEMBER _unit NOTIFY fieldsChanged)
     Q_PROPERTY(QString threshold MEMBER _threshold NOTIFY fieldsChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
-    /// Whether the dialog is shown; the page clears it when the dialog closes.
-    Q_PROPERTY(bool shown MEMBER _shown NOTIFY shownChanged)
 
 public:
     explicit MedicineDialogForm(QObject *parent = nullptr);
@@ -49,9 +46,6 @@ public:
     [[nodiscard]] bool editing() const { return _existing.has_value(); }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString nameError() const { return _nameError; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] bool shown() const { return _shown; }
 
     /// The medicine the texts describe, as it would be saved now.
     [[nodiscard]] Medicine medicine() const;
@@ -61,10 +55,6 @@ public:
 
 Q_SIGNALS:
     void fieldsChanged();
-    void stateChanged();
-    void shownChanged();
-    /// Saved: the dialog closes.
-    void closeRequested();
 
 private:
     QCoro::Task<void> _save();
@@ -74,9 +64,6 @@ private:
     QString _newId;
     QString _name, _genericName, _strength, _dosageForm, _manufacturer, _instructions, _stock, _unit, _threshold;
     QString _nameError;
-    QString _errorText;
-    bool _saving = false;
-    bool _shown = false;
 };
 
 } // namespace tovira
