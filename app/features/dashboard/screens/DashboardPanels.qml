@@ -1,0 +1,553 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The dashboard's lower part. Wide: trend, today's appointments and quick actions; the
+// visit-type donut, recent patients and stock; the month calendar. Narrow: the two charts
+// side by side and a grid of every page the role may open.
+ColumnLayout {
+    id: panels
+    property bool wide: true
+    property var profile: ({})
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property var theme: AppTheme.theme(dark)
+
+    signal viewAllRequested()
+
+    spacing: 16
+
+    DashboardPanelsView {
+        id: panelData
+        objectName: "dashboardPanelsView"
+        container: AppServices.container
+        profile: panels.profile
+    }
+
+    component ChartCard: Rectangle {
+        id: card
+        property string title
+        property real contentHeight: 160
+        property bool compact: false
+        default property alias content: slot.data
+        implicitHeight: cardColumn.implicitHeight + (compact ? 20 : 32)
+        radius: compact ? 12 : 16
+        color: AppTheme.cardBackground(panels.dark)
+        border.color: AppTheme.borderColor(panels.dark)
+        ColumnLayout {
+            id: cardColumn
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: card.compact ? 10 : 16 }
+            spacing: card.compact ? 6 : 12
+            Text {
+                Layout.fillWidth: true
+                text: card.title
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.family: AppTheme.fontFamily
+                font.pixelSize: card.compact ? 12 : 15
+                font.bold: true
+                color: panels.theme.appBarText
+            }
+            Item {
+                id: slot
+                Layout.fillWidth: true
+                Layout.preferredHeight: card.contentHeight
+                clip: true
+            }
+        }
+    }
+
+    // A panel's progress, failure or empty message in place of its content.
+    component PanelStatus: Item {
+        property var panel
+        property string emptyMessage
+        readonly property bool showsContent: !panel.loading && panel.failure.length === 0 && panel.rows.length > 0
+        anchors.fill: parent
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: parent.panel.loading
+            running: visible
+            Material.accent: AppTheme.primary
+        }
+        Text {
+            objectName: "panelMessage"
+            anchors.centerIn: parent
+            width: parent.width
+            visible: !parent.panel.loading && !parent.showsContent
+            text: parent.panel.failure.length > 0 ? parent.panel.failure : parent.emptyMessage
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+            color: AppTheme.textSecondary(panels.dark)
+        }
+    }
+
+    component TrendChart: ChartCard {
+        id: trend
+        objectName: "trendChart"
+        title: compact ? "Appointments · 14d" : "Appointments (last 14 days)"
+        PanelStatus {
+            id: trendStatus
+            panel: panelData.trend
+            emptyMessage: "No appointments in this period."
+        }
+        Canvas {
+            id: trendCanvas
+            anchors.fill: parent
+            visible: trendStatus.showsContent
+            property var counts: panelData.trend.rows.map(r => r.count)
+            property real reveal: 1
+            onCountsChanged: { reveal = 0; revealAnimation.restart(); }
+            onRevealChanged: requestPaint()
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            NumberAnimation { id: revealAnimation; target: trendCanvas; property: "reveal"; from: 0; to: 1; duration: 150; easing.type: Easing.Linear }
+            onPaint: {
+                const ctx = getContext("2d");
+                ctx.reset();
+                const n = counts.length;
+                if (n < 2)
+                    return;
+                const top = panelData.trendMax;
+                const px = i => i * (width - 4) / (n - 1) + 2;
+                const py = v => height - 2 - (v * reveal / top) * (height - 4);
+                // A smoothed line through the points (Catmull-Rom as Bézier segments).
+                function path() {
+                    ctx.moveTo(px(0), py(counts[0]));
+                    for (let i = 0; i < n - 1; ++i) {
+                        const p0 = counts[Math.max(0, i - 1)], p1 = counts[i], p2 = counts[i + 1], p3 = counts[Math.min(n - 1, i + 2)];
+                        const x0 = px(Math.max(0, i - 1)), x1 = px(i), x2 = px(i + 1), x3 = px(Math.min(n - 1, i + 2));
+                        ctx.bezierCurveTo(x1 + (x2 - x0) / 6, py(p1) + (py(p2) - py(p0)) / 6,
+                                          x2 - (x3 - x1) / 6, py(p2) - (py(p3) - py(p1)) / 6, x2, py(p2));
+                    }
+                }
+                ctx.beginPath();
+                path();
+                ctx.lineTo(px(n - 1), height);
+                ctx.lineTo(px(0), height);
+                ctx.closePath();
+                ctx.fillStyle = Qt.rgba(0x6C / 255, 0x5C / 255, 0xE7 / 255, 0.12);
+                ctx.fill();
+                ctx.beginPath();
+                path();
+                ctx.lineWidth = 3;
+                ctx.strokeStyle = "#6C5CE7";
+                ctx.stroke();
+            }
+        }
+    }
+
+    component DonutChart: ChartCard {
+        id: donut
+        objectName: "donutChart"
+        title: compact ? "OPD Visits · 30d" : "OPD Visit Types (last 30 days)"
+        PanelStatus {
+            id: donutStatus
+            panel: panelData.donut
+            emptyMessage: "No visits in this period."
+        }
+        RowLayout {
+            anchors.fill: parent
+            visible: donutStatus.showsContent
+            spacing: 8
+            Canvas {
+                id: donutCanvas
+                Layout.preferredWidth: donut.compact ? 52 : parent.width / 2
+                Layout.fillHeight: true
+                property var sections: panelData.donut.rows
+                property real reveal: 1
+                readonly property real hole: donut.compact ? 12 : 28
+                readonly property real ring: donut.compact ? 13 : 36
+                onSectionsChanged: { reveal = 0; donutAnimation.restart(); }
+                onRevealChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                NumberAnimation { id: donutAnimation; target: donutCanvas; property: "reveal"; from: 0; to: 1; duration: 150; easing.type: Easing.Linear }
+                onPaint: {
+                    const ctx = getContext("2d");
+                    ctx.reset();
+                    const total = sections.reduce((sum, s) => sum + s.count, 0);
+                    if (total <= 0)
+                        return;
+                    const cx = width / 2, cy = height / 2;
+                    const mid = hole + ring / 2;
+                    const gap = sections.length > 1 ? 2 / mid : 0;
+                    let angle = -Math.PI / 2;
+                    for (const s of sections) {
+                        const sweep = 2 * Math.PI * s.count / total * reveal;
+                        ctx.beginPath();
+                        ctx.arc(cx, cy, mid, angle + gap / 2, angle + Math.max(gap / 2, sweep - gap / 2));
+                        ctx.lineWidth = ring;
+                        ctx.strokeStyle = s.color;
+                        ctx.stroke();
+                        if (!donut.compact && reveal === 1) {
+                            const at = angle + sweep / 2;
+                            ctx.fillStyle = "white";
+                            ctx.font = "bold 10px sans-serif";
+                            ctx.textAlign = "center";
+                            ctx.textBaseline = "middle";
+                            ctx.fillText(String(s.count), cx + mid * Math.cos(at), cy + mid * Math.sin(at));
+                        }
+                        angle += sweep;
+                    }
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 4
+                Repeater {
+                    model: panelData.donut.rows
+                    delegate: Row {
+                        required property var modelData
+                        width: parent.width
+                        spacing: 6
+                        Rectangle { width: 8; height: 8; radius: 4; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            objectName: "donutLegend"
+                            width: parent.width - 14
+                            text: donut.compact ? modelData.type + " (" + modelData.count + ")" : modelData.type
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: donut.compact ? 10 : 12
+                            color: panels.theme.appBarText
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component ListPanel: ChartCard {
+        id: listPanel
+        property var panel
+        property string emptyMessage
+        property Component row
+        contentHeight: 180
+        PanelStatus {
+            id: listStatus
+            panel: listPanel.panel
+            emptyMessage: listPanel.emptyMessage
+        }
+        ListView {
+            anchors.fill: parent
+            visible: listStatus.showsContent
+            clip: true
+            spacing: 6
+            model: listPanel.panel.rows
+            delegate: listPanel.row
+        }
+    }
+
+    // ---- wide ----
+    RowLayout {
+        visible: panels.wide
+        Layout.fillWidth: true
+        spacing: 16
+        TrendChart {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2
+            Layout.fillHeight: true
+        }
+        ListPanel {
+            objectName: "todayAppointmentsPanel"
+            title: "Today's Appointments"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            panel: panelData.today
+            emptyMessage: "No appointments today."
+            row: RowLayout {
+                required property var modelData
+                width: ListView.view ? ListView.view.width : 0
+                spacing: 8
+                Text {
+                    text: modelData.time
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: AppTheme.textSecondary(panels.dark)
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: modelData.patientName
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                    color: panels.theme.appBarText
+                }
+                StatusChip { status: modelData.status }
+            }
+        }
+        Rectangle {
+            objectName: "quickActionsList"
+            visible: panelData.quickActions.length > 0
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.maximumWidth: 340
+            Layout.fillHeight: true
+            implicitHeight: quickColumn.implicitHeight + 24
+            radius: 16
+            color: AppTheme.cardBackground(panels.dark)
+            border.color: AppTheme.borderColor(panels.dark)
+            Column {
+                id: quickColumn
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                Repeater {
+                    model: panelData.quickActions
+                    delegate: ItemDelegate {
+                        required property var modelData
+                        objectName: "quickAction_" + modelData.path
+                        width: quickColumn.width
+                        contentItem: RowLayout {
+                            spacing: 10
+                            Rectangle {
+                                width: 32; height: 32; radius: 9
+                                color: AppTheme.withOpacity(modelData.accent, 0.14)
+                                AppIcon { anchors.centerIn: parent; name: modelData.icon; size: 18; color: modelData.accent }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.label
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 13
+                                color: panels.theme.appBarText
+                            }
+                            AppIcon { name: "chevron_right"; size: 18; color: AppTheme.textSecondary(panels.dark) }
+                        }
+                        onClicked: AppServices.push(modelData.path)
+                    }
+                }
+            }
+        }
+    }
+    RowLayout {
+        visible: panels.wide
+        Layout.fillWidth: true
+        spacing: 16
+        DonutChart {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2
+            Layout.fillHeight: true
+        }
+        ListPanel {
+            objectName: "recentPatientsPanel"
+            title: "Recent Patients"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            panel: panelData.recent
+            emptyMessage: "No patients yet."
+            row: ItemDelegate {
+                required property var modelData
+                objectName: "recentPatient_" + modelData.id
+                width: ListView.view ? ListView.view.width : 0
+                padding: 4
+                contentItem: RowLayout {
+                    spacing: 8
+                    Rectangle {
+                        width: 28; height: 28; radius: 14
+                        color: AppTheme.primarySoftOf(panels.dark)
+                        Text {
+                            anchors.centerIn: parent
+                            text: modelData.initial
+                            font.family: AppTheme.fontFamily
+                            font.bold: true
+                            color: AppTheme.primary
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.fullName
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                        color: panels.theme.appBarText
+                    }
+                    Text {
+                        visible: modelData.ageText.length > 0
+                        text: modelData.ageText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        color: AppTheme.textSecondary(panels.dark)
+                    }
+                }
+                onClicked: AppServices.push("/patients/" + modelData.id, modelData.patient)
+            }
+        }
+        ListPanel {
+            objectName: "pharmacyStockPanel"
+            title: "Pharmacy Stock Alert"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            panel: panelData.stock
+            emptyMessage: "No tracked medicines."
+            row: RowLayout {
+                required property var modelData
+                width: ListView.view ? ListView.view.width : 0
+                spacing: 8
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.name
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13
+                        color: panels.theme.appBarText
+                    }
+                    Text {
+                        text: modelData.stockText
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 11
+                        color: AppTheme.textSecondary(panels.dark)
+                    }
+                }
+                StatusChip { status: modelData.status }
+            }
+        }
+    }
+    ChartCard {
+        objectName: "miniCalendar"
+        visible: panels.wide
+        Layout.preferredWidth: 340
+        title: panelData.monthTitle
+        contentHeight: 190
+        GridLayout {
+            anchors.fill: parent
+            columns: 7
+            rowSpacing: 2
+            columnSpacing: 2
+            Repeater {
+                model: ["S", "M", "T", "W", "T", "F", "S"]
+                delegate: Text {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 11
+                    font.bold: true
+                    color: AppTheme.textSecondary(panels.dark)
+                }
+            }
+            Repeater {
+                objectName: "calendarCells"
+                model: panelData.leadingBlanks + panelData.daysInMonth
+                delegate: Item {
+                    required property int index
+                    readonly property int day: index - panelData.leadingBlanks + 1
+                    readonly property bool isToday: day === panelData.todayDay
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 22
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 22; height: 22; radius: 11
+                        visible: parent.isToday
+                        color: "#6C5CE7"
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        visible: parent.day >= 1
+                        text: parent.day
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 11
+                        font.bold: parent.isToday
+                        color: parent.isToday ? "white" : panels.theme.appBarText
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- narrow ----
+    RowLayout {
+        visible: !panels.wide
+        Layout.fillWidth: true
+        spacing: 12
+        TrendChart {
+            compact: true
+            contentHeight: 78
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+        }
+        DonutChart {
+            compact: true
+            contentHeight: 78
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+        }
+    }
+    RowLayout {
+        visible: !panels.wide
+        Layout.fillWidth: true
+        AppIcon { name: "bolt"; size: 18; color: AppTheme.primary }
+        Text {
+            Layout.fillWidth: true
+            text: "Quick Actions"
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 15
+            font.bold: true
+            color: panels.theme.appBarText
+        }
+        Button {
+            objectName: "quickActionsViewAll"
+            flat: true
+            text: "View All"
+            icon.source: ""
+            font.family: AppTheme.fontFamily
+            font.capitalization: Font.MixedCase
+            Material.foreground: panels.theme.textButton
+            onClicked: panels.viewAllRequested()
+        }
+    }
+    GridLayout {
+        objectName: "quickActionsGrid"
+        visible: !panels.wide
+        Layout.fillWidth: true
+        columns: 4
+        rowSpacing: 8
+        columnSpacing: 8
+        Repeater {
+            model: panelData.quickGrid
+            delegate: ItemDelegate {
+                required property var modelData
+                objectName: "quickTile_" + modelData.path
+                Layout.fillWidth: true
+                Layout.preferredHeight: 74
+                padding: 2
+                contentItem: ColumnLayout {
+                    spacing: 4
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        width: 36; height: 36; radius: 10
+                        color: AppTheme.withOpacity(modelData.accent, 0.14)
+                        AppIcon { anchors.centerIn: parent; name: modelData.icon; size: 20; color: modelData.accent }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.label
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 11
+                        color: panels.theme.appBarText
+                    }
+                }
+                onClicked: AppServices.push(modelData.path)
+            }
+        }
+    }
+}

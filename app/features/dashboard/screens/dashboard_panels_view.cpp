@@ -1,0 +1,238 @@
+#include "features/dashboard/screens/dashboard_panels_view.h"
+
+#include "core/auth/route_permissions.h"
+#include "core/theme/app_nav_item.h"
+#include "core/theme/frame_navigation.h"
+#include "core/utils/clock.h"
+#include "features/appointments/providers/appointment_providers.h"
+#include "features/dashboard/screens/dashboard_view.h"
+#include "features/medicines/providers/medicine_providers.h"
+#include "features/patients/providers/patient_providers.h"
+#include "features/patients/providers/visit_providers.h"
+
+#include <QColor>
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+QLocale usLocale()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+const QList<quint32> donutPalette { 0xFF6C5CE7, 0xFF3B82F6, 0xFF22C55E, 0xFFF59E0B, 0xFF06B6D4 };
+
+template<typename T>
+PanelState statusOf(const AsyncValue<T> &value, const QString &failure)
+{
+    PanelState state;
+    state.loading = value.isLoading();
+    state.failure = value.hasError() ? failure : QString();
+    return state;
+}
+
+} // namespace
+
+QList<Appointment> appointmentsOfDay(const QList<Appointment> &all, const DateTime &now)
+{
+    const QDate day = now.localDate();
+    QList<Appointment> result;
+    for (const Appointment &appointment : all) {
+        if (appointment.scheduledAt().localDate() == day)
+            result.append(appointment);
+    }
+    std::stable_sort(result.begin(), result.end(), [](const Appointment &a, const Appointment &b) {
+        return a.scheduledAt().microsecondsSinceEpoch() < b.scheduledAt().microsecondsSinceEpoch();
+    });
+    return result;
+}
+
+QString stockStatus(const Medicine &medicine)
+{
+    const auto &threshold = medicine.lowStockThreshold();
+    return !threshold || medicine.stockQuantity() > *threshold ? u"good"_s : u"low_stock"_s;
+}
+
+int calendarLeadingBlanks(QDate anyDayOfMonth)
+{
+    // Qt counts Monday 1 … Sunday 7; the calendar's week starts on Sunday.
+    return QDate(anyDayOfMonth.year(), anyDayOfMonth.month(), 1).dayOfWeek() % 7;
+}
+
+QVariantList wideQuickActions(std::optional<UserRole> role)
+{
+    static const QStringList order { u"/appointments"_s, u"/patients/register"_s, u"/billing"_s,
+        u"/medicines"_s, u"/reports"_s };
+    QVariantList entries;
+    for (const QString &path : order) {
+        if (role && !RoutePermissions::canAccess(path, *role))
+            continue;
+        for (const AppNavItem &item : appNavItems()) {
+            if (item.path == path)
+                entries.append(QVariant::fromValue(item));
+        }
+    }
+    return entries;
+}
+
+DashboardPanelsView::DashboardPanelsView(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DashboardPanelsView::~DashboardPanelsView() = default;
+
+void DashboardPanelsView::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscriptions.clear();
+    _container = typed;
+    if (typed)
+        _follow(*typed);
+    Q_EMIT containerChanged();
+    Q_EMIT changed();
+}
+
+void DashboardPanelsView::setProfile(const QVariantMap &profile)
+{
+    if (profile == _profile)
+        return;
+    _profile = profile;
+    _role = profileRole(profile);
+    Q_EMIT changed();
+}
+
+void DashboardPanelsView::_follow(ProviderContainer &container)
+{
+    _subscriptions.push_back(container.listen(
+        appointmentsTrendProvider,
+        [this](const AsyncValue<QList<std::pair<DateTime, qint64>>> &value) {
+            _trend = statusOf(value, u"Failed to load trend."_s);
+            qint64 largest = 0;
+            if (value.hasValue()) {
+                for (const auto &[day, count] : value.value()) {
+                    largest = std::max(largest, count);
+                    _trend.rows.append(QVariantMap { { u"count"_s, count } });
+                }
+            }
+            // All zero draws nothing: the panel shows its empty message instead.
+            if (largest == 0)
+                _trend.rows.clear();
+            _trendMax = int(largest) + 1;
+            Q_EMIT changed();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        visitTypeCountsProvider,
+        [this](const AsyncValue<OrderedCounts> &value) {
+            _donut = statusOf(value, u"Failed to load breakdown."_s);
+            qint64 total = 0;
+            if (value.hasValue()) {
+                int index = 0;
+                for (const auto &[type, count] : value.value()) {
+                    total += count;
+                    _donut.rows.append(QVariantMap { { u"type"_s, type }, { u"count"_s, count },
+                        { u"color"_s, QColor::fromRgba(donutPalette.at(index++ % donutPalette.size())) } });
+                }
+            }
+            if (total == 0)
+                _donut.rows.clear();
+            Q_EMIT changed();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        appointmentsProvider,
+        [this](const AsyncValue<QList<Appointment>> &value) {
+            _todayLoading = value.isLoading();
+            _todayFailure = value.hasError() ? u"Failed to load appointments."_s : QString();
+            _appointments = value.hasValue() ? value.value() : QList<Appointment>();
+            Q_EMIT changed();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        recentPatientsProvider,
+        [this](const AsyncValue<QList<Patient>> &value) {
+            _recent = statusOf(value, u"Failed to load patients."_s);
+            if (value.hasValue()) {
+                for (const Patient &patient : value.value().mid(0, 2)) {
+                    const QString name = patient.fullName();
+                    _recent.rows.append(QVariantMap {
+                        { u"id"_s, patient.id() },
+                        { u"initial"_s, name.isEmpty() ? u"?"_s : name.left(1).toUpper() },
+                        { u"fullName"_s, name },
+                        { u"ageText"_s, patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
+                        { u"patient"_s, QVariant::fromValue(patient) },
+                    });
+                }
+            }
+            Q_EMIT changed();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        trackedMedicinesProvider,
+        [this](const AsyncValue<QList<Medicine>> &value) {
+            _stock = statusOf(value, u"Failed to load stock."_s);
+            if (value.hasValue()) {
+                for (const Medicine &medicine : value.value()) {
+                    _stock.rows.append(QVariantMap { { u"name"_s, medicine.medicineName() },
+                        { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine.stockQuantity())) },
+                        { u"status"_s, stockStatus(medicine) } });
+                }
+            }
+            Q_EMIT changed();
+        },
+        true));
+}
+
+PanelState DashboardPanelsView::today() const
+{
+    PanelState state;
+    state.loading = _todayLoading;
+    state.failure = _todayFailure;
+    for (const Appointment &appointment : appointmentsOfDay(_appointments, Clock::now())) {
+        state.rows.append(QVariantMap {
+            { u"time"_s, usLocale().toString(appointment.scheduledAt().toLocal().time(), u"h:mm AP"_s) },
+            { u"patientName"_s, appointment.patientName() },
+            { u"status"_s, appointment.status() },
+        });
+    }
+    return state;
+}
+
+QVariantList DashboardPanelsView::quickGrid() const
+{
+    QVariantList entries;
+    for (const AppNavItem &item : FrameNavigation::sidebarEntries(_role))
+        entries.append(QVariant::fromValue(item));
+    return entries;
+}
+
+QString DashboardPanelsView::monthTitle() const
+{
+    return usLocale().toString(Clock::now().localDate(), u"MMMM yyyy"_s);
+}
+
+int DashboardPanelsView::leadingBlanks() const
+{
+    return calendarLeadingBlanks(Clock::now().localDate());
+}
+
+int DashboardPanelsView::daysInMonth() const
+{
+    return Clock::now().localDate().daysInMonth();
+}
+
+int DashboardPanelsView::todayDay() const
+{
+    return Clock::now().localDate().day();
+}
+
+} // namespace tovira

@@ -1,0 +1,388 @@
+#include "features/dashboard/screens/dashboard_view.h"
+
+#include "core/theme/frame_navigation.h"
+#include "core/utils/clock.h"
+#include "features/appointments/providers/appointment_providers.h"
+#include "platform/providers/app_database_provider.h"
+#include "features/billing/providers/invoice_providers.h"
+#include "features/medicines/providers/medicine_providers.h"
+#include "features/patients/providers/patient_providers.h"
+#include "features/patients/providers/visit_providers.h"
+#include "features/settings/providers/clinic_providers.h"
+#include "features/sync/providers/sync_providers.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "main/app_services.h"
+
+#include <QCoroSignal>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QLoggingCategory>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcDashboard, "tovira.dashboard")
+
+namespace tovira {
+
+QString dashboardGreeting(QTime time)
+{
+    const int hour = time.hour();
+    if (hour < 12)
+        return u"Good Morning"_s;
+    if (hour < 17)
+        return u"Good Afternoon"_s;
+    return u"Good Evening"_s;
+}
+
+QString welcomeFirstName(const QString &fullName)
+{
+    const QStringList words = fullName.trimmed().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    return words.isEmpty() ? u"there"_s : words.first();
+}
+
+QString roleLabel(UserRole role)
+{
+    switch (role) {
+    case UserRole::admin:
+        return u"Admin"_s;
+    case UserRole::doctor:
+        return u"Doctor"_s;
+    case UserRole::receptionist:
+        break;
+    }
+    return u"Receptionist"_s;
+}
+
+std::optional<UserRole> profileRole(const QVariantMap &profile)
+{
+    if (profile.isEmpty())
+        return std::nullopt;
+    return UserRoleX::fromString(profile.value(u"role"_s).toString());
+}
+
+QString dashboardRevenueText(double amount)
+{
+    return u"Rs "_s + QString::number(qint64(std::llround(amount)));
+}
+
+QString changesCounted(qint64 count)
+{
+    return QString::number(count) + u" change"_s + (count == 1 ? QString() : u"s"_s);
+}
+
+QString unsyncedChangesMessage(qint64 total)
+{
+    return changesCounted(total)
+        + u" have not reached the server yet. Logging out now permanently removes them from this device."_s;
+}
+
+QString DashboardFigure::text(const std::function<QString(double)> &format) const
+{
+    if (failed)
+        return u"—"_s;
+    if (loading)
+        return u"…"_s;
+    return format(value);
+}
+
+namespace {
+
+template<typename T>
+DashboardFigure figureOf(const AsyncValue<T> &value, const std::function<double(const T &)> &number)
+{
+    DashboardFigure figure;
+    figure.loading = value.isLoading();
+    figure.failed = value.hasError() && !value.hasValue();
+    if (value.hasValue())
+        figure.value = number(value.value());
+    return figure;
+}
+
+QString wholeNumber(double value)
+{
+    return QString::number(qint64(value));
+}
+
+QVariantMap card(const QString &icon, const QString &label, const QString &value, quint32 accent)
+{
+    return { { u"icon"_s, icon }, { u"label"_s, label }, { u"value"_s, value },
+        { u"accent"_s, QColor::fromRgba(accent) } };
+}
+
+} // namespace
+
+DashboardView::DashboardView(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DashboardView::~DashboardView() = default;
+
+void DashboardView::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscriptions.clear();
+    _container = typed;
+    if (typed)
+        _follow(*typed);
+    Q_EMIT containerChanged();
+    Q_EMIT changed();
+}
+
+void DashboardView::_follow(ProviderContainer &container)
+{
+    auto notify = [this] { Q_EMIT changed(); };
+    _subscriptions.push_back(container.listen(
+        currentClinicProvider,
+        [this, notify](const AsyncValue<std::optional<Clinic>> &value) {
+            _clinicName.reset();
+            if (value.hasValue() && value.value())
+                _clinicName = value.value()->name();
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        dashboardStatsProvider,
+        [this, notify](const AsyncValue<OrderedCounts> &value) {
+            _statsLoading = value.isLoading();
+            _statsError = value.hasError() ? u"Failed to load stats: "_s + value.errorText() : QString();
+            _totalPatients = 0;
+            _newPatientsToday = 0;
+            if (value.hasValue()) {
+                for (const auto &[key, count] : value.value()) {
+                    if (key == u"totalPatients"_s)
+                        _totalPatients = count;
+                    else if (key == u"newPatientsToday"_s)
+                        _newPatientsToday = count;
+                }
+            }
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        todayVisitsCountProvider,
+        [this, notify](const AsyncValue<qint64> &value) {
+            _visits = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        lowStockMedicinesProvider,
+        [this, notify](const AsyncValue<QList<Medicine>> &value) {
+            _lowStock = figureOf<QList<Medicine>>(value, [](const QList<Medicine> &list) { return double(list.size()); });
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        todayRevenueProvider,
+        [this, notify](const AsyncValue<double> &value) {
+            _revenue = figureOf<double>(value, [](const double &amount) { return amount; });
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        todayAppointmentsCountProvider,
+        [this, notify](const AsyncValue<qint64> &value) {
+            _appointments = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listen(
+        pendingChangesCountProvider,
+        [this, notify](const AsyncValue<qint64> &value) {
+            if (value.hasValue())
+                _pending = value.value();
+            notify();
+        },
+        true));
+    _subscriptions.push_back(container.listenState(lastSyncErrorsProvider, [this, notify](const QList<SyncError> &errors) {
+        _failedItems = int(errors.size());
+        notify();
+    }));
+}
+
+void DashboardView::setProfile(const QVariantMap &profile)
+{
+    if (profile == _profile)
+        return;
+    _profile = profile;
+    Q_EMIT changed();
+}
+
+QString DashboardView::fullName() const
+{
+    return _profile.value(u"fullName"_s).toString();
+}
+
+std::optional<UserRole> DashboardView::role() const
+{
+    return profileRole(_profile);
+}
+
+QString DashboardView::roleText() const
+{
+    const auto current = role();
+    return current ? roleLabel(*current) : QString();
+}
+
+QString DashboardView::appBarTitle() const
+{
+    return _clinicName && !_clinicName->isEmpty() ? *_clinicName : u"Dashboard"_s;
+}
+
+QString DashboardView::drawerClinicName() const
+{
+    return _clinicName && !_clinicName->isEmpty() ? *_clinicName : u"Tovira"_s;
+}
+
+QVariantList DashboardView::statCards() const
+{
+    if (_statsLoading || !_statsError.isEmpty())
+        return {};
+    return {
+        card(u"people"_s, u"Total Patients"_s, QString::number(_totalPatients), 0xFF22C55E),
+        card(u"person_add"_s, u"New Today"_s, QString::number(_newPatientsToday), 0xFF3B82F6),
+        card(u"medical_services"_s, u"Today's Visits"_s, _visits.text(wholeNumber), 0xFF6C5CE7),
+        card(u"inventory_2"_s, u"Low Stock"_s, _lowStock.text(wholeNumber), 0xFFF59E0B),
+        card(u"payments"_s, u"Today's Revenue"_s, _revenue.text(dashboardRevenueText), 0xFF06B6D4),
+        card(u"event"_s, u"Appointments"_s, _appointments.text(wholeNumber), 0xFFF43F5E),
+    };
+}
+
+int DashboardView::alertCount() const
+{
+    // A low-stock list still loading or failed counts 0.
+    const int lowStock = (_lowStock.loading || _lowStock.failed) ? 0 : int(_lowStock.value);
+    return lowStock + _failedItems;
+}
+
+QString DashboardView::greetingLine() const
+{
+    return dashboardGreeting(Clock::now().toLocal().time()) + u", "_s + fullName() + u" 👋"_s;
+}
+
+QString DashboardView::firstNameLine() const
+{
+    return welcomeFirstName(fullName()) + u" 👋"_s;
+}
+
+QString DashboardView::todayText() const
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(Clock::now().localDate(), u"dddd, d MMM yyyy"_s);
+}
+
+QString DashboardView::syncPillText() const
+{
+    return everythingSynced() ? u"Everything synced"_s : QString::number(_pending) + u" pending sync"_s;
+}
+
+QVariantList DashboardView::navEntries() const
+{
+    QVariantList entries;
+    for (const AppNavItem &item : FrameNavigation::sidebarEntries(role()))
+        entries.append(QVariant::fromValue(item));
+    return entries;
+}
+
+void DashboardView::refresh()
+{
+    if (!_container)
+        return;
+    _container->invalidate(dashboardStatsProvider);
+    _container->invalidate(todayVisitsCountProvider);
+}
+
+QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()
+{
+    QPointer<DashboardView> self(this);
+    if (!_container)
+        co_return std::nullopt;
+    // A fresh reading, not the live figure: right after a run that figure may lag behind.
+    std::shared_ptr<AppDatabase> database = _container->read(appDatabaseProvider);
+    auto stream = database->watchPendingChangesCount();
+    detail::ValueSignal arrived;
+    std::optional<qint64> total;
+    auto subscription = stream.listen([&](const qint64 &value) {
+        if (!total) {
+            total = value;
+            Q_EMIT arrived.changed();
+        }
+    });
+    while (!total)
+        co_await qCoro(&arrived, &detail::ValueSignal::changed);
+    if (!self)
+        co_return std::nullopt;
+    co_return total;
+}
+
+void DashboardView::_logout(bool discardUnsynced)
+{
+    if (QObject *auth = AppServices::instance()->auth())
+        QMetaObject::invokeMethod(auth, "signOut", Q_ARG(bool, discardUnsynced));
+}
+
+void DashboardView::confirmLogout()
+{
+    [](QPointer<DashboardView> self) -> QCoro::Task<void> {
+        try {
+            co_await self->_checkThenLogout();
+        } catch (const std::exception &error) {
+            qCWarning(lcDashboard) << "reading the pending changes failed:" << error.what();
+        }
+    }(this);
+}
+
+QCoro::Task<void> DashboardView::_checkThenLogout()
+{
+    QPointer<DashboardView> self(this);
+    const std::optional<qint64> total = co_await _readPendingTotal();
+    if (!self || !total)
+        co_return;
+    if (*total == 0)
+        _logout(false);
+    else
+        Q_EMIT unsyncedChangesFound(unsyncedChangesMessage(*total));
+}
+
+void DashboardView::answerLogout(const QString &choice)
+{
+    if (choice == u"discard"_s) {
+        _logout(true);
+    } else if (choice == u"sync"_s) {
+        [](QPointer<DashboardView> self) -> QCoro::Task<void> {
+            try {
+                co_await self->_syncThenLogout();
+            } catch (const std::exception &error) {
+                qCWarning(lcDashboard) << "sync before sign-out failed:" << error.what();
+            }
+        }(this);
+    }
+}
+
+QCoro::Task<void> DashboardView::_syncThenLogout()
+{
+    QPointer<DashboardView> self(this);
+    if (!_container)
+        co_return;
+    // The controller lives as long as the container; keep it across the run.
+    std::shared_ptr<SyncStateNotifier> controller = _container->read(syncControllerProvider);
+    if (controller)
+        co_await controller->syncNow();
+    if (!self)
+        co_return;
+    const std::optional<qint64> total = co_await _readPendingTotal();
+    if (!self || !total)
+        co_return;
+    if (*total > 0)
+        AppServices::instance()->snackBar()->show(changesCounted(*total) + u" are still waiting to sync."_s);
+    else
+        _logout(false);
+}
+
+} // namespace tovira

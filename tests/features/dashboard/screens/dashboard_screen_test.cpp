@@ -1,0 +1,121 @@
+#include "features/auth/providers/auth_providers.h"
+#include "features/visits/screens/care_screen_fixture.h"
+
+#include "features/dashboard/screens/dashboard_view.h"
+#include "features/dashboard/screens/fake_session.h"
+#include "features/settings/providers/clinic_providers.h"
+#include "features/sync/providers/sync_providers.h"
+
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+/// The dashboard over a real encrypted database, with a session holder that records sign-outs
+/// and a sync controller whose runs send nothing.
+class DashboardScreenTest : public test::CareScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        CareScreenTest::SetUp();
+        container.overrideWithValue(currentClinicProvider,
+            AsyncValue<std::optional<Clinic>>::data(Clinic({ .id = u"clinic-a"_s, .name = u"Hill Clinic"_s })));
+        container.overrideWithValue(isOnlineProvider, AsyncValue<bool>::data(true));
+        container.overrideFactory(syncControllerProvider, [this](Ref &) {
+            SyncStateNotifier::Hooks hooks;
+            hooks.profile = [] { return std::optional(test::careUser()); };
+            hooks.engine = [this] {
+                return SyncStateNotifier::Engine { [this](QString, QString) -> QCoro::Task<void> {
+                                                      ++syncRuns;
+                                                      co_return;
+                                                  },
+                    [] { return QList<SyncError> {}; } };
+            };
+            hooks.isOnlineNow = []() -> QCoro::Task<bool> { co_return true; };
+            return makeStateHolder<SyncStateNotifier>(std::move(hooks), nullptr);
+        });
+        session.setProfile({ { u"fullName"_s, u"Sana Malik"_s }, { u"role"_s, u"admin"_s } });
+        AppServices::instance()->setAuth(&session);
+    }
+
+    /// Starts the sign-out and waits until it has either signed out or asked about changes.
+    QString logout(DashboardView &view)
+    {
+        QSignalSpy asked(&view, &DashboardView::unsyncedChangesFound);
+        const qsizetype before = session.signOuts.size();
+        view.confirmLogout();
+        (void)QTest::qWaitFor([&] { return !asked.isEmpty() || session.signOuts.size() > before; }, 5000);
+        return asked.isEmpty() ? QString() : asked.first().first().toString();
+    }
+
+    test::FakeSession session;
+    int syncRuns = 0;
+};
+
+TEST_F(DashboardScreenTest, WideLayoutLoadsWithoutWarningsAndShowsClinicGreetingAndCards)
+{
+    ASSERT_NE(load(u"DashboardScreen"_s), nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(shown("dashboardTitle"), u"Hill Clinic"_s);
+    EXPECT_EQ(shown("dashboardGreetingLine"), u"Good Afternoon, Sana Malik 👋"_s);
+    EXPECT_TRUE(visible("dashboardRolePill"));
+    EXPECT_TRUE(visible("dashboardSyncIndicator"));
+    EXPECT_FALSE(visible("dashboardMenuButton"));
+    EXPECT_FALSE(visible("dashboardWelcomeBanner"));
+    (void)QTest::qWaitFor([&] { return visible("dashboardStatCards"); }, 5000);
+    EXPECT_TRUE(visible("dashboardStatCards"));
+    EXPECT_TRUE(visible("miniCalendar"));
+    EXPECT_TRUE(visible("quickActionsList"));
+}
+
+TEST_F(DashboardScreenTest, NarrowLayoutAt899HasMenuBannerAndQuickGrid)
+{
+    ASSERT_TRUE(fixture->load(u"DashboardScreen { objectName: \"screenUnderTest\"; width: 899; height: 700 }"_s, 899, 700));
+    fixture->settle();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(shown("dashboardTitle"), u"Vornel Soft"_s);
+    EXPECT_TRUE(visible("dashboardMenuButton"));
+    EXPECT_TRUE(visible("dashboardRoleMenu"));
+    EXPECT_EQ(shown("dashboardFirstName"), u"Sana 👋"_s);
+    EXPECT_EQ(shown("dashboardToday"), u"Friday, 20 Mar 2026"_s);
+    EXPECT_TRUE(visible("quickActionsGrid"));
+    EXPECT_FALSE(visible("miniCalendar"));
+    EXPECT_FALSE(visible("dashboardRolePill"));
+}
+
+TEST_F(DashboardScreenTest, LogoutWithNothingPendingSignsOutAtOnce)
+{
+    DashboardView view;
+    view.setContainer(&container);
+    EXPECT_EQ(logout(view), QString());
+    EXPECT_EQ(session.signOuts, QList<bool> { false });
+}
+
+TEST_F(DashboardScreenTest, PendingChangesAskFirstAndEachAnswerActsAsChosen)
+{
+    storedPatient();
+    DashboardView view;
+    view.setContainer(&container);
+    EXPECT_EQ(logout(view),
+        u"1 change have not reached the server yet. Logging out now permanently removes them from this device."_s);
+    EXPECT_TRUE(session.signOuts.isEmpty());
+
+    view.answerLogout(u"cancel"_s);
+    view.answerLogout(QString());
+    EXPECT_TRUE(session.signOuts.isEmpty()) << "cancel and dismissal change nothing";
+
+    view.answerLogout(u"sync"_s);
+    (void)QTest::qWaitFor([&] { return !snack().isEmpty(); }, 5000);
+    EXPECT_GE(syncRuns, 1) << "the controller was asked for a run";
+    EXPECT_EQ(snack(), u"1 change are still waiting to sync."_s);
+    EXPECT_TRUE(session.signOuts.isEmpty()) << "still pending after the run: stays signed in";
+
+    view.answerLogout(u"discard"_s);
+    EXPECT_EQ(session.signOuts, QList<bool> { true });
+}
+
+} // namespace
+} // namespace tovira
