@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The page of "/pharmacy/dispense": one catalogue medicine dispensed at the counter, and the
+// clinic's recent dispensings below.
+Page {
+    id: screen
+    objectName: "pharmacyDispenseScreen"
+    readonly property bool dark: Material.theme === Material.Dark
+    // The page fills its place; its size does not follow the scrolled content.
+    contentWidth: 0
+    contentHeight: 0
+
+    PharmacyDispenseForm {
+        id: form
+        objectName: "pharmacyDispenseForm"
+        container: AppServices.container
+    }
+
+    background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
+    header: PatientCareAppBar { title: "Pharmacy — Dispense Medicine"; fallback: "/dashboard" }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: column.implicitHeight + 32
+
+        ColumnLayout {
+            id: column
+            width: Math.min(700, scroll.availableWidth - 32)
+            x: (scroll.availableWidth - width) / 2
+            y: 16
+            spacing: 16
+
+            CareCard {
+                Layout.fillWidth: true
+                Text {
+                    text: "Search Medicine"
+                    color: AppTheme.theme(screen.dark).textPrimary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+                AppTextField {
+                    objectName: "pharmacySearch"
+                    Layout.fillWidth: true
+                    hint: "Medicine name"
+                    prefixIcon: "search"
+                    text: form.searchText
+                    onTextChanged: form.searchText = text
+                }
+                ProgressBar {
+                    Layout.fillWidth: true
+                    visible: form.results.loading
+                    indeterminate: true
+                }
+                Text {
+                    objectName: "pharmacySearchMessage"
+                    Layout.fillWidth: true
+                    visible: !form.results.loading && (form.results.errorMessage.length > 0 || form.results.count === 0)
+                    text: form.results.errorMessage.length > 0 ? "Failed to search: " + form.results.errorMessage
+                                                               : "No medicines found."
+                    wrapMode: Text.WordWrap
+                    color: form.results.errorMessage.length > 0 ? AppTheme.error : AppTheme.textSecondary(screen.dark)
+                    font.family: AppTheme.fontFamily
+                }
+                ListView {
+                    objectName: "pharmacyResults"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 140
+                    visible: form.results.errorMessage.length === 0 && form.results.count > 0
+                    clip: true
+                    model: form.results
+                    delegate: ItemDelegate {
+                        id: entry
+                        required property int index
+                        required property string id
+                        required property string displayName
+                        readonly property bool chosen: form.selectedMedicineId === id
+                        objectName: "pharmacyResult" + index
+                        width: ListView.view.width
+                        highlighted: chosen
+                        onClicked: form.selectMedicine(index)
+                        contentItem: ColumnLayout {
+                            spacing: 2
+                            Text {
+                                Layout.fillWidth: true
+                                text: entry.displayName
+                                elide: Text.ElideRight
+                                color: AppTheme.theme(screen.dark).textPrimary
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 14
+                            }
+                            Text {
+                                objectName: "pharmacyResultStock" + entry.index
+                                Layout.fillWidth: true
+                                text: form.stockLine(entry.index)
+                                color: form.isLowStock(entry.index) ? "#F59E0B" : AppTheme.textSecondary(screen.dark)
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 10
+                            color: entry.chosen ? AppTheme.primarySoftOf(screen.dark) : "transparent"
+                        }
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    visible: form.selectedText.length > 0
+                    implicitHeight: selectedRow.implicitHeight + 20
+                    radius: 10
+                    color: AppTheme.primarySoftOf(screen.dark)
+                    RowLayout {
+                        id: selectedRow
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+                        spacing: 10
+                        AppIcon { name: "medication"; size: 20; color: AppTheme.primary }
+                        Text {
+                            objectName: "pharmacySelected"
+                            Layout.fillWidth: true
+                            text: form.selectedText
+                            wrapMode: Text.WordWrap
+                            color: AppTheme.theme(screen.dark).textPrimary
+                            font.family: AppTheme.fontFamily
+                        }
+                    }
+                }
+                AppTextField {
+                    objectName: "pharmacyQuantity"
+                    Layout.fillWidth: true
+                    label: "Quantity to dispense"
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    text: form.quantityText
+                    onTextChanged: form.quantityText = text
+                }
+                Text {
+                    objectName: "pharmacyError"
+                    Layout.fillWidth: true
+                    visible: form.errorText.length > 0
+                    text: form.errorText
+                    wrapMode: Text.WordWrap
+                    color: AppTheme.error
+                    font.family: AppTheme.fontFamily
+                }
+                BusyButton {
+                    objectName: "pharmacyDispense"
+                    Layout.fillWidth: true
+                    text: "Dispense"
+                    iconName: "local_pharmacy"
+                    busy: form.busy
+                    onClicked: form.dispense()
+                }
+            }
+
+            SectionHeader {
+                Layout.fillWidth: true
+                title: "Recent Dispenses"
+            }
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                visible: form.recent.loading && form.recent.count === 0
+                running: visible
+            }
+            Text {
+                objectName: "pharmacyRecentError"
+                Layout.fillWidth: true
+                visible: form.recent.errorMessage.length > 0
+                text: "Failed to load dispense history: " + form.recent.errorMessage
+                wrapMode: Text.WordWrap
+                color: AppTheme.error
+                font.family: AppTheme.fontFamily
+            }
+            EmptyState {
+                objectName: "pharmacyRecentEmpty"
+                Layout.fillWidth: true
+                visible: !form.recent.loading && form.recent.errorMessage.length === 0 && form.recent.count === 0
+                message: "No dispenses recorded yet."
+            }
+            Repeater {
+                model: form.recent
+                CareCard {
+                    id: dispenseCard
+                    required property int index
+                    required property string medicineName
+                    required property var quantity
+                    Layout.fillWidth: true
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        AppIcon { name: "local_pharmacy"; size: 22; color: AppTheme.primary }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                objectName: "pharmacyRecentName" + dispenseCard.index
+                                Layout.fillWidth: true
+                                text: dispenseCard.medicineName
+                                elide: Text.ElideRight
+                                color: AppTheme.theme(screen.dark).textPrimary
+                                font.family: AppTheme.fontFamily
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: form.dispensedAtText(dispenseCard.index)
+                                color: AppTheme.textSecondary(screen.dark)
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                            }
+                        }
+                        Text {
+                            text: "× " + dispenseCard.quantity
+                            color: AppTheme.theme(screen.dark).textPrimary
+                            font.family: AppTheme.fontFamily
+                            font.weight: Font.Bold
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+#include "features/pharmacy/screens/dispense_prescription_form.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/date_time.h"
+#include "features/medicines/providers/medicine_providers.h"
+#include "features/patients/providers/action_notifier.h"
+#include "features/pharmacy/providers/pharmacy_providers.h"
+#include "features/pharmacy/screens/dispense_quantity.h"
+#include "main/app_services.h"
+
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+DispensePrescriptionForm::DispensePrescriptionForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QObject *DispensePrescriptionForm::container() const
+{
+    return _container.data();
+}
+
+void DispensePrescriptionForm::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscriptions.clear();
+    _container = typed;
+    if (typed) {
+        // No reset: an error of an earlier dispensing shows until the next one starts.
+        _subscriptions.push_back(typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
+            _busy = state.isLoading;
+            _errorText = state.errorMessage.value_or(QString());
+            Q_EMIT stateChanged();
+            _buildRows();
+        }));
+        _subscriptions.push_back(typed->listen(
+            allMedicinesProvider,
+            [this](const AsyncValue<QList<Medicine>> &medicines) {
+                if (medicines.hasValue()) {
+                    _medicines = medicines.value();
+                    _buildRows();
+                }
+            },
+            true));
+    }
+    Q_EMIT containerChanged();
+}
+
+QVariant DispensePrescriptionForm::prescriptionValue() const
+{
+    return QVariant::fromValue(_prescription);
+}
+
+void DispensePrescriptionForm::setPrescription(const QVariant &prescription)
+{
+    _prescription = prescription.canConvert<Prescription>() ? prescription.value<Prescription>() : Prescription();
+    _linked.clear();
+    _quantities.clear();
+    for (const PrescriptionItem &line : _prescription.items()) {
+        if (line.medicineId().value_or(QString()).isEmpty())
+            continue;
+        _linked.append(line);
+        _quantities.insert(line.id(), QString::number(suggestDispenseQty(line)));
+    }
+    _buildRows();
+}
+
+int DispensePrescriptionForm::freeTextCount() const
+{
+    return int(_prescription.items().size() - _linked.size());
+}
+
+QString DispensePrescriptionForm::freeTextNote() const
+{
+    const int count = freeTextCount();
+    return count > 0 ? u"%1 free-text line(s) skipped — not in the medicine catalog."_s.arg(count) : QString();
+}
+
+void DispensePrescriptionForm::_buildRows()
+{
+    _rows.clear();
+    for (const PrescriptionItem &line : _linked) {
+        QString title = line.medicineNameSnapshot();
+        if (!line.strengthSnapshot().value_or(QString()).isEmpty())
+            title += u" ("_s + *line.strengthSnapshot() + u')';
+        const Medicine *medicine = nullptr;
+        for (const Medicine &candidate : _medicines) {
+            if (candidate.id() == *line.medicineId()) {
+                medicine = &candidate;
+                break;
+            }
+        }
+        QString status = u"Not in catalog"_s;
+        bool warning = false;
+        if (medicine) {
+            status = u"In stock: "_s + QString::number(medicine->stockQuantity());
+            if (!medicine->unit().value_or(QString()).isEmpty())
+                status += u' ' + *medicine->unit();
+            warning = medicine->stockQuantity() < typedQuantity(_quantities.value(line.id()));
+            if (warning)
+                status += u"  — will drop to 0"_s;
+        }
+        _rows.append(QVariantMap { { u"lineId"_s, line.id() }, { u"title"_s, title }, { u"status"_s, status },
+            { u"warning"_s, warning }, { u"quantity"_s, _quantities.value(line.id()) } });
+    }
+    Q_EMIT rowsChanged();
+}
+
+void DispensePrescriptionForm::setQuantity(const QString &lineId, const QString &text)
+{
+    if (_quantities.contains(lineId))
+        _quantities.insert(lineId, text);
+}
+
+void DispensePrescriptionForm::dispense()
+{
+    auto dispensing = dispenseLines();
+    Q_UNUSED(dispensing)
+}
+
+QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
+{
+    QPointer<DispensePrescriptionForm> self(this);
+    if (!_container)
+        co_return false;
+    const DateTime now = DateTime::now();
+    const SignedInProfile &profile = _container->read(signedInProfileProvider);
+    const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
+    QList<MedicineDispense> dispenses;
+    for (const PrescriptionItem &line : _linked) {
+        const qint64 quantity = typedQuantity(_quantities.value(line.id()));
+        if (quantity <= 0)
+            continue;
+        dispenses.append(MedicineDispense({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+            .prescriptionItemId = line.id(),
+            .medicineId = *line.medicineId(),
+            .medicineNameSnapshot = line.medicineNameSnapshot(),
+            .quantityDispensed = quantity,
+            .dispensedAt = now,
+            .dispensedBy = user ? std::optional<QString>(user->id()) : std::nullopt,
+            .createdAt = now }));
+    }
+    SnackBarQueue *snackBar = AppServices::instance()->snackBar();
+    if (dispenses.isEmpty()) {
+        snackBar->show(u"Set a quantity above 0 for at least one medicine."_s);
+        co_return false;
+    }
+    const qsizetype count = dispenses.size();
+    auto writing = _container->read(dispenseFormProvider)->dispenseBatch(std::move(dispenses));
+    const bool ok = co_await std::move(writing);
+    if (!ok || !self)
+        co_return ok;
+    Q_EMIT self->done();
+    snackBar->show(u"%1 medicine(s) dispensed — stock updated."_s.arg(count));
+    co_return true;
+}
+
+} // namespace tovira

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "models/medicine.h"
+#include "models/prescription.h"
+#include "platform/providers/provider_container.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace tovira {
+
+/// The dispense-prescription dialog's form: one quantity per catalogue line of a saved
+/// prescription, the stock of each, and the batch dispensing that deducts them.
+class DispensePrescriptionForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(QVariant prescription READ prescriptionValue WRITE setPrescription NOTIFY rowsChanged)
+    /// One map per linked line: "lineId", "title", "status", "warning" (bool), "quantity".
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(int freeTextCount READ freeTextCount NOTIFY rowsChanged)
+    Q_PROPERTY(QString freeTextNote READ freeTextNote NOTIFY rowsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+
+public:
+    explicit DispensePrescriptionForm(QObject *parent = nullptr);
+
+    [[nodiscard]] QObject *container() const;
+    void setContainer(QObject *container);
+    [[nodiscard]] QVariant prescriptionValue() const;
+    void setPrescription(const QVariant &prescription);
+    [[nodiscard]] QVariantList rows() const { return _rows; }
+    [[nodiscard]] int freeTextCount() const;
+    [[nodiscard]] QString freeTextNote() const;
+    [[nodiscard]] bool busy() const { return _busy; }
+    [[nodiscard]] QString errorText() const { return _errorText; }
+
+    /// A typed quantity; the rows are not rebuilt by it.
+    Q_INVOKABLE void setQuantity(const QString &lineId, const QString &text);
+    [[nodiscard]] Q_INVOKABLE QString quantity(const QString &lineId) const { return _quantities.value(lineId); }
+    /// Dispenses every line with a quantity above 0; `done` follows a success.
+    Q_INVOKABLE void dispense();
+    QCoro::Task<bool> dispenseLines();
+
+Q_SIGNALS:
+    void containerChanged();
+    void rowsChanged();
+    void stateChanged();
+    /// The dispensing succeeded: the dialog closes with yes.
+    void done();
+
+private:
+    void _buildRows();
+
+    QPointer<ProviderContainer> _container;
+    std::vector<ProviderSubscription> _subscriptions;
+    Prescription _prescription;
+    QList<PrescriptionItem> _linked;
+    QHash<QString, QString> _quantities;
+    QList<Medicine> _medicines;
+    QVariantList _rows;
+    bool _busy = false;
+    QString _errorText;
+};
+
+} // namespace tovira

@@ -1,0 +1,175 @@
+#include "features/pharmacy/screens/pharmacy_dispense_form.h"
+
+#include "core/theme/dialog_host.h"
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/date_time.h"
+#include "features/medicines/providers/medicine_providers.h"
+#include "features/patients/providers/action_notifier.h"
+#include "features/pharmacy/providers/pharmacy_providers.h"
+#include "features/pharmacy/screens/dispense_quantity.h"
+#include "main/app_services.h"
+
+#include <QLocale>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+PharmacyDispenseForm::PharmacyDispenseForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QObject *PharmacyDispenseForm::container() const
+{
+    return _container.data();
+}
+
+void PharmacyDispenseForm::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscriptions.clear();
+    _container = typed;
+    if (typed) {
+        typed->read(dispenseFormProvider)->reset();
+        _subscriptions.push_back(typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
+            _busy = state.isLoading;
+            _errorText = state.errorMessage.value_or(QString());
+            Q_EMIT stateChanged();
+        }));
+        bindListModel(*typed, recentDispensesProvider, &_recent);
+        _search();
+    }
+    Q_EMIT containerChanged();
+}
+
+void PharmacyDispenseForm::setSearchText(const QString &text)
+{
+    if (text == _searchText)
+        return;
+    _searchText = text;
+    Q_EMIT searchTextChanged();
+    _search();
+}
+
+void PharmacyDispenseForm::_search()
+{
+    if (_container)
+        bindListModel(*_container, medicineSearchProvider(_searchText), &_results);
+}
+
+void PharmacyDispenseForm::setQuantityText(const QString &text)
+{
+    if (text == _quantityText)
+        return;
+    _quantityText = text;
+    Q_EMIT quantityTextChanged();
+}
+
+QString PharmacyDispenseForm::selectedText() const
+{
+    if (!_selected)
+        return {};
+    return u"Selected: %1 (%2 in stock)"_s.arg(_selected->displayName()).arg(_selected->stockQuantity());
+}
+
+QString PharmacyDispenseForm::stockLine(int row) const
+{
+    if (row < 0 || row >= _results.records().size())
+        return {};
+    const Medicine &medicine = _results.records().at(row);
+    QString line = u"Stock: "_s + QString::number(medicine.stockQuantity());
+    if (!medicine.unit().value_or(QString()).isEmpty())
+        line += u' ' + *medicine.unit();
+    if (isLowStock(row))
+        line += u" • Low stock"_s;
+    return line;
+}
+
+bool PharmacyDispenseForm::isLowStock(int row) const
+{
+    if (row < 0 || row >= _results.records().size())
+        return false;
+    const Medicine &medicine = _results.records().at(row);
+    return medicine.lowStockThreshold() && medicine.stockQuantity() <= *medicine.lowStockThreshold();
+}
+
+QString PharmacyDispenseForm::dispensedAtText(int row) const
+{
+    if (row < 0 || row >= _recent.records().size())
+        return {};
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(_recent.records().at(row).dispensedAt().toLocal().toQDateTime(), u"d MMM yyyy, h:mm AP"_s);
+}
+
+void PharmacyDispenseForm::selectMedicine(int row)
+{
+    if (row < 0 || row >= _results.records().size())
+        return;
+    _selected = _results.records().at(row);
+    Q_EMIT selectionChanged();
+}
+
+void PharmacyDispenseForm::dispense()
+{
+    auto dispensing = dispenseSelected();
+    Q_UNUSED(dispensing)
+}
+
+QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
+{
+    QPointer<PharmacyDispenseForm> self(this);
+    AppServices *services = AppServices::instance();
+    if (!_selected) {
+        services->snackBar()->show(u"Select a medicine first."_s);
+        co_return;
+    }
+    const qint64 quantity = typedQuantity(_quantityText);
+    if (quantity <= 0) {
+        services->snackBar()->show(u"Enter a valid quantity."_s);
+        co_return;
+    }
+    const Medicine medicine = *_selected;
+    if (quantity > medicine.stockQuantity()) {
+        const QString unit = medicine.unit().value_or(QString()).isEmpty() ? u"unit(s)"_s : *medicine.unit();
+        auto asking = services->dialogs()->confirm(u"Stock will go negative"_s,
+            u"Only %1 %2 of %3 are on record, but %4 is being dispensed. Stock will be recorded as 0. Continue?"_s
+                .arg(medicine.stockQuantity())
+                .arg(unit, medicine.medicineName())
+                .arg(quantity),
+            u"Dispense anyway"_s);
+        const bool go = co_await std::move(asking);
+        if (!go || !self)
+            co_return;
+    }
+    if (!_container)
+        co_return;
+    const DateTime now = DateTime::now();
+    const SignedInProfile &profile = _container->read(signedInProfileProvider);
+    const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
+    MedicineDispense record({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+        .medicineId = medicine.id(),
+        .medicineNameSnapshot = medicine.medicineName(),
+        .quantityDispensed = quantity,
+        .dispensedAt = now,
+        .dispensedBy = user ? std::optional<QString>(user->id()) : std::nullopt,
+        .createdAt = now });
+    auto writing = _container->read(dispenseFormProvider)->dispense(std::move(record));
+    const bool ok = co_await std::move(writing);
+    if (!self)
+        co_return;
+    if (!ok) {
+        services->snackBar()->show(_errorText.isEmpty() ? u"Failed to dispense medicine."_s : _errorText);
+        co_return;
+    }
+    services->snackBar()->show(u"Dispensed %1 × %2."_s.arg(quantity).arg(medicine.medicineName()));
+    _selected.reset();
+    Q_EMIT selectionChanged();
+    setSearchText(QString());
+    setQuantityText(u"1"_s);
+}
+
+} // namespace tovira

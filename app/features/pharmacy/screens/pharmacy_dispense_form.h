@@ -1,0 +1,79 @@
+#pragma once
+
+#include "features/medicines/providers/medicine_list_model.h"
+#include "features/pharmacy/providers/dispense_list_model.h"
+#include "models/medicine.h"
+#include "platform/providers/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace tovira {
+
+/// The pharmacy counter's form: a catalogue medicine picked from the search, a quantity, the
+/// dispensing that lowers its stock, and the clinic's recent dispensings.
+class PharmacyDispenseForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY quantityTextChanged)
+    Q_PROPERTY(tovira::MedicineListModel *results READ results CONSTANT)
+    Q_PROPERTY(tovira::DispenseListModel *recent READ recent CONSTANT)
+    Q_PROPERTY(QString selectedMedicineId READ selectedMedicineId NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+
+public:
+    explicit PharmacyDispenseForm(QObject *parent = nullptr);
+
+    [[nodiscard]] QObject *container() const;
+    void setContainer(QObject *container);
+    [[nodiscard]] QString searchText() const { return _searchText; }
+    void setSearchText(const QString &text);
+    [[nodiscard]] QString quantityText() const { return _quantityText; }
+    void setQuantityText(const QString &text);
+    [[nodiscard]] MedicineListModel *results() { return &_results; }
+    [[nodiscard]] DispenseListModel *recent() { return &_recent; }
+    [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
+    [[nodiscard]] QString selectedText() const;
+    [[nodiscard]] bool busy() const { return _busy; }
+    [[nodiscard]] QString errorText() const { return _errorText; }
+
+    /// "Stock: <quantity>", the unit, and " • Low stock" at or below the threshold.
+    [[nodiscard]] Q_INVOKABLE QString stockLine(int row) const;
+    [[nodiscard]] Q_INVOKABLE bool isLowStock(int row) const;
+    /// The time of a recent dispensing, as "d MMM yyyy, h:mm a".
+    [[nodiscard]] Q_INVOKABLE QString dispensedAtText(int row) const;
+    Q_INVOKABLE void selectMedicine(int row);
+    Q_INVOKABLE void dispense();
+    QCoro::Task<void> dispenseSelected();
+
+Q_SIGNALS:
+    void containerChanged();
+    void searchTextChanged();
+    void quantityTextChanged();
+    void selectionChanged();
+    void stateChanged();
+
+private:
+    void _search();
+
+    QPointer<ProviderContainer> _container;
+    std::vector<ProviderSubscription> _subscriptions;
+    QString _searchText;
+    QString _quantityText = QStringLiteral("1");
+    MedicineListModel _results;
+    DispenseListModel _recent;
+    std::optional<Medicine> _selected;
+    bool _busy = false;
+    QString _errorText;
+};
+
+} // namespace tovira
