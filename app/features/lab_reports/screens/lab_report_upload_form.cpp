@@ -1,0 +1,216 @@
+#include "features/lab_reports/screens/lab_report_upload_form.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/lab_reports/providers/lab_report_providers.h"
+#include "features/patients/providers/patient_providers.h"
+#include "main/app_services.h"
+#include "platform/ui/file_picker.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+const QStringList LabReportUploadForm::allowedExtensions { u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s,
+    u"webp"_s };
+
+LabReportUploadForm::LabReportUploadForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QObject *LabReportUploadForm::container() const
+{
+    return _container.data();
+}
+
+void LabReportUploadForm::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _container = typed;
+    Q_EMIT containerChanged();
+}
+
+QVariant LabReportUploadForm::presetPatient() const
+{
+    return _preset && _selected ? QVariant::fromValue(*_selected) : QVariant();
+}
+
+void LabReportUploadForm::setPresetPatient(const QVariant &patient)
+{
+    _preset = patient.canConvert<Patient>();
+    _selected = _preset ? std::optional<Patient>(patient.value<Patient>()) : std::nullopt;
+    Q_EMIT patientChanged();
+}
+
+QVariantList LabReportUploadForm::results() const
+{
+    QVariantList rows;
+    for (const Patient &patient : _results)
+        rows.append(QVariantMap { { u"name"_s, patient.fullName() },
+            { u"detail"_s, QString(patient.patientNumber() + u" • "_s + patient.mobile()) } });
+    return rows;
+}
+
+void LabReportUploadForm::setReportType(const QString &text)
+{
+    if (text == _reportType)
+        return;
+    _reportType = text;
+    Q_EMIT reportTypeChanged();
+}
+
+void LabReportUploadForm::setSummary(const QString &text)
+{
+    if (text == _summary)
+        return;
+    _summary = text;
+    Q_EMIT summaryChanged();
+}
+
+QString LabReportUploadForm::fileLabel() const
+{
+    return _file ? _file->name : u"Attach file (PDF/Image, optional)"_s;
+}
+
+void LabReportUploadForm::_setError(const QString &text)
+{
+    if (text == _errorText)
+        return;
+    _errorText = text;
+    Q_EMIT errorTextChanged();
+}
+
+void LabReportUploadForm::_setBusy(bool busy)
+{
+    if (busy == _busy)
+        return;
+    _busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void LabReportUploadForm::editSearch(const QString &text)
+{
+    if (_preset)
+        return;
+    _searchText = text;
+    Q_EMIT searchTextChanged();
+    _selected.reset();
+    Q_EMIT patientChanged();
+    auto searching = searchFor(text);
+    Q_UNUSED(searching)
+}
+
+QCoro::Task<void> LabReportUploadForm::searchFor(QString text)
+{
+    QPointer<LabReportUploadForm> self(this);
+    const std::optional<QString> clinicId
+        = _container ? _container->read(currentClinicIdProvider) : std::optional<QString>();
+    if (text.trimmed().isEmpty() || !clinicId) {
+        _results.clear();
+        Q_EMIT resultsChanged();
+        co_return;
+    }
+    _searching = true;
+    Q_EMIT resultsChanged();
+    std::optional<QList<Patient>> found;
+    try {
+        auto asking = _container->read(patientRepositoryProvider)->searchPatients(text, *clinicId);
+        found = co_await std::move(asking);
+    } catch (...) {
+        // A failed search keeps the results shown so far.
+    }
+    if (!self)
+        co_return;
+    if (found)
+        _results = *found;
+    _searching = false;
+    Q_EMIT resultsChanged();
+}
+
+void LabReportUploadForm::selectPatient(int row)
+{
+    if (row < 0 || row >= _results.size())
+        return;
+    _selected = _results.at(row);
+    _searchText = _selected->fullName();
+    _results.clear();
+    Q_EMIT patientChanged();
+    Q_EMIT searchTextChanged();
+    Q_EMIT resultsChanged();
+}
+
+void LabReportUploadForm::pickFile()
+{
+    auto picking = pickOneFile();
+    Q_UNUSED(picking)
+}
+
+QCoro::Task<void> LabReportUploadForm::pickOneFile()
+{
+    QPointer<LabReportUploadForm> self(this);
+    auto asking = AppServices::instance()->filePicker().pickFile(allowedExtensions);
+    const std::optional<PickedFile> picked = co_await std::move(asking);
+    if (!self || !picked)
+        co_return;
+    // The size is known before the bytes are read, so a large file is never loaded.
+    if (picked->size() > maxFileBytes) {
+        _setError(u"File must be smaller than 20MB."_s);
+        co_return;
+    }
+    try {
+        _file = PickedBytes { picked->name(), picked->readBytes() };
+    } catch (const FileReadError &error) {
+        _setError(error.message());
+        co_return;
+    }
+    Q_EMIT fileChanged();
+    _setError(QString());
+}
+
+void LabReportUploadForm::upload()
+{
+    auto uploading = uploadReport();
+    Q_UNUSED(uploading)
+}
+
+QCoro::Task<bool> LabReportUploadForm::uploadReport()
+{
+    QPointer<LabReportUploadForm> self(this);
+    if (!_selected) {
+        _setError(u"Please select a patient from the search results."_s);
+        co_return false;
+    }
+    const QString reportType = _reportType.trimmed();
+    if (reportType.isEmpty()) {
+        _setError(u"Report type is required."_s);
+        co_return false;
+    }
+    if (!_container || _busy)
+        co_return false;
+    _setBusy(true);
+    _setError(QString());
+    const QString summary = _summary.trimmed();
+    const QString patientName = _selected->fullName();
+    std::shared_ptr<LabReportNotifier> notifier = _container->read(labReportActionProvider);
+    auto saving = notifier->uploadAndCreate({ .bytes = _file ? std::optional<QByteArray>(_file->bytes) : std::nullopt,
+        .fileName = _file ? _file->name : QString(),
+        .patientId = _selected->id(),
+        .reportType = reportType,
+        .summary = summary.isEmpty() ? std::nullopt : std::optional<QString>(summary) });
+    const bool ok = co_await std::move(saving);
+    if (!self)
+        co_return ok;
+    if (ok) {
+        Q_EMIT uploaded();
+        AppServices::instance()->snackBar()->show(u"Report uploaded for "_s + patientName + u'.');
+        co_return true;
+    }
+    _setBusy(false);
+    _setError(notifier->errorText());
+    co_return false;
+}
+
+} // namespace tovira

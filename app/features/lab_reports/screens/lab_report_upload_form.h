@@ -1,0 +1,105 @@
+#pragma once
+
+#include "models/patient.h"
+#include "platform/providers/provider_container.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace tovira {
+
+/// The lab report upload dialog's form: the patient (preset, or found by a search), the
+/// report type, the summary and an optional PDF or image file of at most 20 MiB.
+class LabReportUploadForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    /// A patient fixed by the caller (a Patient); no search then.
+    Q_PROPERTY(QVariant presetPatient READ presetPatient WRITE setPresetPatient NOTIFY patientChanged)
+    Q_PROPERTY(bool hasPreset READ hasPreset NOTIFY patientChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    /// One map per found patient: "name" and "detail" ("<patient number> • <mobile>").
+    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    Q_PROPERTY(bool searching READ searching NOTIFY resultsChanged)
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY patientChanged)
+    Q_PROPERTY(QString reportType READ reportType WRITE setReportType NOTIFY reportTypeChanged)
+    Q_PROPERTY(QString summary READ summary WRITE setSummary NOTIFY summaryChanged)
+    Q_PROPERTY(QString fileLabel READ fileLabel NOTIFY fileChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    static constexpr qint64 maxFileBytes = 20'971'520;
+    static const QStringList allowedExtensions;
+
+    explicit LabReportUploadForm(QObject *parent = nullptr);
+
+    [[nodiscard]] QObject *container() const;
+    void setContainer(QObject *container);
+    [[nodiscard]] QVariant presetPatient() const;
+    void setPresetPatient(const QVariant &patient);
+    [[nodiscard]] bool hasPreset() const { return _preset; }
+    [[nodiscard]] QString searchText() const { return _searchText; }
+    [[nodiscard]] QVariantList results() const;
+    [[nodiscard]] bool searching() const { return _searching; }
+    [[nodiscard]] QString selectedName() const { return _selected ? _selected->fullName() : QString(); }
+    [[nodiscard]] const std::optional<Patient> &selected() const { return _selected; }
+    [[nodiscard]] QString reportType() const { return _reportType; }
+    void setReportType(const QString &text);
+    [[nodiscard]] QString summary() const { return _summary; }
+    void setSummary(const QString &text);
+    [[nodiscard]] QString fileLabel() const;
+    [[nodiscard]] QString errorText() const { return _errorText; }
+    [[nodiscard]] bool busy() const { return _busy; }
+
+    /// A change typed into the patient search: the patient is deselected and a search runs.
+    Q_INVOKABLE void editSearch(const QString &text);
+    Q_INVOKABLE void selectPatient(int row);
+    Q_INVOKABLE void pickFile();
+    Q_INVOKABLE void upload();
+    QCoro::Task<void> searchFor(QString text);
+    QCoro::Task<void> pickOneFile();
+    QCoro::Task<bool> uploadReport();
+
+Q_SIGNALS:
+    void containerChanged();
+    void patientChanged();
+    void searchTextChanged();
+    void resultsChanged();
+    void reportTypeChanged();
+    void summaryChanged();
+    void fileChanged();
+    void errorTextChanged();
+    void busyChanged();
+    /// The report was saved: the dialog closes.
+    void uploaded();
+
+private:
+    struct PickedBytes
+    {
+        QString name;
+        QByteArray bytes;
+    };
+    void _setError(const QString &text);
+    void _setBusy(bool busy);
+
+    QPointer<ProviderContainer> _container;
+    bool _preset = false;
+    std::optional<Patient> _selected;
+    QString _searchText;
+    QList<Patient> _results;
+    bool _searching = false;
+    QString _reportType = QStringLiteral("CBC");
+    QString _summary;
+    std::optional<PickedBytes> _file;
+    QString _errorText;
+    bool _busy = false;
+};
+
+} // namespace tovira

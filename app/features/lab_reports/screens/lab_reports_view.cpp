@@ -1,0 +1,87 @@
+#include "features/lab_reports/screens/lab_reports_view.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "features/lab_reports/providers/lab_report_providers.h"
+#include "main/app_services.h"
+#include "platform/ui/url_launcher.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabReport report)
+{
+    const QString path = report.filePath().value_or(QString());
+    if (path.isEmpty() || !container)
+        co_return;
+    auto signing = container->read(labReportActionProvider)->getSignedUrl(path);
+    const std::optional<QUrl> address = co_await std::move(signing);
+    if (!container)
+        co_return;
+    AppServices *services = AppServices::instance();
+    if (address && services->urlLauncher().openUrl(*address))
+        co_return;
+    services->snackBar()->show(u"Could not open the file."_s);
+}
+
+LabReportsView::LabReportsView(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QObject *LabReportsView::container() const
+{
+    return _container.data();
+}
+
+void LabReportsView::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _container = typed;
+    _bind();
+    Q_EMIT containerChanged();
+}
+
+void LabReportsView::_bind()
+{
+    if (_container)
+        bindListModel(*_container, labReportsProvider, &_reports);
+}
+
+const LabReport *LabReportsView::_at(int row) const
+{
+    return row >= 0 && row < _reports.records().size() ? &_reports.records().at(row) : nullptr;
+}
+
+QString LabReportsView::titleAt(int row) const
+{
+    const LabReport *report = _at(row);
+    return report ? report->reportType() + u" • "_s + report->patientName() : QString();
+}
+
+QString LabReportsView::summaryAt(int row) const
+{
+    const LabReport *report = _at(row);
+    if (!report)
+        return {};
+    const QString summary = report->summary().value_or(QString());
+    return summary.isEmpty() ? u"No summary available"_s : summary;
+}
+
+void LabReportsView::openFile(int row)
+{
+    if (const LabReport *report = _at(row)) {
+        auto opening = openLabReportFile(_container, *report);
+        Q_UNUSED(opening)
+    }
+}
+
+void LabReportsView::reload()
+{
+    if (_container)
+        _container->invalidate(labReportsProvider);
+}
+
+} // namespace tovira
