@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The page of "/billing": totals by status, the invoices with status changes and printing,
+// and the create-invoice dialog.
+Page {
+    id: page
+    objectName: "billingScreen"
+    readonly property bool dark: Material.theme === Material.Dark
+
+    BillingView {
+        id: view
+        onDialogRequested: createDialog.open()
+    }
+
+    background: Rectangle { color: AppTheme.theme(page.dark).pageBackground }
+    header: ToolBar {
+        Material.background: AppTheme.theme(page.dark).surface
+        Material.elevation: 0
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            ToolButton {
+                objectName: "billingBack"
+                contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
+                onClicked: view.back()
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                text: "Billing & Invoices"
+                font: AppTheme.theme(page.dark).titleLarge
+                color: AppTheme.theme(page.dark).appBarText
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        AppButton {
+            objectName: "createInvoiceButton"
+            text: "Create Invoice"
+            iconName: "receipt_long"
+            onClicked: view.openCreate()
+        }
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            visible: view.loading
+            running: visible
+            Material.accent: AppTheme.primary
+        }
+        Text {
+            objectName: "billingStatsFailure"
+            Layout.fillWidth: true
+            visible: view.statsFailureText.length > 0
+            text: view.statsFailureText
+            wrapMode: Text.WordWrap
+            color: AppTheme.textSecondary(page.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+        }
+        Flow {
+            Layout.fillWidth: true
+            visible: !view.loading && view.statsFailureText.length === 0
+            spacing: 12
+            Repeater {
+                model: [
+                    { label: "Paid", value: view.paidText, tone: "#22C55E", name: "billingPaid" },
+                    { label: "Pending", value: view.pendingText, tone: "#F59E0B", name: "billingPending" },
+                    { label: "Refunds", value: view.refundsText, tone: "#EF4444", name: "billingRefunds" }
+                ]
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: modelData.name
+                    readonly property string value: modelData.value
+                    width: 200
+                    height: 96
+                    radius: 12
+                    color: AppTheme.cardBackground(page.dark)
+                    border.color: AppTheme.borderColor(page.dark)
+                    Column {
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 4
+                        AppIcon { name: "payments"; size: 22; color: modelData.tone }
+                        Text {
+                            text: modelData.value
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 20
+                            font.weight: Font.Bold
+                            color: AppTheme.theme(page.dark).textPrimary
+                        }
+                        Text {
+                            text: modelData.label
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            color: AppTheme.textSecondary(page.dark)
+                        }
+                    }
+                }
+            }
+        }
+
+        SectionHeader { Layout.fillWidth: true; title: "Recent Invoices" }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: view.loading
+                running: visible
+                Material.accent: AppTheme.primary
+            }
+            Text {
+                objectName: "billingListFailure"
+                anchors.centerIn: parent
+                width: parent.width
+                visible: view.listFailureText.length > 0
+                text: view.listFailureText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: AppTheme.textSecondary(page.dark)
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14
+            }
+            EmptyState {
+                objectName: "billingEmpty"
+                anchors.fill: parent
+                visible: !view.loading && view.listFailureText.length === 0 && list.count === 0
+                message: "No invoices yet."
+            }
+            RefreshableListView {
+                id: list
+                objectName: "invoiceList"
+                anchors.fill: parent
+                visible: !view.loading && view.listFailureText.length === 0
+                model: view.invoices
+                spacing: 8
+                onRefreshRequested: view.refresh()
+
+                delegate: Rectangle {
+                    id: card
+                    required property int index
+                    required property string title
+                    required property string totalText
+                    required property string status
+                    required property var statusEntries
+                    objectName: "invoiceCard"
+                    width: ListView.view.width
+                    height: Math.max(64, cardRow.implicitHeight + 20)
+                    radius: 12
+                    color: AppTheme.cardBackground(page.dark)
+                    border.color: AppTheme.borderColor(page.dark)
+                    RowLayout {
+                        id: cardRow
+                        anchors.fill: parent
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 8
+                        spacing: 12
+                        Rectangle {
+                            width: 40
+                            height: 40
+                            radius: 20
+                            color: AppTheme.primarySoftOf(page.dark)
+                            AppIcon { anchors.centerIn: parent; name: "receipt_long"; size: 20; color: AppTheme.primary }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                objectName: "invoiceTitle"
+                                Layout.fillWidth: true
+                                text: card.title
+                                elide: Text.ElideRight
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: AppTheme.theme(page.dark).textPrimary
+                            }
+                            Text {
+                                objectName: "invoiceTotal"
+                                Layout.fillWidth: true
+                                text: card.totalText
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                                color: AppTheme.textSecondary(page.dark)
+                            }
+                        }
+                        Flow {
+                            Layout.preferredWidth: Math.min(implicitWidth, card.width / 2)
+                            spacing: 6
+                            StatusChip { objectName: "invoiceStatus"; status: card.status }
+                            ToolButton {
+                                objectName: "invoicePrint"
+                                ToolTip.text: "Print"
+                                ToolTip.visible: hovered
+                                contentItem: AppIcon { name: "print"; size: 20; color: AppTheme.textSecondary(page.dark) }
+                                onClicked: view.printInvoice(card.index)
+                            }
+                            ToolButton {
+                                id: statusButton
+                                objectName: "invoiceStatusMenu"
+                                visible: card.statusEntries.length > 0
+                                ToolTip.text: "Update status"
+                                ToolTip.visible: hovered
+                                contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.textSecondary(page.dark) }
+                                onClicked: statusMenu.open()
+                                Menu {
+                                    id: statusMenu
+                                    y: statusButton.height
+                                    Repeater {
+                                        model: card.statusEntries
+                                        MenuItem {
+                                            required property var modelData
+                                            text: modelData.label
+                                            onTriggered: view.changeStatus(card.index, modelData.status)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    CreateInvoiceDialog {
+        id: createDialog
+        form: view.dialog
+    }
+}

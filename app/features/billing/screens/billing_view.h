@@ -1,0 +1,68 @@
+#pragma once
+
+#include "features/billing/screens/create_invoice_form.h"
+#include "features/billing/screens/invoice_card_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+namespace tovira {
+
+class ProviderContainer;
+
+/// The billing page: the live invoice list with its totals by status, the status changes,
+/// printing, and the create dialog's form.
+class BillingView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tovira::InvoiceCardModel *invoices READ invoices CONSTANT)
+    Q_PROPERTY(tovira::CreateInvoiceForm *dialog READ dialog CONSTANT)
+    Q_PROPERTY(QString paidText READ paidText NOTIFY totalsChanged)
+    Q_PROPERTY(QString pendingText READ pendingText NOTIFY totalsChanged)
+    Q_PROPERTY(QString refundsText READ refundsText NOTIFY totalsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
+    /// "Failed to load stats: <why>" in the totals' place while the list cannot be read.
+    Q_PROPERTY(QString statsFailureText READ statsFailureText NOTIFY statusChanged)
+    /// "Failed to load invoices: <why>" in the list's place.
+    Q_PROPERTY(QString listFailureText READ listFailureText NOTIFY statusChanged)
+
+public:
+    explicit BillingView(QObject *parent = nullptr);
+
+    [[nodiscard]] InvoiceCardModel *invoices() { return &_invoices; }
+    [[nodiscard]] CreateInvoiceForm *dialog() { return &_dialog; }
+    /// The sum of totalAmount over the invoices of one status.
+    [[nodiscard]] double total(const QString &status) const;
+    [[nodiscard]] QString paidText() const;
+    [[nodiscard]] QString pendingText() const;
+    [[nodiscard]] QString refundsText() const;
+    [[nodiscard]] bool loading() const;
+    [[nodiscard]] QString statsFailureText() const;
+    [[nodiscard]] QString listFailureText() const;
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void openCreate();
+    Q_INVOKABLE void changeStatus(int row, const QString &status);
+    /// Asks for the paper, builds the invoice's document and opens the print dialog.
+    Q_INVOKABLE void printInvoice(int row);
+
+Q_SIGNALS:
+    void totalsChanged();
+    void statusChanged();
+    void dialogRequested();
+
+private:
+    QCoro::Task<void> _changeStatus(QString id, QString status);
+    QCoro::Task<void> _printInvoice(Invoice invoice);
+
+    QPointer<ProviderContainer> _container;
+    InvoiceCardModel _invoices;
+    CreateInvoiceForm _dialog;
+};
+
+} // namespace tovira

@@ -1,0 +1,236 @@
+#include "features/billing/screens/create_invoice_form.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/clock.h"
+#include "core/utils/format_pkr.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/billing/providers/invoice_providers.h"
+#include "features/patients/providers/patient_providers.h"
+#include "main/app_services.h"
+#include "models/invoice.h"
+
+#include <QUuid>
+#include <QVariantMap>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+double lineAmount(const InvoiceItem &item)
+{
+    return double(item.fields().quantity) * item.fields().unitPrice;
+}
+
+} // namespace
+
+CreateInvoiceForm::CreateInvoiceForm(QObject *parent)
+    : RecordDialogForm(parent)
+{
+}
+
+void CreateInvoiceForm::start()
+{
+    _invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (_container) {
+        _patients = _container->read(patientRepositoryProvider);
+        _clinicId = _container->read(currentClinicIdProvider);
+    }
+    ++_searchRun; // an answer still on its way belongs to an earlier opening
+    _searchText.clear();
+    _results.setValue(AsyncValue<QList<Patient>>::data({}));
+    _selected.reset();
+    _diagnosis.clear();
+    _notes.clear();
+    _itemName.clear();
+    _quantity = u"1"_s;
+    _unitPrice.clear();
+    _lines.clear();
+    _searching = false;
+    Q_EMIT searchTextChanged();
+    Q_EMIT searchingChanged();
+    Q_EMIT selectionChanged();
+    Q_EMIT fieldsChanged();
+    Q_EMIT linesChanged();
+    open();
+}
+
+void CreateInvoiceForm::setSearchText(const QString &text)
+{
+    if (text == _searchText)
+        return;
+    _searchText = text;
+    Q_EMIT searchTextChanged();
+    if (_selected) {
+        _selected.reset();
+        Q_EMIT selectionChanged();
+    }
+    _runSearch(text);
+}
+
+QCoro::Task<void> CreateInvoiceForm::_runSearch(QString text)
+{
+    const quint64 run = ++_searchRun;
+    if (text.trimmed().isEmpty()) {
+        _setResults({});
+        _setSearching(false);
+        co_return;
+    }
+    if (!_patients || !_clinicId)
+        co_return;
+    _setSearching(true);
+    QPointer<CreateInvoiceForm> self(this);
+    std::optional<QList<Patient>> found;
+    try {
+        found = co_await _patients->searchPatients(text, *_clinicId);
+    } catch (...) {
+        // A failed search keeps the earlier results; the field stays usable.
+    }
+    // An answer overtaken by a newer search is dropped.
+    if (!self || run != _searchRun)
+        co_return;
+    _setSearching(false);
+    if (found)
+        _setResults(std::move(*found));
+}
+
+void CreateInvoiceForm::_setResults(QList<Patient> patients)
+{
+    _results.setValue(AsyncValue<QList<Patient>>::data(std::move(patients)));
+}
+
+void CreateInvoiceForm::_setSearching(bool searching)
+{
+    if (searching == _searching)
+        return;
+    _searching = searching;
+    Q_EMIT searchingChanged();
+}
+
+void CreateInvoiceForm::_setError(const QString &text)
+{
+    _errorText = text;
+    Q_EMIT stateChanged();
+}
+
+void CreateInvoiceForm::selectResult(int row)
+{
+    if (row < 0 || row >= _results.rowCount())
+        return;
+    const Patient patient = _results.records().at(row);
+    ++_searchRun;
+    _searchText = patient.fullName();
+    _selected = patient;
+    _setResults({});
+    _setSearching(false);
+    Q_EMIT searchTextChanged();
+    Q_EMIT selectionChanged();
+}
+
+void CreateInvoiceForm::addItem()
+{
+    const QString name = _itemName.trimmed();
+    if (name.isEmpty()) {
+        _setError(u"Item name is required."_s);
+        return;
+    }
+    bool ok = false;
+    qint64 quantity = _quantity.trimmed().toLongLong(&ok);
+    if (!ok)
+        quantity = 0;
+    if (quantity < 1) {
+        _setError(u"Quantity must be at least 1."_s);
+        return;
+    }
+    const double unitPrice = _unitPrice.trimmed().toDouble(&ok);
+    // "NaN" and "inf" read as numbers; neither is a price.
+    if (!ok || !std::isfinite(unitPrice) || unitPrice < 0) {
+        _setError(u"Enter a valid unit price."_s);
+        return;
+    }
+    _lines.append(InvoiceItem({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+        .invoiceId = _invoiceId,
+        .itemName = name,
+        .quantity = quantity,
+        .unitPrice = unitPrice,
+        .createdAt = Clock::now() }));
+    _itemName.clear();
+    _unitPrice.clear();
+    _quantity = u"1"_s;
+    Q_EMIT fieldsChanged();
+    Q_EMIT linesChanged();
+    _setError({});
+}
+
+void CreateInvoiceForm::removeLine(int index)
+{
+    if (index < 0 || index >= _lines.size())
+        return;
+    _lines.removeAt(index);
+    Q_EMIT linesChanged();
+}
+
+QVariantList CreateInvoiceForm::lineRows() const
+{
+    QVariantList rows;
+    for (const InvoiceItem &item : _lines) {
+        rows.append(QVariantMap { { u"label"_s, QString(item.fields().itemName + u" × "_s + QString::number(item.fields().quantity)) },
+            { u"amount"_s, formatPkr(lineAmount(item)) } });
+    }
+    return rows;
+}
+
+QString CreateInvoiceForm::totalText() const
+{
+    double total = 0;
+    for (const InvoiceItem &item : _lines)
+        total += lineAmount(item);
+    return formatPkr(total);
+}
+
+void CreateInvoiceForm::save()
+{
+    if (_saving)
+        return;
+    _save();
+}
+
+QCoro::Task<void> CreateInvoiceForm::_save()
+{
+    if (!_selected) {
+        _setError(u"Please select a patient from the search results."_s);
+        co_return;
+    }
+    if (_lines.isEmpty()) {
+        _setError(u"Add at least one item before saving."_s);
+        co_return;
+    }
+    if (!_container)
+        co_return;
+    _setError({});
+    const DateTime now = Clock::now();
+    Invoice invoice({ .id = _invoiceId,
+        .patientId = _selected->id(),
+        .patientName = _selected->fullName(),
+        .createdAt = now,
+        .updatedAt = now,
+        .totalAmount = 0,
+        .status = u"pending"_s,
+        .notes = trimmedOrNone(_notes),
+        .diagnosis = trimmedOrNone(_diagnosis),
+        .items = _lines });
+    const std::shared_ptr<InvoiceNotifier> notifier = _container->read(invoiceActionProvider);
+    auto saving = awaitSave([notifier, invoice] { return notifier->create(invoice); }, notifier,
+        u"Invoice created for "_s + _selected->fullName() + u"."_s);
+    co_await std::move(saving);
+}
+
+} // namespace tovira
