@@ -195,11 +195,12 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
     const QString summary = _summary.trimmed();
     const QString patientName = _selected->fullName();
     std::shared_ptr<LabReportNotifier> notifier = _container->read(labReportActionProvider);
-    auto saving = notifier->uploadAndCreate({ .bytes = _file ? std::optional<QByteArray>(_file->bytes) : std::nullopt,
-        .fileName = _file ? _file->name : QString(),
-        .patientId = _selected->id(),
-        .reportType = reportType,
-        .summary = summary.isEmpty() ? std::nullopt : std::optional<QString>(summary) });
+    auto saving
+        = notifier->uploadAndCreate({ .bytes = _file ? std::optional<QByteArray>(_file->bytes) : std::nullopt,
+            .fileName = _file ? _file->name : QString(),
+            .patientId = _selected->id(),
+            .reportType = reportType,
+            .summary = summary.isEmpty() ? std::nullopt : std::optional<QString>(summary) });
     const bool ok = co_await std::move(saving);
     if (!self)
         co_return ok;

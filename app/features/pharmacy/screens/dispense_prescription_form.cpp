@@ -33,12 +33,13 @@ void DispensePrescriptionForm::setContainer(QObject *container)
     _container = typed;
     if (typed) {
         // No reset: an error of an earlier dispensing shows until the next one starts.
-        _subscriptions.push_back(typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
-            _busy = state.isLoading;
-            _errorText = state.errorMessage.value_or(QString());
-            Q_EMIT stateChanged();
-            _buildRows();
-        }));
+        _subscriptions.push_back(
+            typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
+                _busy = state.isLoading;
+                _errorText = state.errorMessage.value_or(QString());
+                Q_EMIT stateChanged();
+                _buildRows();
+            }));
         _subscriptions.push_back(typed->listen(
             allMedicinesProvider,
             [this](const AsyncValue<QList<Medicine>> &medicines) {
@@ -59,7 +60,8 @@ QVariant DispensePrescriptionForm::prescriptionValue() const
 
 void DispensePrescriptionForm::setPrescription(const QVariant &prescription)
 {
-    _prescription = prescription.canConvert<Prescription>() ? prescription.value<Prescription>() : Prescription();
+    _prescription
+        = prescription.canConvert<Prescription>() ? prescription.value<Prescription>() : Prescription();
     _linked.clear();
     _quantities.clear();
     for (const PrescriptionItem &line : _prescription.items()) {
@@ -79,7 +81,8 @@ int DispensePrescriptionForm::freeTextCount() const
 QString DispensePrescriptionForm::freeTextNote() const
 {
     const int count = freeTextCount();
-    return count > 0 ? u"%1 free-text line(s) skipped — not in the medicine catalog."_s.arg(count) : QString();
+    return count > 0 ? u"%1 free-text line(s) skipped — not in the medicine catalog."_s.arg(count)
+                     : QString();
 }
 
 void DispensePrescriptionForm::_buildRows()

@@ -44,7 +44,10 @@ public:
 
     /// A typed quantity; the rows are not rebuilt by it.
     Q_INVOKABLE void setQuantity(const QString &lineId, const QString &text);
-    [[nodiscard]] Q_INVOKABLE QString quantity(const QString &lineId) const { return _quantities.value(lineId); }
+    [[nodiscard]] Q_INVOKABLE QString quantity(const QString &lineId) const
+    {
+        return _quantities.value(lineId);
+    }
     /// Dispenses every line with a quantity above 0; `done` follows a success.
     Q_INVOKABLE void dispense();
     QCoro::Task<bool> dispenseLines();

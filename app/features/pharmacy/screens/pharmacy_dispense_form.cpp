@@ -35,11 +35,12 @@ void PharmacyDispenseForm::setContainer(QObject *container)
     _container = typed;
     if (typed) {
         typed->read(dispenseFormProvider)->reset();
-        _subscriptions.push_back(typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
-            _busy = state.isLoading;
-            _errorText = state.errorMessage.value_or(QString());
-            Q_EMIT stateChanged();
-        }));
+        _subscriptions.push_back(
+            typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
+                _busy = state.isLoading;
+                _errorText = state.errorMessage.value_or(QString());
+                Q_EMIT stateChanged();
+            }));
         bindListModel(*typed, recentDispensesProvider, &_recent);
         _search();
     }

@@ -38,16 +38,17 @@ void NewVisitForm::setContainer(QObject *container)
     if (typed) {
         // The holder outlives the page: an earlier visit or error must neither show nor navigate.
         typed->read(visitCreationProvider)->reset();
-        _subscriptions.push_back(typed->listenState(visitCreationProvider, [this](const VisitCreationState &state) {
-            _busy = state.isLoading;
-            _errorText = state.errorMessage.value_or(QString());
-            Q_EMIT creationChanged();
-            const bool saved = state.visit.has_value();
-            const bool arrived = saved && !_hadSavedVisit;
-            _hadSavedVisit = saved;
-            if (arrived)
-                _showSaved(*state.visit);
-        }));
+        _subscriptions.push_back(
+            typed->listenState(visitCreationProvider, [this](const VisitCreationState &state) {
+                _busy = state.isLoading;
+                _errorText = state.errorMessage.value_or(QString());
+                Q_EMIT creationChanged();
+                const bool saved = state.visit.has_value();
+                const bool arrived = saved && !_hadSavedVisit;
+                _hadSavedVisit = saved;
+                if (arrived)
+                    _showSaved(*state.visit);
+            }));
         _subscriptions.push_back(typed->listen(
             activeDoctorsProvider,
             [this](const AsyncValue<QList<Doctor>> &doctors) {
@@ -147,9 +148,8 @@ QCoro::Task<void> NewVisitForm::_pickFollowUpDate()
 Visit NewVisitForm::buildVisit() const
 {
     const DateTime now = DateTime::now();
-    const auto trimmed = [this](const QString &field) -> std::optional<QString> {
-        return _texts.value(field).trimmed();
-    };
+    const auto trimmed
+        = [this](const QString &field) -> std::optional<QString> { return _texts.value(field).trimmed(); };
     return Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
         .patientId = _patient ? _patient->id() : QString(),
         .doctorId = _doctorId,
@@ -164,8 +164,8 @@ Visit NewVisitForm::buildVisit() const
         .weight = trimmed(u"weight"_s),
         .height = trimmed(u"height"_s),
         .doctorNotes = trimmed(u"doctorNotes"_s),
-        .followUpDate = _followUpDate ? std::optional<DateTime>(DateTime::localMidnight(*_followUpDate))
-                                      : std::nullopt,
+        .followUpDate
+        = _followUpDate ? std::optional<DateTime>(DateTime::localMidnight(*_followUpDate)) : std::nullopt,
         .visitType = _visitType,
         .createdAt = now,
         .updatedAt = now });
@@ -185,7 +185,8 @@ void NewVisitForm::_showSaved(const Visit &visit)
         return;
     const Patient patient = *_patient;
     _container->invalidate(patientVisitsProvider(patient.id()));
-    const QVariantMap extra { { u"patient"_s, QVariant::fromValue(patient) }, { u"visit"_s, QVariant::fromValue(visit) } };
+    const QVariantMap extra { { u"patient"_s, QVariant::fromValue(patient) },
+        { u"visit"_s, QVariant::fromValue(visit) } };
     // Replacing the page releases this form: nothing of it is used after the pop.
     AppServices *services = AppServices::instance();
     services->pop();

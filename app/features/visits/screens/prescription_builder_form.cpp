@@ -93,7 +93,8 @@ QVariant PrescriptionBuilderForm::patientValue() const
 
 void PrescriptionBuilderForm::setPatient(const QVariant &patient)
 {
-    _patient = patient.canConvert<Patient>() ? std::optional<Patient>(patient.value<Patient>()) : std::nullopt;
+    _patient
+        = patient.canConvert<Patient>() ? std::optional<Patient>(patient.value<Patient>()) : std::nullopt;
     Q_EMIT inputsChanged();
 }
 
@@ -335,8 +336,8 @@ QCoro::Task<void> PrescriptionBuilderForm::printPrescription(Prescription prescr
         co_await std::move(handing);
     } catch (...) {
         // Printing problems are not shown on the page; they stay in the log.
-        qCWarning(lcPrescriptionBuilder) << "Printing the prescription failed:"
-                                         << failureText(std::current_exception());
+        qCWarning(lcPrescriptionBuilder)
+            << "Printing the prescription failed:" << failureText(std::current_exception());
     }
 }
 

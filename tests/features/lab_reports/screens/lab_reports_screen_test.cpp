@@ -114,7 +114,8 @@ TEST_F(LabReportsScreenTest, FilesOfExactlyTwentyMebibytesAreTakenAndLargerOnesR
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->fileLabel(), u"Attach file (PDF/Image, optional)"_s);
 
-    filePicker->setNextFile(PickedFile::fromBytes(u"scan.pdf"_s, QByteArray(LabReportUploadForm::maxFileBytes, 'x')));
+    filePicker->setNextFile(
+        PickedFile::fromBytes(u"scan.pdf"_s, QByteArray(LabReportUploadForm::maxFileBytes, 'x')));
     run(form->pickOneFile());
     EXPECT_EQ(filePicker->lastExtensions(),
         (QStringList { u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s, u"webp"_s }));
@@ -141,7 +142,8 @@ TEST_F(LabReportsScreenTest, AFileThatCannotBeOpenedSaysSo)
     auto launcher = std::make_unique<FakeUrlLauncher>();
     FakeUrlLauncher *urls = launcher.get();
     AppServices::instance()->setUrlLauncher(std::move(launcher));
-    LabReport withFile({ .id = u"r1"_s, .patientId = u"p1"_s, .reportType = u"CBC"_s, .filePath = u"clinic-a/r1.pdf"_s });
+    LabReport withFile(
+        { .id = u"r1"_s, .patientId = u"p1"_s, .reportType = u"CBC"_s, .filePath = u"clinic-a/r1.pdf"_s });
     LabReport withoutFile({ .id = u"r2"_s, .patientId = u"p1"_s, .reportType = u"CBC"_s });
     QPointer<ProviderContainer> guarded(&container);
 

@@ -44,7 +44,8 @@ protected:
         auto *dispenser = dialog->findChild<DispensePrescriptionForm *>(u"dispensePrescriptionForm"_s);
         (void)QTest::qWaitFor([&] {
             const QVariantList rows = dispenser->rows();
-            return rows.isEmpty() || !rows.constFirst().toMap().value(u"status"_s).toString().startsWith(u"Not"_s);
+            return rows.isEmpty()
+                || !rows.constFirst().toMap().value(u"status"_s).toString().startsWith(u"Not"_s);
         });
         fixture->settle();
         return dispenser;
@@ -97,7 +98,8 @@ TEST_F(DispensePrescriptionDialogTest, RowsShowStockAndDispenseThePositiveQuanti
     EXPECT_EQ(stockOf(u"m1"_s), 0); // never below 0
     EXPECT_EQ(stockOf(u"m2"_s), 46);
     EXPECT_EQ(stockOf(u"m3"_s), 50);
-    EXPECT_EQ(text(u"SELECT prescription_item_id FROM medicine_dispenses_table WHERE medicine_id = 'm2'"_s), u"l2"_s);
+    EXPECT_EQ(text(u"SELECT prescription_item_id FROM medicine_dispenses_table WHERE medicine_id = 'm2'"_s),
+        u"l2"_s);
 }
 
 TEST_F(DispensePrescriptionDialogTest, AFailedDispensingKeepsTheDialogWithTheError)

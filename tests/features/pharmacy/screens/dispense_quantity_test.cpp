@@ -32,7 +32,8 @@ TEST(SuggestDispenseQty, DosesPerDayTimesDaysAndAtLeastOne)
             std::numeric_limits<qint64>::max() },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.frequency.value_or(u"-"_s).toStdString() + " / " + c.duration.value_or(u"-"_s).toStdString());
+        SCOPED_TRACE(
+            c.frequency.value_or(u"-"_s).toStdString() + " / " + c.duration.value_or(u"-"_s).toStdString());
         const PrescriptionItem line({ .id = u"l"_s,
             .medicineNameSnapshot = u"M"_s,
             .frequency = c.frequency,

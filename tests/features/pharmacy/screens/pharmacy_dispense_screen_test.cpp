@@ -23,7 +23,8 @@ protected:
         if (!load(u"PharmacyDispenseScreen"_s))
             return nullptr;
         auto *dispenser = fixture->find<PharmacyDispenseForm>("pharmacyDispenseForm");
-        (void)QTest::qWaitFor([&] { return dispenser->results()->count() == 2 && !dispenser->recent()->loading(); });
+        (void)QTest::qWaitFor(
+            [&] { return dispenser->results()->count() == 2 && !dispenser->recent()->loading(); });
         fixture->settle();
         return dispenser;
     }

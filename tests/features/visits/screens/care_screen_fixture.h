@@ -73,7 +73,8 @@ protected:
     /// Loads `qml` (one screen element) filling the window; fails on any QML warning.
     QObject *load(const QString &qml)
     {
-        if (!fixture->load(qml + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent }"), 1280, 1800))
+        if (!fixture->load(qml + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent }"),
+                1280, 1800))
             return nullptr;
         fixture->settle();
         return fixture->find<QObject>("screenUnderTest");
@@ -91,8 +92,8 @@ protected:
     Patient storedPatient(const QString &id = QStringLiteral("p1"))
     {
         auto repository = container.read(patientRepositoryProvider);
-        return run(repository->registerPatient(patient(id, QStringLiteral("0300") + id), careUser().clinicId(),
-            careUser().id()));
+        return run(repository->registerPatient(
+            patient(id, QStringLiteral("0300") + id), careUser().clinicId(), careUser().id()));
     }
     /// The first column of the first row of a query on the local database, as text.
     QString text(const QString &sql)

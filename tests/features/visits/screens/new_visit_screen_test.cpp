@@ -31,9 +31,10 @@ protected:
     }
     Doctor storedDoctor(const QString &id, const QString &name)
     {
-        return run(container.read(doctorRepositoryProvider)
-                       ->createDoctor(Doctor({ .id = id, .fullName = name, .createdAt = at(1), .updatedAt = at(1) }),
-                           careUser().clinicId()));
+        return run(
+            container.read(doctorRepositoryProvider)
+                ->createDoctor(Doctor({ .id = id, .fullName = name, .createdAt = at(1), .updatedAt = at(1) }),
+                    careUser().clinicId()));
     }
 };
 
@@ -55,7 +56,8 @@ TEST_F(NewVisitScreenTest, UntouchedFormSavesAWalkInOfTheSignedInUserAndReplaces
     EXPECT_EQ(saved->visitType(), u"Walk-in"_s);
     EXPECT_EQ(saved->visitDate(), at(20, 12));
     EXPECT_FALSE(saved->followUpDate());
-    for (const auto &text : { saved->chiefComplaint(), saved->symptoms(), saved->pulse(), saved->doctorNotes() })
+    for (const auto &text :
+        { saved->chiefComplaint(), saved->symptoms(), saved->pulse(), saved->doctorNotes() })
         EXPECT_EQ(text, u""_s);
     EXPECT_EQ(router->current().extra.toMap().value(u"patient"_s).value<Patient>().id(), u"p1"_s);
     EXPECT_EQ(valueOf(patientVisitsProvider(u"p1"_s)).size(), 1);

@@ -24,7 +24,8 @@ protected:
         run(container.read(medicineFormProvider)->createMedicine(stocked(u"m1"_s, u"Panadol"_s, u"500mg"_s)));
         run(container.read(medicineFormProvider)->createMedicine(medicine(u"m2"_s, u"Brufen"_s, 3)));
         owner = storedPatient();
-        seen = run(container.read(visitRepositoryProvider)->createVisit(visit(u"v1"_s, u"p1"_s), u"clinic-a"_s));
+        seen = run(
+            container.read(visitRepositoryProvider)->createVisit(visit(u"v1"_s, u"p1"_s), u"clinic-a"_s));
         route(u"/patients/p1"_s, u"/patients/p1/prescription"_s);
         QObject *screen = load(u"PrescriptionBuilderScreen"_s);
         if (!screen)
@@ -157,7 +158,8 @@ TEST_F(PrescriptionBuilderScreenTest, EmptyOrRepeatedSavesAreRefusedWithTheirTex
     EXPECT_EQ(shown("rxNoLines"), u"No medicines added yet."_s);
 
     // The visit already has a prescription made elsewhere: the error shows, the lines stay.
-    run(container.read(prescriptionRepositoryProvider)->createPrescription(prescription(u"other"_s, u"v1"_s), u"clinic-a"_s));
+    run(container.read(prescriptionRepositoryProvider)
+            ->createPrescription(prescription(u"other"_s, u"v1"_s), u"clinic-a"_s));
     form->setText(u"search"_s, u"Cough syrup"_s);
     form->chooseCustom();
     form->addSelectedMedicine();
@@ -170,7 +172,9 @@ TEST_F(PrescriptionBuilderScreenTest, EmptyOrRepeatedSavesAreRefusedWithTheirTex
 TEST_F(PrescriptionBuilderScreenTest, PrintingNamesTheChosenActiveDoctorElseTheSignedInUser)
 {
     run(container.read(doctorRepositoryProvider)
-            ->createDoctor(Doctor({ .id = u"d1"_s, .fullName = u"Bilal Raza"_s, .createdAt = at(1), .updatedAt = at(1) }),
+            ->createDoctor(
+                Doctor(
+                    { .id = u"d1"_s, .fullName = u"Bilal Raza"_s, .createdAt = at(1), .updatedAt = at(1) }),
                 u"clinic-a"_s));
     PrescriptionBuilderForm *form = open();
     ASSERT_NE(form, nullptr);
