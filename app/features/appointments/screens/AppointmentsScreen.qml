@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The page of "/appointments": every appointment of the clinic, scheduling, editing,
+// cancelling and checking in.
+Page {
+    id: page
+    objectName: "appointmentsScreen"
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property var theme: AppTheme.theme(dark)
+
+    AppointmentsView {
+        id: view
+        objectName: "appointmentsView"
+        container: AppServices.container
+        profile: AppServices.auth ? AppServices.auth.profile : ({})
+    }
+
+    AppointmentDialogForm {
+        id: form
+        objectName: "appointmentDialogForm"
+        container: AppServices.container
+        onReady: appointmentDialog.open()
+        onSaved: (message) => {
+            appointmentDialog.close();
+            AppServices.snackBar.show(message);
+        }
+    }
+
+    background: Rectangle { color: page.theme.pageBackground }
+    header: ToolBar {
+        Material.background: page.theme.surface
+        Material.elevation: 0
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            ToolButton {
+                objectName: "appointmentsBack"
+                contentItem: AppIcon { name: "arrow_back"; size: 22; color: page.theme.appBarText }
+                onClicked: view.back()
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                text: "Appointments"
+                font: page.theme.titleLarge
+                color: page.theme.appBarText
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Button {
+            objectName: "scheduleAppointmentButton"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            highlighted: true
+            Material.accent: AppTheme.primary
+            font.family: AppTheme.fontFamily
+            font.capitalization: Font.MixedCase
+            contentItem: RowLayout {
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                AppIcon { name: "event"; size: 20; color: "white" }
+                Text { text: "Schedule Appointment"; color: "white"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold }
+                Item { Layout.fillWidth: true }
+            }
+            onClicked: form.openNew()
+        }
+        SectionHeader {
+            Layout.fillWidth: true
+            title: "All Appointments"
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "appointmentsLoading"
+                anchors.centerIn: parent
+                visible: view.loading
+                running: visible
+                Material.accent: AppTheme.primary
+            }
+            Text {
+                objectName: "appointmentsFailure"
+                anchors.centerIn: parent
+                width: parent.width
+                visible: !view.loading && view.failure.length > 0
+                text: view.failure
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.family: AppTheme.fontFamily
+                color: AppTheme.textSecondary(page.dark)
+            }
+            EmptyState {
+                objectName: "appointmentsEmpty"
+                anchors.centerIn: parent
+                visible: !view.loading && view.failure.length === 0 && view.cards.length === 0
+                message: "No appointments scheduled yet."
+            }
+            RefreshableListView {
+                id: list
+                objectName: "appointmentsList"
+                anchors.fill: parent
+                visible: !view.loading && view.failure.length === 0
+                model: view.cards
+                spacing: 8
+                onRefreshRequested: view.refresh()
+                delegate: Rectangle {
+                    id: card
+                    required property var modelData
+                    objectName: "appointmentCard_" + modelData.id
+                    width: list.width
+                    implicitHeight: cardRow.implicitHeight + 24
+                    radius: 16
+                    color: page.theme.surface
+                    border.color: AppTheme.borderColor(page.dark)
+                    RowLayout {
+                        id: cardRow
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                        spacing: 12
+                        Rectangle {
+                            width: 40; height: 40; radius: 20
+                            color: AppTheme.primarySoftOf(page.dark)
+                            AppIcon { anchors.centerIn: parent; name: "calendar_month"; size: 20; color: AppTheme.primary }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                Layout.fillWidth: true
+                                text: card.modelData.patientName
+                                elide: Text.ElideRight
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: page.theme.appBarText
+                            }
+                            Text {
+                                objectName: "appointmentSubtitle"
+                                Layout.fillWidth: true
+                                text: card.modelData.subtitle
+                                wrapMode: Text.WordWrap
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 12
+                                color: AppTheme.textSecondary(page.dark)
+                            }
+                        }
+                        StatusChip { status: card.modelData.status }
+                        ToolButton {
+                            objectName: "checkIn_" + card.modelData.id
+                            visible: card.modelData.checkIn
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Check In"
+                            contentItem: AppIcon { name: "how_to_reg"; size: 20; color: "#F59E0B" }
+                            onClicked: view.checkIn(card.modelData.id)
+                        }
+                        ToolButton {
+                            objectName: "edit_" + card.modelData.id
+                            visible: card.modelData.editable
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Edit"
+                            contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(page.dark) }
+                            onClicked: form.openEdit(view, card.modelData.id)
+                        }
+                        ToolButton {
+                            objectName: "cancel_" + card.modelData.id
+                            visible: card.modelData.editable
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Cancel"
+                            contentItem: AppIcon { name: "cancel"; size: 20; color: "#EF4444" }
+                            onClicked: view.confirmCancel(card.modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: appointmentDialog
+        objectName: "appointmentDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(480, page.width - 32)
+        height: Math.min(implicitHeight, page.height - 32)
+        modal: true
+        closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        title: form.title
+        onClosed: form.close()
+
+        contentItem: Flickable {
+            implicitHeight: dialogColumn.implicitHeight
+            contentHeight: dialogColumn.implicitHeight
+            clip: true
+            ColumnLayout {
+                id: dialogColumn
+                width: parent.width
+                spacing: 10
+
+                TextField {
+                    id: patientField
+                    objectName: "appointmentPatient"
+                    Layout.fillWidth: true
+                    placeholderText: form.editing ? "Patient" : "Search patient by name/mobile *"
+                    enabled: !form.editing
+                    text: form.patientText
+                    rightPadding: form.searching ? 36 : 12
+                    font.family: AppTheme.fontFamily
+                    onTextEdited: form.typePatient(text)
+                    BusyIndicator {
+                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                        width: 28; height: 28
+                        visible: form.searching
+                        running: visible
+                    }
+                }
+                Rectangle {
+                    objectName: "appointmentResults"
+                    visible: !form.editing && form.results.length > 0
+                    Layout.fillWidth: true
+                    implicitHeight: resultsColumn.implicitHeight + 2
+                    radius: 8
+                    color: "transparent"
+                    border.color: AppTheme.borderColor(page.dark)
+                    Column {
+                        id: resultsColumn
+                        x: 1; y: 1
+                        width: parent.width - 2
+                        Repeater {
+                            model: form.results
+                            delegate: ItemDelegate {
+                                required property var modelData
+                                required property int index
+                                objectName: "appointmentResult_" + index
+                                width: resultsColumn.width
+                                highlighted: modelData.selected
+                                padding: 6
+                                contentItem: Column {
+                                    Text { text: modelData.fullName; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: page.theme.appBarText }
+                                    Text { text: modelData.line; font.family: AppTheme.fontFamily; font.pixelSize: 11; color: AppTheme.textSecondary(page.dark) }
+                                }
+                                onClicked: form.selectResult(index)
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "appointmentSelected"
+                    visible: form.selectedText.length > 0
+                    text: form.selectedText
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                    color: AppTheme.primary
+                }
+                Label { text: "Doctor"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                ComboBox {
+                    objectName: "appointmentDoctor"
+                    Layout.fillWidth: true
+                    model: form.doctorChoices
+                    currentIndex: form.doctorIndex
+                    onActivated: (index) => form.doctorIndex = index
+                }
+                TextField {
+                    objectName: "appointmentReason"
+                    Layout.fillWidth: true
+                    placeholderText: "Reason"
+                    text: form.reason
+                    font.family: AppTheme.fontFamily
+                    onTextEdited: form.reason = text
+                }
+                TextArea {
+                    objectName: "appointmentNotes"
+                    Layout.fillWidth: true
+                    placeholderText: "Notes"
+                    text: form.notes
+                    wrapMode: TextEdit.Wrap
+                    Layout.preferredHeight: 64
+                    font.family: AppTheme.fontFamily
+                    onTextChanged: if (text !== form.notes) form.notes = text
+                }
+                TextField {
+                    objectName: "appointmentDateTime"
+                    Layout.fillWidth: true
+                    placeholderText: "Date & Time"
+                    readOnly: true
+                    text: form.timeText
+                    font.family: AppTheme.fontFamily
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: form.pickDateTime()
+                    }
+                }
+                Label { text: "Status"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                ComboBox {
+                    objectName: "appointmentStatus"
+                    Layout.fillWidth: true
+                    model: form.statusChoices
+                    // A status from another client has no entry: the box shows it as unselected.
+                    currentIndex: form.statusChoices.indexOf(form.status)
+                    displayText: form.status
+                    onActivated: (index) => form.status = form.statusChoices[index]
+                }
+                Text {
+                    objectName: "appointmentError"
+                    Layout.fillWidth: true
+                    visible: form.errorText.length > 0
+                    text: form.errorText
+                    wrapMode: Text.WordWrap
+                    color: AppTheme.error
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "appointmentCancelButton"
+                text: "Cancel"
+                flat: true
+                enabled: !form.saving
+                onClicked: appointmentDialog.close()
+            }
+            Button {
+                objectName: "appointmentSaveButton"
+                enabled: !form.saving
+                highlighted: true
+                Material.accent: AppTheme.primary
+                text: form.saving ? "" : "Save"
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 24; height: 24
+                    visible: form.saving
+                    running: visible
+                }
+                onClicked: form.save()
+            }
+        }
+    }
+}

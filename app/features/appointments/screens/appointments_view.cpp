@@ -1,0 +1,475 @@
+#include "features/appointments/screens/appointments_view.h"
+
+#include "core/navigation/back_navigation.h"
+#include "core/theme/dialog_host.h"
+#include "core/theme/snack_bar_queue.h"
+#include "core/utils/clock.h"
+#include "features/appointments/providers/appointment_providers.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/dashboard/screens/dashboard_view.h"
+#include "features/doctors/providers/doctor_providers.h"
+#include "features/patients/providers/patient_providers.h"
+#include "main/app_services.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAppointmentsScreen, "tovira.appointments.screen")
+
+namespace tovira {
+
+namespace {
+
+QString shortTime(const DateTime &at)
+{
+    return QLocale().toString(at.toLocal().time(), QLocale::ShortFormat);
+}
+
+/// Starts an operation without waiting; what it throws is logged, not shown.
+void detach(QCoro::Task<void> task)
+{
+    [](QCoro::Task<void> inner) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception &error) {
+            qCWarning(lcAppointmentsScreen) << "appointment operation failed:" << error.what();
+        }
+    }(std::move(task));
+}
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+}
+
+} // namespace
+
+QString appointmentCardTime(const DateTime &at)
+{
+    const QDate day = at.localDate();
+    return u"%1/%2/%3 "_s.arg(day.day(), 2, 10, QChar(u'0')).arg(day.month(), 2, 10, QChar(u'0')).arg(day.year())
+        + shortTime(at);
+}
+
+QString appointmentFieldTime(const DateTime &at)
+{
+    const QDate day = at.localDate();
+    return u"%1/%2/%3 "_s.arg(day.day()).arg(day.month()).arg(day.year()) + shortTime(at);
+}
+
+bool canCheckIn(const QVariantMap &profile)
+{
+    const std::optional<UserRole> role = profileRole(profile);
+    return !role || *role != UserRole::doctor;
+}
+
+// ---- the page ----
+
+AppointmentsView::AppointmentsView(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppointmentsView::~AppointmentsView() = default;
+
+void AppointmentsView::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscription = {};
+    _container = typed;
+    if (typed) {
+        _subscription = typed->listen(
+            appointmentsProvider,
+            [this](const AsyncValue<QList<Appointment>> &value) {
+                _loading = value.isLoading();
+                _failure = value.hasError() ? u"Failed to load appointments: "_s + value.errorText() : QString();
+                if (value.hasValue())
+                    _appointments = value.value();
+                Q_EMIT changed();
+            },
+            true);
+    }
+    Q_EMIT containerChanged();
+}
+
+void AppointmentsView::setProfile(const QVariantMap &profile)
+{
+    if (profile == _profile)
+        return;
+    _profile = profile;
+    Q_EMIT changed();
+}
+
+QVariantList AppointmentsView::cards() const
+{
+    const bool checkInAllowed = canCheckIn(_profile);
+    QVariantList cards;
+    for (const Appointment &a : _appointments) {
+        QString subtitle = appointmentCardTime(a.scheduledAt());
+        if (a.doctorName() && !a.doctorName()->isEmpty())
+            subtitle += u" • "_s + *a.doctorName();
+        if (a.reason() && !a.reason()->isEmpty())
+            subtitle += u" • "_s + *a.reason();
+        const QString status = a.status();
+        const bool closed = status == u"cancelled"_s || status == u"completed"_s;
+        cards.append(QVariantMap {
+            { u"id"_s, a.id() },
+            { u"patientName"_s, a.patientName() },
+            { u"subtitle"_s, subtitle },
+            { u"status"_s, status },
+            { u"checkIn"_s, checkInAllowed && !closed && status != u"checked_in"_s },
+            { u"editable"_s, !closed },
+        });
+    }
+    return cards;
+}
+
+std::optional<Appointment> AppointmentsView::appointment(const QString &id) const
+{
+    for (const Appointment &a : _appointments) {
+        if (a.id() == id)
+            return a;
+    }
+    return std::nullopt;
+}
+
+void AppointmentsView::refresh()
+{
+    if (_container)
+        _container->invalidate(appointmentsProvider);
+}
+
+void AppointmentsView::back()
+{
+    if (AppRouter *router = AppServices::instance()->router())
+        BackNavigation::backOr(*router, u"/dashboard"_s);
+}
+
+void AppointmentsView::checkIn(const QString &id)
+{
+    if (const auto found = appointment(id))
+        detach(_checkIn(*found));
+}
+
+QCoro::Task<void> AppointmentsView::_checkIn(Appointment appointment)
+{
+    QPointer<AppointmentsView> self(this);
+    if (!_container)
+        co_return;
+    std::shared_ptr<AppointmentNotifier> holder = _container->read(appointmentActionProvider);
+    const bool done = co_await holder->setStatus(appointment.id());
+    if (!self)
+        co_return;
+    AppServices::instance()->snackBar()->show(
+        done ? appointment.patientName() + u" checked in."_s : u"Failed to check in."_s);
+}
+
+void AppointmentsView::confirmCancel(const QString &id)
+{
+    if (const auto found = appointment(id))
+        detach(_confirmCancel(*found));
+}
+
+QCoro::Task<void> AppointmentsView::_confirmCancel(Appointment appointment)
+{
+    QPointer<AppointmentsView> self(this);
+    const bool yes = co_await AppServices::instance()->dialogs()->confirm(u"Cancel appointment?"_s,
+        u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s, u"Yes, Cancel"_s, u"No"_s, true);
+    if (!self || !yes || !_container)
+        co_return;
+    std::shared_ptr<AppointmentNotifier> holder = _container->read(appointmentActionProvider);
+    const bool done = co_await holder->cancel(appointment.id());
+    if (!self)
+        co_return;
+    AppServices::instance()->snackBar()->show(done ? u"Appointment cancelled."_s : u"Failed to cancel appointment."_s);
+}
+
+// ---- the dialog ----
+
+AppointmentDialogForm::AppointmentDialogForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppointmentDialogForm::~AppointmentDialogForm() = default;
+
+void AppointmentDialogForm::setContainer(QObject *container)
+{
+    _container = qobject_cast<ProviderContainer *>(container);
+    Q_EMIT changed();
+}
+
+void AppointmentDialogForm::open(std::optional<Appointment> existing)
+{
+    detach(_open(std::move(existing)));
+}
+
+void AppointmentDialogForm::openEdit(QObject *appointments, const QString &id)
+{
+    if (auto *view = qobject_cast<AppointmentsView *>(appointments)) {
+        if (auto found = view->appointment(id))
+            open(std::move(found));
+    }
+}
+
+QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existing)
+{
+    QPointer<AppointmentDialogForm> self(this);
+    if (!_container)
+        co_return;
+    const QList<Doctor> doctors = co_await _container->future(activeDoctorsProvider);
+    if (!self || !_container)
+        co_return;
+    _existing = std::move(existing);
+    _selected.reset();
+    _results.clear();
+    _searching = false;
+    _errorText.clear();
+    _saving = false;
+    _doctors = doctors;
+    _doctorId.reset();
+    _clinicId = _container->read(currentClinicIdProvider);
+    if (_existing) {
+        _patientText = _existing->patientName();
+        _reason = _existing->reason().value_or(QString());
+        _notes = _existing->notes().value_or(QString());
+        _scheduledAt = _existing->scheduledAt();
+        _status = _existing->status();
+        if (const auto &name = _existing->doctorName()) {
+            for (const Doctor &doctor : _doctors) {
+                if (doctor.fullName() == *name) {
+                    _doctorId = doctor.id();
+                    break;
+                }
+            }
+        }
+    } else {
+        _patientText.clear();
+        _reason.clear();
+        _notes.clear();
+        _scheduledAt = Clock::now().addSecs(3600);
+        _status = u"scheduled"_s;
+    }
+    _shown = true;
+    Q_EMIT changed();
+    Q_EMIT ready();
+}
+
+QString AppointmentDialogForm::title() const
+{
+    return editing() ? u"Edit Appointment"_s : u"Schedule Appointment"_s;
+}
+
+void AppointmentDialogForm::typePatient(const QString &text)
+{
+    if (editing() || text == _patientText)
+        return;
+    _patientText = text;
+    _selected.reset();
+    Q_EMIT changed();
+    detach(runSearch(text));
+}
+
+QCoro::Task<void> AppointmentDialogForm::runSearch(QString text)
+{
+    QPointer<AppointmentDialogForm> self(this);
+    if (text.trimmed().isEmpty() || !_clinicId || !_container) {
+        _results.clear();
+        Q_EMIT changed();
+        co_return;
+    }
+    _searching = true;
+    Q_EMIT changed();
+    std::shared_ptr<PatientRepository> repository = _container->read(patientRepositoryProvider);
+    try {
+        QList<Patient> found = co_await repository->searchPatients(text, *_clinicId);
+        if (!self)
+            co_return;
+        _results = std::move(found);
+    } catch (const std::exception &error) {
+        // The previous results stay; the search reports nothing.
+        qCInfo(lcAppointmentsScreen) << "patient search failed:" << error.what();
+        if (!self)
+            co_return;
+    }
+    _searching = false;
+    Q_EMIT changed();
+}
+
+void AppointmentDialogForm::selectResult(int index)
+{
+    if (index < 0 || index >= _results.size())
+        return;
+    _selected = _results.at(index);
+    _patientText = _selected->fullName();
+    _results.clear();
+    Q_EMIT changed();
+}
+
+QVariantList AppointmentDialogForm::results() const
+{
+    QVariantList rows;
+    for (const Patient &patient : _results) {
+        rows.append(QVariantMap {
+            { u"fullName"_s, patient.fullName() },
+            { u"line"_s, QString(patient.patientNumber() + u" • "_s + patient.mobile()) },
+            { u"selected"_s, _selected && _selected->id() == patient.id() },
+        });
+    }
+    return rows;
+}
+
+QString AppointmentDialogForm::selectedText() const
+{
+    return _selected ? u"Selected: "_s + _selected->fullName() : QString();
+}
+
+QStringList AppointmentDialogForm::doctorChoices() const
+{
+    QStringList choices { u"Not specified"_s };
+    for (const Doctor &doctor : _doctors)
+        choices.append(doctor.fullName());
+    return choices;
+}
+
+int AppointmentDialogForm::doctorIndex() const
+{
+    if (_doctorId) {
+        for (int i = 0; i < _doctors.size(); ++i) {
+            if (_doctors.at(i).id() == *_doctorId)
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+void AppointmentDialogForm::setDoctorIndex(int index)
+{
+    if (index == doctorIndex())
+        return;
+    if (index >= 1 && index <= _doctors.size())
+        _doctorId = _doctors.at(index - 1).id();
+    else
+        _doctorId.reset();
+    Q_EMIT changed();
+}
+
+void AppointmentDialogForm::setReason(const QString &reason)
+{
+    if (reason == _reason)
+        return;
+    _reason = reason;
+    Q_EMIT changed();
+}
+
+void AppointmentDialogForm::setNotes(const QString &notes)
+{
+    if (notes == _notes)
+        return;
+    _notes = notes;
+    Q_EMIT changed();
+}
+
+QStringList AppointmentDialogForm::statusChoices() const
+{
+    return { u"scheduled"_s, u"confirmed"_s, u"checked_in"_s, u"completed"_s, u"cancelled"_s };
+}
+
+void AppointmentDialogForm::setStatus(const QString &status)
+{
+    if (status == _status)
+        return;
+    _status = status;
+    Q_EMIT changed();
+}
+
+void AppointmentDialogForm::pickDateTime()
+{
+    detach(_pickDateTime());
+}
+
+QCoro::Task<void> AppointmentDialogForm::_pickDateTime()
+{
+    QPointer<AppointmentDialogForm> self(this);
+    const DateTime now = Clock::now();
+    DialogHost *dialogs = AppServices::instance()->dialogs();
+    const std::optional<QDate> day = co_await dialogs->pickDate(
+        now.addSecs(-86400).localDate(), now.addSecs(31536000).localDate(), _scheduledAt.localDate());
+    if (!self || !_shown || !day)
+        co_return;
+    const std::optional<QTime> time = co_await dialogs->pickTime(_scheduledAt.toLocal().time());
+    if (!self || !_shown || !time)
+        co_return;
+    _scheduledAt = DateTime::fromLocal(*day, QTime(time->hour(), time->minute()));
+    Q_EMIT changed();
+}
+
+std::optional<QString> AppointmentDialogForm::_doctorName() const
+{
+    for (const Doctor &doctor : _doctors) {
+        if (_doctorId && doctor.id() == *_doctorId)
+            return doctor.fullName();
+    }
+    return std::nullopt;
+}
+
+void AppointmentDialogForm::save()
+{
+    if (!_saving)
+        detach(handleSave());
+}
+
+QCoro::Task<void> AppointmentDialogForm::handleSave()
+{
+    QPointer<AppointmentDialogForm> self(this);
+    if (!editing() && !_selected) {
+        _errorText = u"Please select a patient from the search results."_s;
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!_container)
+        co_return;
+    _saving = true;
+    _errorText.clear();
+    Q_EMIT changed();
+    const DateTime now = Clock::now();
+    Appointment::Fields fields;
+    fields.id = _existing ? _existing->id() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    fields.patientId = _selected ? _selected->id() : _existing->patientId();
+    fields.patientName = _selected ? _selected->fullName() : _existing->patientName();
+    fields.scheduledAt = _scheduledAt;
+    fields.status = _status;
+    fields.reason = trimmedOrNone(_reason);
+    fields.notes = trimmedOrNone(_notes);
+    fields.doctorName = _doctorName();
+    fields.createdAt = _existing ? _existing->createdAt() : now;
+    fields.updatedAt = now;
+    const bool wasEditing = editing();
+    std::shared_ptr<AppointmentNotifier> holder = _container->read(appointmentActionProvider);
+    const bool done = wasEditing ? co_await holder->update(Appointment(fields))
+                                 : co_await holder->create(Appointment(fields));
+    if (!self || !_shown)
+        co_return;
+    if (done) {
+        _shown = false;
+        _saving = false;
+        Q_EMIT saved(wasEditing ? u"Appointment updated."_s : u"Appointment scheduled."_s);
+        co_return;
+    }
+    _saving = false;
+    _errorText = holder->errorText();
+    Q_EMIT changed();
+}
+
+void AppointmentDialogForm::close()
+{
+    _shown = false;
+}
+
+} // namespace tovira

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "models/appointment.h"
+#include "models/doctor.h"
+#include "models/patient.h"
+#include "platform/providers/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace tovira {
+
+/// The card's date: day/month/year padded to two digits, then the localised short time.
+[[nodiscard]] QString appointmentCardTime(const DateTime &at);
+/// The dialog's date: day/month/year without padding, then the localised short time.
+[[nodiscard]] QString appointmentFieldTime(const DateTime &at);
+/// Check-in is for admins, receptionists, and anyone while no profile is signed in.
+[[nodiscard]] bool canCheckIn(const QVariantMap &profile);
+
+/// The appointments page: the clinic's live list as cards, check-in and cancellation.
+class AppointmentsView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    /// The session holder's profile map; its role decides the check-in buttons.
+    Q_PROPERTY(QVariantMap profile READ profile WRITE setProfile NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    /// "Failed to load appointments: " and the failure's text; empty otherwise.
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    /// Cards: maps of id, patientName, subtitle, status, checkIn (button shown) and editable.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+
+public:
+    explicit AppointmentsView(QObject *parent = nullptr);
+    ~AppointmentsView() override;
+
+    [[nodiscard]] QObject *container() const { return _container; }
+    void setContainer(QObject *container);
+    [[nodiscard]] QVariantMap profile() const { return _profile; }
+    void setProfile(const QVariantMap &profile);
+    [[nodiscard]] bool loading() const { return _loading; }
+    [[nodiscard]] QString failure() const { return _failure; }
+    [[nodiscard]] QVariantList cards() const;
+    /// The appointment of a card, for the edit dialog.
+    [[nodiscard]] std::optional<Appointment> appointment(const QString &id) const;
+
+    Q_INVOKABLE void refresh();
+    /// Back, or to the dashboard when there is nothing to go back to.
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void checkIn(const QString &id);
+    /// Asks "Cancel appointment?" and cancels only on "Yes, Cancel".
+    Q_INVOKABLE void confirmCancel(const QString &id);
+
+Q_SIGNALS:
+    void containerChanged();
+    void changed();
+
+private:
+    QCoro::Task<void> _checkIn(Appointment appointment);
+    QCoro::Task<void> _confirmCancel(Appointment appointment);
+
+    QPointer<ProviderContainer> _container;
+    ProviderSubscription _subscription;
+    QVariantMap _profile;
+    bool _loading = true;
+    QString _failure;
+    QList<Appointment> _appointments;
+};
+
+/// The schedule/edit dialog's state, made anew at each opening: the patient search, the
+/// doctor, reason, notes, time and status, and the save through the appointment holder.
+class AppointmentDialogForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY changed)
+    Q_PROPERTY(bool editing READ editing NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString patientText READ patientText NOTIFY changed)
+    /// Rows: maps of fullName and line (number • mobile) and selected.
+    Q_PROPERTY(QVariantList results READ results NOTIFY changed)
+    Q_PROPERTY(bool searching READ searching NOTIFY changed)
+    /// "Selected: " and the name; empty while no patient is selected.
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
+    /// "Not specified" first, then the active doctors' full names.
+    Q_PROPERTY(QStringList doctorChoices READ doctorChoices NOTIFY changed)
+    Q_PROPERTY(int doctorIndex READ doctorIndex WRITE setDoctorIndex NOTIFY changed)
+    Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY changed)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
+    Q_PROPERTY(QStringList statusChoices READ statusChoices CONSTANT)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool saving READ saving NOTIFY changed)
+
+public:
+    explicit AppointmentDialogForm(QObject *parent = nullptr);
+    ~AppointmentDialogForm() override;
+
+    [[nodiscard]] QObject *container() const { return _container; }
+    void setContainer(QObject *container);
+
+    /// Prepares the state (awaiting the active doctors) and then emits ready.
+    void open(std::optional<Appointment> existing);
+    Q_INVOKABLE void openNew() { open(std::nullopt); }
+    Q_INVOKABLE void openEdit(QObject *appointments, const QString &id);
+
+    [[nodiscard]] bool editing() const { return _existing.has_value(); }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString patientText() const { return _patientText; }
+    /// A change of the typed text (new appointments only): drops the selection and searches.
+    Q_INVOKABLE void typePatient(const QString &text);
+    Q_INVOKABLE void selectResult(int index);
+    [[nodiscard]] QVariantList results() const;
+    [[nodiscard]] bool searching() const { return _searching; }
+    [[nodiscard]] QString selectedText() const;
+    [[nodiscard]] QStringList doctorChoices() const;
+    [[nodiscard]] int doctorIndex() const;
+    void setDoctorIndex(int index);
+    [[nodiscard]] QString reason() const { return _reason; }
+    void setReason(const QString &reason);
+    [[nodiscard]] QString notes() const { return _notes; }
+    void setNotes(const QString &notes);
+    [[nodiscard]] const DateTime &scheduledAt() const { return _scheduledAt; }
+    [[nodiscard]] QString timeText() const { return appointmentFieldTime(_scheduledAt); }
+    [[nodiscard]] QStringList statusChoices() const;
+    [[nodiscard]] QString status() const { return _status; }
+    void setStatus(const QString &status);
+    [[nodiscard]] QString errorText() const { return _errorText; }
+    [[nodiscard]] bool saving() const { return _saving; }
+
+    Q_INVOKABLE void pickDateTime();
+    Q_INVOKABLE void save();
+    /// The dialog was closed: later answers are dropped.
+    Q_INVOKABLE void close();
+
+    /// Runs the search of a text and waits for its end (the dialog runs it without waiting).
+    QCoro::Task<void> runSearch(QString text);
+    QCoro::Task<void> handleSave();
+
+Q_SIGNALS:
+    void changed();
+    void ready();
+    /// Saved: the page closes the dialog and shows the message.
+    void saved(const QString &message);
+
+private:
+    QCoro::Task<void> _open(std::optional<Appointment> existing);
+    QCoro::Task<void> _pickDateTime();
+    [[nodiscard]] std::optional<QString> _doctorName() const;
+
+    QPointer<ProviderContainer> _container;
+    std::optional<Appointment> _existing;
+    std::optional<Patient> _selected;
+    QString _patientText;
+    QString _reason;
+    QString _notes;
+    DateTime _scheduledAt;
+    QString _status = QStringLiteral("scheduled");
+    QList<Patient> _results;
+    bool _searching = false;
+    std::optional<QString> _clinicId;
+    QList<Doctor> _doctors;
+    std::optional<QString> _doctorId;
+    QString _errorText;
+    bool _saving = false;
+    bool _shown = false;
+};
+
+} // namespace tovira

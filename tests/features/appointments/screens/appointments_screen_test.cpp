@@ -1,0 +1,181 @@
+#include "features/auth/providers/auth_providers.h"
+#include "features/visits/screens/care_screen_fixture.h"
+
+#include "features/appointments/providers/appointment_providers.h"
+#include "features/appointments/screens/appointments_view.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::run;
+
+class AppointmentsScreenTest : public test::CareScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        CareScreenTest::SetUp();
+    }
+
+    Appointment stored(const QString &id, const QString &status, std::optional<QString> doctor = std::nullopt)
+    {
+        const Patient patient = storedPatient(u"p-"_s + id);
+        Appointment appointment({ .id = id, .patientId = patient.id(), .patientName = patient.fullName(),
+            .scheduledAt = test::at(21, 10), .status = status, .doctorName = doctor,
+            .createdAt = test::at(20), .updatedAt = test::at(20) });
+        auto holder = container.read(appointmentActionProvider);
+        EXPECT_TRUE(run(holder->create(appointment))) << holder->errorText().toStdString();
+        return appointment;
+    }
+    /// Opens the dialog and waits for its state.
+    void open(AppointmentDialogForm &form, std::optional<Appointment> existing = std::nullopt)
+    {
+        QSignalSpy ready(&form, &AppointmentDialogForm::ready);
+        form.setContainer(&container);
+        form.open(std::move(existing));
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(3000));
+    }
+    QList<Appointment> appointments() { return valueOf(appointmentsProvider); }
+};
+
+TEST_F(AppointmentsScreenTest, CardAndFieldTimesDifferOnlyInPadding)
+{
+    const DateTime at = DateTime::fromLocal(QDate(2026, 3, 5), QTime(9, 5));
+    EXPECT_EQ(appointmentCardTime(at), u"05/03/2026 9:05 AM"_s);
+    EXPECT_EQ(appointmentFieldTime(at), u"5/3/2026 9:05 AM"_s);
+}
+
+TEST_F(AppointmentsScreenTest, CheckInButtonsFollowRoleAndStatus)
+{
+    const struct {
+        QVariantMap profile;
+        bool allowed;
+    } roles[] = { { {}, true }, { { { u"role"_s, u"admin"_s } }, true },
+        { { { u"role"_s, u"receptionist"_s } }, true }, { { { u"role"_s, u"doctor"_s } }, false } };
+    for (const auto &r : roles) {
+        SCOPED_TRACE(r.profile.value(u"role"_s).toString().toStdString());
+        EXPECT_EQ(canCheckIn(r.profile), r.allowed);
+    }
+
+    stored(u"a1"_s, u"scheduled"_s, u"Dr. Imran"_s);
+    stored(u"a2"_s, u"checked_in"_s);
+    stored(u"a3"_s, u"completed"_s);
+    stored(u"a4"_s, u"cancelled"_s);
+    AppointmentsView view;
+    view.setContainer(&container);
+    (void)QTest::qWaitFor([&] { return view.cards().size() == 4; }, 3000);
+    QStringList flags;
+    for (const QVariant &card : view.cards()) {
+        const QVariantMap map = card.toMap();
+        flags.append(map.value(u"status"_s).toString() + u':' + (map.value(u"checkIn"_s).toBool() ? u"C"_s : u"-"_s)
+            + (map.value(u"editable"_s).toBool() ? u"E"_s : u"-"_s));
+    }
+    flags.sort();
+    EXPECT_EQ(flags, (QStringList { u"cancelled:--"_s, u"checked_in:-E"_s, u"completed:--"_s, u"scheduled:CE"_s }));
+    view.setProfile({ { u"role"_s, u"doctor"_s } });
+    for (const QVariant &card : view.cards())
+        EXPECT_FALSE(card.toMap().value(u"checkIn"_s).toBool());
+    const auto first = view.appointment(u"a1"_s);
+    ASSERT_TRUE(first);
+    for (const QVariant &card : view.cards()) {
+        if (card.toMap().value(u"id"_s) == u"a1"_s)
+            EXPECT_EQ(card.toMap().value(u"subtitle"_s).toString(), u"21/03/2026 10:00 AM • Dr. Imran"_s);
+    }
+}
+
+TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesTrimmedTexts)
+{
+    const Patient patient = storedPatient(u"p1"_s);
+    AppointmentDialogForm form;
+    open(form);
+    EXPECT_EQ(form.title(), u"Schedule Appointment"_s);
+    EXPECT_EQ(form.scheduledAt(), Clock::now().addSecs(3600));
+    EXPECT_EQ(form.status(), u"scheduled"_s);
+
+    run(form.handleSave());
+    EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
+
+    run(form.runSearch(u"   "_s));
+    EXPECT_TRUE(form.results().isEmpty()) << "spaces only: no search";
+
+    run(form.runSearch(patient.fullName().left(3)));
+    ASSERT_EQ(form.results().size(), 1);
+    form.selectResult(0);
+    EXPECT_EQ(form.selectedText(), u"Selected: "_s + patient.fullName());
+    EXPECT_EQ(form.patientText(), patient.fullName());
+    EXPECT_TRUE(form.results().isEmpty());
+
+    form.typePatient(patient.fullName() + u"x"_s);
+    EXPECT_TRUE(form.selectedText().isEmpty()) << "typing again drops the selection";
+    run(form.handleSave());
+    EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
+
+    run(form.runSearch(patient.fullName().left(3)));
+    form.selectResult(0);
+    form.setReason(u"  "_s);
+    form.setNotes(u"  bring reports  "_s);
+    QSignalSpy saved(&form, &AppointmentDialogForm::saved);
+    run(form.handleSave());
+    ASSERT_EQ(saved.count(), 1) << form.errorText().toStdString();
+    EXPECT_EQ(saved.first().first().toString(), u"Appointment scheduled."_s);
+    const QList<Appointment> all = appointments();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().patientId(), patient.id());
+    EXPECT_EQ(all.first().reason(), std::nullopt);
+    EXPECT_EQ(all.first().notes(), u"bring reports"_s);
+    EXPECT_EQ(all.first().doctorName(), std::nullopt);
+}
+
+TEST_F(AppointmentsScreenTest, EditingWithAnUnknownDoctorShowsNotSpecifiedAndStoresNone)
+{
+    const Appointment existing = stored(u"a1"_s, u"confirmed"_s, u"Dr. Gone"_s);
+    AppointmentDialogForm form;
+    open(form, existing);
+    EXPECT_EQ(form.title(), u"Edit Appointment"_s);
+    EXPECT_EQ(form.doctorIndex(), 0);
+    EXPECT_EQ(form.doctorChoices().first(), u"Not specified"_s);
+    EXPECT_EQ(form.status(), u"confirmed"_s);
+    QSignalSpy saved(&form, &AppointmentDialogForm::saved);
+    run(form.handleSave());
+    ASSERT_EQ(saved.count(), 1) << form.errorText().toStdString();
+    EXPECT_EQ(saved.first().first().toString(), u"Appointment updated."_s);
+    const QList<Appointment> all = appointments();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().doctorName(), std::nullopt);
+    EXPECT_EQ(all.first().patientId(), existing.patientId());
+    EXPECT_EQ(all.first().createdAt(), existing.createdAt());
+}
+
+TEST_F(AppointmentsScreenTest, DatePickerSpansYesterdayToAYearAhead)
+{
+    AppointmentDialogForm form;
+    open(form);
+    form.pickDateTime();
+    const QVariantMap request = openDialog();
+    ASSERT_FALSE(request.isEmpty());
+    DatePickerModel *picker = AppServices::instance()->dialogs()->datePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->firstDate(), QDate(2026, 3, 19));
+    EXPECT_EQ(picker->lastDate(), QDate(2027, 3, 20));
+    AppServices::instance()->dialogs()->dismiss(request.value(u"id"_s).toInt());
+    QTest::qWait(20);
+    EXPECT_EQ(form.scheduledAt(), Clock::now().addSecs(3600)) << "abandoned: unchanged";
+}
+
+TEST_F(AppointmentsScreenTest, ScreenLoadsWithoutWarningsAndShowsTheEmptyList)
+{
+    ASSERT_NE(load(u"AppointmentsScreen"_s), nullptr);
+    (void)QTest::qWaitFor([&] { return visible("appointmentsEmpty"); }, 3000);
+    EXPECT_TRUE(visible("appointmentsEmpty"));
+    EXPECT_TRUE(visible("scheduleAppointmentButton"));
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace tovira
