@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The page of "/notifications": what needs attention today, in the coming week, and alerts.
+Page {
+    id: page
+    objectName: "notificationsScreen"
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property var theme: AppTheme.theme(dark)
+
+    NotificationsView {
+        id: view
+        objectName: "notificationsView"
+        container: AppServices.container
+    }
+
+    background: Rectangle { color: page.theme.pageBackground }
+    header: ToolBar {
+        Material.background: page.theme.surface
+        Material.elevation: 0
+        implicitHeight: headerColumn.implicitHeight
+        ColumnLayout {
+            id: headerColumn
+            anchors.fill: parent
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                ToolButton {
+                    objectName: "notificationsBack"
+                    contentItem: AppIcon { name: "arrow_back"; size: 22; color: page.theme.appBarText }
+                    onClicked: view.back()
+                }
+                Text {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    text: "Notifications"
+                    font: page.theme.titleLarge
+                    color: page.theme.appBarText
+                }
+            }
+            TabBar {
+                id: tabs
+                objectName: "notificationsTabs"
+                Layout.fillWidth: true
+                Material.accent: AppTheme.primary
+                TabButton { objectName: "tabToday"; text: "Today (" + view.today.length + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabUpcoming"; text: "Upcoming (" + view.upcoming.length + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabAlerts"; text: "Alerts (" + view.alerts.length + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+            }
+        }
+    }
+
+    component FeedList: Item {
+        id: feed
+        property var items: []
+        property string emptyMessage
+        EmptyState {
+            anchors.centerIn: parent
+            visible: feed.items.length === 0
+            message: feed.emptyMessage
+        }
+        ListView {
+            anchors.fill: parent
+            anchors.margins: 16
+            visible: feed.items.length > 0
+            clip: true
+            spacing: 8
+            model: feed.items
+            delegate: Rectangle {
+                id: card
+                required property var modelData
+                width: ListView.view.width
+                implicitHeight: row.implicitHeight + 24
+                radius: 16
+                color: page.theme.surface
+                border.color: AppTheme.borderColor(page.dark)
+                RowLayout {
+                    id: row
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                    spacing: 12
+                    AppIcon { name: card.modelData.icon; size: 22; color: card.modelData.color }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            objectName: "feedTitle"
+                            Layout.fillWidth: true
+                            text: card.modelData.title
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: page.theme.appBarText
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: card.modelData.subtitle
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            color: AppTheme.textSecondary(page.dark)
+                        }
+                    }
+                    StatusChip {
+                        visible: card.modelData.status.length > 0
+                        status: card.modelData.status
+                    }
+                }
+            }
+        }
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        currentIndex: tabs.currentIndex
+        FeedList { objectName: "feedToday"; items: view.today; emptyMessage: "Nothing scheduled for today." }
+        FeedList { objectName: "feedUpcoming"; items: view.upcoming; emptyMessage: "Nothing coming up this week." }
+        FeedList { objectName: "feedAlerts"; items: view.alerts; emptyMessage: "No alerts right now." }
+    }
+}

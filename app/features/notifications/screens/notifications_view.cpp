@@ -1,0 +1,172 @@
+#include "features/notifications/screens/notifications_view.h"
+
+#include "core/navigation/back_navigation.h"
+#include "core/utils/clock.h"
+#include "features/appointments/providers/appointment_providers.h"
+#include "features/medicines/providers/medicine_providers.h"
+#include "features/patients/providers/visit_providers.h"
+#include "features/sync/providers/sync_providers.h"
+#include "main/app_services.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+const QColor red(0xFFEF4444u);
+const QColor amber(0xFFF59E0Bu);
+
+QString formatted(const DateTime &at, const QString &pattern)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(at.toLocal().toQDateTime(), pattern);
+}
+
+QVariantList toQml(const QList<FeedItem> &items)
+{
+    QVariantList list;
+    for (const FeedItem &item : items) {
+        list.append(QVariantMap { { u"icon"_s, item.icon }, { u"title"_s, item.title },
+            { u"subtitle"_s, item.subtitle }, { u"status"_s, item.status.value_or(QString()) },
+            { u"color"_s, item.color.value_or(QColor(0xFF6C5CE7u)) } });
+    }
+    return list;
+}
+
+} // namespace
+
+NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const DateTime &now)
+{
+    const qint64 startOfToday = DateTime::localMidnight(now.localDate()).microsecondsSinceEpoch();
+    const qint64 startOfTomorrow = startOfToday + 86'400'000'000LL;
+    const qint64 endOfWeek = startOfToday + 604'800'000'000LL;
+    auto isToday = [&](const DateTime &t) {
+        const qint64 us = t.microsecondsSinceEpoch();
+        return us >= startOfToday && us < startOfTomorrow;
+    };
+    auto isUpcoming = [&](const DateTime &t) {
+        const qint64 us = t.microsecondsSinceEpoch();
+        return us >= startOfTomorrow && us < endOfWeek;
+    };
+    auto isOverdue = [&](const DateTime &t) { return t.microsecondsSinceEpoch() < startOfToday; };
+
+    NotificationFeeds feeds;
+    for (const Appointment &a : inputs.appointments) {
+        if (isToday(a.scheduledAt()))
+            feeds.today.append({ u"event"_s, u"Appointment — "_s + a.patientName(),
+                formatted(a.scheduledAt(), u"h:mm AP"_s), a.status(), std::nullopt });
+        else if (isUpcoming(a.scheduledAt()))
+            feeds.upcoming.append({ u"event"_s, u"Appointment — "_s + a.patientName(),
+                formatted(a.scheduledAt(), u"ddd d MMM, h:mm AP"_s), a.status(), std::nullopt });
+    }
+    for (const FollowUpWithPatient &f : inputs.followUps) {
+        if (!f.visit.followUpDate)
+            continue;
+        const DateTime &due = *f.visit.followUpDate;
+        if (isToday(due))
+            feeds.today.append({ u"event_repeat"_s, u"Follow-up due — "_s + f.patientName, u"Today"_s, std::nullopt,
+                std::nullopt });
+        else if (isUpcoming(due))
+            feeds.upcoming.append({ u"event_repeat"_s, u"Follow-up due — "_s + f.patientName,
+                formatted(due, u"ddd d MMM"_s), std::nullopt, std::nullopt });
+        else if (isOverdue(due))
+            feeds.alerts.append({ u"warning"_s, u"Overdue follow-up — "_s + f.patientName,
+                u"Was due "_s + formatted(due, u"d MMM"_s), std::nullopt, red });
+    }
+    // By title, code unit by code unit: appointments before follow-ups, each by patient name.
+    std::stable_sort(feeds.upcoming.begin(), feeds.upcoming.end(),
+        [](const FeedItem &a, const FeedItem &b) { return a.title < b.title; });
+    for (const Medicine &m : inputs.lowStock) {
+        const QString unit = m.unit() && !m.unit()->isEmpty() ? u" "_s + *m.unit() : QString();
+        feeds.alerts.append({ u"inventory_2"_s, u"Low stock — "_s + m.medicineName(),
+            QString::number(m.stockQuantity()) + unit + u" remaining"_s, std::nullopt, amber });
+    }
+    if (inputs.failedItems > 0)
+        feeds.alerts.append({ u"cloud_off"_s, QString::number(inputs.failedItems) + u" record(s) failed to sync"_s,
+            u"Last attempt"_s, std::nullopt, red });
+    if (inputs.pending > 0)
+        feeds.alerts.append({ u"cloud_upload"_s, QString::number(inputs.pending) + u" change(s) waiting to sync"_s,
+            u"Will sync automatically once online"_s, std::nullopt, amber });
+    return feeds;
+}
+
+NotificationsView::NotificationsView(QObject *parent)
+    : QObject(parent)
+{
+}
+
+NotificationsView::~NotificationsView() = default;
+
+void NotificationsView::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscriptions.clear();
+    _container = typed;
+    _inputs = {};
+    if (typed) {
+        // A value still loading or failed contributes nothing.
+        _subscriptions.push_back(typed->listen(
+            appointmentsProvider,
+            [this](const AsyncValue<QList<Appointment>> &value) {
+                _inputs.appointments = value.valueOrNone().value_or(QList<Appointment>());
+                Q_EMIT changed();
+            },
+            true));
+        _subscriptions.push_back(typed->listen(
+            upcomingFollowUpsProvider,
+            [this](const AsyncValue<QList<FollowUpWithPatient>> &value) {
+                _inputs.followUps = value.valueOrNone().value_or(QList<FollowUpWithPatient>());
+                Q_EMIT changed();
+            },
+            true));
+        _subscriptions.push_back(typed->listen(
+            lowStockMedicinesProvider,
+            [this](const AsyncValue<QList<Medicine>> &value) {
+                _inputs.lowStock = value.valueOrNone().value_or(QList<Medicine>());
+                Q_EMIT changed();
+            },
+            true));
+        _subscriptions.push_back(typed->listen(
+            pendingChangesCountProvider,
+            [this](const AsyncValue<qint64> &value) {
+                _inputs.pending = value.valueOrNone().value_or(0);
+                Q_EMIT changed();
+            },
+            true));
+        _subscriptions.push_back(typed->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
+            _inputs.failedItems = errors.size();
+            Q_EMIT changed();
+        }));
+    }
+    Q_EMIT containerChanged();
+    Q_EMIT changed();
+}
+
+QVariantList NotificationsView::today() const
+{
+    return toQml(notificationFeeds(_inputs, Clock::now()).today);
+}
+
+QVariantList NotificationsView::upcoming() const
+{
+    return toQml(notificationFeeds(_inputs, Clock::now()).upcoming);
+}
+
+QVariantList NotificationsView::alerts() const
+{
+    return toQml(notificationFeeds(_inputs, Clock::now()).alerts);
+}
+
+void NotificationsView::back()
+{
+    if (AppRouter *router = AppServices::instance()->router())
+        BackNavigation::backOr(*router, u"/dashboard"_s);
+}
+
+} // namespace tovira
