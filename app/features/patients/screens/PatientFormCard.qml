@@ -1,0 +1,298 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The patient form of the registration and edit pages: one card, at most 600 wide, centred
+// and scrolling; the fields are checked by the form when the button is pressed.
+ScrollView {
+    id: root
+    required property PatientForm form
+    property string heading
+    property string buttonLabel
+    property bool busy: false
+    property string errorText
+    readonly property bool dark: Material.theme === Material.Dark
+
+    signal submitClicked()
+
+    // Fixed, so that the page around it does not size itself from the width it gives back.
+    implicitWidth: 600
+    implicitHeight: 480
+    contentWidth: availableWidth
+    clip: true
+
+    component MultiLineField: ColumnLayout {
+        id: area
+        property string label
+        property string prefixIcon
+        property int lines: 2
+        property alias text: input.text
+        spacing: 6
+        Text {
+            text: area.label
+            color: AppTheme.textSecondary(root.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+        }
+        TextArea {
+            id: input
+            objectName: area.objectName.length > 0 ? area.objectName + "Input" : ""
+            Layout.fillWidth: true
+            Layout.minimumHeight: 28 + area.lines * 20
+            placeholderText: ""
+            wrapMode: TextEdit.Wrap
+            color: AppTheme.theme(root.dark).textPrimary
+            placeholderTextColor: AppTheme.textSecondary(root.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 14
+            leftPadding: 60
+            topPadding: 14
+            bottomPadding: 14
+            background: Rectangle {
+                radius: 12
+                color: AppTheme.theme(root.dark).inputFill
+                border.width: input.activeFocus ? 2 : 1
+                border.color: input.activeFocus ? AppTheme.primary : AppTheme.borderColor(root.dark)
+                AppIcon {
+                    x: 22
+                    y: 14
+                    name: area.prefixIcon
+                    size: 18
+                    color: AppTheme.primary
+                }
+            }
+        }
+    }
+
+    component ChoiceField: ColumnLayout {
+        id: choice
+        property string label
+        property var choices: []
+        property string value
+        signal chosen(string value)
+        spacing: 6
+        Text {
+            text: choice.label
+            color: AppTheme.textSecondary(root.dark)
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+        }
+        ComboBox {
+            id: box
+            objectName: choice.objectName.length > 0 ? choice.objectName + "Box" : ""
+            Layout.fillWidth: true
+            model: choice.choices
+            currentIndex: choice.choices.indexOf(choice.value)
+            displayText: currentIndex < 0 ? "" : currentText
+            font.family: AppTheme.fontFamily
+            onActivated: (index) => choice.chosen(choice.choices[index])
+        }
+    }
+
+    Item {
+        width: root.availableWidth
+        implicitHeight: card.implicitHeight + 48
+
+        Rectangle {
+            id: card
+            objectName: "patientFormCard"
+            width: Math.min(600, parent.width - 32)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 24
+            implicitHeight: column.implicitHeight + 48
+            radius: 16
+            color: AppTheme.cardBackground(root.dark)
+            border.color: AppTheme.borderColor(root.dark)
+
+            ColumnLayout {
+                id: column
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
+                spacing: 16
+
+                Text {
+                    objectName: "patientFormHeading"
+                    Layout.fillWidth: true
+                    text: root.heading
+                    elide: Text.ElideRight
+                    color: AppTheme.theme(root.dark).textPrimary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                }
+                AppTextField {
+                    objectName: "fullNameField"
+                    Layout.fillWidth: true
+                    label: "Full Name *"
+                    prefixIcon: "person"
+                    text: root.form.fullName
+                    errorText: root.form.fullNameError
+                    onTextChanged: root.form.fullName = text
+                }
+                AppTextField {
+                    objectName: "mobileField"
+                    Layout.fillWidth: true
+                    label: "Mobile Number *"
+                    prefixIcon: "phone"
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    text: root.form.mobile
+                    errorText: root.form.mobileError
+                    onTextChanged: root.form.mobile = text
+                }
+                AppTextField {
+                    objectName: "cnicField"
+                    Layout.fillWidth: true
+                    label: "CNIC (optional)"
+                    prefixIcon: "badge"
+                    text: root.form.cnic
+                    onTextChanged: root.form.cnic = text
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spacing: 6
+                        Text {
+                            text: "Date of Birth"
+                            color: AppTheme.textSecondary(root.dark)
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                        }
+                        ItemDelegate {
+                            objectName: "dateOfBirthField"
+                            Layout.fillWidth: true
+                            implicitHeight: 48
+                            onClicked: root.form.pickDateOfBirth()
+                            contentItem: RowLayout {
+                                spacing: 10
+                                AppIcon { name: "cake"; size: 18; color: AppTheme.primary }
+                                Text {
+                                    objectName: "dateOfBirthText"
+                                    Layout.fillWidth: true
+                                    text: root.form.dateOfBirthText
+                                    color: AppTheme.theme(root.dark).textPrimary
+                                    font.family: AppTheme.fontFamily
+                                    font.pixelSize: 14
+                                }
+                            }
+                            background: Rectangle {
+                                radius: 12
+                                color: AppTheme.theme(root.dark).inputFill
+                                border.color: AppTheme.borderColor(root.dark)
+                            }
+                        }
+                    }
+                    AppTextField {
+                        objectName: "ageField"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignBottom
+                        label: "Age"
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        text: root.form.ageText
+                        onTextChanged: root.form.ageText = text
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    ChoiceField {
+                        objectName: "genderField"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: "Gender"
+                        choices: root.form.genderChoices
+                        value: root.form.gender
+                        onChosen: (value) => root.form.gender = value
+                    }
+                    ChoiceField {
+                        objectName: "bloodGroupField"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: "Blood Group"
+                        choices: root.form.bloodGroupChoices
+                        value: root.form.bloodGroup
+                        onChosen: (value) => root.form.bloodGroup = value
+                    }
+                }
+                MultiLineField {
+                    objectName: "addressField"
+                    Layout.fillWidth: true
+                    label: "Address"
+                    prefixIcon: "home"
+                    lines: 2
+                    text: root.form.address
+                    onTextChanged: root.form.address = text
+                }
+                AppTextField {
+                    objectName: "allergiesField"
+                    Layout.fillWidth: true
+                    label: "Allergies"
+                    prefixIcon: "warning"
+                    text: root.form.allergies
+                    onTextChanged: root.form.allergies = text
+                }
+                AppTextField {
+                    objectName: "emergencyContactField"
+                    Layout.fillWidth: true
+                    label: "Emergency Contact"
+                    prefixIcon: "contact_phone"
+                    text: root.form.emergencyContact
+                    onTextChanged: root.form.emergencyContact = text
+                }
+                MultiLineField {
+                    objectName: "notesField"
+                    Layout.fillWidth: true
+                    label: "Notes"
+                    prefixIcon: "note"
+                    lines: 3
+                    text: root.form.notes
+                    onTextChanged: root.form.notes = text
+                }
+                Rectangle {
+                    objectName: "patientFormErrorBox"
+                    Layout.fillWidth: true
+                    visible: root.errorText.length > 0
+                    implicitHeight: errorRow.implicitHeight + 24
+                    radius: 12
+                    color: AppTheme.withOpacity(AppTheme.error, 0.10)
+                    RowLayout {
+                        id: errorRow
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                        spacing: 10
+                        AppIcon { Layout.alignment: Qt.AlignTop; name: "error_outline"; color: AppTheme.error; size: 20 }
+                        Text {
+                            objectName: "patientFormErrorText"
+                            Layout.fillWidth: true
+                            text: root.errorText
+                            color: AppTheme.error
+                            wrapMode: Text.WordWrap
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+                AppButton {
+                    id: submitButton
+                    objectName: "patientFormSubmit"
+                    Layout.fillWidth: true
+                    text: root.busy ? "" : root.buttonLabel
+                    enabled: !root.busy
+                    onClicked: root.submitClicked()
+                    BusyIndicator {
+                        objectName: "patientFormSpinner"
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        visible: root.busy
+                        running: visible
+                        Material.accent: "white"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#include "features/patients/screens/patient_edit_form.h"
+
+#include "core/theme/snack_bar_queue.h"
+#include "features/patients/providers/patient_providers.h"
+#include "features/patients/screens/patient_screen_navigation.h"
+#include "main/app_services.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+PatientEditForm::PatientEditForm(QObject *parent)
+    : PatientForm(parent)
+{
+}
+
+void PatientEditForm::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscription.close();
+    _container = typed;
+    _hadPatient = false;
+    if (typed) {
+        // Listening keeps the holder alive while the page is shown.
+        _subscription = typed->listenState(patientEditProvider, [this](const PatientEditState &state) {
+            const bool newlySaved = state.patient && !_hadPatient;
+            _hadPatient = state.patient.has_value();
+            Q_EMIT stateChanged();
+            if (newlySaved)
+                _onSaved(*state.patient);
+        });
+        typed->read(patientEditProvider)->reset();
+    }
+    Q_EMIT containerChanged();
+    Q_EMIT stateChanged();
+}
+
+QVariant PatientEditForm::patient() const
+{
+    return _original ? QVariant::fromValue(*_original) : QVariant();
+}
+
+void PatientEditForm::setPatient(const QVariant &patient)
+{
+    if (_original || !patient.canConvert<Patient>())
+        return;
+    _original = patient.value<Patient>();
+    fill(*_original);
+    Q_EMIT patientChanged();
+}
+
+QString PatientEditForm::heading() const
+{
+    return u"Edit "_s + (_original ? _original->fullName() : QString());
+}
+
+PatientEditNotifier *PatientEditForm::_holder() const
+{
+    return _container && _container->exists(patientEditProvider) ? _container->read(patientEditProvider).get()
+                                                                  : nullptr;
+}
+
+bool PatientEditForm::busy() const
+{
+    const auto *holder = _holder();
+    return holder && holder->isLoading();
+}
+
+QString PatientEditForm::errorText() const
+{
+    const auto *holder = _holder();
+    return holder ? holder->errorText() : QString();
+}
+
+QDate PatientEditForm::pickerStartDate() const
+{
+    return dateOfBirth().value_or(QDate(2000, 1, 1));
+}
+
+bool PatientEditForm::submit()
+{
+    if (!validate() || busy() || !_original)
+        return false;
+    auto *holder = _holder();
+    if (!holder)
+        return false;
+    holder->update(buildPatient(_original->id(), _original->patientNumber(), _original->createdAt(), DateTime::now()));
+    return true;
+}
+
+void PatientEditForm::_onSaved(const Patient &saved)
+{
+    if (_container)
+        _container->invalidate(dashboardStatsProvider);
+    AppServices::instance()->snackBar()->show(u"Patient details updated."_s);
+    PatientScreenNavigation::replaceWith(u"/patients/"_s + saved.id(), QVariant::fromValue(saved));
+}
+
+void PatientEditForm::back() const
+{
+    PatientScreenNavigation::backOr(u"/patients/"_s + (_original ? _original->id() : QString()));
+}
+
+} // namespace tovira

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "features/patients/screens/patient_form.h"
+#include "platform/providers/provider_container.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace tovira {
+
+class PatientEditNotifier;
+
+/// The edit page's form: filled once from the patient handed to the page, saved through the
+/// edit state holder; after a save it reports "Patient details updated." and puts the saved
+/// patient's profile in place of the page.
+class PatientEditForm : public PatientForm
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    /// The patient handed to the page (a Patient); the fields are filled from the first one.
+    Q_PROPERTY(QVariant patient READ patient WRITE setPatient NOTIFY patientChanged)
+    /// "Edit " and the handed-over patient's name; it does not follow the typing.
+    Q_PROPERTY(QString heading READ heading NOTIFY patientChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+
+public:
+    explicit PatientEditForm(QObject *parent = nullptr);
+
+    [[nodiscard]] QObject *container() const { return _container; }
+    void setContainer(QObject *container);
+    [[nodiscard]] QVariant patient() const;
+    void setPatient(const QVariant &patient);
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] QString errorText() const;
+
+    /// Checks the required fields, then starts the save without waiting for it.
+    Q_INVOKABLE bool submit();
+    /// The back arrow: back, or the patient's profile.
+    Q_INVOKABLE void back() const;
+
+Q_SIGNALS:
+    void containerChanged();
+    void patientChanged();
+    void stateChanged();
+
+protected:
+    [[nodiscard]] QDate pickerStartDate() const override;
+
+private:
+    [[nodiscard]] PatientEditNotifier *_holder() const;
+    void _onSaved(const Patient &saved);
+
+    QPointer<ProviderContainer> _container;
+    ProviderSubscription _subscription;
+    std::optional<Patient> _original;
+    bool _hadPatient = false;
+};
+
+} // namespace tovira

@@ -1,0 +1,159 @@
+#include "features/patients/screens/patient_form.h"
+
+#include "core/theme/dialog_host.h"
+#include "core/utils/clock.h"
+#include "core/utils/validators.h"
+#include "main/app_services.h"
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+std::optional<QString> presentUnlessEmpty(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+std::optional<QString> choiceOrNone(const QString &choice)
+{
+    return choice.isEmpty() ? std::nullopt : std::optional<QString>(choice);
+}
+
+/// A stored choice counts only when it is exactly one of the offered entries.
+QString knownChoice(const std::optional<QString> &stored, const QStringList &choices)
+{
+    return stored && choices.contains(*stored) ? *stored : QString();
+}
+
+} // namespace
+
+PatientForm::PatientForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QStringList PatientForm::genderChoices()
+{
+    return { u"Male"_s, u"Female"_s, u"Other"_s };
+}
+
+QStringList PatientForm::bloodGroupChoices()
+{
+    return { u"A+"_s, u"A-"_s, u"B+"_s, u"B-"_s, u"AB+"_s, u"AB-"_s, u"O+"_s, u"O-"_s };
+}
+
+int PatientForm::ageOn(QDate birth, QDate today)
+{
+    int age = today.year() - birth.year();
+    if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day()))
+        --age;
+    return age;
+}
+
+void PatientForm::_set(QString &field, const QString &text)
+{
+    if (field == text)
+        return;
+    field = text;
+    Q_EMIT fieldsChanged();
+}
+
+void PatientForm::setGender(const QString &choice)
+{
+    _set(_gender, genderChoices().contains(choice) ? choice : QString());
+}
+
+void PatientForm::setBloodGroup(const QString &choice)
+{
+    _set(_bloodGroup, bloodGroupChoices().contains(choice) ? choice : QString());
+}
+
+void PatientForm::setDateOfBirth(QDate day)
+{
+    _dateOfBirth = day;
+    _ageText = QString::number(ageOn(day, Clock::now().date()));
+    Q_EMIT fieldsChanged();
+}
+
+QString PatientForm::dateOfBirthText() const
+{
+    if (!_dateOfBirth)
+        return u"Select date"_s;
+    return u"%1/%2/%3"_s.arg(_dateOfBirth->day()).arg(_dateOfBirth->month()).arg(_dateOfBirth->year());
+}
+
+void PatientForm::pickDateOfBirth()
+{
+    runPickDateOfBirth();
+}
+
+QCoro::Task<void> PatientForm::runPickDateOfBirth()
+{
+    QPointer<PatientForm> self(this);
+    const std::optional<QDate> picked = co_await AppServices::instance()->dialogs()->pickDate(
+        QDate(1900, 1, 1), Clock::now().date(), pickerStartDate());
+    if (self && picked)
+        self->setDateOfBirth(*picked);
+}
+
+bool PatientForm::validate()
+{
+    _fullNameError = Validators::required(_fullName, u"Full name"_s).value_or(QString());
+    _mobileError = Validators::required(_mobile, u"Mobile number"_s).value_or(QString());
+    Q_EMIT errorsChanged();
+    return _fullNameError.isEmpty() && _mobileError.isEmpty();
+}
+
+Patient PatientForm::buildPatient(const QString &id, const QString &patientNumber, const DateTime &createdAt,
+    const DateTime &updatedAt) const
+{
+    bool isNumber = false;
+    const qint64 age = _ageText.trimmed().toLongLong(&isNumber);
+    return Patient({ .id = id,
+        .patientNumber = patientNumber,
+        .fullName = _fullName.trimmed(),
+        .mobile = _mobile.trimmed(),
+        .cnic = presentUnlessEmpty(_cnic),
+        .dateOfBirth = _dateOfBirth ? std::optional<DateTime>(DateTime::localMidnight(*_dateOfBirth))
+                                    : std::nullopt,
+        .age = isNumber ? std::optional<qint64>(age) : std::nullopt,
+        .gender = choiceOrNone(_gender),
+        .bloodGroup = choiceOrNone(_bloodGroup),
+        .address = _address.trimmed(),
+        .allergies = _allergies.trimmed(),
+        .emergencyContact = _emergencyContact.trimmed(),
+        .notes = _notes.trimmed(),
+        .createdAt = createdAt,
+        .updatedAt = updatedAt });
+}
+
+void PatientForm::fill(const Patient &patient)
+{
+    _fullName = patient.fullName();
+    _mobile = patient.mobile();
+    _cnic = patient.cnic().value_or(QString());
+    _ageText = patient.age() ? QString::number(*patient.age()) : QString();
+    _address = patient.address().value_or(QString());
+    _allergies = patient.allergies().value_or(QString());
+    _emergencyContact = patient.emergencyContact().value_or(QString());
+    _notes = patient.notes().value_or(QString());
+    _gender = knownChoice(patient.gender(), genderChoices());
+    _bloodGroup = knownChoice(patient.bloodGroup(), bloodGroupChoices());
+    _dateOfBirth = patient.dateOfBirth() ? std::optional<QDate>(patient.dateOfBirth()->date()) : std::nullopt;
+    Q_EMIT fieldsChanged();
+}
+
+void PatientForm::clear()
+{
+    fill(Patient());
+    _fullNameError.clear();
+    _mobileError.clear();
+    Q_EMIT errorsChanged();
+}
+
+} // namespace tovira

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace tovira {
+
+
+/// How the patient pages move between routes, through the application's router.
+namespace PatientScreenNavigation {
+
+/// Puts the route's page in place of the current one; with no page below, the stack becomes
+/// that page alone.
+void replaceWith(const QString &path, const QVariant &extra);
+/// Opens the route's page on top of the current one.
+void open(const QString &path, const QVariant &extra = QVariant());
+/// Back one page, or to the fallback route when nothing lies below.
+void backOr(const QString &fallbackRoute);
+
+} // namespace PatientScreenNavigation
+
+} // namespace tovira

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "features/patients/providers/patient_list_models.h"
+#include "platform/providers/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace tovira {
+
+/// The search page's side: the typed text reaches the search query 400 ms after the last
+/// change, and the matching patients come back as a list.
+class PatientSearchView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::PatientListModel *results READ results CONSTANT)
+    /// The field's text as typed.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    /// The message of an empty result: "No patients found." while the text holds more than
+    /// spaces, else "No patients registered yet.".
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY textChanged)
+    /// Whether an empty result offers "Register Patient".
+    Q_PROPERTY(bool offersRegistration READ offersRegistration NOTIFY textChanged)
+
+public:
+    static constexpr int debounceMs = 400;
+
+    explicit PatientSearchView(QObject *parent = nullptr);
+
+    [[nodiscard]] QObject *container() const { return _container; }
+    void setContainer(QObject *container);
+    [[nodiscard]] PatientListModel *results() { return &_results; }
+    [[nodiscard]] const QString &text() const { return _text; }
+    /// A change of the field: (re)starts the wait before the text is searched for.
+    void setText(const QString &text);
+    [[nodiscard]] QString emptyMessage() const;
+    [[nodiscard]] bool offersRegistration() const { return _text.trimmed().isEmpty(); }
+
+    /// The clear button: empties the search at once.
+    Q_INVOKABLE void clear();
+    /// Opens the profile of the listed patient at that row.
+    Q_INVOKABLE void openPatient(int row) const;
+    Q_INVOKABLE static void openRegistration();
+    Q_INVOKABLE static void back();
+
+    /// The circle's letter: the name's first character in upper case, "?" for no name.
+    Q_INVOKABLE static QString initialOf(const QString &fullName);
+    /// Number • mobile, then " • <age> yrs" and " • <gender>" when present.
+    Q_INVOKABLE static QString subtitleOf(
+        const QString &patientNumber, const QString &mobile, const QVariant &age, const QString &gender);
+
+Q_SIGNALS:
+    void containerChanged();
+    void textChanged();
+
+private:
+    void _search(const QString &text);
+
+    QPointer<ProviderContainer> _container;
+    PatientListModel _results;
+    QTimer _debounce;
+    QString _text;
+    QString _pending;
+};
+
+} // namespace tovira

@@ -1,0 +1,121 @@
+#include "features/patients/screens/registration_form.h"
+
+#include "features/patients/providers/patient_providers.h"
+#include "features/patients/screens/patient_screen_navigation.h"
+#include "main/app_services.h"
+
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+RegistrationForm::RegistrationForm(QObject *parent)
+    : PatientForm(parent)
+{
+}
+
+void RegistrationForm::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _subscription.close();
+    _container = typed;
+    _hadPatient = false;
+    if (typed) {
+        // The holder outlives the page: a new visit starts without an earlier outcome.
+        typed->read(patientRegistrationProvider)->reset();
+        _subscription = typed->listenState(patientRegistrationProvider, [this](const PatientRegistrationState &state) {
+            const bool hasPatient = state.patient.has_value();
+            const bool newlySaved = hasPatient && !_hadPatient;
+            _hadPatient = hasPatient;
+            Q_EMIT stateChanged();
+            if (newlySaved)
+                Q_EMIT saved();
+        });
+    }
+    Q_EMIT containerChanged();
+    Q_EMIT stateChanged();
+}
+
+PatientRegistrationNotifier *RegistrationForm::_holder() const
+{
+    return _container && _container->exists(patientRegistrationProvider)
+        ? _container->read(patientRegistrationProvider).get()
+        : nullptr;
+}
+
+bool RegistrationForm::busy() const
+{
+    const auto *holder = _holder();
+    return holder && holder->isLoading();
+}
+
+QString RegistrationForm::errorText() const
+{
+    const auto *holder = _holder();
+    return holder ? holder->errorText() : QString();
+}
+
+QVariant RegistrationForm::savedPatient() const
+{
+    const auto *holder = _holder();
+    return holder && holder->state().patient ? QVariant::fromValue(*holder->state().patient) : QVariant();
+}
+
+bool RegistrationForm::submit()
+{
+    if (!validate() || busy())
+        return false;
+    auto *holder = _holder();
+    if (!holder)
+        return false;
+    const DateTime now = DateTime::now();
+    holder->registerPatient(buildPatient(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(), now, now));
+    return true;
+}
+
+void RegistrationForm::_leaveFor(const QString &path, bool replaceStack)
+{
+    const QVariant patient = savedPatient();
+    if (_container)
+        _container->invalidate(dashboardStatsProvider);
+    if (replaceStack)
+        AppServices::instance()->go(path);
+    else
+        PatientScreenNavigation::replaceWith(path, patient);
+}
+
+void RegistrationForm::startVisit()
+{
+    const auto *holder = _holder();
+    if (holder && holder->state().patient)
+        _leaveFor(u"/patients/"_s + holder->state().patient->id() + u"/new-visit"_s, false);
+}
+
+void RegistrationForm::editDetails()
+{
+    const auto *holder = _holder();
+    if (holder && holder->state().patient)
+        _leaveFor(u"/patients/"_s + holder->state().patient->id() + u"/edit"_s, false);
+}
+
+void RegistrationForm::registerAnother()
+{
+    clear();
+    if (auto *holder = _holder())
+        holder->reset();
+}
+
+void RegistrationForm::goToDashboard()
+{
+    _leaveFor(u"/dashboard"_s, true);
+}
+
+void RegistrationForm::back()
+{
+    PatientScreenNavigation::backOr(u"/dashboard"_s);
+}
+
+} // namespace tovira
