@@ -163,12 +163,13 @@ TEST_F(EndToEnd, SignUpLandsOnTheDashboardThenSignOut)
     ASSERT_NE(waitFor("sidebar"), nullptr) << "the dashboard sits in the frame";
     ASSERT_NE(waitFor("statusSession"), nullptr);
     EXPECT_EQ(item("statusSession")->property("text").toString(), u"Active Session: Sara Khan"_s);
-    EXPECT_NE(item("placeholderTitle"), nullptr);
+    EXPECT_NE(waitFor("dashboardScreen"), nullptr);
     shot(u"03-dashboard"_s);
 
     click(item("sidebarEntry:/patients/search"));
     EXPECT_TRUE(waitForLocation(u"/patients/search"_s));
-    shot(u"04-search-placeholder"_s);
+    EXPECT_NE(waitFor("searchScreen"), nullptr);
+    shot(u"04-search"_s);
 
     AppServices::instance()->auth()->metaObject()->invokeMethod(
         AppServices::instance()->auth(), "signOut", Q_ARG(bool, true));
