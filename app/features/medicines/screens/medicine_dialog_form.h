@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/medicines/screens/record_dialog_form.h"
+#include "core/theme/record_dialog_form.h"
 #include "models/medicine.h"
 
 #include <QObject>

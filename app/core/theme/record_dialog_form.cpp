@@ -1,4 +1,4 @@
-#include "features/medicines/screens/record_dialog_form.h"
+#include "core/theme/record_dialog_form.h"
 
 #include "core/theme/snack_bar_queue.h"
 #include "features/patients/providers/action_notifier.h"
