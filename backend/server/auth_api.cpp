@@ -51,6 +51,9 @@ QJsonObject parseBody(const HttpRequestView &request)
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw AuthError(400, u"bad_json"_s, u"Could not parse request body as JSON"_s);
+    // Database text holds no zero character: a password or e-mail address would be cut short at it.
+    if (jsonHoldsZero(request.body))
+        throw AuthError(400, u"validation_failed"_s, u"unsupported Unicode escape sequence"_s);
     return document.object();
 }
 

@@ -1,5 +1,6 @@
 #include "http_exchange.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace tovira::standin {
@@ -32,6 +33,38 @@ QByteArray HttpRequestView::bearer() const
     if (value.size() < 7 || value.left(7).compare("Bearer ", Qt::CaseInsensitive) != 0)
         return {};
     return value.mid(7).trimmed();
+}
+
+namespace {
+
+bool holdsZero(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString().contains(QChar(0));
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(
+            array.begin(), array.end(), [](const QJsonValue &item) { return holdsZero(item); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.key().contains(QChar(0)) || holdsZero(it.value()))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool jsonHoldsZero(const QByteArray &json)
+{
+    // Only an escape can put one into valid JSON; most bodies need no second parse.
+    if (!json.contains("\\u0000"))
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    return document.isArray() ? holdsZero(document.array()) : holdsZero(document.object());
 }
 
 HttpReply HttpReply::json(int status, const QByteArray &body)

@@ -25,6 +25,20 @@ struct HttpRequestView
     [[nodiscard]] QByteArray bearer() const;
 };
 
+/// Whether any text or key of the JSON document holds a zero character, which database text
+/// cannot hold (libpq would cut the text short at it).
+[[nodiscard]] bool jsonHoldsZero(const QByteArray &json);
+
+/// How long and how large one request may be; see backend/README.md.
+struct HttpLimits
+{
+    qint64 maxHeadBytes = 1024 * 1024;
+    // Seconds.
+    int idleTimeout = 30; ///< between requests, before any byte of the next one
+    int headTimeout = 30; ///< from the first byte of a request to the end of its head
+    int bodyTimeout = 30; ///< without any byte of the body arriving
+};
+
 /// One answer: status, headers and body.
 struct HttpReply
 {

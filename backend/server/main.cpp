@@ -1,4 +1,5 @@
 #include "standin_server.h"
+#include "worker_pool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,7 +61,9 @@ int main(int argc, char **argv)
     const QCommandLineOption maxRows(u"max-rows"_s, u"Most rows one answer carries."_s, u"n"_s, u"1000"_s);
     const QCommandLineOption testControl(u"test-control"_s, u"Enable the test control interface."_s);
     const QCommandLineOption freePort(u"free-port"_s, u"Print a free loopback port and exit."_s);
-    parser.addOptions({ database, envFile, port, maxRows, testControl, freePort });
+    const QCommandLineOption workers(
+        u"workers"_s, u"Requests served at once, each with a database connection."_s, u"n"_s, u"8"_s);
+    parser.addOptions({ database, envFile, port, maxRows, testControl, freePort, workers });
     parser.process(application);
 
     if (parser.isSet(freePort))
@@ -90,7 +93,8 @@ int main(int argc, char **argv)
     const QByteArray controlToken = parser.isSet(testControl) ? randomSecret(24) : QByteArray();
 
     ServiceContext context { db, catalog, jwt, settings };
-    StandinServer server(context, parser.isSet(testControl), controlToken);
+    WorkerPool pool(parser.value(database).toUtf8(), std::clamp(parser.value(workers).toInt(), 1, 64));
+    StandinServer server(context, pool, parser.isSet(testControl), controlToken);
     const quint16 requested = static_cast<quint16>(parser.value(port).toUInt());
     const quint16 bound = server.listen(QHostAddress::LocalHost, requested);
     if (bound == 0) {

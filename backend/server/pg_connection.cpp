@@ -50,7 +50,7 @@ void PgConnection::ensureOpen()
         _conn = nullptr;
         throw error;
     }
-    // One connection serves every request, so no statement may hold it for long.
+    // A statement holds one of a few connections: none may hold it for long.
     PQclear(PQexec(_conn, "set time zone 'UTC'; set statement_timeout = '15s'"));
 }
 

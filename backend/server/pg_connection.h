@@ -35,7 +35,8 @@ private:
     QList<QList<std::optional<QByteArray>>> _cells;
 };
 
-/// A single blocking libpq connection; every statement binds its values as parameters.
+/// One blocking libpq connection, used by one thread at a time; every statement binds its
+/// values as parameters.
 class PgConnection
 {
 public:

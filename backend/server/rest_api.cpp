@@ -30,6 +30,13 @@ RestError singleObjectError(int rows)
         u"The result contains %1 rows"_s.arg(rows));
 }
 
+// The safe-update guard of the hosted service: a write without a filter would reach every row
+// of the clinic.
+RestError unfilteredWrite(const char *statement)
+{
+    return RestError(400, u"21000"_s, u"%1 requires a WHERE clause"_s.arg(QLatin1StringView(statement)));
+}
+
 RestError invalidBody()
 {
     return RestError(400, u"PGRST102"_s, u"Empty or invalid json"_s);
@@ -176,6 +183,15 @@ HttpReply RestApi::handle(
     const HttpRequestView &request, const QString &subPath, const QByteArray &role, const QJsonObject &claims)
 {
     try {
+        // Database text holds no zero character; libpq would end the value at it, so that a
+        // filter or a value would silently mean its prefix.
+        for (const auto &[key, value] : request.query) {
+            if (key.contains(QChar(0)) || value.contains(QChar(0)))
+                throw RestError(400, u"22021"_s, u"invalid byte sequence for encoding \"UTF8\": 0x00"_s);
+        }
+        if (jsonHoldsZero(request.body))
+            throw RestError(400, u"22P05"_s, u"unsupported Unicode escape sequence"_s,
+                u"\\u0000 cannot be converted to text."_s);
         if (subPath.startsWith(u"rpc/"_s)) {
             if (request.method != "POST")
                 throw RestError(405, u"PGRST117"_s,
@@ -192,6 +208,8 @@ HttpReply RestApi::handle(
             return insert(*table, request, role, claims);
         if (request.method == "PATCH")
             return update(*table, request, role, claims);
+        if (request.method == "DELETE" && !RestQuery::parse(*table, request).hasFilters())
+            throw unfilteredWrite("DELETE");
         throw RestError(
             405, u"PGRST117"_s, u"Unsupported HTTP method: %1"_s.arg(QString::fromUtf8(request.method)));
     } catch (const RestError &error) {
@@ -320,6 +338,8 @@ HttpReply RestApi::update(const SchemaCatalog::Table &table, const HttpRequestVi
     const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         throw invalidBody();
+    if (!query.hasFilters())
+        throw unfilteredWrite("UPDATE");
     const auto columns = bodyColumns(table, QJsonArray { document.object() }, request);
     const bool object = wantsObject(request);
     if (columns.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,6 +16,9 @@ namespace {
 
 const QSet<QString> kReservedKeys
     = { u"select"_s, u"order"_s, u"limit"_s, u"offset"_s, u"on_conflict"_s, u"columns"_s, u"apikey"_s };
+// More filters than any client sends; past it the statement would run out of parameters.
+constexpr qsizetype kMaxFilters = 1000;
+
 const QSet<QString> kCasts = { u"text"_s, u"numeric"_s, u"integer"_s, u"bigint"_s, u"boolean"_s, u"date"_s,
     u"json"_s, u"jsonb"_s, u"uuid"_s };
 
@@ -151,6 +155,8 @@ RestQuery RestQuery::parse(const SchemaCatalog::Table &table, const HttpRequestV
                 throw parseError(u"failed to parse filter (%1)"_s.arg(value));
         }
         q._filters.append(filter);
+        if (q._filters.size() > kMaxFilters)
+            throw parseError(u"too many filters"_s, u"at most %1 filters are allowed"_s.arg(kMaxFilters));
     }
 
     if (const auto order = request.queryValue(u"order"_s)) {
@@ -192,12 +198,20 @@ RestQuery RestQuery::parse(const SchemaCatalog::Table &table, const HttpRequestV
         static const QRegularExpression rangePattern(uR"(^(\d+)-(\d*)$)"_s);
         const auto match = rangePattern.match(QString::fromLatin1(range));
         if (match.hasMatch()) {
-            q._offset = match.captured(1).toLongLong();
+            // Bounds past what a row position can be (20 digits, say) cannot be read.
+            const auto unreadable
+                = [] { return RestError(416, u"PGRST103"_s, u"Requested range not satisfiable"_s); };
+            bool ok = false;
+            q._offset = match.captured(1).toLongLong(&ok);
+            if (!ok)
+                throw unreadable();
             if (!match.captured(2).isEmpty()) {
-                const qint64 last = match.captured(2).toLongLong();
-                if (last < q._offset)
-                    throw RestError(416, u"PGRST103"_s, u"Requested range not satisfiable"_s);
-                q._limit = last - q._offset + 1;
+                const qint64 last = match.captured(2).toLongLong(&ok);
+                if (!ok || last < q._offset)
+                    throw unreadable();
+                // The whole span may not fit (0 to the largest position): the row limit caps it anyway.
+                q._limit = last - q._offset < std::numeric_limits<qint64>::max() ? last - q._offset + 1
+                                                                                 : last - q._offset;
             }
         }
     }

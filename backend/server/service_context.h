@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http_exchange.h"
 #include "jwt.h"
 #include "pg_connection.h"
 #include "schema_catalog.h"
@@ -25,6 +26,7 @@ struct ServerSettings
     QHash<QString, int> maxRowsByUser;
     QHash<QString, int> refreshReuseIntervalByUser;
     QHash<QString, int> accessTokenLifetimeByUser;
+    HttpLimits http;
     QString baseUrl; ///< e.g. "http://supabase.localhost:PORT", known once listening
 
     [[nodiscard]] int maxRowsFor(const QString &user) const { return maxRowsByUser.value(user, maxRows); }

@@ -1,41 +1,60 @@
 #pragma once
 
-#include "auth_api.h"
-#include "rest_api.h"
+#include "http_connection.h"
 #include "service_context.h"
-#include "storage_api.h"
 #include "test_control.h"
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+
+class QTcpServer;
 
 namespace tovira::standin {
 
-/// Takes every request in one place: the key check of the gateway, then the auth, REST,
-/// storage or control service; answers are written at once or, for faults, cut short.
-class StandinServer : public QAbstractHttpServer
+class WorkerPool;
+
+/// Takes every request in one place. From the head alone it settles what needs no body (the
+/// gateway's key check, the caller's token, the size limits); complete requests go to the
+/// auth, REST or storage service on a worker with a database connection of its own, so a slow
+/// request delays only itself. The test control interface is served on the event loop.
+class StandinServer : public QObject, public HttpHandler
 {
     Q_OBJECT
 
 public:
-    StandinServer(
-        ServiceContext context, bool testControl, QByteArray controlToken, QObject *parent = nullptr);
+    /// `context.db` serves the control interface only; services use the workers' connections.
+    StandinServer(ServiceContext context, WorkerPool &workers, bool testControl, QByteArray controlToken,
+        QObject *parent = nullptr);
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    /// Listens on `address`; answers the port bound, 0 on failure.
+    quint16 listen(const QHostAddress &address, quint16 port);
+
+    [[nodiscard]] const HttpLimits &limits() const override { return _context.settings.http; }
+    Admission admit(const HttpRequestView &head) override;
+    void handle(HttpConnection *connection, const HttpRequestView &request) override;
+
+    /// The largest bodies taken: an object upload, and every other request.
+    static constexpr qint64 kObjectBodyLimit = 25 * 1024 * 1024;
+    static constexpr qint64 kRequestBodyLimit = 4 * 1024 * 1024;
 
 private:
-    HttpReply dispatch(const HttpRequestView &request);
+    /// Runs one request against `context` (on a worker).
+    static HttpReply dispatch(ServiceContext context, const HttpRequestView &request);
     /// The gateway: a missing or foreign key is refused before any service sees the request.
-    std::optional<HttpReply> checkApiKey(const HttpRequestView &request, QJsonObject &keyClaims);
-    HttpReply rest(const HttpRequestView &request, const QJsonObject &keyClaims);
+    static std::optional<HttpReply> checkApiKey(
+        const Jwt &jwt, const HttpRequestView &request, QJsonObject &keyClaims);
+    /// The REST caller's role and claims from the user token or the key, or the refusal.
+    static std::optional<HttpReply> restCaller(
+        const Jwt &jwt, const HttpRequestView &request, QJsonObject &claims);
+    void runOnWorker(HttpConnection *connection, const HttpRequestView &request,
+        std::function<void(HttpConnection *, const HttpReply &)> deliver);
 
     ServiceContext _context;
-    AuthApi _auth;
-    RestApi _rest;
-    StorageApi _storage;
+    WorkerPool &_workers;
     TestControl _control;
+    QList<QTcpServer *> _listeners;
 };
 
 } // namespace tovira::standin

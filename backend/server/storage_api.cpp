@@ -10,6 +10,8 @@ namespace tovira::standin {
 
 namespace {
 
+constexpr qint64 kMaxSignedLifetime = 7 * 24 * 3600;
+
 struct StorageError : std::exception
 {
     QString statusCode;
@@ -29,6 +31,67 @@ struct StorageError : std::exception
 StorageError notFound()
 {
     return StorageError(u"404"_s, u"not_found"_s, u"Object not found"_s, u"NoSuchKey"_s);
+}
+
+HttpReply storageErrorReply(const StorageError &error, int httpStatus = 400)
+{
+    QJsonObject body { { u"statusCode"_s, error.statusCode }, { u"error"_s, error.error },
+        { u"message"_s, error.message } };
+    if (!error.code.isEmpty())
+        body.insert(u"code"_s, error.code);
+    return HttpReply::json(error.statusCode == u"500"_s ? 500 : httpStatus, body);
+}
+
+// One object route: object/sign/<bucket>/<name>, object/authenticated/<bucket>/<name> or
+// object/<bucket>/<name>.
+struct ObjectRoute
+{
+    enum class Kind { Plain, Sign, Authenticated } kind = Kind::Plain;
+    QString bucket;
+    QString name;
+};
+
+ObjectRoute parseRoute(const QString &subPath)
+{
+    if (!subPath.startsWith(u"object/"_s))
+        throw StorageError(u"404"_s, u"not_found"_s, u"Route not found"_s);
+    ObjectRoute route;
+    QString rest = subPath.mid(7);
+    if (rest.startsWith(u"sign/"_s)) {
+        route.kind = ObjectRoute::Kind::Sign;
+        rest = rest.mid(5);
+    } else if (rest.startsWith(u"authenticated/"_s)) {
+        route.kind = ObjectRoute::Kind::Authenticated;
+        rest = rest.mid(14);
+    }
+    const qsizetype slash = rest.indexOf(u'/');
+    route.bucket = slash < 0 ? rest : rest.left(slash);
+    route.name = slash < 0 ? QString() : rest.mid(slash + 1);
+    // Names are database text, which holds no zero character: one would cut the name short.
+    if (route.bucket.contains(QChar(0)))
+        throw StorageError(
+            u"400"_s, u"InvalidBucketName"_s, u"The bucket name is invalid"_s, u"InvalidBucketName"_s);
+    if (route.bucket.isEmpty() || route.name.isEmpty() || route.name.contains(u"//"_s)
+        || route.name.startsWith(u'/') || route.name.contains(QChar(0)))
+        throw StorageError(u"400"_s, u"InvalidKey"_s,
+            u"Invalid key: %1"_s.arg(QString(route.name).remove(QChar(0))), u"InvalidKey"_s);
+    return route;
+}
+
+// Claims of the caller's token, or the storage's refusal.
+QJsonObject callerClaimsOf(const HttpRequestView &request, const Jwt &jwt)
+{
+    const QByteArray token = request.bearer();
+    if (token.isEmpty())
+        throw StorageError(
+            u"403"_s, u"Unauthorized"_s, u"headers must have required property 'authorization'"_s);
+    const Jwt::Verified verified = jwt.verify(token);
+    if (verified.problem != Jwt::Problem::None)
+        throw StorageError(u"403"_s, u"Unauthorized"_s, verified.text, u"InvalidJWT"_s);
+    if (verified.claims.value(u"role"_s).toString() != u"authenticated"_s)
+        throw StorageError(
+            u"403"_s, u"Unauthorized"_s, u"new row violates row-level security policy"_s, u"AccessDenied"_s);
+    return verified.claims;
 }
 
 struct FilePart
@@ -92,23 +155,11 @@ StorageApi::StorageApi(ServiceContext context)
 HttpReply StorageApi::handle(const HttpRequestView &request, const QString &subPath)
 {
     try {
-        // object/sign/<bucket>/<name>, object/authenticated/<bucket>/<name>, object/<bucket>/<name>
-        if (!subPath.startsWith(u"object/"_s))
-            throw StorageError(u"404"_s, u"not_found"_s, u"Route not found"_s);
-        QString rest = subPath.mid(7);
-        enum class Kind { Plain, Sign, Authenticated } kind = Kind::Plain;
-        if (rest.startsWith(u"sign/"_s)) {
-            kind = Kind::Sign;
-            rest = rest.mid(5);
-        } else if (rest.startsWith(u"authenticated/"_s)) {
-            kind = Kind::Authenticated;
-            rest = rest.mid(14);
-        }
-        const qsizetype slash = rest.indexOf(u'/');
-        const QString bucket = slash < 0 ? rest : rest.left(slash);
-        const QString name = slash < 0 ? QString() : rest.mid(slash + 1);
-        if (bucket.isEmpty() || name.isEmpty() || name.contains(u"//"_s) || name.startsWith(u'/'))
-            throw StorageError(u"400"_s, u"InvalidKey"_s, u"Invalid key: %1"_s.arg(name), u"InvalidKey"_s);
+        const ObjectRoute route = parseRoute(subPath);
+        using Kind = ObjectRoute::Kind;
+        const Kind kind = route.kind;
+        const QString &bucket = route.bucket;
+        const QString &name = route.name;
         if (kind == Kind::Sign && request.method == "POST")
             return sign(request, bucket, name);
         if (kind == Kind::Sign && request.method == "GET")
@@ -119,11 +170,7 @@ HttpReply StorageApi::handle(const HttpRequestView &request, const QString &subP
             return upload(request, bucket, name, request.method == "PUT");
         throw StorageError(u"404"_s, u"not_found"_s, u"Route not found"_s);
     } catch (const StorageError &error) {
-        QJsonObject body { { u"statusCode"_s, error.statusCode }, { u"error"_s, error.error },
-            { u"message"_s, error.message } };
-        if (!error.code.isEmpty())
-            body.insert(u"code"_s, error.code);
-        return HttpReply::json(error.statusCode == u"500"_s ? 500 : 400, body);
+        return storageErrorReply(error);
     } catch (const PgError &error) {
         if (error.sqlState == u"42501"_s)
             return HttpReply::json(400,
@@ -143,17 +190,33 @@ HttpReply StorageApi::handle(const HttpRequestView &request, const QString &subP
 
 QJsonObject StorageApi::callerClaims(const HttpRequestView &request)
 {
-    const QByteArray token = request.bearer();
-    if (token.isEmpty())
-        throw StorageError(
-            u"403"_s, u"Unauthorized"_s, u"headers must have required property 'authorization'"_s);
-    const Jwt::Verified verified = _context.jwt.verify(token);
-    if (verified.problem != Jwt::Problem::None)
-        throw StorageError(u"403"_s, u"Unauthorized"_s, verified.text, u"InvalidJWT"_s);
-    if (verified.claims.value(u"role"_s).toString() != u"authenticated"_s)
-        throw StorageError(
-            u"403"_s, u"Unauthorized"_s, u"new row violates row-level security policy"_s, u"AccessDenied"_s);
-    return verified.claims;
+    return callerClaimsOf(request, _context.jwt);
+}
+
+bool StorageApi::isUpload(const HttpRequestView &head)
+{
+    return (head.method == "POST" || head.method == "PUT") && head.path.startsWith(u"/storage/v1/object/"_s)
+        && !head.path.startsWith(u"/storage/v1/object/sign/"_s);
+}
+
+HttpReply StorageApi::tooLargeReply()
+{
+    return storageErrorReply(StorageError(u"413"_s, u"Payload too large"_s,
+                                 u"The object exceeded the maximum allowed size"_s, u"EntityTooLarge"_s),
+        413);
+}
+
+std::optional<HttpReply> StorageApi::admit(const HttpRequestView &head, const Jwt &jwt)
+{
+    try {
+        const ObjectRoute route = parseRoute(head.path.mid(12));
+        // A signed address stands in for the token; every other route needs one.
+        if (!(route.kind == ObjectRoute::Kind::Sign && head.method == "GET"))
+            (void)callerClaimsOf(head, jwt);
+    } catch (const StorageError &error) {
+        return storageErrorReply(error);
+    }
+    return std::nullopt;
 }
 
 bool StorageApi::bucketExists(const QString &bucket)
@@ -238,10 +301,14 @@ HttpReply StorageApi::sign(const HttpRequestView &request, const QString &bucket
     const QJsonObject claims = callerClaims(request);
     const QJsonDocument body = QJsonDocument::fromJson(request.body);
     const QJsonValue expiresIn = body.object().value(u"expiresIn"_s);
-    if (!body.isObject() || !expiresIn.isDouble() || expiresIn.toDouble() < 1
+    if (!body.isObject() || !expiresIn.isDouble() || expiresIn.toDouble() < 1 || expiresIn.toDouble() > 1e15
         || expiresIn.toDouble() != static_cast<double>(static_cast<qint64>(expiresIn.toDouble())))
         throw StorageError(
             u"400"_s, u"InvalidRequest"_s, u"body/expiresIn must be an integer of at least 1"_s);
+    // An address is a bearer credential to a patient's file: it may not outlive a week.
+    if (expiresIn.toDouble() > kMaxSignedLifetime)
+        throw StorageError(u"400"_s, u"InvalidRequest"_s,
+            u"body/expiresIn must be at most %1 seconds (one week)"_s.arg(kMaxSignedLifetime));
     bool visible = false;
     runAsCaller(_context.db, "authenticated", claims, [&] {
         visible = _context.db

@@ -14,6 +14,13 @@ public:
 
     HttpReply handle(const HttpRequestView &request, const QString &subPath);
 
+    /// From the head alone, before any body is read: the refusal of a caller without a valid
+    /// token (a signed download needs none) or of a bad bucket or object name.
+    static std::optional<HttpReply> admit(const HttpRequestView &head, const Jwt &jwt);
+    /// Whether the request sends an object, which may be larger than other bodies.
+    static bool isUpload(const HttpRequestView &head);
+    static HttpReply tooLargeReply();
+
 private:
     HttpReply upload(
         const HttpRequestView &request, const QString &bucket, const QString &name, bool replace);

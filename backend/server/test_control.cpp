@@ -44,12 +44,19 @@ std::optional<TestControl::Fault> TestControl::takeFault(const HttpRequestView &
     return std::nullopt;
 }
 
-HttpReply TestControl::handle(const HttpRequestView &request, const QString &subPath)
+std::optional<HttpReply> TestControl::refusal(const HttpRequestView &request) const
 {
     if (!_enabled)
         return controlError(404, u"Not Found"_s);
     if (_token.isEmpty() || !equalInConstantTime(request.header("X-Standin-Control"), _token))
         return controlError(401, u"control token missing or wrong"_s);
+    return std::nullopt;
+}
+
+HttpReply TestControl::handle(const HttpRequestView &request, const QString &subPath)
+{
+    if (auto refused = refusal(request))
+        return *refused;
     QJsonObject body;
     if (!request.body.trimmed().isEmpty()) {
         QJsonParseError error {};
@@ -98,6 +105,9 @@ HttpReply TestControl::updateSettings(const QJsonObject &body)
         { u"max_rows"_s, 1, &s.maxRows, &s.maxRowsByUser },
         { u"access_token_lifetime"_s, 1, &s.accessTokenLifetime, &s.accessTokenLifetimeByUser },
         { u"refresh_reuse_interval"_s, 0, &s.refreshReuseInterval, &s.refreshReuseIntervalByUser },
+        { u"idle_timeout"_s, 1, &s.http.idleTimeout, nullptr },
+        { u"header_timeout"_s, 1, &s.http.headTimeout, nullptr },
+        { u"body_timeout"_s, 1, &s.http.bodyTimeout, nullptr },
     };
     for (const auto &k : known) {
         const QJsonValue value = body.value(k.key);

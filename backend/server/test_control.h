@@ -32,6 +32,8 @@ public:
     [[nodiscard]] bool enabled() const { return _enabled; }
     /// The fault that applies to this request, if any; counts it down.
     std::optional<Fault> takeFault(const HttpRequestView &request);
+    /// Without the interface enabled or without the right token: the refusal (from the head).
+    [[nodiscard]] std::optional<HttpReply> refusal(const HttpRequestView &request) const;
     HttpReply handle(const HttpRequestView &request, const QString &subPath);
 
 private:
