@@ -1,8 +1,11 @@
 #include "standin_client.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -140,6 +143,43 @@ QString StandinClient::inviteCode(const Account &account)
     const Reply reply = rest("GET", u"/rest/v1/clinics?select=invite_code&id=eq."_s + account.clinicId, {},
         &account, { { "Accept", "application/vnd.pgrst.object+json" } });
     return reply.object().value(u"invite_code"_s).toString();
+}
+
+} // namespace tovira::test
+
+namespace tovira::test {
+
+quint16 StandinClient::port() const
+{
+    return static_cast<quint16>(QUrl(_standIn.url).port());
+}
+
+StandinClient::RawExchange StandinClient::raw(const QByteArray &bytes, int timeoutMs) const
+{
+    RawExchange out;
+    QElapsedTimer clock;
+    clock.start();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    if (!socket.waitForConnected(timeoutMs))
+        return out;
+    socket.write(bytes);
+    socket.flush();
+    while (clock.elapsed() < timeoutMs) {
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            out.closed = true;
+            break;
+        }
+        if (socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, timeoutMs - clock.elapsed()))))
+            out.received += socket.readAll();
+        else if (socket.state() != QAbstractSocket::ConnectedState)
+            out.closed = true;
+        if (out.closed)
+            break;
+    }
+    out.received += socket.readAll();
+    out.elapsedMs = clock.elapsed();
+    return out;
 }
 
 } // namespace tovira::test

@@ -63,6 +63,18 @@ public:
     /// The invite code of the account's clinic.
     QString inviteCode(const Account &account);
 
+    /// What came back for `bytes` sent as they are over a new connection, read until the server
+    /// closed it or `timeoutMs` passed.
+    struct RawExchange
+    {
+        QByteArray received;
+        bool closed = false;
+        qint64 elapsedMs = 0;
+    };
+    RawExchange raw(const QByteArray &bytes, int timeoutMs = 5000) const;
+    /// The stand-in's loopback port.
+    [[nodiscard]] quint16 port() const;
+
     [[nodiscard]] const StandIn &standIn() const { return _standIn; }
     static QString uniqueEmail();
     static QString newId();
