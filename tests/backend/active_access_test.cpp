@@ -7,9 +7,6 @@ using namespace tovira::test;
 
 namespace {
 
-const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=representation" },
-    { "Accept", "application/vnd.pgrst.object+json" } };
-
 class StandinActiveAccess : public StandinClinicTest
 {
 protected:
@@ -19,13 +16,6 @@ protected:
             ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
                 QJsonObject { { u"is_active"_s, active } }, &admin)
             .status;
-    }
-
-    Headers userHeaders(const Account &account) const
-    {
-        return { { "apikey", client->standIn().anonKey.toUtf8() },
-            { "Authorization", "Bearer " + account.accessToken.toUtf8() },
-            { "Content-Type", "application/json" } };
     }
 
     Account member;
@@ -45,7 +35,8 @@ TEST_F(StandinActiveAccess, AnInactiveAccountReachesNothingUntilItIsActiveAgain)
         201);
     const QString object = admin.clinicId + u"/"_s + patient + u"/report.pdf"_s;
     ASSERT_EQ(
-        client->send("POST", u"/storage/v1/object/lab-reports/"_s + object, "pdf", userHeaders(admin)).status,
+        client->send("POST", u"/storage/v1/object/lab-reports/"_s + object, "pdf", client->userHeaders(admin))
+            .status,
         200);
 
     struct Case
@@ -99,20 +90,20 @@ TEST_F(StandinActiveAccess, AnInactiveAccountReachesNothingUntilItIsActiveAgain)
         { "download a lab file",
             [&] {
                 return client->send(
-                    "GET", u"/storage/v1/object/lab-reports/"_s + object, {}, userHeaders(member));
+                    "GET", u"/storage/v1/object/lab-reports/"_s + object, {}, client->userHeaders(member));
             },
             400, -1, 200, -1 },
         { "sign a lab file",
             [&] {
                 return client->send("POST", u"/storage/v1/object/sign/lab-reports/"_s + object,
-                    R"({"expiresIn":60})", userHeaders(member));
+                    R"({"expiresIn":60})", client->userHeaders(member));
             },
             400, -1, 200, -1 },
         { "upload a lab file",
             [&] {
                 return client->send("POST",
                     u"/storage/v1/object/lab-reports/"_s + admin.clinicId + u"/x/y.pdf"_s, "pdf",
-                    userHeaders(member));
+                    client->userHeaders(member));
             },
             400, -1, 200, -1 },
     };

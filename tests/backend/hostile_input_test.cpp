@@ -8,18 +8,9 @@ using namespace tovira::test;
 
 namespace {
 
-const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=representation" },
-    { "Accept", "application/vnd.pgrst.object+json" } };
-
 class StandinHostileInput : public StandinClinicTest
 {
 protected:
-    Headers userHeaders(const Account &account, const QByteArray &contentType = "application/json") const
-    {
-        return { { "apikey", client->standIn().anonKey.toUtf8() },
-            { "Authorization", "Bearer " + account.accessToken.toUtf8() }, { "Content-Type", contentType } };
-    }
-
     Headers anonHeaders() const
     {
         return { { "apikey", client->standIn().anonKey.toUtf8() }, { "Content-Type", "application/json" },
@@ -64,7 +55,7 @@ TEST_F(StandinHostileInput, RefusedRequestsChangeNothingAndOrdinaryOnesStillWork
     const QString object = admin.clinicId + u"/"_s + ayesha + u"/report.pdf"_s;
     ASSERT_EQ(client
                   ->send("POST", u"/storage/v1/object/lab-reports/"_s + object, "original",
-                      userHeaders(admin, "application/pdf"))
+                      client->userHeaders(admin, "application/pdf"))
                   .status,
         200);
     const QByteArray before = patientsOfClinic();
@@ -84,8 +75,8 @@ TEST_F(StandinHostileInput, RefusedRequestsChangeNothingAndOrdinaryOnesStillWork
         int status;
         QString code; ///< the answer's "code", when it has one to check
     };
-    const Headers user = userHeaders(admin);
-    const Headers pdf = userHeaders(admin, "application/pdf");
+    const Headers user = client->userHeaders(admin);
+    const Headers pdf = client->userHeaders(admin, "application/pdf");
     const QString signPath = u"/storage/v1/object/sign/lab-reports/"_s + object;
     const Case cases[] = {
         { "update without a filter", "PATCH", u"/rest/v1/patients"_s, R"({"notes":"x"})", user, 400,
@@ -144,7 +135,7 @@ TEST_F(StandinHostileInput, RefusedRequestsChangeNothingAndOrdinaryOnesStillWork
 
     EXPECT_EQ(patientsOfClinic(), before) << "no refused request changed a patient";
     const Reply original
-        = client->send("GET", u"/storage/v1/object/lab-reports/"_s + object, {}, userHeaders(admin));
+        = client->send("GET", u"/storage/v1/object/lab-reports/"_s + object, {}, client->userHeaders(admin));
     EXPECT_EQ(original.status, 200);
     EXPECT_EQ(original.body, "original") << "no refused upload replaced the object of its prefix";
     const Reply signIn = client->send("POST", u"/auth/v1/token?grant_type=password"_s,

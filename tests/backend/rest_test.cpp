@@ -12,8 +12,6 @@ using namespace tovira::test;
 
 namespace {
 
-const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=representation" },
-    { "Accept", "application/vnd.pgrst.object+json" } };
 const Headers kOneRow { { "Accept", "application/vnd.pgrst.object+json" } };
 
 class StandinRest : public StandinClinicTest

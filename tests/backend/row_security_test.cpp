@@ -7,8 +7,6 @@ using namespace tovira::test;
 
 namespace {
 
-const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=representation" },
-    { "Accept", "application/vnd.pgrst.object+json" } };
 const Headers kUpdateOne { { "Prefer", "return=representation" },
     { "Accept", "application/vnd.pgrst.object+json" } };
 

@@ -183,3 +183,13 @@ StandinClient::RawExchange StandinClient::raw(const QByteArray &bytes, int timeo
 }
 
 } // namespace tovira::test
+
+namespace tovira::test {
+
+Headers StandinClient::userHeaders(const Account &account, const QByteArray &contentType) const
+{
+    return { { "apikey", _standIn.anonKey.toUtf8() },
+        { "Authorization", "Bearer " + account.accessToken.toUtf8() }, { "Content-Type", contentType } };
+}
+
+} // namespace tovira::test

@@ -30,6 +30,10 @@ struct Reply
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
+/// An upsert of one row that answers with the stored row.
+inline const Headers kUpsertOne { { "Prefer", "resolution=merge-duplicates,return=representation" },
+    { "Accept", "application/vnd.pgrst.object+json" } };
+
 /// A signed-in account of a test clinic.
 struct Account
 {
@@ -53,6 +57,9 @@ public:
     /// REST call as the account (or anonymously when `account` is null).
     Reply rest(const QByteArray &method, const QString &pathAndQuery, const QJsonValue &body = {},
         const Account *account = nullptr, const Headers &extra = {});
+    /// The key, the account's token and a content type, for requests sent with `send`.
+    [[nodiscard]] Headers userHeaders(
+        const Account &account, const QByteArray &contentType = "application/json") const;
     Reply control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
 
     /// A fresh user that creates a new clinic; fails the test when sign-up fails.
