@@ -10,6 +10,7 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -29,6 +30,26 @@ void tuneConnection(RawSqliteConnection &raw)
     if (!mode.isEmpty() && mode.first().value(u"journal_mode"_s).toString() == u"wal"_s)
         raw.execute(u"PRAGMA synchronous = NORMAL;"_s);
     raw.execute(u"PRAGMA cache_size = -65536;"_s);
+}
+
+/// The database and every file beside it that holds its pages are readable by their owner only.
+/// A missing database file is made empty first, as the engine gives the log and shared-memory
+/// files the mode of the database file. The conversion's plaintext backup is a full copy too.
+void restrictDatabaseFilesToOwner(const QString &databasePath)
+{
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(databasePath)) {
+        QFile created(databasePath);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            created.setPermissions(ownerOnly);
+    }
+    QStringList suffixes = DatabaseEncryptionService::sideFileSuffixes;
+    suffixes << QString() << DatabaseEncryptionService::plaintextBackupSuffix;
+    for (const QString &suffix : suffixes) {
+        QFile file(databasePath + suffix);
+        if (file.exists() && !file.setPermissions(ownerOnly))
+            qCWarning(lcLocalDbSql) << "Could not make" << file.fileName() << "private to its owner";
+    }
 }
 
 } // namespace
@@ -161,6 +182,7 @@ void AppDatabase::openNative()
     }
     sqlite3 *handle = nullptr;
     try {
+        restrictDatabaseFilesToOwner(_opened.databasePath);
         // Closed on every failure; handed to the query layer once it works.
         RawSqliteConnection raw = RawSqliteConnection::open(_opened.databasePath);
         DatabaseEncryptionService::configureRawDatabase(raw.handle(), _opened.key);

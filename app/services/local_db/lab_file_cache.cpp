@@ -4,6 +4,7 @@
 #include "services/local_db/platform/file_operations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +20,16 @@ bool isPlainComponent(const QString &name)
         && !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
+// Picked files wait here unencrypted until they are uploaded: only their owner may reach them.
+void restrictToOwner(const QString &path, bool folder)
+{
+    auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (folder)
+        permissions |= QFileDevice::ExeOwner;
+    if (!QFile::setPermissions(path, permissions))
+        throw FileOperationError(u"Could not make %1 private to its owner."_s.arg(path));
+}
+
 } // namespace
 
 QCoro::Task<QString> cacheLabFile(
@@ -30,8 +41,11 @@ QCoro::Task<QString> cacheLabFile(
     const QString root = QDir(co_await documents.path()).filePath(labFileCacheFolderName);
     const QString folder = QDir(root).filePath(reportId);
     co_await FileOperations::createFolder(folder);
+    restrictToOwner(root, true);
+    restrictToOwner(folder, true);
     const QString path = QDir(folder).filePath(fileName);
     co_await FileOperations::writeFile(path, bytes);
+    restrictToOwner(path, false);
     co_return path;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -191,6 +192,35 @@ TEST_F(DatabaseOpen, WriteAheadLogIsEncryptedAndGoneAfterTheClose)
     RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
     EXPECT_EQ(raw.query(u"SELECT \"full_name\" FROM \"patients_table\""_s).first().value(u"full_name"_s),
         u"Zarmeena Qureshi-Haddad"_s);
+}
+
+// The pages are encrypted, but the files still tell who uses the clinic system, how much and
+// when: only their owner reads them, also when an older version left them open to others.
+TEST_F(DatabaseOpen, DatabaseFilesAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0777u;
+    };
+    const QStringList files { databasePath(), databasePath() + u"-wal"_s, databasePath() + u"-shm"_s };
+    {
+        auto database = makeDatabase();
+        awaitTask(database->upsertPatientRow(patientNamed(u"Amna"_s)));
+        for (const QString &file : files)
+            EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+        for (const QString &file : files)
+            ::chmod(QFile::encodeName(file).constData(), 0644);
+        awaitTask(database->close());
+    }
+    ::chmod(QFile::encodeName(databasePath()).constData(), 0644);
+    auto reopened = makeDatabase();
+    awaitTask(reopened->upsertPatientRow(patientNamed(u"Bushra"_s)));
+    for (const QString &file : files)
+        EXPECT_EQ(modeOf(file), 0600u) << "after reopening " << file.toStdString();
+    ::umask(previous);
 }
 
 TEST_F(DatabaseOpen, QueriesDuringTheOpeningShareIt)

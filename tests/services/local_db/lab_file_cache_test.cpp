@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +45,22 @@ TEST_F(LabFileCache, CachingCreatesTheFoldersAndReplacesASameNamedFile)
     EXPECT_EQ(QDir(cachePath(u"report-1"_s)).entryList(QDir::Files), QStringList { u"blood test.pdf"_s });
     EXPECT_EQ(awaitTask(readCachedLabFile(path)), std::optional<QByteArray>("second"));
     EXPECT_EQ(awaitTask(readCachedLabFile(cachePath(u"report-2/none.pdf"_s))), std::nullopt);
+}
+
+TEST_F(LabFileCache, CachedFilesAndTheirFoldersAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    const QString path = cache(u"report-1"_s, u"scan.pdf"_s, "bytes");
+    ::umask(previous);
+    const auto modeOf = [](const QString &file) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 0777 : 0777u;
+    };
+    EXPECT_EQ(modeOf(cachePath()), 0700u);
+    EXPECT_EQ(modeOf(cachePath(u"report-1"_s)), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u);
 }
 
 TEST_F(LabFileCache, NamesThatLeaveTheirFolderAreRefused)
