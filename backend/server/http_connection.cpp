@@ -259,9 +259,9 @@ void HttpConnection::startBody()
     if (_bodyLength > 0 && _request.header("Expect").toLower().contains("100-continue"))
         _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     _state = State::Body;
-    _request.body.reserve(_bodyLength);
     const qint64 fromBuffer = std::min<qint64>(_bodyLength, _buffer.size());
     _request.body = _buffer.left(fromBuffer);
+    _request.body.reserve(_bodyLength);
     _buffer.remove(0, fromBuffer);
     arm(_handler.limits().bodyTimeout * 1000);
     if (_request.body.size() == _bodyLength)
