@@ -35,6 +35,7 @@ Page {
 
     Flickable {
         id: flick
+        objectName: "patientHistoryBody"
         anchors.fill: parent
         visible: !view.loading
         contentHeight: body.implicitHeight + 32
@@ -130,6 +131,7 @@ Page {
                                 Layout.fillWidth: true
                                 visitId: card.visitId
                                 nameSuffix: String(card.index)
+                                actionsAtEnd: false
                                 IconTextButton {
                                     objectName: "timelineDispense" + card.index
                                     text: "Dispense & Deduct Stock"

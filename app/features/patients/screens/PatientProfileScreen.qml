@@ -37,6 +37,7 @@ Page {
 
     Flickable {
         id: flick
+        objectName: "patientProfileBody"
         anchors.fill: parent
         contentHeight: body.implicitHeight + 32
         clip: true
@@ -144,6 +145,7 @@ Page {
                     Layout.preferredWidth: 1
                     text: "New Visit"
                     iconName: "add"
+                    font.capitalization: Font.MixedCase
                     onClicked: view.openNewVisit()
                 }
                 AuthSecondaryButton {
@@ -205,6 +207,8 @@ Page {
                     Layout.fillWidth: true
                     RowLayout {
                         Layout.fillWidth: true
+                        // The same height with or without the file button.
+                        Layout.minimumHeight: 48
                         spacing: 12
                         Rectangle {
                             Layout.preferredWidth: 40

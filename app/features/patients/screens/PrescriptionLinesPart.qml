@@ -10,6 +10,8 @@ ColumnLayout {
     required property string visitId
     // Object names of the heading and lines end in this suffix.
     property string nameSuffix
+    // Whether the actions sit at the end of the row (the profile) or after the lines (the history).
+    property bool actionsAtEnd: true
     readonly property alias prescription: rx.prescription
     default property alias actions: actionRow.data
     readonly property bool dark: Material.theme === Material.Dark
@@ -49,6 +51,6 @@ ColumnLayout {
         id: actionRow
         Layout.fillWidth: true
         spacing: 4
-        Item { Layout.fillWidth: true }
+        Item { Layout.fillWidth: true; visible: part.actionsAtEnd }
     }
 }

@@ -83,8 +83,10 @@ TEST_F(PatientRecordScreenshots, ProfileAndHistoryInBothThemesAndWidths)
     {
         QString page;
         const char *shownItem;
+        const char *body;
     };
-    for (const Shot &shot : { Shot { u"profile"_s, "visitCard1" }, Shot { u"history"_s, "timelineCard4" } }) {
+    for (const Shot &shot : { Shot { u"profile"_s, "visitCard1", "patientProfileBody" },
+             Shot { u"history"_s, "timelineCard4", "patientHistoryBody" } }) {
         for (const bool dark : { false, true }) {
             for (const QSize size : { QSize(1366, 800), QSize(800, 720) }) {
                 const QString name = u"%1-%2-%3x%4.png"_s.arg(shot.page, dark ? u"dark"_s : u"light"_s)
@@ -106,6 +108,14 @@ TEST_F(PatientRecordScreenshots, ProfileAndHistoryInBothThemesAndWidths)
                 QTest::qWait(600); // transitions and the prescriptions' own loads
                 fixture->settle();
                 EXPECT_TRUE(fixture->window()->grabWindow().save(QDir(folder).filePath(name)));
+                // And scrolled to the end, where the visit cards are.
+                QQuickItem *body = item(shot.body);
+                ASSERT_NE(body, nullptr);
+                body->setProperty(
+                    "contentY", std::max(0.0, body->property("contentHeight").toReal() - body->height()));
+                fixture->settle();
+                EXPECT_TRUE(fixture->window()->grabWindow().save(
+                    QDir(folder).filePath(QString(name).replace(u".png"_s, u"-end.png"_s))));
             }
         }
     }
