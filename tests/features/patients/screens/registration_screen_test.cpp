@@ -21,6 +21,8 @@ protected:
     /// Fills the two required fields, presses the button and waits for the dialog.
     void registerPatient(const QString &mobile = u"0300"_s)
     {
+        // A closing dialog still takes the clicks meant for the page.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogVisible(); }, 3000));
         type("fullNameFieldInput", u"Amina Khan"_s);
         type("mobileFieldInput", mobile);
         fixture->click(item("patientFormSubmit"));
@@ -39,6 +41,28 @@ protected:
     {
         auto *dialog = fixture->find<QObject>("patientSavedDialog");
         return dialog && dialog->property("opened").toBool();
+    }
+    bool dialogVisible() const
+    {
+        auto *dialog = fixture->find<QObject>("patientSavedDialog");
+        return dialog && dialog->property("visible").toBool();
+    }
+    /// Opens a drop-down with a click and clicks the entry at `index` in its list.
+    void chooseInBox(const char *box, int index) const
+    {
+        auto *combo = item(box);
+        ASSERT_NE(combo, nullptr) << box;
+        fixture->click(combo);
+        QObject *popup = combo->property("popup").value<QObject *>();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
+        auto *list = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
+        ASSERT_NE(list, nullptr);
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        ASSERT_NE(entry, nullptr);
+        fixture->click(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));
     }
     QString savedId() const { return form()->savedPatient().value<Patient>().id(); }
 };
@@ -69,41 +93,61 @@ TEST_F(RegistrationScreenTest, DuplicateShowsInTheRedBox)
     EXPECT_TRUE(item("patientFormSubmit")->isEnabled());
 }
 
-TEST_F(RegistrationScreenTest, DISABLED_StartVisitAndEditDetailsReplaceThisPage)
+TEST_F(RegistrationScreenTest, StartVisitAndEditDetailsReplaceThisPage)
 {
+    // A doctor may open the new-visit page; the redirect would send a receptionist elsewhere.
+    UserProfile::Fields doctorFields = receptionist().fields();
+    doctorFields.role = UserRole::doctor;
+    const UserProfile doctor(doctorFields);
+    signIn(doctor);
     struct Case
     {
         const char *button;
         QString suffix;
     };
-    for (const Case &c : { Case { "startVisitButton", u"/new-visit"_s }, Case { "editDetailsButton", u"/edit"_s } }) {
+    for (const Case &c :
+        { Case { "startVisitButton", u"/new-visit"_s }, Case { "editDetailsButton", u"/edit"_s } }) {
         SCOPED_TRACE(c.button);
-        routeTo(u"/patients/search"_s, u"/patients/register"_s);
+        AppServices::instance()->setRouter(nullptr);
+        router.emplace(doctor, u"/patients/search"_s);
+        router->push(u"/patients/register"_s);
+        AppServices::instance()->setRouter(&*router);
         form()->registerAnother();
         registerPatient(u"03%1"_s.arg(qstrlen(c.button)));
         const QString id = savedId();
-        auto statsBefore = container.listen(dashboardStatsProvider, [](const auto &) {});
-        (void)run(container.future(dashboardStatsProvider));
+        // The figures are computed once; the button has them computed (and delivered) again.
+        int computations = 0;
+        ProviderSubscription watched = container.listen(
+            dashboardStatsProvider, [&](const auto &) { ++computations; }, true);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !container.read(dashboardStatsProvider).isLoading(); }, 5000));
+        const int before = computations;
         press(c.button);
         EXPECT_EQ(router->location(), u"/patients/"_s + id + c.suffix);
         EXPECT_EQ(router->depth(), 2); // the search page stays below
         EXPECT_EQ(router->current().extra.value<Patient>().id(), id);
-        EXPECT_TRUE(container.read(dashboardStatsProvider).isLoading()); // figures computed again
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return computations > before && !container.read(dashboardStatsProvider).isLoading(); },
+            5000));
     }
 }
 
-TEST_F(RegistrationScreenTest, DISABLED_GoToDashboardReplacesTheHistoryAndRegisterAnotherEmptiesTheForm)
+TEST_F(RegistrationScreenTest, GoToDashboardReplacesTheHistoryAndRegisterAnotherEmptiesTheForm)
 {
-    item("genderFieldBox")->setProperty("currentIndex", 1);
+    chooseInBox("genderFieldBox", 1);
+    EXPECT_EQ(form()->gender(), u"Female"_s);
     registerPatient();
+    EXPECT_EQ(form()->savedPatient().value<Patient>().gender(), u"Female"_s);
     press("registerAnotherButton");
     fixture->settle();
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(item("fullNameFieldInput")->property("text").toString(), QString());
     EXPECT_EQ(item("genderFieldBox")->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(item("genderFieldBox")->property("displayText").toString(), QString());
     EXPECT_EQ(router->location(), u"/patients/register"_s);
 
     registerPatient(u"0399"_s);
+    EXPECT_FALSE(form()->savedPatient().value<Patient>().gender());
     press("goToDashboardButton");
     EXPECT_EQ(router->location(), u"/dashboard"_s);
     EXPECT_EQ(router->depth(), 1);

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Tovira
+
+// A small rounded grey chip showing one detail of a patient.
+Rectangle {
+    id: chip
+    property string text
+    readonly property bool dark: Material.theme === Material.Dark
+
+    implicitWidth: label.implicitWidth + 20
+    implicitHeight: label.implicitHeight + 8
+    radius: height / 2
+    color: AppTheme.withOpacity(AppTheme.textSecondary(dark), 0.14)
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: chip.text
+        color: AppTheme.theme(chip.dark).textPrimary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 12
+    }
+}

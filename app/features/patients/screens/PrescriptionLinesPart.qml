@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Tovira
+
+// "Medicines given:" and one line per prescribed medicine of a visit; nothing while the
+// prescription loads, fails or has no lines. Actions of the card go in as children.
+ColumnLayout {
+    id: part
+    required property string visitId
+    // Object names of the heading and lines end in this suffix.
+    property string nameSuffix
+    // Whether the actions sit at the end of the row (the profile) or after the lines (the history).
+    property bool actionsAtEnd: true
+    readonly property alias prescription: rx.prescription
+    default property alias actions: actionRow.data
+    readonly property bool dark: Material.theme === Material.Dark
+
+    visible: rx.hasLines
+    spacing: 4
+
+    VisitPrescriptionPart {
+        id: rx
+        container: AppServices.container
+        visitId: part.visitId
+    }
+    Text {
+        objectName: "medicinesGiven" + part.nameSuffix
+        Layout.topMargin: 4
+        text: "Medicines given:"
+        color: AppTheme.theme(part.dark).textPrimary
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+    Repeater {
+        model: rx.lines
+        Text {
+            required property string modelData
+            required property int index
+            objectName: "medicineLine" + part.nameSuffix + "_" + index
+            Layout.fillWidth: true
+            text: modelData
+            wrapMode: Text.WordWrap
+            color: AppTheme.theme(part.dark).textPrimary
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 13
+        }
+    }
+    RowLayout {
+        id: actionRow
+        Layout.fillWidth: true
+        spacing: 4
+        Item { Layout.fillWidth: true; visible: part.actionsAtEnd }
+    }
+}

@@ -1,0 +1,125 @@
+#include "features/patients/screens/patient_profile_view.h"
+
+#include "features/lab_reports/providers/lab_report_providers.h"
+#include "features/lab_reports/screens/lab_reports_view.h"
+#include "features/patients/providers/visit_providers.h"
+#include "features/patients/screens/patient_screen_navigation.h"
+#include "features/patients/screens/patient_search_view.h"
+#include "features/patients/screens/prescription_printing.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+} // namespace
+
+PatientProfileView::PatientProfileView(QObject *parent)
+    : PatientPageView(parent)
+{
+}
+
+void PatientProfileView::bind(ProviderContainer &container, const Patient &patient)
+{
+    bindListModel(container, patientVisitsProvider(patient.id()), &_visits);
+    bindListModel(container, patientLabReportsProvider(patient.id()), &_labReports);
+}
+
+QString PatientProfileView::fullName() const
+{
+    return shownPatient() ? shownPatient()->fullName() : QString();
+}
+
+QString PatientProfileView::initial() const
+{
+    return PatientSearchView::initialOf(fullName());
+}
+
+QString PatientProfileView::subtitle() const
+{
+    return shownPatient() ? shownPatient()->patientNumber() + u" • "_s + shownPatient()->mobile() : QString();
+}
+
+QStringList PatientProfileView::chips() const
+{
+    QStringList texts;
+    const std::optional<Patient> &shown = shownPatient();
+    if (!shown)
+        return texts;
+    if (shown->age())
+        texts.append(QString::number(*shown->age()) + u" yrs"_s);
+    if (present(shown->gender()))
+        texts.append(*shown->gender());
+    if (present(shown->bloodGroup()))
+        texts.append(*shown->bloodGroup());
+    if (present(shown->cnic()))
+        texts.append(u"CNIC: "_s + *shown->cnic());
+    return texts;
+}
+
+QString PatientProfileView::allergiesText() const
+{
+    const std::optional<Patient> &shown = shownPatient();
+    return shown && present(shown->allergies()) ? u"Allergies: "_s + *shown->allergies() : QString();
+}
+
+QString PatientProfileView::labSummaryAt(int row) const
+{
+    const auto &reports = _labReports.records();
+    if (row < 0 || row >= reports.size())
+        return {};
+    const std::optional<QString> &summary = reports.at(row).summary();
+    return present(summary) ? *summary : u"No summary"_s;
+}
+
+void PatientProfileView::openLabFile(int row)
+{
+    const auto &reports = _labReports.records();
+    if (row < 0 || row >= reports.size())
+        return;
+    auto opening = openLabReportFile(providers(), reports.at(row));
+    Q_UNUSED(opening)
+}
+
+void PatientProfileView::printPrescription(const QVariant &prescription)
+{
+    if (!shownPatient() || !prescription.canConvert<Prescription>())
+        return;
+    auto printing
+        = printSavedPrescription(providers(), this, *shownPatient(), prescription.value<Prescription>());
+    Q_UNUSED(printing)
+}
+
+void PatientProfileView::_open(const QString &suffix) const
+{
+    if (shownPatient())
+        PatientScreenNavigation::open(u"/patients/"_s + shownPatient()->id() + suffix, patient());
+}
+
+void PatientProfileView::openEdit() const
+{
+    _open(u"/edit"_s);
+}
+
+void PatientProfileView::openNewVisit() const
+{
+    _open(u"/new-visit"_s);
+}
+
+void PatientProfileView::openHistory() const
+{
+    _open(u"/history"_s);
+}
+
+void PatientProfileView::back()
+{
+    PatientScreenNavigation::backOr(u"/patients/search"_s);
+}
+
+} // namespace tovira

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/lab_reports/providers/lab_report_list_model.h"
+#include "features/patients/screens/patient_page_view.h"
+#include "features/patients/screens/visit_card_model.h"
+
+#include <QStringList>
+
+namespace tovira {
+
+/// The profile page of one patient: the header from the record the route handed over (it does
+/// not follow later changes), the patient's live lab reports and visits, and the ways on.
+class PatientProfileView : public PatientPageView
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString fullName READ fullName NOTIFY patientChanged)
+    /// The circle's letter: the name's first character in upper case, "?" for no name.
+    Q_PROPERTY(QString initial READ initial NOTIFY patientChanged)
+    /// The patient number, " • " and the mobile number.
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY patientChanged)
+    /// "<age> yrs", the gender, the blood group and "CNIC: <cnic>", each only when present.
+    Q_PROPERTY(QStringList chips READ chips NOTIFY patientChanged)
+    /// "Allergies: <allergies>", or empty when there are none.
+    Q_PROPERTY(QString allergiesText READ allergiesText NOTIFY patientChanged)
+    Q_PROPERTY(tovira::VisitCardModel *visits READ visits CONSTANT)
+    Q_PROPERTY(tovira::LabReportListModel *labReports READ labReports CONSTANT)
+
+public:
+    explicit PatientProfileView(QObject *parent = nullptr);
+
+    [[nodiscard]] QString fullName() const;
+    [[nodiscard]] QString initial() const;
+    [[nodiscard]] QString subtitle() const;
+    [[nodiscard]] QStringList chips() const;
+    [[nodiscard]] QString allergiesText() const;
+    [[nodiscard]] VisitCardModel *visits() { return &_visits; }
+    [[nodiscard]] LabReportListModel *labReports() { return &_labReports; }
+
+    /// The summary of the lab report at that row, or "No summary".
+    [[nodiscard]] Q_INVOKABLE QString labSummaryAt(int row) const;
+    Q_INVOKABLE void openLabFile(int row);
+    /// Prints a visit's prescription (a Prescription) after asking for the paper form.
+    Q_INVOKABLE void printPrescription(const QVariant &prescription);
+    Q_INVOKABLE void openEdit() const;
+    Q_INVOKABLE void openNewVisit() const;
+    Q_INVOKABLE void openHistory() const;
+    /// The back arrow: back, or the patient search.
+    Q_INVOKABLE static void back();
+
+protected:
+    void bind(ProviderContainer &container, const Patient &patient) override;
+
+private:
+    void _open(const QString &suffix) const;
+
+    VisitCardModel _visits;
+    LabReportListModel _labReports;
+};
+
+} // namespace tovira

@@ -1,0 +1,90 @@
+#include "features/patients/screens/visit_prescription_part.h"
+
+#include "features/patients/providers/prescription_providers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+VisitPrescriptionPart::VisitPrescriptionPart(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QObject *VisitPrescriptionPart::container() const
+{
+    return _container.data();
+}
+
+void VisitPrescriptionPart::setContainer(QObject *container)
+{
+    auto *typed = qobject_cast<ProviderContainer *>(container);
+    if (typed == _container)
+        return;
+    _container = typed;
+    _bind();
+    Q_EMIT inputsChanged();
+}
+
+void VisitPrescriptionPart::setVisitId(const QString &visitId)
+{
+    if (visitId == _visitId)
+        return;
+    _visitId = visitId;
+    _bind();
+    Q_EMIT inputsChanged();
+}
+
+void VisitPrescriptionPart::_bind()
+{
+    _subscription.close();
+    _show(std::nullopt);
+    if (!_container || _visitId.isEmpty())
+        return;
+    _subscription = _container->listen(
+        visitPrescriptionProvider(_visitId),
+        [this](const AsyncValue<std::optional<Prescription>> &value) {
+            _show(value.hasValue() && !value.hasError() ? value.value() : std::nullopt);
+        },
+        true);
+}
+
+void VisitPrescriptionPart::_show(std::optional<Prescription> prescription)
+{
+    if (prescription && prescription->items().isEmpty())
+        prescription.reset();
+    if (!prescription && !_shown)
+        return;
+    _shown = std::move(prescription);
+    Q_EMIT prescriptionChanged();
+}
+
+QStringList VisitPrescriptionPart::lines() const
+{
+    QStringList texts;
+    if (_shown) {
+        for (const PrescriptionItem &item : _shown->items())
+            texts.append(lineText(item));
+    }
+    return texts;
+}
+
+QVariant VisitPrescriptionPart::prescription() const
+{
+    return _shown ? QVariant::fromValue(*_shown) : QVariant();
+}
+
+QString VisitPrescriptionPart::lineText(const PrescriptionItem &item)
+{
+    QStringList details;
+    for (const std::optional<QString> &part : { item.dosage(), item.frequency(), item.duration() }) {
+        if (part && !part->isEmpty())
+            details.append(*part);
+    }
+    QString text = u"• "_s + item.medicineNameSnapshot();
+    if (!details.isEmpty())
+        text += u" ("_s + details.join(u" · "_s) + u')';
+    return text;
+}
+
+} // namespace tovira

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "patient_screen_fixture.h"
+
+#include "features/patients/providers/prescription_providers.h"
+#include "features/patients/providers/visit_providers.h"
+
+#include <QProcess>
+
+namespace tovira::test {
+
+/// The profile and history pages of one stored patient, with the records they list.
+class PatientRecordScreenTest : public PatientScreenTest
+{
+protected:
+    /// Loads the page with the patient handed over, as the route does; no QML warning allowed.
+    QObject *open(const QString &element, const Patient &shownPatient)
+    {
+        MessageCollector messages;
+        QObject *screen = load(element);
+        if (!screen)
+            return nullptr;
+        screen->setProperty("patient", QVariant::fromValue(shownPatient));
+        fixture->settle();
+        EXPECT_EQ(messages.messages(), QStringList());
+        return screen;
+    }
+    Visit storedVisit(Visit::Fields fields)
+    {
+        fields.patientId = QStringLiteral("p1");
+        fields.createdAt = fields.visitDate;
+        fields.updatedAt = fields.visitDate;
+        return run(container.read(visitRepositoryProvider)->createVisit(Visit(std::move(fields)), clinic()));
+    }
+    Prescription storedPrescription(const QString &id, const QString &visitId, QList<PrescriptionItem> items,
+        std::optional<QString> doctorId = std::nullopt)
+    {
+        Prescription::Fields fields = prescription(id, visitId, std::move(items)).fields();
+        fields.doctorId = std::move(doctorId);
+        return run(container.read(prescriptionRepositoryProvider)
+                       ->createPrescription(Prescription(std::move(fields)), clinic()));
+    }
+    static PrescriptionItem medicineLine(const QString &id, const QString &prescriptionId,
+        const QString &name, std::optional<QString> dosage, std::optional<QString> frequency,
+        std::optional<QString> duration, std::optional<QString> medicineId = std::nullopt)
+    {
+        PrescriptionItem::Fields fields = line(id, std::move(medicineId), prescriptionId).fields();
+        fields.medicineNameSnapshot = name;
+        fields.dosage = std::move(dosage);
+        fields.frequency = std::move(frequency);
+        fields.duration = std::move(duration);
+        return PrescriptionItem(std::move(fields));
+    }
+    /// Waits until the named item shows, then gives its text.
+    QString waitShown(const char *name)
+    {
+        (void)QTest::qWaitFor(
+            [&] {
+                auto *found = item(name);
+                return found && found->isVisible();
+            },
+            3000);
+        return shown(name);
+    }
+    [[nodiscard]] bool visible(const char *name) const
+    {
+        auto *found = item(name);
+        return found && found->isVisible();
+    }
+    /// Presses a button through its clicked signal (popups animate in).
+    void press(const char *name) const
+    {
+        QQuickItem *found = item(name);
+        ASSERT_NE(found, nullptr) << name;
+        QMetaObject::invokeMethod(found, "clicked");
+        QCoreApplication::processEvents();
+    }
+    static QString textOf(const QByteArray &pdf)
+    {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), { QStringLiteral("-"), QStringLiteral("-") });
+        pdftotext.write(pdf);
+        pdftotext.closeWriteChannel();
+        pdftotext.waitForFinished();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    [[nodiscard]] static QString clinic() { return receptionist().clinicId(); }
+};
+
+} // namespace tovira::test
