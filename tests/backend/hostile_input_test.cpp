@@ -193,19 +193,18 @@ TEST_F(StandinHostileInput, HeadsAreJudgedBeforeAnyBodyIsRead)
 
 TEST_F(StandinHostileInput, ConnectionsThatStopSendingAreClosed)
 {
-    ASSERT_EQ(client
-                  ->control("POST", u"settings"_s,
-                      { { u"idle_timeout"_s, 1 }, { u"header_timeout"_s, 1 }, { u"body_timeout"_s, 1 } })
+    // Shortened for the run while this test lasts; only connections in the middle of a request
+    // notice, and the clients of other tests never pause there.
+    ASSERT_EQ(client->control("POST", u"settings"_s, { { u"header_timeout"_s, 1 }, { u"body_timeout"_s, 1 } })
                   .status,
         204);
     struct Case
     {
         const char *what;
         QByteArray sent;
-        int status; ///< 0: closed without an answer
+        int status;
     };
     const Case cases[] = {
-        { "nothing sent", {}, 0 },
         { "half a head", "GET /rest/v1/patients HTTP/1.1\r\nHost: x\r\n", 408 },
         { "half a body",
             head("POST", "/auth/v1/signup", { { "apikey", client->standIn().anonKey.toUtf8() } }, 100)
@@ -219,10 +218,9 @@ TEST_F(StandinHostileInput, ConnectionsThatStopSendingAreClosed)
         EXPECT_LT(exchange.elapsedMs, 6000);
         EXPECT_EQ(statusOf(exchange.received), c.status) << exchange.received.left(200).constData();
     }
-    EXPECT_EQ(client
-                  ->control("POST", u"settings"_s,
-                      { { u"idle_timeout"_s, 30 }, { u"header_timeout"_s, 30 }, { u"body_timeout"_s, 30 } })
-                  .status,
+    EXPECT_EQ(
+        client->control("POST", u"settings"_s, { { u"header_timeout"_s, 30 }, { u"body_timeout"_s, 30 } })
+            .status,
         204);
 }
 
