@@ -84,8 +84,9 @@ TEST_F(AppointmentsScreenTest, CheckInButtonsFollowRoleAndStatus)
     const auto first = view.appointment(u"a1"_s);
     ASSERT_TRUE(first);
     for (const QVariant &card : view.cards()) {
-        if (card.toMap().value(u"id"_s) == u"a1"_s)
+        if (card.toMap().value(u"id"_s) == u"a1"_s) {
             EXPECT_EQ(card.toMap().value(u"subtitle"_s).toString(), u"21/03/2026 10:00 AM • Dr. Imran"_s);
+        }
     }
 }
 
