@@ -16,6 +16,7 @@ Page {
     background: Rectangle { color: AppTheme.theme(page.dark).pageBackground }
     header: ToolBar {
         Material.background: AppTheme.theme(page.dark).surface
+        Material.foreground: AppTheme.theme(page.dark).appBarText
         Material.elevation: 0
         implicitHeight: barColumn.implicitHeight
         ColumnLayout {

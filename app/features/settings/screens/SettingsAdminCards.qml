@@ -80,6 +80,7 @@ ColumnLayout {
                     objectName: "regenerateInviteCode"
                     text: "Regenerate"
                     flat: true
+                    Material.foreground: AppTheme.primary
                     font.capitalization: Font.MixedCase
                     onClicked: cards.view.regenerateInviteCode()
                 }

@@ -21,6 +21,7 @@ Page {
     background: Rectangle { color: AppTheme.theme(page.dark).pageBackground }
     header: ToolBar {
         Material.background: AppTheme.theme(page.dark).surface
+        Material.foreground: AppTheme.theme(page.dark).appBarText
         Material.elevation: 0
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -138,6 +139,7 @@ Page {
                     visible: settingsView.pinEnabled
                     text: "Disable"
                     flat: true
+                    Material.foreground: AppTheme.primary
                     font.capitalization: Font.MixedCase
                     onClicked: settingsView.disableAppLock()
                 }

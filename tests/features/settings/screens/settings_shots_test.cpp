@@ -1,5 +1,7 @@
 #include "settings_session.h"
 
+#include "features/reports/providers/reports_providers.h"
+
 #include <QDir>
 #include <QImage>
 #include <QUuid>
@@ -37,8 +39,10 @@ protected:
                 AppServices::instance()->setAuth(auth);
                 AppServices::instance()->setAppLock(lock);
                 AppServices::instance()->setDarkTheme(dark);
-                const QString body = u"ResponsiveScaffold { anchors.fill: parent; currentPath: \"%1\"\n"
-                                     "%2 { anchors.fill: parent } }"_s.arg(path, screen);
+                const QString body
+                    = u"Material.accent: AppTheme.primary\nMaterial.primary: AppTheme.primary\n"
+                      "ResponsiveScaffold { anchors.fill: parent; currentPath: \"%1\"\n"
+                      "%2 { anchors.fill: parent } }"_s.arg(path, screen);
                 QQuickWindow *window = quick->load(body, size.width, size.height, dark);
                 ASSERT_NE(window, nullptr);
                 QTest::qWait(2500); // figures and lists arrive from the stand-in
@@ -47,6 +51,13 @@ protected:
                     = QDir(folder).filePath(u"%1-%2-%3x%4.png"_s.arg(name, dark ? u"dark"_s : u"light"_s,
                         QString::number(size.width), QString::number(size.height)));
                 EXPECT_TRUE(window->grabWindow().save(file)) << file.toStdString();
+                // The end of a long page too: the admin's staff card sits below the fold.
+                if (QQuickItem *list = quick->findItem("settingsList")) {
+                    list->setProperty(
+                        "contentY", qMax(0.0, list->property("contentHeight").toReal() - list->height()));
+                    QTest::qWait(300);
+                    EXPECT_TRUE(window->grabWindow().save(file.chopped(4) + u"-end.png"_s));
+                }
             }
         }
     }
@@ -80,6 +91,7 @@ TEST_F(PageShots, SettingsAndReports)
     shoot(u"reports-online"_s, u"/reports"_s, u"ReportsScreen"_s);
     backend->control(
         "POST", u"faults"_s, QJsonObject { { u"table"_s, u"patients"_s }, { u"user"_s, admin.userId } });
+    container->invalidate(reportsSummaryProvider);
     shoot(u"reports-offline"_s, u"/reports"_s, u"ReportsScreen"_s);
 
     TearDown();
