@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The admin's part of the settings page: the clinic card with its invite code, then the
+// staff card with each member's role and access.
+ColumnLayout {
+    id: cards
+    required property var view
+    readonly property bool dark: Material.theme === Material.Dark
+    spacing: 10
+
+    Rectangle {
+        objectName: "clinicCard"
+        Layout.fillWidth: true
+        visible: cards.view.clinicShown
+        implicitHeight: clinicColumn.implicitHeight + 32
+        radius: 16
+        color: AppTheme.cardBackground(cards.dark)
+        border.color: AppTheme.borderColor(cards.dark)
+        ColumnLayout {
+            id: clinicColumn
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 8
+            RowLayout {
+                spacing: 12
+                AppIcon { name: "local_hospital"; size: 28; color: AppTheme.primary }
+                ColumnLayout {
+                    spacing: 0
+                    Text {
+                        text: "Clinic"
+                        color: AppTheme.textSecondary(cards.dark)
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                    }
+                    Text {
+                        objectName: "clinicName"
+                        Layout.fillWidth: true
+                        text: cards.view.clinicName
+                        elide: Text.ElideRight
+                        color: AppTheme.theme(cards.dark).textPrimary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+            Text {
+                Layout.topMargin: 6
+                text: "Invite Code"
+                color: AppTheme.textSecondary(cards.dark)
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Text {
+                    objectName: "inviteCode"
+                    Layout.fillWidth: true
+                    text: cards.view.inviteCode
+                    elide: Text.ElideRight
+                    color: AppTheme.theme(cards.dark).textPrimary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 24
+                    font.weight: Font.Bold
+                    font.letterSpacing: 3
+                }
+                ToolButton {
+                    objectName: "copyInviteCode"
+                    ToolTip.text: "Copy"
+                    ToolTip.visible: hovered
+                    contentItem: AppIcon { name: "content_copy"; size: 20; color: AppTheme.primary }
+                    onClicked: cards.view.copyInviteCode()
+                }
+                Button {
+                    objectName: "regenerateInviteCode"
+                    text: "Regenerate"
+                    flat: true
+                    Material.foreground: AppTheme.primary
+                    font.capitalization: Font.MixedCase
+                    onClicked: cards.view.regenerateInviteCode()
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Share this code with new staff so they can join this clinic during Sign Up."
+                wrapMode: Text.WordWrap
+                color: AppTheme.textSecondary(cards.dark)
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "staffCard"
+        Layout.fillWidth: true
+        implicitHeight: staffColumn.implicitHeight + 32
+        radius: 16
+        color: AppTheme.cardBackground(cards.dark)
+        border.color: AppTheme.borderColor(cards.dark)
+        ColumnLayout {
+            id: staffColumn
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 8
+            RowLayout {
+                spacing: 12
+                AppIcon { name: "groups"; size: 28; color: AppTheme.primary }
+                Text {
+                    text: "Staff"
+                    color: AppTheme.theme(cards.dark).textPrimary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Manage roles and access for everyone in this clinic."
+                wrapMode: Text.WordWrap
+                color: AppTheme.textSecondary(cards.dark)
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+            }
+            BusyIndicator {
+                objectName: "staffLoading"
+                Layout.alignment: Qt.AlignHCenter
+                visible: cards.view.staffLoading
+                running: visible
+                Material.accent: AppTheme.primary
+            }
+            Text {
+                objectName: "staffFailure"
+                Layout.fillWidth: true
+                visible: cards.view.staffFailure.length > 0
+                text: cards.view.staffFailure
+                wrapMode: Text.WordWrap
+                color: "#EF4444"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 13
+            }
+            EmptyState {
+                objectName: "staffEmpty"
+                Layout.fillWidth: true
+                visible: cards.view.staffEmpty
+                message: "No staff found."
+            }
+            Repeater {
+                model: cards.view.staff
+                delegate: Flow {
+                    id: row
+                    required property int index
+                    required property string displayName
+                    required property string email
+                    required property int roleIndex
+                    required property bool isActive
+                    objectName: "staffRow"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    spacing: 8
+                    ColumnLayout {
+                        width: Math.max(180, row.width - roleBox.width - accessSwitch.width - 2 * row.spacing)
+                        spacing: 0
+                        Text {
+                            objectName: "staffName"
+                            Layout.fillWidth: true
+                            text: row.displayName
+                            elide: Text.ElideRight
+                            color: AppTheme.theme(cards.dark).textPrimary
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: row.email
+                            elide: Text.ElideRight
+                            color: AppTheme.textSecondary(cards.dark)
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                    ComboBox {
+                        id: roleBox
+                        objectName: "staffRole"
+                        width: 160
+                        model: ["Admin", "Doctor", "Receptionist"]
+                        currentIndex: row.roleIndex
+                        font.family: AppTheme.fontFamily
+                        // Shows the stored role until the reloaded list brings the new one.
+                        onActivated: (chosen) => {
+                            cards.view.changeStaffRole(row.index, chosen)
+                            currentIndex = Qt.binding(() => row.roleIndex)
+                        }
+                    }
+                    Switch {
+                        id: accessSwitch
+                        objectName: "staffActive"
+                        checked: row.isActive
+                        onToggled: {
+                            cards.view.changeStaffActive(row.index, checked)
+                            checked = Qt.binding(() => row.isActive)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

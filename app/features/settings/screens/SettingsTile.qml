@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// One row of the settings list: icon, title, subtitle and a trailing control (a chevron by
+// default). Tapping the row runs `tapped`.
+ItemDelegate {
+    id: tile
+    property string iconName
+    property string title
+    property string subtitle
+    property bool chevron: true
+    default property alias trailing: trailingSlot.data
+    readonly property bool dark: Material.theme === Material.Dark
+
+    Layout.fillWidth: true
+    implicitHeight: Math.max(64, row.implicitHeight + 20)
+    leftPadding: 16
+    rightPadding: 12
+    background: Rectangle {
+        radius: 12
+        color: tile.down ? AppTheme.primarySoftOf(tile.dark) : AppTheme.cardBackground(tile.dark)
+        border.color: AppTheme.borderColor(tile.dark)
+    }
+    contentItem: RowLayout {
+        id: row
+        spacing: 14
+        Rectangle {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            radius: 10
+            color: AppTheme.primarySoftOf(tile.dark)
+            AppIcon { anchors.centerIn: parent; name: tile.iconName; size: 22; color: AppTheme.primary }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                objectName: tile.objectName.length > 0 ? tile.objectName + "Title" : ""
+                Layout.fillWidth: true
+                text: tile.title
+                elide: Text.ElideRight
+                color: AppTheme.theme(tile.dark).textPrimary
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Text {
+                objectName: tile.objectName.length > 0 ? tile.objectName + "Subtitle" : ""
+                Layout.fillWidth: true
+                text: tile.subtitle
+                wrapMode: Text.WordWrap
+                color: AppTheme.textSecondary(tile.dark)
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+            }
+        }
+        Row {
+            id: trailingSlot
+            Layout.alignment: Qt.AlignVCenter
+        }
+        AppIcon {
+            visible: tile.chevron
+            name: "chevron_right"
+            size: 22
+            color: AppTheme.textSecondary(tile.dark)
+        }
+    }
+}

@@ -1,0 +1,326 @@
+#include "features/settings/screens/settings_view.h"
+
+#include "core/theme/dialog_host.h"
+#include "core/theme/snack_bar_queue.h"
+#include "features/auth/providers/auth_providers.h"
+#include "features/dashboard/screens/dashboard_view.h"
+#include "features/security/providers/app_lock_providers.h"
+#include "features/settings/providers/clinic_providers.h"
+#include "features/settings/providers/staff_providers.h"
+#include "main/app_services.h"
+#include "platform/ui/clipboard.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSettingsScreen, "tovira.screens.settings")
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+namespace {
+
+SnackBarQueue &snackBar()
+{
+    return *AppServices::instance()->snackBar();
+}
+
+QVariant clinicValue(const std::optional<Clinic> &clinic)
+{
+    if (!clinic)
+        return {};
+    return QVariantMap { { u"id"_s, clinic->id() }, { u"name"_s, clinic->name() },
+        { u"inviteCode"_s, clinic->inviteCode() } };
+}
+
+} // namespace
+
+SettingsView::SettingsView(QObject *parent)
+    : QObject(parent)
+    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+{
+    connect(&_clinicValue, &ProviderValue::valueChanged, this, &SettingsView::clinicChanged);
+    connect(&_staff, &RecordListModel::statusChanged, this, [this] {
+        if (!_staff.loading() && _staff.errorMessage().isEmpty())
+            _staffEverLoaded = true;
+        Q_EMIT staffStatusChanged();
+    });
+    connect(&_staff, &RecordListModel::countChanged, this, &SettingsView::staffStatusChanged);
+    if (!_container)
+        return;
+    // Sign-out replaces both holders; the page follows whichever is current.
+    _authSubscription = _container->listen(
+        authProvider, [this](const std::shared_ptr<AuthNotifier> &auth) { _followAuth(auth); }, true);
+    _lockSubscription = _container->listen(
+        appLockProvider, [this](const std::shared_ptr<AppLockNotifier> &lock) { _followLock(lock); }, true);
+}
+
+SettingsView::~SettingsView()
+{
+    disconnect(_authConnection);
+    disconnect(_lockConnection);
+}
+
+void SettingsView::_followAuth(std::shared_ptr<AuthNotifier> auth)
+{
+    disconnect(_authConnection);
+    _auth = std::move(auth);
+    if (_auth)
+        _authConnection
+            = connect(_auth.get(), &AuthNotifier::stateChanged, this, &SettingsView::_profileUpdated);
+    _profileUpdated();
+}
+
+void SettingsView::_followLock(std::shared_ptr<AppLockNotifier> lock)
+{
+    disconnect(_lockConnection);
+    _lock = std::move(lock);
+    if (_lock)
+        _lockConnection
+            = connect(_lock.get(), &AppLockNotifier::stateChanged, this, &SettingsView::lockChanged);
+    Q_EMIT lockChanged();
+}
+
+void SettingsView::_profileUpdated()
+{
+    const UserProfile *profile = _profile();
+    _staff.setSignedInUserId(profile ? profile->id() : QString());
+    // The clinic and staff are read from the backend only for an admin, who alone sees them.
+    if (isAdmin() && !_adminCardsBound && _container) {
+        _adminCardsBound = true;
+        bindValue(*_container, currentClinicProvider, &_clinicValue, clinicValue);
+        bindListModel(*_container, staffListProvider, &_staff);
+    }
+    Q_EMIT profileChanged();
+}
+
+const UserProfile *SettingsView::_profile() const
+{
+    return _auth && _auth->state().profile ? &*_auth->state().profile : nullptr;
+}
+
+bool SettingsView::hasProfile() const
+{
+    return _profile() != nullptr;
+}
+
+QString SettingsView::fullName() const
+{
+    return _profile() ? _profile()->fullName() : QString();
+}
+
+QString SettingsView::email() const
+{
+    return _profile() ? _profile()->email() : QString();
+}
+
+QString SettingsView::roleLabel() const
+{
+    return _profile() ? tovira::roleLabel(_profile()->role()) : QString();
+}
+
+QString SettingsView::avatarLetter() const
+{
+    const QString name = fullName();
+    return name.isEmpty() ? u"?"_s : name.left(1).toUpper();
+}
+
+bool SettingsView::isAdmin() const
+{
+    return _profile() && _profile()->role() == UserRole::admin;
+}
+
+bool SettingsView::darkMode() const
+{
+    return _profile() && _profile()->darkMode();
+}
+
+bool SettingsView::pinEnabled() const
+{
+    return _lock && _lock->enabled();
+}
+
+QString SettingsView::appLockSubtitle() const
+{
+    return pinEnabled() ? u"PIN required when the app reopens"_s
+                        : u"Protect patient data with a 6-digit PIN"_s;
+}
+
+std::optional<Clinic> SettingsView::_clinic() const
+{
+    const QVariantMap map = _clinicValue.value().toMap();
+    if (map.isEmpty())
+        return std::nullopt;
+    return Clinic({ .id = map.value(u"id"_s).toString(),
+        .name = map.value(u"name"_s).toString(),
+        .inviteCode = map.value(u"inviteCode"_s).toString() });
+}
+
+bool SettingsView::clinicShown() const
+{
+    return _clinic().has_value();
+}
+
+QString SettingsView::clinicName() const
+{
+    const auto clinic = _clinic();
+    return clinic ? clinic->name() : QString();
+}
+
+QString SettingsView::inviteCode() const
+{
+    const auto clinic = _clinic();
+    return clinic ? clinic->inviteCode() : QString();
+}
+
+bool SettingsView::staffLoading() const
+{
+    return !_staffEverLoaded && _staff.loading() && _staff.errorMessage().isEmpty();
+}
+
+QString SettingsView::staffFailure() const
+{
+    return _staff.errorMessage().isEmpty() ? QString() : u"Failed to load staff: "_s + _staff.errorMessage();
+}
+
+bool SettingsView::staffEmpty() const
+{
+    return _staffEverLoaded && _staff.count() == 0 && _staff.errorMessage().isEmpty();
+}
+
+void SettingsView::openEditProfile()
+{
+    if (!_profile())
+        return;
+    _profileDialog.start(_auth, _profile()->fullName(), _profile()->phone().value_or(QString()));
+    Q_EMIT profileDialogRequested();
+}
+
+void SettingsView::openAppLock()
+{
+    if (!_profile())
+        return;
+    _pinDialog.start(_lock, _profile()->id(), pinEnabled());
+    Q_EMIT pinDialogRequested();
+}
+
+void SettingsView::openChangePassword()
+{
+    if (!_profile())
+        return;
+    _passwordDialog.start(_auth);
+    Q_EMIT passwordDialogRequested();
+}
+
+void SettingsView::disableAppLock()
+{
+    if (_profile())
+        _disableAppLock(_profile()->id());
+}
+
+QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
+{
+    QPointer<SettingsView> self(this);
+    auto asking = AppServices::instance()->dialogs()->confirm(u"Disable app lock?"_s,
+        u"The app will no longer ask for a PIN after it is backgrounded."_s, u"Disable"_s);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !self || !_lock)
+        co_return;
+    const std::shared_ptr<AppLockNotifier> lock = _lock;
+    try {
+        co_await lock->disable(userId);
+    } catch (...) {
+        // Left unreported on the page, as intended; the log keeps it.
+        qCWarning(lcSettingsScreen) << "Removing the PIN failed:" << failureText(std::current_exception());
+        co_return;
+    }
+    if (self)
+        snackBar().show(u"App lock disabled."_s);
+}
+
+void SettingsView::setDarkMode(bool dark)
+{
+    if (_auth)
+        _auth->requestUpdateProfile({ { u"darkMode"_s, dark } });
+}
+
+void SettingsView::copyInviteCode()
+{
+    const QString code = inviteCode();
+    if (code.isEmpty())
+        return;
+    Clipboard &clipboard = AppServices::instance()->clipboard();
+    clipboard.setText(code);
+    // Said only when the clipboard took the text: another program may hold it, or none runs.
+    snackBar().show(
+        clipboard.text() == code ? u"Invite code copied."_s : u"Could not copy the invite code."_s);
+}
+
+void SettingsView::regenerateInviteCode()
+{
+    const auto clinic = _clinic();
+    if (clinic)
+        _confirmRegenerateInviteCode(clinic->id());
+}
+
+QCoro::Task<void> SettingsView::_confirmRegenerateInviteCode(QString clinicId)
+{
+    QPointer<SettingsView> self(this);
+    auto asking = AppServices::instance()->dialogs()->confirm(u"Regenerate Invite Code?"_s,
+        u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s,
+        u"Regenerate"_s);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !self || !_container)
+        co_return;
+    const std::shared_ptr<ClinicNotifier> notifier = _container->read(clinicActionProvider);
+    const bool regenerated = co_await notifier->regenerateInviteCode(clinicId);
+    if (!self)
+        co_return;
+    const QString failure = notifier->errorText();
+    snackBar().show(regenerated ? u"Invite code regenerated."_s
+            : failure.isEmpty() ? u"Something went wrong."_s
+                                : failure);
+}
+
+void SettingsView::changeStaffRole(int row, int roleIndex)
+{
+    if (row < 0 || row >= _staff.rowCount() || roleIndex < 0 || roleIndex > int(UserRole::receptionist))
+        return;
+    const UserProfile &member = _staff.records().at(row);
+    const auto role = UserRole(roleIndex);
+    if (role == member.role())
+        return;
+    _changeStaff(true, member.id(), role, member.isActive());
+}
+
+void SettingsView::changeStaffActive(int row, bool active)
+{
+    if (row < 0 || row >= _staff.rowCount())
+        return;
+    const UserProfile &member = _staff.records().at(row);
+    _changeStaff(false, member.id(), member.role(), active);
+}
+
+QCoro::Task<void> SettingsView::_changeStaff(bool roleChange, QString memberId, UserRole role, bool active)
+{
+    QPointer<SettingsView> self(this);
+    if (!_container)
+        co_return;
+    const std::shared_ptr<StaffActionNotifier> notifier = _container->read(staffActionProvider);
+    bool changed = false;
+    if (roleChange) {
+        auto updating = notifier->updateRole(memberId, role);
+        changed = co_await std::move(updating);
+    } else {
+        auto switching = notifier->setActive(memberId, active);
+        changed = co_await std::move(switching);
+    }
+    if (changed || !self)
+        co_return;
+    const QString failure = notifier->errorText();
+    snackBar().show(!failure.isEmpty() ? failure
+            : roleChange               ? u"Failed to update role."_s
+                                       : u"Failed to update status."_s);
+}
+
+} // namespace tovira
