@@ -33,7 +33,7 @@ StackView {
         } else if (locations.length === shown.length && locations.length > 0
                    && samePrefix(locations.length - 1)) {
             shownLocations = locations;
-            replace(currentItem, hostComponent, { routePage: pages[pages.length - 1] });
+            replace(currentItem, hostComponent, { routePage: pages[pages.length - 1] }, StackView.Immediate);
         } else {
             rebuild();
         }
