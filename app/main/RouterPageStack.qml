@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tovira
 
-// The router's page stack on screen. A push or pop of the router pushes or pops here; any
-// other change (go, a new router) rebuilds the stack from its pages. The stack makes and
+// The router's page stack on screen. A push, pop or replace of the router does the same here;
+// any other change (go, a new router) rebuilds the stack from its pages. The stack makes and
 // destroys the page hosts itself.
 StackView {
     id: stack
@@ -30,6 +30,10 @@ StackView {
         } else if (locations.length === shown.length - 1 && samePrefix(locations.length)) {
             shownLocations = locations;
             pop();
+        } else if (locations.length === shown.length && locations.length > 0
+                   && samePrefix(locations.length - 1)) {
+            shownLocations = locations;
+            replace(currentItem, hostComponent, { routePage: pages[pages.length - 1] }, StackView.Immediate);
         } else {
             rebuild();
         }

@@ -109,6 +109,13 @@ void AppServices::push(const QString &path, const QVariant &extra)
     Q_EMIT navigationRequested(path, false);
 }
 
+void AppServices::replace(const QString &path, const QVariant &extra)
+{
+    if (_router)
+        _router->replace(path, extra);
+    Q_EMIT navigationRequested(path, true);
+}
+
 void AppServices::pop()
 {
     if (_router && _router->canPop())

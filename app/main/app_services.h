@@ -88,6 +88,8 @@ public:
     Q_INVOKABLE void go(const QString &path, const QVariant &extra = QVariant());
     /// Asks for the page of a route path to go on top of the page stack.
     Q_INVOKABLE void push(const QString &path, const QVariant &extra = QVariant());
+    /// Asks for the page of a route path to take the place of the current page.
+    Q_INVOKABLE void replace(const QString &path, const QVariant &extra = QVariant());
     /// Back to the page below, when there is one.
     Q_INVOKABLE void pop();
     /// The file of a routed page's screen, or an empty address while that screen does not exist.

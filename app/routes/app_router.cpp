@@ -90,6 +90,18 @@ void AppRouter::push(const QString &location, const QVariant &extra)
     Q_EMIT pagesChanged();
 }
 
+void AppRouter::replace(const QString &location, const QVariant &extra)
+{
+    auto page = resolve(location, extra);
+    if (!page)
+        return;
+    if (_pages.isEmpty())
+        _pages.append(std::move(*page));
+    else
+        _pages.last() = std::move(*page);
+    Q_EMIT pagesChanged();
+}
+
 std::optional<RoutePage> AppRouter::resolve(const QString &location, const QVariant &extra) const
 {
     QString target = location;

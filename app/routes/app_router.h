@@ -83,6 +83,9 @@ public:
     Q_INVOKABLE void go(const QString &location, const QVariant &extra);
     /// Puts the location's page on top of the stack.
     Q_INVOKABLE void push(const QString &location, const QVariant &extra = QVariant());
+    /// Swaps the top page for the location's page, in place, whether or not a page lies below;
+    /// on an empty stack the page becomes the only one.
+    Q_INVOKABLE void replace(const QString &location, const QVariant &extra = QVariant());
 
 Q_SIGNALS:
     void pagesChanged();

@@ -177,6 +177,7 @@ TEST(AppRouter, UnmatchedPathLeavesTheStackAsItIs)
     for (const auto &location : { u"/billing/"_s, u"/pharmacy/dispense/"_s, u"/nowhere"_s }) {
         router.go(location);
         router.push(location);
+        router.replace(location);
     }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(router.location(), u"/settings"_s);
@@ -205,6 +206,38 @@ TEST(AppRouter, StackAndBackNavigation)
     router.pop(); // nothing below: stays
     EXPECT_EQ(router.location(), u"/dashboard"_s);
     EXPECT_EQ(router.pages().constFirst().match.routeIndex, 2);
+}
+
+TEST(AppRouter, ReplaceSwapsTheTopPageInPlaceWithOrWithoutAPageBelow)
+{
+    AppRouter router(profileWithRole(UserRole::admin));
+    router.go(u"/patients/p1/new-visit"_s);
+    ASSERT_EQ(router.depth(), 1);
+    QSignalSpy changed(&router, &AppRouter::pagesChanged);
+    const QVariantMap both { { u"patient"_s, QVariant::fromValue(Patient()) }, { u"visit"_s, u"v1"_s } };
+
+    // The only page: swapped, not stacked over.
+    router.replace(u"/patients/p1/prescription"_s, both);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(router.depth(), 1);
+    EXPECT_EQ(router.current().page(), u"PrescriptionBuilderScreen"_s);
+    EXPECT_EQ(router.current().extra.toMap().value(u"visit"_s), u"v1"_s);
+
+    // With pages below: only the top one changes.
+    router.go(u"/patients/search"_s);
+    router.push(u"/patients/p1/edit"_s);
+    router.replace(u"/patients/p1"_s, QVariant::fromValue(Patient()));
+    ASSERT_EQ(router.depth(), 2);
+    EXPECT_EQ(router.pages().constFirst().location, u"/patients/search"_s);
+    EXPECT_EQ(router.location(), u"/patients/p1"_s);
+    EXPECT_TRUE(router.current().extra.canConvert<Patient>());
+
+    // The redirects apply as for any navigation.
+    AppRouter receptionist(profileWithRole(UserRole::receptionist));
+    receptionist.push(u"/billing"_s);
+    receptionist.replace(u"/patients/p1/new-visit"_s);
+    EXPECT_EQ(receptionist.depth(), 2);
+    EXPECT_EQ(receptionist.location(), u"/dashboard"_s);
 }
 
 } // namespace

@@ -8,22 +8,28 @@ namespace tovira {
 
 QString formatPkr(double amount)
 {
-    const QString prefix = u"Rs "_s;
-    if (std::isnan(amount))
-        return prefix + u"NaN"_s;
-    const QString sign = amount < 0 ? u"-"_s : QString();
-    if (std::isinf(amount))
-        return prefix + sign + u"\u221E"_s;
+    return u"Rs "_s + formatWholeNumber(amount);
+}
+
+QString formatWholeNumber(double value, bool grouped)
+{
+    if (std::isnan(value))
+        return u"NaN"_s;
+    const QString sign = value < 0 ? u"-"_s : QString();
+    if (std::isinf(value))
+        return sign + u"\u221E"_s;
     // 'f' with no decimals writes every digit of the rounded value, however large.
-    const QString digits = QString::number(std::round(std::fabs(amount)), 'f', 0);
-    QString grouped;
-    grouped.reserve(digits.size() + digits.size() / 3);
+    const QString digits = QString::number(std::round(std::fabs(value)), 'f', 0);
+    if (!grouped)
+        return sign + digits;
+    QString text;
+    text.reserve(digits.size() + digits.size() / 3);
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += u',';
-        grouped += digits[i];
+            text += u',';
+        text += digits[i];
     }
-    return prefix + sign + grouped;
+    return sign + text;
 }
 
 } // namespace tovira

@@ -70,6 +70,21 @@ TEST(InvoicePdf, A4PageShowsHeaderLinesStoredTotalAndSignature)
     EXPECT_NEAR(pdf.find(0, u"Rs 4,500"_s).right(), 595 - 32 - 5, 2);
 }
 
+TEST(InvoicePdf, LargestAcceptedValuesPrintWhole)
+{
+    const Invoice largest = invoice({ item(u"Surgery"_s, 1, 9999999999.99), item(u"Gauze"_s, 2147483647, 0) },
+        [](Invoice::Fields &f) { f.totalAmount = 9999999999.99; });
+    const QString a4 = PdfReader(InvoicePdfService::buildA4(largest, clinic, printedAt)).text(0);
+    for (const QString &expected : { u"Surgery 1 Rs 10,000,000,000 Rs 10,000,000,000"_s,
+             u"Gauze 2147483647 Rs 0 Rs 0"_s, u"Total: Rs 10,000,000,000"_s })
+        EXPECT_TRUE(a4.contains(expected)) << expected.toStdString() << "\n" << a4.toStdString();
+    const QString roll
+        = PdfReader(InvoicePdfService::buildThermalReceipt(largest, clinic, printedAt)).text(0);
+    for (const QString &expected :
+        { u"1 x Rs 10,000,000,000"_s, u"2147483647 x Rs 0"_s, u"Rs 10,000,000,000"_s })
+        EXPECT_TRUE(roll.contains(expected)) << expected.toStdString() << "\n" << roll.toStdString();
+}
+
 TEST(InvoicePdf, StatusBadgeReadsTheStatusInCapitalsOnItsColour)
 {
     struct Case

@@ -1,5 +1,11 @@
 #include "sync_test_support.h"
 
+#include "repositories/expense_repository.h"
+#include "repositories/invoice_repository.h"
+#include "repositories/medicine_repository.h"
+#include "repositories/patient_repository.h"
+#include "repositories/pharmacy_repository.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,6 +82,111 @@ TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOv
     second->sync();
     test::drainEvents();
     EXPECT_EQ(deliveries, before);
+}
+
+TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
+{
+    const QString clinic = first->account.clinicId;
+    const DateTime now
+        = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    constexpr qint64 whole = 2'147'483'647;
+    constexpr double money = 9'999'999'999.99;
+
+    Patient patient({ .id = newId(),
+        .fullName = u"Largest"_s,
+        .mobile = u"0300999"_s,
+        .age = whole,
+        .createdAt = now,
+        .updatedAt = now });
+    patient = await(PatientRepository(first->db).registerPatient(patient, clinic, first->account.userId));
+    const Medicine stocked({ .id = newId(),
+        .medicineName = u"Stocked"_s,
+        .stockQuantity = whole,
+        .lowStockThreshold = whole,
+        .createdAt = now,
+        .updatedAt = now });
+    const Medicine dispensed({ .id = newId(),
+        .medicineName = u"Dispensed"_s,
+        .stockQuantity = whole,
+        .createdAt = now,
+        .updatedAt = now });
+    MedicineRepository medicines(first->db);
+    await(medicines.createMedicine(stocked, clinic));
+    await(medicines.createMedicine(dispensed, clinic));
+    const Expense expense({ .id = newId(),
+        .category = u"Rent"_s,
+        .amount = money,
+        .expenseDate = now,
+        .createdAt = now,
+        .updatedAt = now });
+    await(ExpenseRepository(first->db).createExpense(expense, clinic));
+    const QString invoiceId = newId();
+    const InvoiceItem priced({ .id = newId(),
+        .invoiceId = invoiceId,
+        .itemName = u"Surgery"_s,
+        .quantity = 1,
+        .unitPrice = money,
+        .createdAt = now });
+    const InvoiceItem counted({ .id = newId(),
+        .invoiceId = invoiceId,
+        .itemName = u"Gauze"_s,
+        .quantity = whole,
+        .unitPrice = 0,
+        .createdAt = now });
+    await(InvoiceRepository(first->db).createInvoice(Invoice({ .id = invoiceId,
+                                                         .patientId = patient.id(),
+                                                         .createdAt = now,
+                                                         .updatedAt = now,
+                                                         .items = { priced, counted } }),
+        clinic));
+    const MedicineDispense dispense({ .id = newId(),
+        .medicineId = dispensed.id(),
+        .medicineNameSnapshot = u"Dispensed"_s,
+        .quantityDispensed = whole,
+        .dispensedAt = now,
+        .createdAt = now });
+    await(PharmacyRepository(first->db).dispenseMedicine(dispense, clinic));
+
+    first->sync();
+    for (const SyncError &error : first->engine->lastErrors())
+        ADD_FAILURE() << error.table().toStdString() << ": " << error.message().toStdString();
+    second->sync();
+    EXPECT_TRUE(second->engine->lastErrors().isEmpty());
+
+    // Both the pushing device (written back from the backend's answer) and the pulling one.
+    for (SyncDevice *device : { first.get(), second.get() }) {
+        AppDatabase &db = *device->db;
+        SCOPED_TRACE(device == first.get() ? "pushed" : "pulled");
+        const auto patientRow = test::rowOf(db, db.patientsTable(), patient.id());
+        ASSERT_TRUE(patientRow);
+        EXPECT_EQ(patientRow->age, whole);
+        EXPECT_EQ(patientRow->localOp, u"none"_s);
+        const auto stockedRow = test::rowOf(db, db.medicinesTable(), stocked.id());
+        ASSERT_TRUE(stockedRow);
+        EXPECT_EQ(stockedRow->stockQuantity, whole);
+        EXPECT_EQ(stockedRow->lowStockThreshold, whole);
+        EXPECT_EQ(stockedRow->localOp, u"none"_s);
+        const auto dispensedRow = test::rowOf(db, db.medicinesTable(), dispensed.id());
+        ASSERT_TRUE(dispensedRow);
+        EXPECT_EQ(dispensedRow->stockQuantity, 0);
+        const auto dispenseRow = test::rowOf(db, db.medicineDispensesTable(), dispense.id());
+        ASSERT_TRUE(dispenseRow);
+        EXPECT_EQ(dispenseRow->quantityDispensed, whole);
+        const auto expenseRow = test::rowOf(db, db.expensesTable(), expense.id());
+        ASSERT_TRUE(expenseRow);
+        EXPECT_EQ(expenseRow->amount, money);
+        EXPECT_EQ(expenseRow->localOp, u"none"_s);
+        const auto invoiceRow = test::rowOf(db, db.invoicesTable(), invoiceId);
+        ASSERT_TRUE(invoiceRow);
+        EXPECT_EQ(invoiceRow->totalAmount, money);
+        EXPECT_EQ(invoiceRow->localOp, u"none"_s);
+        const auto pricedRow = test::rowOf(db, db.invoiceItemsTable(), priced.id());
+        ASSERT_TRUE(pricedRow);
+        EXPECT_EQ(pricedRow->unitPrice, money);
+        const auto countedRow = test::rowOf(db, db.invoiceItemsTable(), counted.id());
+        ASSERT_TRUE(countedRow);
+        EXPECT_EQ(countedRow->quantity, whole);
+    }
 }
 
 TEST_F(TwoDevices, PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsBoth)

@@ -2,6 +2,7 @@
 
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/column_limits.h"
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
@@ -142,17 +143,20 @@ void CreateInvoiceForm::addItem()
         _setError(u"Item name is required."_s);
         return;
     }
-    bool ok = false;
-    qint64 quantity = _quantity.trimmed().toLongLong(&ok);
-    if (!ok)
-        quantity = 0;
+    // A whole number past the backend's integer column counts as no whole number.
+    const qint64 quantity = ColumnLimits::wholeNumber(_quantity).value_or(0);
     if (quantity < 1) {
         _setError(u"Quantity must be at least 1."_s);
         return;
     }
-    const double unitPrice = _unitPrice.trimmed().toDouble(&ok);
-    // "NaN" and "inf" read as numbers; neither is a price.
-    if (!ok || !std::isfinite(unitPrice) || unitPrice < 0) {
+    // "NaN", "inf" and prices past the money column are no price; neither is a line or an
+    // invoice total the column cannot hold, which would never synchronise.
+    const std::optional<double> unitPrice = ColumnLimits::money(_unitPrice);
+    double total = double(quantity) * unitPrice.value_or(0);
+    for (const InvoiceItem &item : std::as_const(_lines))
+        total += lineAmount(item);
+    if (!unitPrice || *unitPrice < 0 || !ColumnLimits::holdsMoney(double(quantity) * *unitPrice)
+        || !ColumnLimits::holdsMoney(total)) {
         _setError(u"Enter a valid unit price."_s);
         return;
     }
@@ -160,7 +164,7 @@ void CreateInvoiceForm::addItem()
         .invoiceId = _invoiceId,
         .itemName = name,
         .quantity = quantity,
-        .unitPrice = unitPrice,
+        .unitPrice = *unitPrice,
         .createdAt = Clock::now() }));
     _itemName.clear();
     _unitPrice.clear();
@@ -182,7 +186,9 @@ QVariantList CreateInvoiceForm::lineRows() const
 {
     QVariantList rows;
     for (const InvoiceItem &item : _lines) {
-        rows.append(QVariantMap { { u"label"_s, QString(item.fields().itemName + u" × "_s + QString::number(item.fields().quantity)) },
+        rows.append(QVariantMap {
+            { u"label"_s,
+                QString(item.fields().itemName + u" × "_s + QString::number(item.fields().quantity)) },
             { u"amount"_s, formatPkr(lineAmount(item)) } });
     }
     return rows;

@@ -2,22 +2,23 @@
 
 #include "core/theme/frame_navigation.h"
 #include "core/utils/clock.h"
+#include "core/utils/format_pkr.h"
 #include "features/appointments/providers/appointment_providers.h"
-#include "platform/providers/app_database_provider.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "platform/providers/app_database_provider.h"
 
 #include "core/theme/snack_bar_queue.h"
 #include "main/app_services.h"
 
 #include <QCoroSignal>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -65,7 +66,7 @@ std::optional<UserRole> profileRole(const QVariantMap &profile)
 
 QString dashboardRevenueText(double amount)
 {
-    return u"Rs "_s + QString::number(qint64(std::llround(amount)));
+    return u"Rs "_s + formatWholeNumber(amount, false);
 }
 
 QString changesCounted(qint64 count)
@@ -103,7 +104,7 @@ DashboardFigure figureOf(const AsyncValue<T> &value, const std::function<double(
 
 QString wholeNumber(double value)
 {
-    return QString::number(qint64(value));
+    return formatWholeNumber(value, false);
 }
 
 QVariantMap card(const QString &icon, const QString &label, const QString &value, quint32 accent)
@@ -174,7 +175,8 @@ void DashboardView::_follow(ProviderContainer &container)
     _subscriptions.push_back(container.listen(
         lowStockMedicinesProvider,
         [this, notify](const AsyncValue<QList<Medicine>> &value) {
-            _lowStock = figureOf<QList<Medicine>>(value, [](const QList<Medicine> &list) { return double(list.size()); });
+            _lowStock = figureOf<QList<Medicine>>(
+                value, [](const QList<Medicine> &list) { return double(list.size()); });
             notify();
         },
         true));
@@ -200,10 +202,11 @@ void DashboardView::_follow(ProviderContainer &container)
             notify();
         },
         true));
-    _subscriptions.push_back(container.listenState(lastSyncErrorsProvider, [this, notify](const QList<SyncError> &errors) {
-        _failedItems = int(errors.size());
-        notify();
-    }));
+    _subscriptions.push_back(
+        container.listenState(lastSyncErrorsProvider, [this, notify](const QList<SyncError> &errors) {
+            _failedItems = int(errors.size());
+            notify();
+        }));
 }
 
 void DashboardView::setProfile(const QVariantMap &profile)

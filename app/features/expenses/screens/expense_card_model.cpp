@@ -1,8 +1,8 @@
 #include "features/expenses/screens/expense_card_model.h"
 
-#include <QLocale>
+#include "core/utils/format_pkr.h"
 
-#include <cmath>
+#include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,7 +10,7 @@ namespace tovira {
 
 QString ExpenseCardModel::money(double amount)
 {
-    return u"Rs. "_s + QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(std::llround(amount)));
+    return u"Rs. "_s + formatWholeNumber(amount);
 }
 
 QString ExpenseCardModel::dateText(const DateTime &value)

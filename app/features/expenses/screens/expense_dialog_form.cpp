@@ -3,6 +3,7 @@
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/column_limits.h"
 #include "features/expenses/providers/expense_providers.h"
 #include "features/expenses/screens/expense_card_model.h"
 #include "main/app_services.h"
@@ -25,13 +26,12 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
-/// The amount text as a number greater than zero; none for anything else.
+/// The amount text as a number greater than zero that the backend's money column holds; none
+/// for anything else ("NaN", "inf" and 1e20 included).
 std::optional<double> validAmount(const QString &text)
 {
-    bool ok = false;
-    const double amount = text.trimmed().toDouble(&ok);
-    // "NaN" and "inf" read as numbers; neither is an amount.
-    if (!ok || !std::isfinite(amount) || amount <= 0)
+    const std::optional<double> amount = ColumnLimits::money(text);
+    if (!amount || *amount <= 0)
         return std::nullopt;
     return amount;
 }

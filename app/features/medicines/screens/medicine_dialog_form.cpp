@@ -2,6 +2,7 @@
 
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/column_limits.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "main/app_services.h"
 
@@ -18,11 +19,14 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
-std::optional<qint64> wholeNumber(const QString &text)
+/// What the number fields would store that the backend cannot hold, as the dialog's error.
+QString numberError(const QString &stock, const QString &threshold)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    if (ColumnLimits::pastIntegerColumn(stock))
+        return u"Enter a valid stock quantity."_s;
+    if (ColumnLimits::pastIntegerColumn(threshold))
+        return u"Enter a valid low stock threshold."_s;
+    return {};
 }
 
 } // namespace
@@ -68,8 +72,8 @@ Medicine MedicineDialogForm::medicine() const
         .manufacturer = trimmedOrNone(_manufacturer),
         .instructions = trimmedOrNone(_instructions),
         .isActive = _existing ? _existing->isActive() : true,
-        .stockQuantity = wholeNumber(_stock).value_or(0),
-        .lowStockThreshold = threshold.isEmpty() ? std::nullopt : wholeNumber(threshold),
+        .stockQuantity = ColumnLimits::wholeNumber(_stock).value_or(0),
+        .lowStockThreshold = threshold.isEmpty() ? std::nullopt : ColumnLimits::wholeNumber(threshold),
         .unit = trimmedOrNone(_unit),
         .createdAt = _existing ? _existing->createdAt() : now,
         .updatedAt = now });
@@ -85,6 +89,16 @@ void MedicineDialogForm::save()
 QCoro::Task<void> MedicineDialogForm::_save()
 {
     _nameError = _name.trimmed().isEmpty() ? u"Medicine name is required"_s : QString();
+    if (_nameError.isEmpty()) {
+        // Letters still read as described (stock 0, no threshold); only a whole number the
+        // backend cannot hold is refused, as it would never synchronise.
+        const QString numbers = numberError(_stock, _threshold);
+        if (!numbers.isEmpty()) {
+            _errorText = numbers;
+            Q_EMIT stateChanged();
+            co_return;
+        }
+    }
     Q_EMIT stateChanged();
     if (!_nameError.isEmpty() || !_container)
         co_return;

@@ -193,6 +193,7 @@ ScrollView {
                         label: "Age"
                         inputMethodHints: Qt.ImhDigitsOnly
                         text: root.form.ageText
+                        errorText: root.form.ageError
                         onTextChanged: root.form.ageText = text
                     }
                 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/dialog_host.h"
 #include "core/utils/clock.h"
+#include "core/utils/column_limits.h"
 #include "core/utils/validators.h"
 #include "main/app_services.h"
 
@@ -105,23 +106,25 @@ bool PatientForm::validate()
 {
     _fullNameError = Validators::required(_fullName, u"Full name"_s).value_or(QString());
     _mobileError = Validators::required(_mobile, u"Mobile number"_s).value_or(QString());
+    // Text that is no whole number is stored as no age; a whole number past the column would
+    // be stored here and refused by every push.
+    _ageError = ColumnLimits::pastIntegerColumn(_ageText) ? u"Enter a valid age"_s : QString();
     Q_EMIT errorsChanged();
-    return _fullNameError.isEmpty() && _mobileError.isEmpty();
+    return _fullNameError.isEmpty() && _mobileError.isEmpty() && _ageError.isEmpty();
 }
 
 Patient PatientForm::buildPatient(const QString &id, const QString &patientNumber, const DateTime &createdAt,
     const DateTime &updatedAt) const
 {
-    bool isNumber = false;
-    const qint64 age = _ageText.trimmed().toLongLong(&isNumber);
+    const std::optional<qint64> age = ColumnLimits::wholeNumber(_ageText);
     return Patient({ .id = id,
         .patientNumber = patientNumber,
         .fullName = _fullName.trimmed(),
         .mobile = _mobile.trimmed(),
         .cnic = presentUnlessEmpty(_cnic),
-        .dateOfBirth = _dateOfBirth ? std::optional<DateTime>(DateTime::localMidnight(*_dateOfBirth))
-                                    : std::nullopt,
-        .age = isNumber ? std::optional<qint64>(age) : std::nullopt,
+        .dateOfBirth
+        = _dateOfBirth ? std::optional<DateTime>(DateTime::localMidnight(*_dateOfBirth)) : std::nullopt,
+        .age = age,
         .gender = choiceOrNone(_gender),
         .bloodGroup = choiceOrNone(_bloodGroup),
         .address = _address.trimmed(),
@@ -153,6 +156,7 @@ void PatientForm::clear()
     fill(Patient());
     _fullNameError.clear();
     _mobileError.clear();
+    _ageError.clear();
     Q_EMIT errorsChanged();
 }
 

@@ -37,6 +37,7 @@ class PatientForm : public QObject
     Q_PROPERTY(QString dateOfBirthText READ dateOfBirthText NOTIFY fieldsChanged)
     Q_PROPERTY(QString fullNameError READ fullNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString mobileError READ mobileError NOTIFY errorsChanged)
+    Q_PROPERTY(QString ageError READ ageError NOTIFY errorsChanged)
     Q_PROPERTY(QStringList genderChoices READ genderChoices CONSTANT)
     Q_PROPERTY(QStringList bloodGroupChoices READ bloodGroupChoices CONSTANT)
 
@@ -74,13 +75,15 @@ public:
     [[nodiscard]] QString dateOfBirthText() const;
     [[nodiscard]] const QString &fullNameError() const { return _fullNameError; }
     [[nodiscard]] const QString &mobileError() const { return _mobileError; }
+    [[nodiscard]] const QString &ageError() const { return _ageError; }
 
     /// Opens the date picker (1 January 1900 to today) and takes the picked day, if any.
     Q_INVOKABLE void pickDateOfBirth();
     QCoro::Task<void> runPickDateOfBirth();
 
 protected:
-    /// Checks the two required fields; the messages show under them.
+    /// Checks the two required fields, and an age too large for the backend to hold; the
+    /// messages show under them.
     bool validate();
     /// The form's values over the given identity and times.
     [[nodiscard]] Patient buildPatient(const QString &id, const QString &patientNumber,
@@ -112,6 +115,7 @@ private:
     std::optional<QDate> _dateOfBirth;
     QString _fullNameError;
     QString _mobileError;
+    QString _ageError;
 };
 
 } // namespace tovira

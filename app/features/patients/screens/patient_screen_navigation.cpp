@@ -7,14 +7,7 @@ namespace tovira::PatientScreenNavigation {
 
 void replaceWith(const QString &path, const QVariant &extra)
 {
-    AppServices *services = AppServices::instance();
-    AppRouter *router = services->router();
-    if (router && router->canPop()) {
-        router->pop();
-        services->push(path, extra);
-    } else {
-        services->go(path, extra);
-    }
+    AppServices::instance()->replace(path, extra);
 }
 
 void open(const QString &path, const QVariant &extra)

@@ -5,12 +5,10 @@
 
 namespace tovira {
 
-
 /// How the patient pages move between routes, through the application's router.
 namespace PatientScreenNavigation {
 
-/// Puts the route's page in place of the current one; with no page below, the stack becomes
-/// that page alone.
+/// Puts the route's page in place of the current one, whether or not a page lies below.
 void replaceWith(const QString &path, const QVariant &extra);
 /// Opens the route's page on top of the current one.
 void open(const QString &path, const QVariant &extra = QVariant());

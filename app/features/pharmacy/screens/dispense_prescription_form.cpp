@@ -1,6 +1,7 @@
 #include "features/pharmacy/screens/dispense_prescription_form.h"
 
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/column_limits.h"
 #include "core/utils/date_time.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/action_notifier.h"
@@ -135,6 +136,14 @@ QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
     const DateTime now = DateTime::now();
     const SignedInProfile &profile = _container->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
+    SnackBarQueue *snackBar = AppServices::instance()->snackBar();
+    // A quantity the backend cannot hold would be skipped like 0 and its line silently left out.
+    for (const PrescriptionItem &line : std::as_const(_linked)) {
+        if (ColumnLimits::pastIntegerColumn(_quantities.value(line.id()))) {
+            snackBar->show(u"Enter a valid quantity."_s);
+            co_return false;
+        }
+    }
     QList<MedicineDispense> dispenses;
     for (const PrescriptionItem &line : _linked) {
         const qint64 quantity = typedQuantity(_quantities.value(line.id()));
@@ -149,7 +158,6 @@ QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
             .dispensedBy = user ? std::optional<QString>(user->id()) : std::nullopt,
             .createdAt = now }));
     }
-    SnackBarQueue *snackBar = AppServices::instance()->snackBar();
     if (dispenses.isEmpty()) {
         snackBar->show(u"Set a quantity above 0 for at least one medicine."_s);
         co_return false;

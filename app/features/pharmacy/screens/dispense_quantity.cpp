@@ -1,6 +1,10 @@
 #include "features/pharmacy/screens/dispense_quantity.h"
 
+#include "core/utils/column_limits.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -53,14 +57,13 @@ qint64 suggestDispenseQty(const PrescriptionItem &line)
     else if (unit.startsWith(u"month"_s))
         length = saturatingMultiply(length, 30);
 
-    return std::max<qint64>(1, saturatingMultiply(perDay, length));
+    // The suggestion fills a quantity field; past the backend's column it could not be stored.
+    return std::clamp<qint64>(saturatingMultiply(perDay, length), 1, ColumnLimits::integerMax);
 }
 
 qint64 typedQuantity(const QString &text)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? value : 0;
+    return ColumnLimits::wholeNumber(text).value_or(0);
 }
 
 } // namespace tovira

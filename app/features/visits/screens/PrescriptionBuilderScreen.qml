@@ -327,7 +327,7 @@ Page {
                 objectName: "rxSavedDone"
                 text: "Done"
                 flat: true
-                onClicked: { savedDialog.close(); AppServices.pop() }
+                onClicked: { savedDialog.close(); form.leave() }
             }
         }
     }

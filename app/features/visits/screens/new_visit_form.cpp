@@ -187,10 +187,9 @@ void NewVisitForm::_showSaved(const Visit &visit)
     _container->invalidate(patientVisitsProvider(patient.id()));
     const QVariantMap extra { { u"patient"_s, QVariant::fromValue(patient) },
         { u"visit"_s, QVariant::fromValue(visit) } };
-    // Replacing the page releases this form: nothing of it is used after the pop.
-    AppServices *services = AppServices::instance();
-    services->pop();
-    services->push(u"/patients/"_s + patient.id() + u"/prescription"_s, extra);
+    // Replacing the page releases this form: nothing of it is used after the call. The page
+    // is swapped in place, so no page of this form stays below the builder to be saved again.
+    AppServices::instance()->replace(u"/patients/"_s + patient.id() + u"/prescription"_s, extra);
 }
 
 } // namespace tovira

@@ -1,5 +1,6 @@
 #include "features/visits/screens/prescription_builder_form.h"
 
+#include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
@@ -284,6 +285,15 @@ void PrescriptionBuilderForm::save()
         return;
     auto creating = _container->read(prescriptionCreationProvider)->create(buildPrescription());
     Q_UNUSED(creating)
+}
+
+void PrescriptionBuilderForm::leave()
+{
+    AppRouter *router = AppServices::instance()->router();
+    if (!router)
+        return;
+    const QString fallback = _patient ? u"/patients/"_s + _patient->id() : u"/dashboard"_s;
+    BackNavigation::backOr(*router, fallback);
 }
 
 void PrescriptionBuilderForm::printSaved()

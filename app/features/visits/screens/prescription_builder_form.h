@@ -92,6 +92,9 @@ public:
     Q_INVOKABLE void save();
     /// Asks for the paper form and prints the saved prescription.
     Q_INVOKABLE void printSaved();
+    /// Leaves the page: back to the page before it, or to the patient's profile when the
+    /// builder is the only page (it replaced the new-visit page).
+    Q_INVOKABLE void leave();
 
     /// The prescription a save would store now.
     [[nodiscard]] Prescription buildPrescription() const;

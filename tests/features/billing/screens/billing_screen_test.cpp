@@ -17,8 +17,12 @@ using test::run;
 
 InvoiceItem item(const QString &id, const QString &invoiceId, qint64 quantity, double price)
 {
-    return InvoiceItem({ .id = id, .invoiceId = invoiceId, .itemName = u"Consultation"_s, .quantity = quantity,
-        .unitPrice = price, .createdAt = at(2) });
+    return InvoiceItem({ .id = id,
+        .invoiceId = invoiceId,
+        .itemName = u"Consultation"_s,
+        .quantity = quantity,
+        .unitPrice = price,
+        .createdAt = at(2) });
 }
 
 Invoice invoice(const QString &id, const QString &status, double price, int day = 2)
@@ -40,11 +44,15 @@ protected:
         ClinicScreenTest::SetUp();
         container.overrideWithValue(printServiceProvider, std::shared_ptr<PrintService>(printer));
     }
-    void store(const Invoice &i) { run(container.read(invoiceRepositoryProvider)->createInvoice(i, u"c1"_s)); }
+    void store(const Invoice &i)
+    {
+        run(container.read(invoiceRepositoryProvider)->createInvoice(i, u"c1"_s));
+    }
     void registerPatient(const QString &id, const QString &name)
     {
         run(container.read(patientRepositoryProvider)
-                ->registerPatient(test::patient(id, u"0300111222"_s + id.right(1), std::nullopt, name), u"c1"_s, u"u1"_s));
+                ->registerPatient(
+                    test::patient(id, u"0300111222"_s + id.right(1), std::nullopt, name), u"c1"_s, u"u1"_s));
     }
     /// The list once the writes made so far have reached it.
     [[nodiscard]] QList<Invoice> stored()
@@ -111,6 +119,18 @@ TEST_F(BillingScreenTest, TotalsSumEachStatusAndLeaveCancelledOut)
     EXPECT_EQ(page->invoices()->rowCount(), 5);
 }
 
+TEST_F(BillingScreenTest, LargestTotalsShowWhole)
+{
+    store(invoice(u"i1"_s, u"paid"_s, 9999999999.99));
+    store(invoice(u"i2"_s, u"paid"_s, 9999999999.99, 3));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(fixture->findItem("billingPaid")->property("value").toString(), u"Rs 20,000,000,000"_s);
+    const auto *rows = page->invoices();
+    EXPECT_EQ(rows->data(rows->index(0), InvoiceCardModel::TotalTextRole).toString(),
+        u"Total: Rs 10,000,000,000"_s);
+}
+
 TEST_F(BillingScreenTest, EmptyListSaysSo)
 {
     ASSERT_NE(openScreen(), nullptr);
@@ -131,11 +151,21 @@ TEST_F(BillingScreenTest, ItemLineChecksComeInOrder)
     };
     const QString quantityError = u"Quantity must be at least 1."_s;
     const QString priceError = u"Enter a valid unit price."_s;
-    for (const Case &c : { Case { u"  "_s, u"0"_s, u"-5"_s, u"Item name is required."_s },
-             Case { u"X-ray"_s, u"0"_s, u"-5"_s, quantityError }, Case { u"X-ray"_s, u"-2"_s, u"5"_s, quantityError },
-             Case { u"X-ray"_s, u"ab"_s, u"5"_s, quantityError }, Case { u"X-ray"_s, u"1"_s, u"-5"_s, priceError },
-             Case { u"X-ray"_s, u"1"_s, u"ab"_s, priceError }, Case { u"X-ray"_s, u"1"_s, u"NaN"_s, priceError },
-             Case { u"X-ray"_s, u"1"_s, u""_s, priceError } }) {
+    for (const Case &c :
+        { Case { u"  "_s, u"0"_s, u"-5"_s, u"Item name is required."_s },
+            Case { u"X-ray"_s, u"0"_s, u"-5"_s, quantityError },
+            Case { u"X-ray"_s, u"-2"_s, u"5"_s, quantityError },
+            Case { u"X-ray"_s, u"ab"_s, u"5"_s, quantityError },
+            Case { u"X-ray"_s, u"1"_s, u"-5"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"ab"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"NaN"_s, priceError }, Case { u"X-ray"_s, u"1"_s, u""_s, priceError },
+            // Past the backend's columns: integer quantity, numeric(12,2) price and line amount.
+            Case { u"X-ray"_s, u"2147483648"_s, u"5"_s, quantityError },
+            Case { u"X-ray"_s, u"99999999999"_s, u"5"_s, quantityError },
+            Case { u"X-ray"_s, u"1"_s, u"1e20"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"1e300"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"10000000000"_s, priceError },
+            Case { u"X-ray"_s, u"2"_s, u"9999999999.99"_s, priceError } }) {
         SCOPED_TRACE(QString(c.name + u"|"_s + c.quantity + u"|"_s + c.price).toStdString());
         form->setProperty("itemName", c.name);
         form->setProperty("quantity", c.quantity);
@@ -154,6 +184,30 @@ TEST_F(BillingScreenTest, ItemLineChecksComeInOrder)
     EXPECT_EQ(form->lines().front().fields().invoiceId, form->invoiceId());
     EXPECT_EQ(form->property("quantity").toString(), u"1"_s);
     EXPECT_TRUE(form->property("itemName").toString().isEmpty());
+}
+
+TEST_F(BillingScreenTest, InvoiceTotalPastTheMoneyColumnRefusesTheLine)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openCreate();
+    CreateInvoiceForm *form = page->dialog();
+    const auto add = [form](const QString &quantity, const QString &price) {
+        form->setProperty("itemName", u"Surgery"_s);
+        form->setProperty("quantity", quantity);
+        form->setProperty("unitPrice", price);
+        form->addItem();
+    };
+    add(u"1"_s, u"9999999999.99"_s);
+    EXPECT_TRUE(form->errorText().isEmpty());
+    add(u"1"_s, u"0.01"_s);
+    EXPECT_EQ(form->errorText(), u"Enter a valid unit price."_s);
+    add(u"1"_s, u"0"_s);
+    EXPECT_TRUE(form->errorText().isEmpty());
+    add(u"2147483647"_s, u"0"_s);
+    EXPECT_TRUE(form->errorText().isEmpty());
+    EXPECT_EQ(form->lines().size(), 3);
+    EXPECT_EQ(form->totalText(), u"Rs 10,000,000,000"_s);
 }
 
 TEST_F(BillingScreenTest, SavingNeedsAChosenPatientAndALine)
@@ -268,7 +322,8 @@ TEST_F(BillingScreenTest, PrintingWithoutACachedClinicUsesTheProductNameAndTheId
     EXPECT_EQ(printer->calls().front().documentName, u"i1.pdf"_s);
     Invoice::Fields expected = stored().front().fields();
     expected.items = run(container.read(invoiceRepositoryProvider)->getInvoiceItems(u"i1"_s));
-    EXPECT_EQ(printer->calls().front().pdf, InvoicePdfService::buildA4(Invoice(expected), u"Tovira System"_s, Clock::now()));
+    EXPECT_EQ(printer->calls().front().pdf,
+        InvoicePdfService::buildA4(Invoice(expected), u"Tovira System"_s, Clock::now()));
 }
 
 } // namespace

@@ -21,7 +21,8 @@ namespace {
 
 TEST(DashboardTexts, GreetingFollowsTheHour)
 {
-    const struct {
+    const struct
+    {
         QTime time;
         const char *greeting;
     } cases[] = { { QTime(0, 0), "Good Morning" }, { QTime(11, 59), "Good Morning" },
@@ -40,6 +41,9 @@ TEST(DashboardTexts, FirstNameRevenueAndChangeCounts)
     EXPECT_EQ(welcomeFirstName(QString()), u"there"_s);
     EXPECT_EQ(dashboardRevenueText(12345.6), u"Rs 12346"_s);
     EXPECT_EQ(dashboardRevenueText(0), u"Rs 0"_s);
+    // The largest amount a money column holds, and one past 64 bits: no wrap-around.
+    EXPECT_EQ(dashboardRevenueText(9999999999.99), u"Rs 10000000000"_s);
+    EXPECT_EQ(dashboardRevenueText(1e20), u"Rs 100000000000000000000"_s);
     EXPECT_EQ(unsyncedChangesMessage(1),
         u"1 change have not reached the server yet. Logging out now permanently removes them from this device."_s);
     EXPECT_TRUE(unsyncedChangesMessage(2).startsWith(u"2 changes have not reached"_s));
@@ -56,7 +60,9 @@ TEST(DashboardPanelRules, CalendarStockAndQuickActions)
     EXPECT_EQ(calendarLeadingBlanks(QDate(2026, 6, 30)), 1);
 
     auto medicine = [](qint64 stock, std::optional<qint64> threshold) {
-        return Medicine({ .id = u"m"_s, .medicineName = u"Panadol"_s, .stockQuantity = stock,
+        return Medicine({ .id = u"m"_s,
+            .medicineName = u"Panadol"_s,
+            .stockQuantity = stock,
             .lowStockThreshold = threshold });
     };
     EXPECT_EQ(stockStatus(medicine(10, 10)), u"low_stock"_s);
@@ -69,21 +75,26 @@ TEST(DashboardPanelRules, CalendarStockAndQuickActions)
             result.append(entry.value<AppNavItem>().path);
         return result;
     };
-    EXPECT_EQ(paths(UserRole::doctor), (QStringList { u"/appointments"_s, u"/patients/register"_s, u"/medicines"_s }));
+    EXPECT_EQ(paths(UserRole::doctor),
+        (QStringList { u"/appointments"_s, u"/patients/register"_s, u"/medicines"_s }));
     EXPECT_EQ(paths(std::nullopt).size(), 5);
     EXPECT_EQ(paths(UserRole::admin).last(), u"/reports"_s);
 }
 
 Appointment appointment(const QString &id, const DateTime &at, const QString &status = u"scheduled"_s)
 {
-    return Appointment({ .id = id, .patientId = u"p-"_s + id, .patientName = u"Patient "_s + id,
-        .scheduledAt = at, .status = status });
+    return Appointment({ .id = id,
+        .patientId = u"p-"_s + id,
+        .patientName = u"Patient "_s + id,
+        .scheduledAt = at,
+        .status = status });
 }
 
 TEST(DashboardPanelRules, TodayKeepsEveryStatusOfTheLocalDayInTimeOrder)
 {
     const DateTime now = test::at(20, 12);
-    const QList<Appointment> all { appointment(u"late"_s, DateTime::fromLocal(QDate(2026, 3, 20), QTime(23, 59))),
+    const QList<Appointment> all { appointment(
+                                       u"late"_s, DateTime::fromLocal(QDate(2026, 3, 20), QTime(23, 59))),
         appointment(u"yesterday"_s, DateTime::fromLocal(QDate(2026, 3, 19), QTime(23, 59))),
         appointment(u"cancelled"_s, DateTime::fromLocal(QDate(2026, 3, 20), QTime(10, 0)), u"cancelled"_s),
         appointment(u"tomorrow"_s, DateTime::localMidnight(QDate(2026, 3, 21))),
@@ -106,8 +117,8 @@ protected:
             AsyncValue<OrderedCounts>::data({ { u"totalPatients"_s, 42 }, { u"newPatientsToday"_s, 3 } }));
         container.overrideWithValue(todayVisitsCountProvider, AsyncValue<qint64>::loading());
         container.overrideWithValue(lowStockMedicinesProvider,
-            AsyncValue<QList<Medicine>>::data({ Medicine({ .id = u"a"_s }), Medicine({ .id = u"b"_s }),
-                Medicine({ .id = u"c"_s }) }));
+            AsyncValue<QList<Medicine>>::data(
+                { Medicine({ .id = u"a"_s }), Medicine({ .id = u"b"_s }), Medicine({ .id = u"c"_s }) }));
         container.overrideWithValue(todayRevenueProvider,
             AsyncValue<double>::failure(std::make_exception_ptr(std::runtime_error("disk"))));
         container.overrideWithValue(todayAppointmentsCountProvider, AsyncValue<qint64>::data(7));
@@ -119,7 +130,8 @@ protected:
     {
         QStringList result;
         for (const QVariant &card : view.statCards())
-            result.append(card.toMap().value(u"label"_s).toString() + u'=' + card.toMap().value(u"value"_s).toString());
+            result.append(
+                card.toMap().value(u"label"_s).toString() + u'=' + card.toMap().value(u"value"_s).toString());
         return result;
     }
 
@@ -137,7 +149,8 @@ TEST_F(DashboardViewTest, StatCardsShowEachFigureOrItsOwnLoadingOrFailureMark)
     EXPECT_EQ(view.drawerClinicName(), u"Tovira"_s);
     EXPECT_EQ(view.syncPillText(), u"Everything synced"_s);
 
-    container.read(lastSyncErrorsProvider)->set({ SyncError(u"patients"_s, u"x"_s), SyncError(u"visits"_s, u"y"_s) });
+    container.read(lastSyncErrorsProvider)
+        ->set({ SyncError(u"patients"_s, u"x"_s), SyncError(u"visits"_s, u"y"_s) });
     EXPECT_EQ(view.alertCount(), 5) << "three low-stock medicines and two failed items";
     container.read(lastSyncErrorsProvider)->set({});
     EXPECT_EQ(view.alertCount(), 3);
@@ -165,8 +178,9 @@ TEST_F(DashboardViewTest, StatsFailureReplacesAllCardsAndProfileDrivesNamesAndEn
     QStringList labels;
     for (const QVariant &entry : view.navEntries())
         labels.append(entry.value<AppNavItem>().label);
-    EXPECT_EQ(labels, (QStringList { u"New Patient"_s, u"Search Patient"_s, u"Dispense"_s, u"Appointments"_s,
-                          u"Lab Reports"_s, u"Billing"_s, u"Settings"_s, u"Notifications"_s }));
+    EXPECT_EQ(labels,
+        (QStringList { u"New Patient"_s, u"Search Patient"_s, u"Dispense"_s, u"Appointments"_s,
+            u"Lab Reports"_s, u"Billing"_s, u"Settings"_s, u"Notifications"_s }));
 }
 
 class DashboardPanelsViewTest : public DashboardViewTest
@@ -185,7 +199,8 @@ protected:
         QList<std::pair<DateTime, qint64>> days;
         for (int i = 0; i < counts.size(); ++i)
             days.append({ DateTime::localMidnight(QDate(2026, 3, 7 + i)), counts.at(i) });
-        container.overrideWithValue(appointmentsTrendProvider, AsyncValue<QList<std::pair<DateTime, qint64>>>::data(days));
+        container.overrideWithValue(
+            appointmentsTrendProvider, AsyncValue<QList<std::pair<DateTime, qint64>>>::data(days));
     }
     void visits(const OrderedCounts &counts)
     {

@@ -25,7 +25,10 @@ Expense expense(const QString &id, const QString &category, double amount, DateT
 class ExpensesScreenTest : public test::ClinicScreenTest
 {
 protected:
-    void store(const Expense &e) { run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s)); }
+    void store(const Expense &e)
+    {
+        run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s));
+    }
     /// The list once the writes made so far have reached it.
     [[nodiscard]] QList<Expense> stored()
     {
@@ -47,6 +50,8 @@ TEST(ExpenseCardModel, PageFormsOfMoneyDatesAndAmounts)
     EXPECT_EQ(ExpenseCardModel::money(12500), u"Rs. 12,500"_s);
     EXPECT_EQ(ExpenseCardModel::money(999.5), u"Rs. 1,000"_s);
     EXPECT_EQ(ExpenseCardModel::money(0), u"Rs. 0"_s);
+    EXPECT_EQ(ExpenseCardModel::money(9999999999.99), u"Rs. 10,000,000,000"_s);
+    EXPECT_EQ(ExpenseCardModel::money(1e20), u"Rs. 100,000,000,000,000,000,000"_s);
     EXPECT_EQ(ExpenseCardModel::dateText(at(5)), u"5 Mar 2026"_s);
     EXPECT_EQ(ExpenseDialogForm::amountText(1500), u"1500.0"_s);
     EXPECT_EQ(ExpenseDialogForm::amountText(0.1), u"0.1"_s);
@@ -57,7 +62,8 @@ TEST_F(ExpensesScreenTest, ThisMonthLeavesThePreviousMonthOut)
 {
     // The clock stands on 20 March 2026.
     store(expense(u"e1"_s, u"Rent"_s, 12500, at(1)));
-    store(expense(u"e2"_s, u"Utilities"_s, 1000, DateTime::fromLocal(QDate(2026, 2, 28), QTime(23, 59)), u"Power"_s));
+    store(expense(
+        u"e2"_s, u"Utilities"_s, 1000, DateTime::fromLocal(QDate(2026, 2, 28), QTime(23, 59)), u"Power"_s));
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
@@ -66,7 +72,21 @@ TEST_F(ExpensesScreenTest, ThisMonthLeavesThePreviousMonthOut)
     EXPECT_EQ(page->entries(), 2);
     const ExpenseCardModel *rows = page->expenses();
     EXPECT_EQ(rows->data(rows->index(0), ExpenseCardModel::SubtitleRole).toString(), u"1 Mar 2026"_s);
-    EXPECT_EQ(rows->data(rows->index(1), ExpenseCardModel::SubtitleRole).toString(), u"28 Feb 2026 • Power"_s);
+    EXPECT_EQ(
+        rows->data(rows->index(1), ExpenseCardModel::SubtitleRole).toString(), u"28 Feb 2026 • Power"_s);
+}
+
+TEST_F(ExpensesScreenTest, LargestAmountsShowWhole)
+{
+    store(expense(u"e1"_s, u"Rent"_s, 9999999999.99, at(1)));
+    store(expense(u"e2"_s, u"Salaries"_s, 9999999999.99, at(2)));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->thisMonthText(), u"Rs. 20,000,000,000"_s);
+    EXPECT_EQ(page->allTimeText(), u"Rs. 20,000,000,000"_s);
+    const ExpenseCardModel *rows = page->expenses();
+    EXPECT_EQ(
+        rows->data(rows->index(0), ExpenseCardModel::AmountTextRole).toString(), u"Rs. 10,000,000,000"_s);
 }
 
 TEST_F(ExpensesScreenTest, EmptyListOffersToAddOne)
@@ -86,7 +106,9 @@ TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
     ExpenseDialogForm *form = page->dialog();
-    for (const QString &amount : { u"0"_s, u"-10"_s, u"abc"_s, u"NaN"_s, u""_s, u"inf"_s }) {
+    // Past the backend's numeric(12,2) too: 9,999,999,999.995 rounds to 10,000,000,000.00.
+    for (const QString &amount : { u"0"_s, u"-10"_s, u"abc"_s, u"NaN"_s, u""_s, u"inf"_s, u"1e20"_s,
+             u"1e300"_s, u"10000000000"_s, u"9999999999.995"_s }) {
         SCOPED_TRACE(amount.toStdString());
         page->openAdd();
         form->setProperty("amount", amount);

@@ -47,10 +47,11 @@ TEST(MedicineCatalogueModel, LowStockIsAtOrBelowAThreshold)
         bool active;
         bool low;
     };
-    for (const Case &c : { Case { 10, 10, true, true }, Case { 11, 10, true, false }, Case { 0, std::nullopt, true, false },
-             Case { 3, 10, false, true } }) {
+    for (const Case &c : { Case { 10, 10, true, true }, Case { 11, 10, true, false },
+             Case { 0, std::nullopt, true, false }, Case { 3, 10, false, true } }) {
         SCOPED_TRACE(c.stock);
-        EXPECT_EQ(MedicineCatalogueModel::isLowStock(test::medicine(u"m"_s, u"X"_s, c.stock, c.threshold, c.active)),
+        EXPECT_EQ(MedicineCatalogueModel::isLowStock(
+                      test::medicine(u"m"_s, u"X"_s, c.stock, c.threshold, c.active)),
             c.low);
     }
 }
@@ -90,6 +91,44 @@ TEST_F(MedicineManagementScreenTest, NumbersAreReadAsTypedOrFallBack)
         EXPECT_EQ(m.stockQuantity(), c.savedStock);
         EXPECT_EQ(m.lowStockThreshold(), c.savedThreshold);
     }
+}
+
+TEST_F(MedicineManagementScreenTest, NumbersPastTheBackendColumnAreRefusedAndTheLimitsSaved)
+{
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    MedicineDialogForm *form = page->dialog();
+    struct Case
+    {
+        QString stock, threshold, error;
+    };
+    const QString stockError = u"Enter a valid stock quantity."_s;
+    const QString thresholdError = u"Enter a valid low stock threshold."_s;
+    for (const Case &c : { Case { u"99999999999"_s, u""_s, stockError },
+             Case { u"2147483648"_s, u"5"_s, stockError }, Case { u"-2147483649"_s, u""_s, stockError },
+             Case { u"123456789012345678901234567890"_s, u""_s, stockError },
+             Case { u"10"_s, u"2147483648"_s, thresholdError },
+             Case { u"10"_s, u" 99999999999 "_s, thresholdError } }) {
+        SCOPED_TRACE(QString(c.stock + u" / "_s + c.threshold).toStdString());
+        page->openAdd();
+        form->setProperty("name", u"Panadol"_s);
+        form->setProperty("stock", c.stock);
+        form->setProperty("threshold", c.threshold);
+        form->save();
+        waitSaved(form);
+        EXPECT_EQ(form->errorText(), c.error);
+        EXPECT_TRUE(form->shown());
+    }
+    EXPECT_TRUE(stored().isEmpty());
+
+    form->setProperty("stock", u"2147483647"_s);
+    form->setProperty("threshold", u"2147483647"_s);
+    form->save();
+    waitSaved(form);
+    EXPECT_FALSE(form->shown());
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().front().stockQuantity(), 2147483647);
+    EXPECT_EQ(stored().front().lowStockThreshold(), 2147483647);
 }
 
 TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)

@@ -57,7 +57,33 @@ TEST_F(RegistrationFormTest, BlankRequiredFieldsShowTheirMessagesAndSendNothing)
     EXPECT_EQ(form.fullNameError(), u"Full name is required"_s);
     EXPECT_EQ(form.mobileError(), u"Mobile number is required"_s);
     EXPECT_FALSE(form.busy());
-    EXPECT_EQ(run(container.read(patientRepositoryProvider)->getDashboardStats(u"clinic-a"_s)).constFirst().second, 0);
+    EXPECT_EQ(
+        run(container.read(patientRepositoryProvider)->getDashboardStats(u"clinic-a"_s)).constFirst().second,
+        0);
+}
+
+TEST_F(RegistrationFormTest, AgePastTheBackendColumnIsRefusedUnderItsFieldAndTheLimitStored)
+{
+    form.setFullName(u"Amina Khan"_s);
+    form.setMobile(u"03001234567"_s);
+    for (const QString &age :
+        { u"2147483648"_s, u"99999999999"_s, u"-2147483649"_s, u"123456789012345678901234"_s }) {
+        SCOPED_TRACE(age.toStdString());
+        form.setAgeText(age);
+        EXPECT_FALSE(form.submit());
+        EXPECT_EQ(form.ageError(), u"Enter a valid age"_s);
+        EXPECT_FALSE(form.busy());
+    }
+    EXPECT_EQ(
+        run(container.read(patientRepositoryProvider)->getDashboardStats(u"clinic-a"_s)).constFirst().second,
+        0);
+
+    form.setAgeText(u"2147483647"_s);
+    submitAndWait();
+    EXPECT_TRUE(form.ageError().isEmpty());
+    const std::optional<Patient> row = storedById(form.savedPatient().value<Patient>().id());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->age(), 2147483647);
 }
 
 TEST_F(RegistrationFormTest, OnlyTheRequiredFieldsStoreAbsentChoicesAndEmptyTexts)
@@ -151,7 +177,8 @@ TEST_F(RegistrationFormTest, SecondSubmitIsADuplicateAndRegisterAnotherStartsAfr
     EXPECT_EQ(saved.size(), 1);
 
     form.registerAnother();
-    for (const QString &text : { form.fullName(), form.mobile(), form.gender(), form.ageText(), form.errorText() })
+    for (const QString &text :
+        { form.fullName(), form.mobile(), form.gender(), form.ageText(), form.errorText() })
         EXPECT_EQ(text, QString());
     EXPECT_EQ(form.dateOfBirthText(), u"Select date"_s);
     form.setFullName(u"Bilal Raza"_s);

@@ -102,6 +102,22 @@ TEST_F(DispensePrescriptionDialogTest, RowsShowStockAndDispenseThePositiveQuanti
         u"l2"_s);
 }
 
+TEST_F(DispensePrescriptionDialogTest, AQuantityPastTheBackendColumnStopsTheWholeDispensing)
+{
+    DispensePrescriptionForm *form
+        = open({ rxLine(u"l1"_s, u"m1"_s, u"Panadol"_s), rxLine(u"l2"_s, u"m2"_s, u"Brufen"_s, u"1"_s) });
+    ASSERT_NE(form, nullptr);
+    form->setQuantity(u"l1"_s, u"2"_s);
+    form->setQuantity(u"l2"_s, u"99999999999"_s);
+    QSignalSpy done(form, &DispensePrescriptionForm::done);
+    EXPECT_FALSE(run(form->dispenseLines()));
+    EXPECT_EQ(snack(), u"Enter a valid quantity."_s);
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(stockOf(u"m1"_s), 6);
+    EXPECT_EQ(stockOf(u"m2"_s), 50);
+    EXPECT_EQ(text(u"SELECT count(*) FROM medicine_dispenses_table"_s), u"0"_s);
+}
+
 TEST_F(DispensePrescriptionDialogTest, AFailedDispensingKeepsTheDialogWithTheError)
 {
     DispensePrescriptionForm *form = open({ rxLine(u"l1"_s, u"m2"_s, u"Brufen"_s) });

@@ -71,7 +71,7 @@ TEST_F(PharmacyDispenseScreenTest, ListsStockWithTheLowMarkAndRefusesBadInput)
     EXPECT_EQ(snack(), u"Select a medicine first."_s);
     form->selectMedicine(rowOf(form, u"m2"_s));
     EXPECT_EQ(form->selectedText(), u"Selected: Brufen (5 in stock)"_s);
-    for (const QString &quantity : { u"0"_s, u"-2"_s, u"abc"_s, u""_s }) {
+    for (const QString &quantity : { u"0"_s, u"-2"_s, u"abc"_s, u""_s, u"2147483648"_s, u"99999999999"_s }) {
         AppServices::instance()->snackBar()->clear();
         form->setQuantityText(quantity);
         run(form->dispenseSelected());

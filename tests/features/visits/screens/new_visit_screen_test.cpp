@@ -3,6 +3,7 @@
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/visits/screens/new_visit_form.h"
+#include "features/visits/screens/prescription_builder_form.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +62,35 @@ TEST_F(NewVisitScreenTest, UntouchedFormSavesAWalkInOfTheSignedInUserAndReplaces
         EXPECT_EQ(text, u""_s);
     EXPECT_EQ(router->current().extra.toMap().value(u"patient"_s).value<Patient>().id(), u"p1"_s);
     EXPECT_EQ(valueOf(patientVisitsProvider(u"p1"_s)).size(), 1);
+}
+
+TEST_F(NewVisitScreenTest, SavedFromASinglePageStackLeavesOneVisitAndNoWayBackToTheForm)
+{
+    // The side bar's "New Patient", then "Start Visit Now": the form is the stack's only page.
+    const Patient owner = storedPatient();
+    router.emplace(careUser(), u"/patients/p1/new-visit"_s);
+    AppServices::instance()->setRouter(&*router);
+    ASSERT_EQ(router->depth(), 1);
+    QObject *screen = load(u"NewVisitScreen"_s);
+    ASSERT_NE(screen, nullptr);
+    screen->setProperty("patient", QVariant::fromValue(owner));
+
+    fixture->click(fixture->findItem("visitSave"));
+    const std::optional<Visit> saved = handedOver();
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(router->depth(), 1);
+    EXPECT_FALSE(router->canPop());
+    EXPECT_EQ(router->current().path(), u"/patients/p1/prescription"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM visits_table"_s), u"1"_s);
+
+    // "Done" on the builder, with nothing below it, leads to the patient's profile.
+    PrescriptionBuilderForm builder;
+    builder.setPatient(QVariant::fromValue(owner));
+    builder.leave();
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_EQ(router->location(), u"/patients/p1"_s);
+    fixture->settle();
+    EXPECT_EQ(text(u"SELECT count(*) FROM visits_table"_s), u"1"_s);
 }
 
 TEST_F(NewVisitScreenTest, TextsAreStoredTrimmedAsTypedWithTheChosenType)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tovira {
+
+/// What the backend's number columns hold, and which record columns have each type. A value
+/// past these limits is stored locally but refused by every push, so forms check against them.
+/// A test reads the backend schema's migrations against this table, so the two stay in step.
+class ColumnLimits
+{
+public:
+    enum class Kind {
+        /// `integer`: counts, stock, quantities, age.
+        integer,
+        /// `numeric(12,2)`: money.
+        money,
+    };
+
+    struct Column
+    {
+        QString table;
+        QString column;
+        Kind kind;
+    };
+
+    static constexpr qint64 integerMin = -2'147'483'648LL;
+    static constexpr qint64 integerMax = 2'147'483'647LL;
+    static constexpr int moneyPrecision = 12;
+    static constexpr int moneyScale = 2;
+    /// 10^(precision - scale) - 10^-scale, in cents.
+    static constexpr qint64 moneyMaxCents = 999'999'999'999LL;
+    static constexpr double moneyMax = 9'999'999'999.99;
+
+    /// Every number column of the synchronised record tables.
+    [[nodiscard]] static const QList<Column> &columns();
+    /// The column type as the schema writes it: "integer" or "numeric(12, 2)".
+    [[nodiscard]] static QString sqlType(Kind kind);
+
+    [[nodiscard]] static bool holdsInteger(qint64 value);
+    /// A finite amount that, rounded to cents as the backend stores it, fits a money column.
+    [[nodiscard]] static bool holdsMoney(double amount);
+    /// The trimmed text read as a whole number an integer column holds; none for any other text.
+    [[nodiscard]] static std::optional<qint64> wholeNumber(const QString &text);
+    /// The trimmed text is written as a whole number (digits after an optional sign) that an
+    /// integer column cannot hold, however many digits it has.
+    [[nodiscard]] static bool pastIntegerColumn(const QString &text);
+    /// The trimmed text read as a decimal number a money column holds; none for any other text
+    /// ("NaN", "inf" and amounts past the column included).
+    [[nodiscard]] static std::optional<double> money(const QString &text);
+};
+
+} // namespace tovira
