@@ -174,6 +174,15 @@ void TestWindow()
     SendMessageW(window.GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
     CHECK_EQ(GetFocus(), view);
 
+    // Moved to a monitor of another DPI: the system's suggested rectangle is taken as it is.
+    RECT suggested { 100, 80, 100 + 1600, 80 + 900 };
+    SendMessageW(
+        window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    RECT moved {};
+    GetWindowRect(window.GetHandle(), &moved);
+    CHECK(SameRect(moved, suggested));
+    CHECK(SameRect(ChildRectInParent(view), window.ClientArea()));
+
     StubEngineClearLog();
     SendMessageW(window.GetHandle(), WM_FONTCHANGE, 0, 0);
     const std::vector<std::string> fonts = LogLines();
