@@ -80,46 +80,56 @@ QUrl rootQmlUrl()
     return QUrl(u"qrc:/Tovira/Main.qml"_s);
 }
 
-int runApplication(int argc, char *argv[])
+RunningApplication::RunningApplication() = default;
+
+// The QML engine goes first: its window and bindings still reach the root and the container.
+RunningApplication::~RunningApplication()
+{
+    _engine.reset();
+    _root.reset();
+    _container.reset();
+}
+
+std::unique_ptr<RunningApplication> startApplication()
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
-    // Qt Charts in QML needs a widgets application object.
-    QApplication application(argc, argv);
     QApplication::setApplicationName(u"Tovira System"_s);
     QApplication::setOrganizationName(u"Tovira"_s);
     QApplication::setApplicationVersion(QStringLiteral(TOVIRA_VERSION_TEXT));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(u"Material"_s);
     // --startup-timing: print where the time to the first frame went, then quit (benchmarks).
-    const bool startupTiming = QApplication::arguments().contains(u"--startup-timing"_s);
+    const bool startupTiming = QCoreApplication::arguments().contains(u"--startup-timing"_s);
     const qint64 applicationReady = sinceStart.elapsed();
 
     const QString failure = QCoro::waitFor(startBackendClient());
-    if (!failure.isEmpty())
-        return failStartUp(failure);
+    if (!failure.isEmpty()) {
+        failStartUp(failure);
+        return nullptr;
+    }
     const qint64 backendReady = sinceStart.elapsed();
 
-    ProviderContainer container;
-    ClinicApp root(container, AppServices::instance());
+    auto running = std::make_unique<RunningApplication>();
+    running->_container = std::make_unique<ProviderContainer>();
+    running->_root = std::make_unique<ClinicApp>(*running->_container, AppServices::instance());
     const qint64 rootReady = sinceStart.elapsed();
 
-    QQmlApplicationEngine engine;
-    prepareQmlEngine(engine);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &application,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(rootQmlUrl());
-    if (engine.rootObjects().isEmpty())
-        return 1;
+    running->_engine = std::make_unique<QQmlApplicationEngine>();
+    prepareQmlEngine(*running->_engine);
+    running->_engine->load(rootQmlUrl());
+    if (running->_engine->rootObjects().isEmpty())
+        return nullptr;
     const qint64 windowLoaded = sinceStart.elapsed();
 
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (startupTiming && window) {
+    running->_window = qobject_cast<QQuickWindow *>(running->_engine->rootObjects().constFirst());
+    if (!running->_window)
+        return nullptr;
+    if (startupTiming) {
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, &application,
-            [&sinceStart, applicationReady, backendReady, rootReady, windowLoaded] {
+            running->_window, &QQuickWindow::frameSwapped, qApp,
+            [sinceStart, applicationReady, backendReady, rootReady, windowLoaded] {
                 std::fprintf(stderr,
                     "first frame after %lld ms (application object %lld, backend client %lld, root %lld, "
                     "window loaded %lld)\n",
@@ -131,7 +141,7 @@ int runApplication(int argc, char *argv[])
             },
             Qt::SingleShotConnection);
     }
-    return QApplication::exec();
+    return running;
 }
 
 } // namespace tovira

@@ -1,0 +1,38 @@
+// The Windows program: prepares the process, starts the main window with the engine and the
+// application, and runs the message loop until the window is closed.
+
+#include "host_project.h"
+#include "host_utils.h"
+#include "host_window.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdlib>
+
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
+{
+    // Started from a console, print there; started under a debugger, open one.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent())
+        tovira::host::OpenDebugConsole();
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    tovira::host::HostProject project(L"data");
+    project.SetEntryPointArguments(tovira::host::CommandLineArgumentsUtf8());
+
+    tovira::host::HostWindow window(project);
+    if (!window.Create(L"tovira", { 10, 10 }, { 1280, 720 }))
+        return EXIT_FAILURE;
+    window.SetQuitOnClose(true);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+
+    CoUninitialize();
+    return EXIT_SUCCESS;
+}
