@@ -2,6 +2,7 @@
 
 #include "main/app_services.h"
 #include "main/clinic_app.h"
+#include "main/startup_milestones.h"
 #include "platform/providers/provider_container.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/platform/keychain_secure_store.h"
@@ -105,6 +106,9 @@ int runApplication(int argc, char *argv[])
     ClinicApp root(container, AppServices::instance());
     const qint64 rootReady = sinceStart.elapsed();
 
+    // Screens start their reads once the first frame is up.
+    StartupMilestones *milestones = StartupMilestones::instance();
+    milestones->holdUntilFirstFrame();
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);
     QObject::connect(
@@ -116,10 +120,27 @@ int runApplication(int argc, char *argv[])
     const qint64 windowLoaded = sinceStart.elapsed();
 
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (window) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, milestones, &StartupMilestones::markFirstFrame,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    // --until-figures: with a stored session, go on to the dashboard's figures shown.
+    const bool untilFigures = QApplication::arguments().contains(u"--until-figures"_s);
+    if (startupTiming && untilFigures) {
+        QObject::connect(
+            milestones, &StartupMilestones::dashboardFiguresShown, &application,
+            [&sinceStart] {
+                std::fprintf(stderr, "dashboard figures after %lld ms\n",
+                    static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stderr);
+                QCoreApplication::quit();
+            },
+            Qt::SingleShotConnection);
+    }
     if (startupTiming && window) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &application,
-            [&sinceStart, applicationReady, backendReady, rootReady, windowLoaded] {
+            [&sinceStart, applicationReady, backendReady, rootReady, windowLoaded, untilFigures] {
                 std::fprintf(stderr,
                     "first frame after %lld ms (application object %lld, backend client %lld, root %lld, "
                     "window loaded %lld)\n",
@@ -127,7 +148,8 @@ int runApplication(int argc, char *argv[])
                     static_cast<long long>(backendReady), static_cast<long long>(rootReady),
                     static_cast<long long>(windowLoaded));
                 std::fflush(stderr);
-                QCoreApplication::quit();
+                if (!untilFigures)
+                    QCoreApplication::quit();
             },
             Qt::SingleShotConnection);
     }

@@ -1,5 +1,7 @@
 #include "services/local_db/app_database.h"
 
+#include "services/local_db/patient_search_index.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -30,10 +32,12 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
     if (trimmed.isEmpty())
         return query.limit(20).watch();
     const QString pattern = containsPattern(trimmed);
-    return query
-        .where(columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
-            || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern))
-        .watch();
+    const auto matching = query.where(columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
+        || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern));
+    // The trigram index narrows the rows the same filter runs over; the result is unchanged.
+    if (_patientSearchIndexed && PatientSearchIndex::serves(trimmed))
+        return matching.where(PatientSearchIndex::candidates(t, trimmed)).watch();
+    return matching.watch();
 }
 
 QCoro::Task<bool> AppDatabase::patientDuplicateExists(
