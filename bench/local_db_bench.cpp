@@ -271,6 +271,10 @@ void bulkInsertWithAndWithoutSearchIndex()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(u"--bulk-only"_s)) {
+        bulkInsertWithAndWithoutSearchIndex();
+        return 0;
+    }
     // The opening makes the indexes and tunes the connection; these options undo either for
     // a comparison.
     const bool withIndexes = !app.arguments().contains(u"--no-indexes"_s);

@@ -27,17 +27,21 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
 {
     const auto &t = patientsTable();
     const QString trimmed = search.trimmed();
-    const auto query
-        = select(t).where(columnEquals(t.clinicId(), clinicId)).orderBy(t.createdAt(), SortOrder::Descending);
-    if (trimmed.isEmpty())
-        return query.limit(20).watch();
+    if (trimmed.isEmpty()) {
+        return select(t)
+            .where(columnEquals(t.clinicId(), clinicId))
+            .orderBy(t.createdAt(), SortOrder::Descending)
+            .limit(20)
+            .watch();
+    }
     const QString pattern = containsPattern(trimmed);
-    const auto matching = query.where(columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
-        || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern));
+    const auto matches = columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
+        || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern);
     // The trigram index narrows the rows the same filter runs over; the result is unchanged.
-    if (_patientSearchIndexed && PatientSearchIndex::serves(trimmed))
-        return matching.where(PatientSearchIndex::candidates(t, trimmed)).watch();
-    return matching.watch();
+    const auto inClinic = _patientSearchIndexed && PatientSearchIndex::serves(trimmed)
+        ? PatientSearchIndex::candidates(t, clinicId, trimmed)
+        : columnEquals(t.clinicId(), clinicId);
+    return select(t).where(inClinic && matches).orderBy(t.createdAt(), SortOrder::Descending).watch();
 }
 
 QCoro::Task<bool> AppDatabase::patientDuplicateExists(

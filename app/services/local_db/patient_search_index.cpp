@@ -35,6 +35,9 @@ QString createStatements()
     return uR"(CREATE TABLE "patient_search_keys" ("doc" INTEGER PRIMARY KEY, "patient_id" TEXT NOT NULL UNIQUE);
         CREATE VIRTUAL TABLE "patient_search" USING fts5("full_name", "mobile", "patient_number", "cnic",
             content='', contentless_delete=1, tokenize='trigram');
+        -- Pending terms are merged in memory up to 16 MB before a segment is written: a first sync
+        -- writing thousands of patients in one transaction then makes few segments to merge.
+        INSERT INTO "patient_search" ("patient_search", rank) VALUES ('hashsize', 16777216);
         INSERT INTO "patient_search_keys" ("patient_id") SELECT "id" FROM "patients_table";
         INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
             SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
@@ -111,14 +114,17 @@ bool PatientSearchIndex::serves(const QString &trimmed)
     return trimmed.toUcs4().size() >= 3 && !trimmed.contains(u'%') && !trimmed.contains(u'_');
 }
 
-SqlExpression PatientSearchIndex::candidates(const PatientsTableTable &table, const QString &trimmed)
+SqlExpression PatientSearchIndex::candidates(
+    const PatientsTableTable &table, const QString &clinicId, const QString &trimmed)
 {
     // One FTS string: every character literal, a double quote written twice.
     QString phrase = trimmed;
     phrase.replace(u'"', u"\"\""_s);
-    return SqlExpression(table.id().qualifiedName()
+    // The unary plus keeps the (clinic, created) index out of the plan.
+    return SqlExpression(u"+"_s + table.clinicId().qualifiedName() + u" = ? AND "_s
+            + table.id().qualifiedName()
             + uR"( IN (SELECT k."patient_id" FROM "patient_search" s JOIN "patient_search_keys" k ON k."doc" = s.rowid WHERE "patient_search" MATCH ?))"_s,
-        { SqlValue(u'"' + phrase + u'"') });
+        { SqlValue(clinicId), SqlValue(u'"' + phrase + u'"') });
 }
 
 } // namespace tovira

@@ -29,9 +29,11 @@ public:
     /// Whether a trimmed search text can be served by the index: at least three characters,
     /// and no LIKE wildcard ("%" or "_"), whose meaning a substring index cannot give.
     [[nodiscard]] static bool serves(const QString &trimmed);
-    /// The patients whose indexed columns hold the text, case folded: a superset of the
-    /// rows the LIKE filter keeps.
-    [[nodiscard]] static SqlExpression candidates(const PatientsTableTable &table, const QString &trimmed);
+    /// The clinic's patients whose indexed columns hold the text, case folded: a superset of
+    /// the rows the LIKE filter keeps. The clinic test is kept off its index, so that the
+    /// planner starts from the few candidates instead of walking the clinic's rows in order.
+    [[nodiscard]] static SqlExpression candidates(
+        const PatientsTableTable &table, const QString &clinicId, const QString &trimmed);
 };
 
 } // namespace tovira
