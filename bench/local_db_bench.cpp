@@ -1,12 +1,15 @@
 // Times the interactive local queries on an encrypted file holding 100,000 patients, 300,000
 // visits and 20,000 medicines, through the query layer and as the same SQL through the C API.
 #include "services/local_db/app_database.h"
+#include "services/local_db/patient_search_index.h"
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -90,7 +93,9 @@ void fill(AppDatabase &db, SqlConnection &connection)
         for (int i = 0; i < patientCount; ++i) {
             auto patient = PatientsTableCompanion::insert({ .id = u"p"_s + QString::number(i),
                 .clinicId = clinic,
-                .fullName = names[i % names.size()] + u' ' + QString::number(i * 7919 % 100'000),
+                // One patient in 10,000 has a rare name: the rare-fragment search finds ten.
+                .fullName = (i % 10'000 == 5'000 ? u"Qudsia"_s : names[i % names.size()]) + u' '
+                    + QString::number(i * 7919 % 100'000),
                 .mobile = u"03%1"_s.arg(i * 104'729 % 1'000'000'000, 9, 10, QChar(u'0')),
                 .createdAt = base.addSecs(i * 60),
                 .updatedAt = base.addSecs(i * 60) });
@@ -127,11 +132,149 @@ void fill(AppDatabase &db, SqlConnection &connection)
     (void)connection;
 }
 
+/// Medians of two forms timed in turn, round after round, so that a change of the machine's
+/// load falls on both alike; the ratio is the median of the rounds' ratios.
+struct Paired
+{
+    double first;
+    double second;
+    double ratio;
+};
+
+Paired pairedMs(const std::function<void()> &first, const std::function<void()> &second, int rounds = runs)
+{
+    first();
+    second();
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        first();
+        a.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        second();
+        b.push_back(double(timer.nsecsElapsed()) / 1e6);
+        ratios.push_back(a.back() / b.back());
+    }
+    const auto mid = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return { mid(a), mid(b), mid(ratios) };
+}
+
+/// The search through the trigram index against the same query as a plain scan, and the
+/// figures of the dashboard and the reports summary as the screens read them.
+void figuresAndSearch(AppDatabase &db)
+{
+    const auto &patients = db.patientsTable();
+    const auto plainSearch = [&](const QString &text) {
+        const QString pattern = u'%' + text + u'%';
+        return db.select(patients)
+            .where(columnEquals(patients.clinicId(), clinic)
+                && (columnLike(patients.fullName(), pattern) || columnLike(patients.mobile(), pattern)
+                    || columnLike(patients.patientNumber(), pattern) || columnLike(patients.cnic(), pattern)))
+            .orderBy(patients.createdAt(), SortOrder::Descending);
+    };
+    std::printf("\nsearch, trigram index / plain scan (medians of %d interleaved rounds, ms):\n", runs);
+    for (const QString &text : { u"ami"_s, u"Quds"_s, u"4471"_s, u"xyzq"_s }) {
+        const auto indexed = db.watchPatients(clinic, text);
+        const auto plain = plainSearch(text);
+        qsizetype rows = 0;
+        const Paired p
+            = pairedMs([&] { rows = await(indexed.first()).size(); }, [&] { (void)await(plain.get()); });
+        std::printf("  \"%s\" (%lld rows): %8.2f / %8.2f = %.2fx\n", qPrintable(text), qlonglong(rows),
+            p.first, p.second, p.ratio);
+    }
+
+    std::printf("\nfigures (median of %d runs, ms):\n", runs);
+    std::printf("  dashboard patient figures:  %7.2f\n",
+        medianMs([&] { (void)await(db.patientDashboardStats(clinic)); }));
+    std::printf("  today's visits:             %7.2f\n",
+        medianMs([&] { (void)await(db.todayVisitsCountLocal(clinic)); }));
+    std::printf(
+        "  visit types, 30 days:       %7.2f\n", medianMs([&] { (void)await(db.visitTypeCounts(clinic)); }));
+    std::printf("  appointments per day, 14:   %7.2f\n",
+        medianMs([&] { (void)await(db.appointmentsPerDay(clinic)); }));
+    std::printf("  low-stock count:            %7.2f\n",
+        medianMs([&] { (void)await(db.watchLowStockCount(clinic).first()); }));
+    const DateTime start = DateTime::fromSecondsSinceEpoch(1'600'000'000);
+    std::printf("  reports summary, local, whole history: %7.2f\n",
+        medianMs([&] { (void)await(db.localReportsSummary(clinic, start, DateTime::now())); }));
+    std::printf("  reports summary, local, this month:    %7.2f\n",
+        medianMs([&] { (void)await(db.localReportsSummary(clinic)); }));
+}
+
+/// 20,000 new patients written in one transaction, as a first sync merges them, into a file with
+/// the search index and into one without it, in turns.
+void bulkInsertWithAndWithoutSearchIndex()
+{
+    constexpr int batch = 20'000;
+    constexpr int rounds = 5;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"with"_s);
+    QDir(dir.path()).mkpath(u"without"_s);
+    AppDatabase with(std::make_shared<InMemorySecureStore>(),
+        std::make_shared<FixedDocumentsFolder>(dir.filePath(u"with"_s)));
+    AppDatabase without(std::make_shared<InMemorySecureStore>(),
+        std::make_shared<FixedDocumentsFolder>(dir.filePath(u"without"_s)));
+    (void)await(with.openedConnection());
+    PatientSearchIndex::drop(*await(without.openedConnection()));
+    int round = 0;
+    const auto insert = [&](AppDatabase &db) {
+        const QString prefix = u"r%1-"_s.arg(round);
+        QCoro::waitFor(db.transaction([&]() -> QCoro::Task<> {
+            for (int i = 0; i < batch; ++i) {
+                const DateTime at = DateTime::fromSecondsSinceEpoch(1'600'000'000 + i);
+                auto patient = PatientsTableCompanion::insert({ .id = prefix + QString::number(i),
+                    .clinicId = clinic,
+                    .fullName = u"Patient "_s + QString::number(i * 7919 % 100'000),
+                    .mobile = u"03%1"_s.arg(i * 104'729 % 1'000'000'000, 9, 10, QChar(u'0')),
+                    .createdAt = at,
+                    .updatedAt = at });
+                patient.patientNumber = u"P-%1"_s.arg(i, 6, 10, QChar(u'0'));
+                auto write = db.upsertPatientRow(patient);
+                co_await std::move(write);
+            }
+        }));
+    };
+    std::vector<double> a, b, ratios;
+    for (round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        insert(with);
+        a.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        insert(without);
+        b.push_back(double(timer.nsecsElapsed()) / 1e6);
+        ratios.push_back(a.back() / b.back());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::sort(ratios.begin(), ratios.end());
+    const auto fileSize = [&](const QString &sub) {
+        return QFileInfo(QDir(dir.filePath(sub)).filePath(AppDatabase::fileName)).size()
+            + QFileInfo(QDir(dir.filePath(sub)).filePath(AppDatabase::fileName + u"-wal"_s)).size();
+    };
+    std::printf("\n%d new patients in one transaction, %d interleaved rounds (medians, ms):\n"
+                "  with the search index %.0f, without %.0f, ratio %.2fx (min %.2fx, max %.2fx)\n"
+                "  file after %d patients: %.1f MiB with, %.1f MiB without\n",
+        batch, rounds, a[a.size() / 2], b[b.size() / 2], ratios[ratios.size() / 2], ratios.front(),
+        ratios.back(), batch * rounds, double(fileSize(u"with"_s)) / 1048576.0,
+        double(fileSize(u"without"_s)) / 1048576.0);
+    QCoro::waitFor(with.close());
+    QCoro::waitFor(without.close());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(u"--bulk-only"_s)) {
+        bulkInsertWithAndWithoutSearchIndex();
+        return 0;
+    }
     // The opening makes the indexes and tunes the connection; these options undo either for
     // a comparison.
     const bool withIndexes = !app.arguments().contains(u"--no-indexes"_s);
@@ -268,6 +411,8 @@ int main(int argc, char **argv)
         "  pending count, 13 counts:     %7.2f / %7.2f / %.2fx\n", pending, rawPending, pending / rawPending);
     std::printf("  one write + live re-delivery: %7.2f (of which after the commit: %.2f)\n", redelivery,
         afterWrite[afterWrite.size() / 2]);
+    figuresAndSearch(db);
     QCoro::waitFor(db.close());
+    bulkInsertWithAndWithoutSearchIndex();
     return 0;
 }

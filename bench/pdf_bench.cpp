@@ -1,4 +1,5 @@
-// Median time to build each printed document. Run: build-*/bench/pdf_bench [runs]
+// The first document of a process (font loading included), then the median time to build each
+// printed document. Run: build-*/bench/pdf_bench [runs]
 #include "services/pdf/invoice_pdf_service.h"
 #include "services/pdf/prescription_pdf_service.h"
 #include "services/pdf/reports_pdf_service.h"
@@ -61,9 +62,17 @@ Prescription prescriptionWith(int lines)
     return Prescription(std::move(fields));
 }
 
+double elapsedMs(const std::function<QByteArray()> &build)
+{
+    QElapsedTimer timer;
+    timer.start();
+    (void)build();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double medianMs(int runs, const std::function<QByteArray()> &build)
 {
-    (void)build(); // fonts and caches
+    (void)build(); // caches of this document's layout
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -122,6 +131,11 @@ int main(int argc, char **argv)
             } },
         { "reports summary A4", [&] { return ReportsPdfService::build(clinic, summary, now); } },
     };
+    // What the user meets on the first print of a run: the font database filled and the
+    // typeface loaded, then the first document laid out.
+    const double first = elapsedMs(cases[0].build);
+    std::printf(
+        "first document of the process (%s, fonts loaded on the way): %.2f ms\n\n", cases[0].name, first);
     std::printf("| document | median ms (%d runs) |\n|---|---|\n", runs);
     for (const auto &c : cases)
         std::printf("| %s | %.2f |\n", c.name, medianMs(runs, c.build));

@@ -1,6 +1,7 @@
 #include "main/app_entry.h"
 
 #include "main/app_services.h"
+#include "main/startup_milestones.h"
 #include "main/clinic_app.h"
 #include "platform/providers/provider_container.h"
 #include "services/database/supabase_service.h"
@@ -116,6 +117,9 @@ std::unique_ptr<RunningApplication> startApplication()
     running->_root = std::make_unique<ClinicApp>(*running->_container, AppServices::instance());
     const qint64 rootReady = sinceStart.elapsed();
 
+    // Screens start their reads once the first frame is up.
+    StartupMilestones *milestones = StartupMilestones::instance();
+    milestones->holdUntilFirstFrame();
     running->_engine = std::make_unique<QQmlApplicationEngine>();
     prepareQmlEngine(*running->_engine);
     running->_engine->load(rootQmlUrl());
@@ -126,10 +130,26 @@ std::unique_ptr<RunningApplication> startApplication()
     running->_window = qobject_cast<QQuickWindow *>(running->_engine->rootObjects().constFirst());
     if (!running->_window)
         return nullptr;
+    QObject::connect(running->_window, &QQuickWindow::frameSwapped, milestones,
+        &StartupMilestones::markFirstFrame,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // --until-figures: with a stored session, go on to the dashboard's figures shown.
+    const bool untilFigures = QCoreApplication::arguments().contains(u"--until-figures"_s);
+    if (startupTiming && untilFigures) {
+        QObject::connect(
+            milestones, &StartupMilestones::dashboardFiguresShown, qApp,
+            [sinceStart] {
+                std::fprintf(stderr, "dashboard figures after %lld ms\n",
+                    static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stderr);
+                QCoreApplication::quit();
+            },
+            Qt::SingleShotConnection);
+    }
     if (startupTiming) {
         QObject::connect(
             running->_window, &QQuickWindow::frameSwapped, qApp,
-            [sinceStart, applicationReady, backendReady, rootReady, windowLoaded] {
+            [sinceStart, applicationReady, backendReady, rootReady, windowLoaded, untilFigures] {
                 std::fprintf(stderr,
                     "first frame after %lld ms (application object %lld, backend client %lld, root %lld, "
                     "window loaded %lld)\n",
@@ -137,7 +157,8 @@ std::unique_ptr<RunningApplication> startApplication()
                     static_cast<long long>(backendReady), static_cast<long long>(rootReady),
                     static_cast<long long>(windowLoaded));
                 std::fflush(stderr);
-                QCoreApplication::quit();
+                if (!untilFigures)
+                    QCoreApplication::quit();
             },
             Qt::SingleShotConnection);
     }

@@ -55,6 +55,11 @@ QCoro::Task<void> AppointmentRepository::cancel(QString id, QString clinicId)
     return setStatus(std::move(id), u"cancelled"_s, std::move(clinicId));
 }
 
+LiveQuery<qint64> AppointmentRepository::watchTodayCount(QString clinicId) const
+{
+    return _database->watchTodayAppointmentsCount(std::move(clinicId));
+}
+
 LiveQuery<QList<Appointment>> AppointmentRepository::watchAppointments(QString clinicId) const
 {
     return _database->watchAppointmentsWithPatient(std::move(clinicId))

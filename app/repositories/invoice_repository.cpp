@@ -74,6 +74,11 @@ QCoro::Task<void> InvoiceRepository::setStatus(QString id, QString status, QStri
     co_await database->setInvoiceStatus(std::move(id), std::move(status));
 }
 
+LiveQuery<double> InvoiceRepository::watchTodayRevenue(QString clinicId) const
+{
+    return _database->watchTodayRevenue(std::move(clinicId));
+}
+
 LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) const
 {
     return _database->watchInvoicesWithPatient(std::move(clinicId))

@@ -31,6 +31,8 @@ public:
     QCoro::Task<void> setStatus(QString id, QString status, QString clinicId);
     /// Every invoice of the clinic, newest issue first, with the patient's name and no lines.
     [[nodiscard]] LiveQuery<QList<Invoice>> watchInvoices(QString clinicId) const;
+    /// Today's revenue (paid invoices by the day they were issued), summed by the database.
+    [[nodiscard]] LiveQuery<double> watchTodayRevenue(QString clinicId) const;
     /// The lines of one invoice, in any clinic.
     QCoro::Task<QList<InvoiceItem>> getInvoiceItems(QString invoiceId) const;
 

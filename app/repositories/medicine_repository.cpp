@@ -64,6 +64,11 @@ LiveQuery<QList<Medicine>> MedicineRepository::watchMedicineSearch(QString clini
         .map(&MedicineRepository::toMedicines);
 }
 
+LiveQuery<qint64> MedicineRepository::watchLowStockCount(QString clinicId) const
+{
+    return _database->watchLowStockCount(std::move(clinicId));
+}
+
 LiveQuery<QList<Medicine>> MedicineRepository::watchLowStockMedicines(QString clinicId) const
 {
     return _database->watchLowStockMedicines(std::move(clinicId)).map(&MedicineRepository::toMedicines);

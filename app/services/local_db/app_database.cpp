@@ -1,5 +1,6 @@
 #include "services/local_db/app_database.h"
 
+#include "services/local_db/patient_search_index.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/file_operations.h"
@@ -198,6 +199,7 @@ void AppDatabase::openNative()
     try {
         checkSchema(*connection);
         createMissingIndexes(*connection);
+        _patientSearchIndexed = PatientSearchIndex::ensure(*connection);
     } catch (...) {
         _schemaError = std::current_exception();
         throw;

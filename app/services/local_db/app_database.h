@@ -57,6 +57,8 @@ public:
     QCoro::Task<void> close();
 
     [[nodiscard]] State state() const;
+    /// Whether the patient search may use its trigram index (made or checked at the opening).
+    [[nodiscard]] bool patientSearchIndexed() const { return _patientSearchIndexed; }
     [[nodiscard]] const std::shared_ptr<DocumentsFolder> &documentsFolder() const { return _documentsFolder; }
 
 #include "services/local_db/app_database_queries.inc"
@@ -91,6 +93,7 @@ private:
     std::exception_ptr _schemaError;
     std::unique_ptr<SqlConnection> _connection;
     bool _closed = false;
+    bool _patientSearchIndexed = true;
 };
 
 } // namespace tovira

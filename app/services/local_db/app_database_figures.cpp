@@ -1,5 +1,7 @@
 #include "services/local_db/app_database.h"
 
+#include "services/local_db/sql/figure_query.h"
+
 #include <QDate>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,81 +18,135 @@ DateTime todayMidnight()
     return DateTime::localMidnight(DateTime::now().localDate());
 }
 
-bool inRange(const DateTime &t, const DateTime &start, const DateTime &end)
+DateTime tomorrowMidnight()
 {
-    return t >= start && t < end;
+    return DateTime::localMidnight(DateTime::now().localDate().addDays(1));
 }
 
-/// Adds one to a key's count, keeping the keys in the order they first occur.
-void countUnder(OrderedCounts &counts, const QString &key)
+/// start <= column < end
+SqlExpression columnWithin(const ColumnDescription &column, const DateTime &start, const DateTime &end)
 {
-    for (auto &entry : counts) {
-        if (entry.first == key) {
-            ++entry.second;
-            return;
-        }
-    }
-    counts.append({ key, 1 });
+    return columnAtLeast(column, start) && columnBelow(column, end);
+}
+
+/// "COUNT(*)" as a select list without values.
+SqlExpression countAll()
+{
+    return SqlExpression(u"COUNT(*)"_s, {});
+}
+
+/// The engine's TOTAL of a column: a real, 0.0 over no row.
+SqlExpression totalOf(const ColumnDescription &column)
+{
+    return SqlExpression(u"TOTAL("_s + column.qualifiedName() + u')', {});
+}
+
+/// The rows of a grouped figure as (key, count) pairs, in the order the query gives them.
+OrderedCounts countsOf(const std::vector<SqlRow> &rows)
+{
+    OrderedCounts counts;
+    for (const SqlRow &row : rows)
+        counts.append({ readText(row.at(0), u"key"), readInteger(row.at(1), u"count") });
+    return counts;
+}
+
+double firstReal(const std::vector<SqlRow> &rows)
+{
+    return rows.empty() ? 0.0 : readReal(rows.front().at(0), u"total");
 }
 
 } // namespace
 
 QCoro::Task<OrderedCounts> AppDatabase::patientDashboardStats(QString clinicId)
 {
-    const DateTime midnight = todayMidnight();
     const auto &t = patientsTable();
-    auto read = select(t).where(columnEquals(t.clinicId(), clinicId)).get();
-    const auto rows = co_await std::move(read);
-    qint64 newToday = 0;
-    for (const auto &row : rows) {
-        if (row.createdAt >= midnight)
-            ++newToday;
-    }
-    co_return OrderedCounts { { u"totalPatients"_s, rows.size() }, { u"newPatientsToday"_s, newToday } };
+    // One pass over the clinic's part of the (clinic, created) index.
+    const SqlExpression both(
+        u"COUNT(*), COUNT(CASE WHEN "_s + t.createdAt().qualifiedName() + u" >= ? THEN 1 END)"_s,
+        { toSqlValue(todayMidnight()) });
+    auto read = FigureQuery(this, t, both).where(columnEquals(t.clinicId(), clinicId)).get();
+    const std::vector<SqlRow> rows = co_await std::move(read);
+    const qint64 total = rows.empty() ? 0 : readInteger(rows.front().at(0), u"total");
+    const qint64 newToday = rows.empty() ? 0 : readInteger(rows.front().at(1), u"new_today");
+    co_return OrderedCounts { { u"totalPatients"_s, total }, { u"newPatientsToday"_s, newToday } };
 }
 
 QCoro::Task<qint64> AppDatabase::todayVisitsCountLocal(QString clinicId)
 {
-    const DateTime midnight = todayMidnight();
     const auto &t = visitsTable();
-    auto read = select(t)
-                    .where(columnAtLeast(t.visitDate(), midnight) && columnEquals(t.clinicId(), clinicId))
-                    .get();
-    const auto rows = co_await std::move(read);
-    co_return rows.size();
+    return FigureQuery(this, t, countAll())
+        .where(columnEquals(t.clinicId(), clinicId) && columnAtLeast(t.visitDate(), todayMidnight()))
+        .count();
 }
 
 QCoro::Task<OrderedCounts> AppDatabase::visitTypeCounts(QString clinicId)
 {
     const DateTime since = DateTime::now().addSecs(-thirtyDaysInSeconds);
     const auto &t = visitsTable();
-    auto read
-        = select(t).where(columnEquals(t.clinicId(), clinicId) && columnAtLeast(t.visitDate(), since)).get();
-    const auto rows = co_await std::move(read);
-    OrderedCounts counts;
-    for (const auto &row : rows)
-        countUnder(counts, row.visitType && !row.visitType->isEmpty() ? *row.visitType : u"Unspecified"_s);
-    co_return counts;
+    const QString type = t.visitType().qualifiedName();
+    const QString key = u"CASE WHEN "_s + type + u" IS NULL OR "_s + type
+        + u" = '' THEN 'Unspecified' ELSE "_s + type + u" END"_s;
+    // The smallest row id of a group is where a scan of the table first meets that type.
+    auto read = FigureQuery(this, t, SqlExpression(key + u", COUNT(*)"_s, {}))
+                    .where(columnEquals(t.clinicId(), clinicId) && columnAtLeast(t.visitDate(), since))
+                    .groupBy(key, u"MIN("_s + quoteIdentifier(t.aliasedName()) + u".\"rowid\")"_s)
+                    .get();
+    co_return countsOf(co_await std::move(read));
 }
 
 QCoro::Task<QList<std::pair<DateTime, qint64>>> AppDatabase::appointmentsPerDay(QString clinicId)
 {
     const QDate firstDay = DateTime::now().localDate().addDays(1 - chartDays);
     const auto &t = appointmentsTable();
-    auto read = select(t)
+    const QString at = t.scheduledAt().qualifiedName();
+    // One count per local day, all in one pass over the range of the (clinic, scheduled) index;
+    // the day bounds come from the program's own calendar, clock changes included.
+    QList<DateTime> bounds;
+    for (int i = 0; i <= chartDays; ++i)
+        bounds.append(DateTime::localMidnight(firstDay.addDays(i)));
+    QStringList columns;
+    QList<SqlValue> values;
+    for (int i = 0; i < chartDays; ++i) {
+        columns.append(u"COUNT(CASE WHEN "_s + at + u" >= ? AND "_s + at + u" < ? THEN 1 END)"_s);
+        values << toSqlValue(bounds.at(i)) << toSqlValue(bounds.at(i + 1));
+    }
+    auto read = FigureQuery(this, t, SqlExpression(columns.join(u", "_s), values))
                     .where(columnEquals(t.clinicId(), clinicId)
-                        && columnAtLeast(t.scheduledAt(), DateTime::localMidnight(firstDay)))
+                        && columnWithin(t.scheduledAt(), bounds.first(), bounds.last()))
                     .get();
-    const auto rows = co_await std::move(read);
+    const std::vector<SqlRow> rows = co_await std::move(read);
     QList<std::pair<DateTime, qint64>> days;
     for (int i = 0; i < chartDays; ++i)
-        days.append({ DateTime::localMidnight(firstDay.addDays(i)), 0 });
-    for (const auto &row : rows) {
-        const qint64 index = firstDay.daysTo(row.scheduledAt.localDate());
-        if (index >= 0 && index < chartDays)
-            ++days[index].second;
-    }
+        days.append({ bounds.at(i), rows.empty() ? 0 : readInteger(rows.front().at(i), u"count") });
     co_return days;
+}
+
+LiveQuery<qint64> AppDatabase::watchTodayAppointmentsCount(QString clinicId)
+{
+    const auto &t = appointmentsTable();
+    return FigureQuery::watchMade<qint64>(
+        this, t.actualTableName(),
+        [this, clinicId] {
+            const auto &t = appointmentsTable();
+            return FigureQuery(this, t, countAll())
+                .where(columnEquals(t.clinicId(), clinicId)
+                    && columnWithin(t.scheduledAt(), todayMidnight(), tomorrowMidnight()));
+        },
+        &FigureQuery::firstInteger);
+}
+
+LiveQuery<double> AppDatabase::watchTodayRevenue(QString clinicId)
+{
+    const auto &t = invoicesTable();
+    return FigureQuery::watchMade<double>(
+        this, t.actualTableName(),
+        [this, clinicId] {
+            const auto &t = invoicesTable();
+            return FigureQuery(this, t, totalOf(t.totalAmount()))
+                .where(columnEquals(t.clinicId(), clinicId) && columnEquals(t.status(), u"paid"_s)
+                    && columnWithin(t.issuedAt(), todayMidnight(), tomorrowMidnight()));
+        },
+        &firstReal);
 }
 
 LiveQuery<QList<FollowUpWithPatient>> AppDatabase::watchUpcomingFollowUps(
@@ -112,14 +168,26 @@ LiveQuery<QList<FollowUpWithPatient>> AppDatabase::watchUpcomingFollowUps(
         });
 }
 
+namespace {
+
+SqlExpression lowStockFilter(const MedicinesTableTable &t, const QString &clinicId)
+{
+    return columnEquals(t.clinicId(), clinicId) && columnEquals(t.isActive(), true)
+        && columnIsNotNull(t.lowStockThreshold())
+        && columnAtMostColumn(t.stockQuantity(), t.lowStockThreshold());
+}
+
+} // namespace
+
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchLowStockMedicines(QString clinicId)
 {
+    return select(medicinesTable()).where(lowStockFilter(medicinesTable(), clinicId)).watch();
+}
+
+LiveQuery<qint64> AppDatabase::watchLowStockCount(QString clinicId)
+{
     const auto &t = medicinesTable();
-    return select(t)
-        .where(columnEquals(t.clinicId(), clinicId) && columnEquals(t.isActive(), true)
-            && columnIsNotNull(t.lowStockThreshold())
-            && columnAtMostColumn(t.stockQuantity(), t.lowStockThreshold()))
-        .watch();
+    return FigureQuery(this, t, countAll()).where(lowStockFilter(t, clinicId)).watchCount();
 }
 
 QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
@@ -131,56 +199,58 @@ QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
     f.start = start.value_or(DateTime::localMidnight(monthStart));
     f.end = end.value_or(DateTime::localMidnight(monthStart.addMonths(1)));
 
-    // Each read runs to completion before the next, as the figures of one summary.
-    auto readPatients
-        = select(patientsTable()).where(columnEquals(patientsTable().clinicId(), clinicId)).get();
-    const auto patients = co_await std::move(readPatients);
-    auto readPrescriptions
-        = select(prescriptionsTable()).where(columnEquals(prescriptionsTable().clinicId(), clinicId)).get();
-    const auto prescriptions = co_await std::move(readPrescriptions);
-    auto readVisits = select(visitsTable()).where(columnEquals(visitsTable().clinicId(), clinicId)).get();
-    const auto visits = co_await std::move(readVisits);
-    const auto &invoicesT = invoicesTable();
-    auto readInvoices = select(invoicesT)
-                            .where(columnEquals(invoicesT.clinicId(), clinicId)
-                                && columnEquals(invoicesT.status(), u"paid"_s))
-                            .get();
-    const auto paidInvoices = co_await std::move(readInvoices);
-    auto readAppointments
-        = select(appointmentsTable()).where(columnEquals(appointmentsTable().clinicId(), clinicId)).get();
-    const auto appointments = co_await std::move(readAppointments);
-    auto readDoctors = select(doctorsTable()).where(columnEquals(doctorsTable().clinicId(), clinicId)).get();
-    const auto doctors = co_await std::move(readDoctors);
-    auto readExpenses
-        = select(expensesTable()).where(columnEquals(expensesTable().clinicId(), clinicId)).get();
-    const auto expenses = co_await std::move(readExpenses);
-
-    for (const auto &row : patients)
-        f.newPatients += inRange(row.createdAt, f.start, f.end) ? 1 : 0;
-    f.totalPatients = patients.size();
-    for (const auto &row : prescriptions)
-        f.prescriptionsIssued += inRange(row.prescriptionDate, f.start, f.end) ? 1 : 0;
-    for (const auto &row : visits)
-        f.visits += inRange(row.visitDate, f.start, f.end) ? 1 : 0;
-    for (const auto &row : paidInvoices) {
-        if (inRange(row.issuedAt, f.start, f.end))
-            f.revenue += row.totalAmount;
+    // Each figure is one statement over an index of (clinic, date); they run one after the
+    // other, as the figures of one summary.
+    const auto count
+        = [&](const TableDescription &table, const ColumnDescription &clinic, const ColumnDescription &date) {
+              return FigureQuery(this, table, countAll())
+                  .where(columnEquals(clinic, clinicId) && columnWithin(date, f.start, f.end))
+                  .count();
+          };
+    const auto &patients = patientsTable();
+    auto newPatients = count(patients, patients.clinicId(), patients.createdAt());
+    f.newPatients = co_await std::move(newPatients);
+    auto totalPatients
+        = FigureQuery(this, patients, countAll()).where(columnEquals(patients.clinicId(), clinicId)).count();
+    f.totalPatients = co_await std::move(totalPatients);
+    const auto &prescriptions = prescriptionsTable();
+    auto issued = count(prescriptions, prescriptions.clinicId(), prescriptions.prescriptionDate());
+    f.prescriptionsIssued = co_await std::move(issued);
+    const auto &visits = visitsTable();
+    auto visitCount = count(visits, visits.clinicId(), visits.visitDate());
+    f.visits = co_await std::move(visitCount);
+    const auto &invoices = invoicesTable();
+    auto revenue
+        = FigureQuery(this, invoices, totalOf(invoices.totalAmount()))
+              .where(columnEquals(invoices.clinicId(), clinicId) && columnEquals(invoices.status(), u"paid"_s)
+                  && columnWithin(invoices.issuedAt(), f.start, f.end))
+              .get();
+    f.revenue = firstReal(co_await std::move(revenue));
+    const auto &appointments = appointmentsTable();
+    auto appointmentCount = count(appointments, appointments.clinicId(), appointments.scheduledAt());
+    f.appointments = co_await std::move(appointmentCount);
+    const auto &doctors = doctorsTable();
+    const SqlExpression doctorCounts(
+        u"COUNT(*), COUNT(CASE WHEN "_s + doctors.isActive().qualifiedName() + u" THEN 1 END)"_s, {});
+    auto doctorRows
+        = FigureQuery(this, doctors, doctorCounts).where(columnEquals(doctors.clinicId(), clinicId)).get();
+    const std::vector<SqlRow> doctorFigures = co_await std::move(doctorRows);
+    if (!doctorFigures.empty()) {
+        f.totalDoctors = readInteger(doctorFigures.front().at(0), u"total");
+        f.activeDoctors = readInteger(doctorFigures.front().at(1), u"active");
     }
-    for (const auto &row : appointments)
-        f.appointments += inRange(row.scheduledAt, f.start, f.end) ? 1 : 0;
-    f.totalDoctors = doctors.size();
-    for (const auto &row : doctors)
-        f.activeDoctors += row.isActive ? 1 : 0;
-    for (const auto &row : expenses) {
-        if (!inRange(row.expenseDate, f.start, f.end))
-            continue;
-        auto it = std::find_if(f.expensesByCategory.begin(), f.expensesByCategory.end(),
-            [&](const auto &entry) { return entry.first == row.category; });
-        if (it == f.expensesByCategory.end())
-            f.expensesByCategory.append({ row.category, row.amount });
-        else
-            it->second += row.amount;
-    }
+    const auto &expenses = expensesTable();
+    const QString category = expenses.category().qualifiedName();
+    // Categories in the order a scan of the table first meets them.
+    auto byCategory
+        = FigureQuery(
+            this, expenses, SqlExpression(category + u", "_s + totalOf(expenses.amount()).sql(), {}))
+              .where(columnEquals(expenses.clinicId(), clinicId)
+                  && columnWithin(expenses.expenseDate(), f.start, f.end))
+              .groupBy(category, u"MIN("_s + quoteIdentifier(expenses.aliasedName()) + u".\"rowid\")"_s)
+              .get();
+    for (const SqlRow &row : co_await std::move(byCategory))
+        f.expensesByCategory.append({ readText(row.at(0), u"category"), readReal(row.at(1), u"amount") });
     for (const auto &entry : f.expensesByCategory)
         f.totalExpenses += entry.second;
     co_return ReportsSummary(std::move(f));

@@ -1,5 +1,7 @@
 #include "services/local_db/app_database.h"
 
+#include "services/local_db/patient_search_index.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -25,15 +27,21 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
 {
     const auto &t = patientsTable();
     const QString trimmed = search.trimmed();
-    const auto query
-        = select(t).where(columnEquals(t.clinicId(), clinicId)).orderBy(t.createdAt(), SortOrder::Descending);
-    if (trimmed.isEmpty())
-        return query.limit(20).watch();
+    if (trimmed.isEmpty()) {
+        return select(t)
+            .where(columnEquals(t.clinicId(), clinicId))
+            .orderBy(t.createdAt(), SortOrder::Descending)
+            .limit(20)
+            .watch();
+    }
     const QString pattern = containsPattern(trimmed);
-    return query
-        .where(columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
-            || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern))
-        .watch();
+    const auto matches = columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
+        || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern);
+    // The trigram index narrows the rows the same filter runs over; the result is unchanged.
+    const auto inClinic = _patientSearchIndexed && PatientSearchIndex::serves(trimmed)
+        ? PatientSearchIndex::candidates(t, clinicId, trimmed)
+        : columnEquals(t.clinicId(), clinicId);
+    return select(t).where(inClinic && matches).orderBy(t.createdAt(), SortOrder::Descending).watch();
 }
 
 QCoro::Task<bool> AppDatabase::patientDuplicateExists(

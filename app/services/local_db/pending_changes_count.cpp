@@ -1,6 +1,7 @@
 #include "services/local_db/pending_changes_count.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/sql/figure_query.h"
 
 #include <vector>
 
@@ -16,12 +17,10 @@ struct CountSlots
     std::vector<Subscription> subscriptions;
 };
 
-template<class Table>
-LiveQuery<qint64> countOf(SelectQuery<Table> query)
+/// A live COUNT(*) of the table's rows matching the filter; the partial indexes serve it.
+LiveQuery<qint64> countOf(AppDatabase *database, const TableDescription &table, const SqlExpression &filter)
 {
-    // Whole rows are read and counted here, so that each count is the same live query a list
-    // of pending rows would be.
-    return query.watch().map([](const QList<typename Table::Data> &rows) { return qint64(rows.size()); });
+    return FigureQuery(database, table, SqlExpression(u"COUNT(*)"_s, {})).where(filter).watchCount();
 }
 
 } // namespace
@@ -69,19 +68,19 @@ BroadcastStream<qint64> AppDatabase::watchPendingChangesCount()
     const auto pendingOf = pendingRowsFilter;
     const auto &labReports = labReportsTable();
     const QList<LiveQuery<qint64>> counts = {
-        countOf(select(patientsTable()).where(pendingOf(patientsTable()))),
-        countOf(select(visitsTable()).where(pendingOf(visitsTable()))),
-        countOf(select(medicinesTable()).where(pendingOf(medicinesTable()))),
-        countOf(select(prescriptionsTable()).where(pendingOf(prescriptionsTable()))),
-        countOf(select(prescriptionItemsTable()).where(pendingOf(prescriptionItemsTable()))),
-        countOf(select(appointmentsTable()).where(pendingOf(appointmentsTable()))),
-        countOf(select(invoicesTable()).where(pendingOf(invoicesTable()))),
-        countOf(select(invoiceItemsTable()).where(pendingOf(invoiceItemsTable()))),
-        countOf(select(labReports).where(pendingOf(labReports))),
-        countOf(select(labReports).where(waitingLabFileFilter(labReports))),
-        countOf(select(doctorsTable()).where(pendingOf(doctorsTable()))),
-        countOf(select(expensesTable()).where(pendingOf(expensesTable()))),
-        countOf(select(medicineDispensesTable()).where(pendingOf(medicineDispensesTable()))),
+        countOf(this, patientsTable(), pendingOf(patientsTable())),
+        countOf(this, visitsTable(), pendingOf(visitsTable())),
+        countOf(this, medicinesTable(), pendingOf(medicinesTable())),
+        countOf(this, prescriptionsTable(), pendingOf(prescriptionsTable())),
+        countOf(this, prescriptionItemsTable(), pendingOf(prescriptionItemsTable())),
+        countOf(this, appointmentsTable(), pendingOf(appointmentsTable())),
+        countOf(this, invoicesTable(), pendingOf(invoicesTable())),
+        countOf(this, invoiceItemsTable(), pendingOf(invoiceItemsTable())),
+        countOf(this, labReports, pendingOf(labReports)),
+        countOf(this, labReports, waitingLabFileFilter(labReports)),
+        countOf(this, doctorsTable(), pendingOf(doctorsTable())),
+        countOf(this, expensesTable(), pendingOf(expensesTable())),
+        countOf(this, medicineDispensesTable(), pendingOf(medicineDispensesTable())),
     };
     return PendingChangesCount::watch(this, counts);
 }

@@ -100,11 +100,26 @@ inline qint64 userVersionOf(RawSqliteConnection &connection)
 }
 
 /// The file's tables in the order they were created.
+/// The record tables, without the patient search index's own (see searchIndexTablesOf).
 inline QStringList tableNamesOf(RawSqliteConnection &connection)
 {
     QStringList names;
-    for (const auto &row : connection.query(
-             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
+    for (const auto &row :
+        connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                        "LIKE 'patient\\_search%' ESCAPE '\\' "
+                                        "ORDER BY rowid")))
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
+/// The patient search index: its key table, the index and the index's shadow tables.
+inline QStringList searchIndexTablesOf(RawSqliteConnection &connection)
+{
+    QStringList names;
+    for (const auto &row :
+        connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger') "
+                                        "AND name LIKE 'patient\\_search%' "
+                                        "ESCAPE '\\' ORDER BY name")))
         names.append(row.value(QStringLiteral("name")).toString());
     return names;
 }

@@ -28,16 +28,11 @@ const Provider<AsyncValue<QList<Appointment>>> appointmentsProvider { "appointme
 
 const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider { "todayAppointmentsCount",
     [](Ref &ref) {
-        return mapAsyncValue<QList<Appointment>, qint64>(
-            ref.watch(appointmentsProvider), [](const QList<Appointment> &appointments) {
-                const QDate today = DateTime::now().localDate();
-                qint64 count = 0;
-                for (const Appointment &appointment : appointments) {
-                    if (appointment.scheduledAt().localDate() == today)
-                        ++count;
-                }
-                return count;
-            });
+        // Counted by the database; live, as the appointment list is.
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<qint64>::data(0);
+        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchTodayCount(*clinicId));
     },
     Lifetime::AutoDispose };
 

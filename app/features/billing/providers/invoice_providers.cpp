@@ -28,16 +28,11 @@ const Provider<AsyncValue<QList<Invoice>>> invoicesProvider { "invoices",
 
 const Provider<AsyncValue<double>> todayRevenueProvider { "todayRevenue",
     [](Ref &ref) {
-        return mapAsyncValue<QList<Invoice>, double>(
-            ref.watch(invoicesProvider), [](const QList<Invoice> &invoices) {
-                const QDate today = DateTime::now().localDate();
-                double revenue = 0.0;
-                for (const Invoice &invoice : invoices) {
-                    if (invoice.status() == u"paid"_s && invoice.createdAt().localDate() == today)
-                        revenue += invoice.totalAmount();
-                }
-                return revenue;
-            });
+        // Summed by the database over the day's paid invoices; live, as the invoice list is.
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<double>::data(0.0);
+        return followLiveQuery(ref, ref.watch(invoiceRepositoryProvider)->watchTodayRevenue(*clinicId));
     },
     Lifetime::AutoDispose };
 

@@ -1,5 +1,7 @@
 #include "features/dashboard/screens/dashboard_panels_view.h"
 
+#include "main/startup_milestones.h"
+
 #include "core/auth/route_permissions.h"
 #include "core/theme/app_nav_item.h"
 #include "core/theme/frame_navigation.h"
@@ -95,8 +97,14 @@ void DashboardPanelsView::setContainer(QObject *container)
         return;
     _subscriptions.clear();
     _container = typed;
-    if (typed)
-        _follow(*typed);
+    if (typed) {
+        // As the stat cards: the panels' reads start after the first frame.
+        StartupMilestones::instance()->afterFirstFrame(
+            this, [this, target = QPointer<ProviderContainer>(typed)] {
+                if (target && target == _container && _subscriptions.empty())
+                    _follow(*target);
+            });
+    }
     Q_EMIT containerChanged();
     Q_EMIT changed();
 }

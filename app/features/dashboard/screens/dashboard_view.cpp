@@ -14,6 +14,7 @@
 
 #include "core/theme/snack_bar_queue.h"
 #include "main/app_services.h"
+#include "main/startup_milestones.h"
 
 #include <QCoroSignal>
 #include <QLocale>
@@ -129,15 +130,25 @@ void DashboardView::setContainer(QObject *container)
         return;
     _subscriptions.clear();
     _container = typed;
-    if (typed)
-        _follow(*typed);
+    if (typed) {
+        // The first frame shows the loading state; the figures' reads start after it.
+        StartupMilestones::instance()->afterFirstFrame(
+            this, [this, target = QPointer<ProviderContainer>(typed)] {
+                if (target && target == _container && _subscriptions.empty())
+                    _follow(*target);
+            });
+    }
     Q_EMIT containerChanged();
     Q_EMIT changed();
 }
 
 void DashboardView::_follow(ProviderContainer &container)
 {
-    auto notify = [this] { Q_EMIT changed(); };
+    auto notify = [this] {
+        if (figuresShown())
+            StartupMilestones::instance()->markDashboardFigures();
+        Q_EMIT changed();
+    };
     _subscriptions.push_back(container.listen(
         currentClinicProvider,
         [this, notify](const AsyncValue<std::optional<Clinic>> &value) {
@@ -173,10 +184,9 @@ void DashboardView::_follow(ProviderContainer &container)
         },
         true));
     _subscriptions.push_back(container.listen(
-        lowStockMedicinesProvider,
-        [this, notify](const AsyncValue<QList<Medicine>> &value) {
-            _lowStock = figureOf<QList<Medicine>>(
-                value, [](const QList<Medicine> &list) { return double(list.size()); });
+        lowStockCountProvider,
+        [this, notify](const AsyncValue<qint64> &value) {
+            _lowStock = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
             notify();
         },
         true));
@@ -255,6 +265,17 @@ QVariantList DashboardView::statCards() const
         card(u"payments"_s, u"Today's Revenue"_s, _revenue.text(dashboardRevenueText), 0xFF06B6D4),
         card(u"event"_s, u"Appointments"_s, _appointments.text(wholeNumber), 0xFFF43F5E),
     };
+}
+
+bool DashboardView::figuresShown() const
+{
+    if (_statsLoading)
+        return false;
+    for (const DashboardFigure *figure : { &_visits, &_lowStock, &_revenue, &_appointments }) {
+        if (figure->loading)
+            return false;
+    }
+    return true;
 }
 
 int DashboardView::alertCount() const

@@ -93,6 +93,8 @@ public:
     [[nodiscard]] bool statsLoading() const { return _statsLoading; }
     [[nodiscard]] QString statsError() const { return _statsError; }
     [[nodiscard]] QVariantList statCards() const;
+    /// Every stat figure has arrived (or failed): nothing on the cards is loading.
+    [[nodiscard]] bool figuresShown() const;
     [[nodiscard]] int alertCount() const;
     [[nodiscard]] QString greetingLine() const;
     [[nodiscard]] QString firstNameLine() const;

@@ -54,6 +54,15 @@ const Provider<AsyncValue<QList<Medicine>>> lowStockMedicinesProvider { "lowStoc
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<qint64>> lowStockCountProvider { "lowStockCount",
+    [](Ref &ref) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<qint64>::data(0);
+        return followLiveQuery(ref, ref.watch(medicineRepositoryProvider)->watchLowStockCount(*clinicId));
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<QList<Medicine>>> trackedMedicinesProvider { "trackedMedicines",
     [](Ref &ref) {
         return mapAsyncValue<QList<Medicine>, QList<Medicine>>(

@@ -18,6 +18,8 @@ extern const Provider<AsyncValue<QList<Medicine>>> allMedicinesProvider;
 extern const ProviderFamily<AsyncValue<QList<Medicine>>, QString> medicineSearchProvider;
 /// Active medicines at or below their threshold; [] when signed out.
 extern const Provider<AsyncValue<QList<Medicine>>> lowStockMedicinesProvider;
+/// The number of the low-stock medicines, counted by the database (the dashboard's card and badge).
+extern const Provider<AsyncValue<qint64>> lowStockCountProvider;
 /// The first two medicines of the catalogue that have a threshold.
 extern const Provider<AsyncValue<QList<Medicine>>> trackedMedicinesProvider;
 

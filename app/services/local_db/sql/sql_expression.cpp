@@ -68,6 +68,11 @@ SqlExpression columnAtLeast(const ColumnDescription &column, const FieldValue &v
     return compare(column, u">=", value);
 }
 
+SqlExpression columnBelow(const ColumnDescription &column, const FieldValue &value)
+{
+    return compare(column, u"<", value);
+}
+
 SqlExpression columnAtMost(const ColumnDescription &column, const FieldValue &value)
 {
     return compare(column, u"<=", value);

@@ -46,6 +46,8 @@ private:
 [[nodiscard]] SqlExpression columnLike(const ColumnDescription &column, const QString &pattern);
 /// column >= value
 [[nodiscard]] SqlExpression columnAtLeast(const ColumnDescription &column, const FieldValue &value);
+/// column < value
+[[nodiscard]] SqlExpression columnBelow(const ColumnDescription &column, const FieldValue &value);
 /// column <= value
 [[nodiscard]] SqlExpression columnAtMost(const ColumnDescription &column, const FieldValue &value);
 /// lower <= column <= upper

@@ -43,6 +43,16 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
     std::vector<TableIndex> all = {
         index(u"patients_table_clinic_created"_s, u"patients_table"_s, uR"(("clinic_id", "created_at"))"_s),
         index(u"visits_table_patient_date"_s, u"visits_table"_s, uR"(("patient_id", "visit_date"))"_s),
+        // The figures: counts and totals of a clinic over a date range.
+        index(u"visits_table_clinic_date"_s, u"visits_table"_s,
+            uR"(("clinic_id", "visit_date", "visit_type"))"_s),
+        index(u"appointments_table_clinic_scheduled"_s, u"appointments_table"_s,
+            uR"(("clinic_id", "scheduled_at"))"_s),
+        index(u"invoices_table_clinic_status_issued"_s, u"invoices_table"_s,
+            uR"(("clinic_id", "status", "issued_at", "total_amount"))"_s),
+        index(u"prescriptions_table_clinic_date"_s, u"prescriptions_table"_s,
+            uR"(("clinic_id", "prescription_date"))"_s),
+        index(u"expenses_table_clinic_date"_s, u"expenses_table"_s, uR"(("clinic_id", "expense_date"))"_s),
         index(u"lab_reports_table_waiting_file"_s, u"lab_reports_table"_s,
             uR"(("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL)"_s),
     };

@@ -10,8 +10,10 @@
 #include "features/patients/providers/visit_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "main/startup_milestones.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -116,9 +118,7 @@ protected:
         container.overrideWithValue(dashboardStatsProvider,
             AsyncValue<OrderedCounts>::data({ { u"totalPatients"_s, 42 }, { u"newPatientsToday"_s, 3 } }));
         container.overrideWithValue(todayVisitsCountProvider, AsyncValue<qint64>::loading());
-        container.overrideWithValue(lowStockMedicinesProvider,
-            AsyncValue<QList<Medicine>>::data(
-                { Medicine({ .id = u"a"_s }), Medicine({ .id = u"b"_s }), Medicine({ .id = u"c"_s }) }));
+        container.overrideWithValue(lowStockCountProvider, AsyncValue<qint64>::data(3));
         container.overrideWithValue(todayRevenueProvider,
             AsyncValue<double>::failure(std::make_exception_ptr(std::runtime_error("disk"))));
         container.overrideWithValue(todayAppointmentsCountProvider, AsyncValue<qint64>::data(7));
@@ -154,6 +154,28 @@ TEST_F(DashboardViewTest, StatCardsShowEachFigureOrItsOwnLoadingOrFailureMark)
     EXPECT_EQ(view.alertCount(), 5) << "three low-stock medicines and two failed items";
     container.read(lastSyncErrorsProvider)->set({});
     EXPECT_EQ(view.alertCount(), 3);
+}
+
+TEST_F(DashboardViewTest, WhileTheFirstFrameIsPendingTheCardsLoadAndTheFiguresComeAfterIt)
+{
+    StartupMilestones::instance()->holdUntilFirstFrame(60'000);
+    DashboardView view;
+    DashboardPanelsView panels;
+    view.setContainer(&container);
+    panels.setContainer(&container);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.statsLoading()) << "no provider is read before the first frame";
+    EXPECT_TRUE(view.statCards().isEmpty());
+    EXPECT_FALSE(view.figuresShown());
+    EXPECT_TRUE(panels.today().loading);
+
+    StartupMilestones::instance()->markFirstFrame();
+    EXPECT_TRUE(view.statsLoading()) << "the reads start in a later turn, not inside the frame's signal";
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(view.statsLoading());
+    EXPECT_EQ(values(view).first(), u"Total Patients=42"_s);
+    EXPECT_FALSE(view.figuresShown()) << "today's visits still load";
 }
 
 TEST_F(DashboardViewTest, StatsFailureReplacesAllCardsAndProfileDrivesNamesAndEntries)

@@ -1,0 +1,208 @@
+#include "services/local_db/patient_search_index.h"
+#include "services/local_db/platform/raw_sqlite_connection.h"
+
+#include "sql_test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+const DateTime base = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+
+struct PatientSeed
+{
+    QString id;
+    QString name;
+    QString mobile;
+    std::optional<QString> number;
+    std::optional<QString> cnic;
+};
+
+// Names with mixed case, Urdu, a non-ASCII capital, LIKE wildcards and a double quote.
+const QList<PatientSeed> seeds = {
+    { u"p1"_s, u"Amina Khan"_s, u"0300-1112223"_s, u"P-0001"_s, u"35202-1234567-1"_s },
+    { u"p2"_s, u"AMIR Ali"_s, u"0301-5556667"_s, u"P-0002"_s, std::nullopt },
+    { u"p3"_s, u"Kamil Shah"_s, u"0321-0000001"_s, std::nullopt, u"42101-7654321-3"_s },
+    { u"p4"_s, u"Ali_Raza"_s, u"0333-4445556"_s, u"P-0004"_s, std::nullopt },
+    { u"p5"_s, u"Sana 100%"_s, u"0345-9998887"_s, u"P-0005"_s, std::nullopt },
+    { u"p6"_s, u"عائشہ خان"_s, u"0300-7778889"_s, u"P-0006"_s, std::nullopt },
+    { u"p7"_s, u"عمران احمد"_s, u"0312-1212121"_s, u"P-0007"_s, std::nullopt },
+    { u"p8"_s, u"ZOË Müller"_s, u"0300-3334445"_s, u"P-0008"_s, std::nullopt },
+    { u"p9"_s, u"Zoë \"Zee\" Shah"_s, u"0300-0000009"_s, u"P-0009"_s, std::nullopt },
+};
+
+class PatientSearch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.db = std::make_unique<AppDatabase>(store, folder);
+        int order = 0;
+        for (const PatientSeed &seed : seeds)
+            add(seed, ++order);
+        add({ u"other"_s, u"Amina Other Clinic"_s, u"0300-1"_s, std::nullopt, std::nullopt }, 99, u"c2"_s);
+    }
+
+    void add(const PatientSeed &seed, int order, const QString &clinic = u"c1"_s)
+    {
+        auto changes = PatientsTableCompanion::insert({ .id = seed.id,
+            .clinicId = clinic,
+            .fullName = seed.name,
+            .mobile = seed.mobile,
+            .createdAt = base.addSecs(order),
+            .updatedAt = base });
+        changes.patientNumber = seed.number;
+        changes.cnic = seed.cnic;
+        test::await(f.db->upsertPatientRow(changes));
+    }
+
+    QStringList searchIds(const QString &text)
+    {
+        QStringList ids;
+        for (const auto &row : test::await(f.db->watchPatients(u"c1"_s, text).first()))
+            ids.append(row.id);
+        return ids;
+    }
+
+    /// The search as a plain scan with the same filter and order, through the raw connection.
+    QStringList scanIds(const QString &text)
+    {
+        SqlConnection *connection = test::await(f.db->openedConnection());
+        const QString pattern = u'%' + text.trimmed() + u'%';
+        QStringList ids;
+        for (const SqlRow &row :
+            connection->select(u"SELECT id FROM patients_table WHERE clinic_id = 'c1' AND (full_name LIKE ?1 "
+                               u"OR mobile LIKE ?1 "
+                               u"OR patient_number LIKE ?1 OR cnic LIKE ?1) ORDER BY created_at DESC;"_s,
+                { SqlValue(pattern) }))
+            ids.append(readText(row.at(0), u"id"));
+        return ids;
+    }
+
+    SqlConnection &connection() { return *test::await(f.db->openedConnection()); }
+
+    void reopen()
+    {
+        test::await(f.db->close());
+        f.db = std::make_unique<AppDatabase>(store, folder);
+    }
+
+    test::QueriesFixture f;
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    std::shared_ptr<FixedDocumentsFolder> folder = std::make_shared<FixedDocumentsFolder>(f.dir.path());
+};
+
+const QStringList fragments = {
+    u"ami"_s, // common, across cases
+    u"Kamil"_s, // rare
+    u"xyz"_s, // none
+    u"al"_s, // two letters: the plain scan
+    u"a"_s,
+    u"خان"_s, // Urdu
+    u"عمران"_s,
+    u"%"_s, // wildcards keep their LIKE meaning
+    u"0%"_s, u"i_R"_s, u"_"_s,
+    u"aMi"_s, // mixed case
+    u"AMINA KHAN"_s,
+    u"zoë"_s, // LIKE folds ASCII only: "ZOË" does not match, the index must not add it
+    u"Müller"_s,
+    u"\"Zee\""_s, // a double quote inside the text
+    u"0300-"_s, u"P-000"_s, u"35202-123"_s,
+    u"  Amina  "_s, // trimmed
+    u"na K"_s, // across a space
+    u"Other"_s, // another clinic's patient only
+};
+
+TEST_F(PatientSearch, GivesTheRowsAndOrderOfAPlainScanForEveryFragment)
+{
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+    EXPECT_EQ(searchIds(u"ami"_s), (QStringList { u"p3"_s, u"p2"_s, u"p1"_s }));
+    EXPECT_EQ(searchIds(u"zoë"_s), QStringList { u"p9"_s });
+}
+
+TEST_F(PatientSearch, FollowsInsertsUpdatesAndDeletes)
+{
+    EXPECT_EQ(searchIds(u"Kamil"_s), QStringList { u"p3"_s });
+    add({ u"p3"_s, u"Kamran Shah"_s, u"0321-0000001"_s, std::nullopt, std::nullopt }, 3);
+    EXPECT_TRUE(searchIds(u"Kamil"_s).isEmpty());
+    EXPECT_EQ(searchIds(u"Kamran"_s), QStringList { u"p3"_s });
+    EXPECT_TRUE(searchIds(u"42101"_s).isEmpty());
+
+    test::await(f.db->deleteRows(f.db->patientsTable(), columnEquals(f.db->patientsTable().id(), u"p3"_s)));
+    EXPECT_TRUE(searchIds(u"Kamran"_s).isEmpty());
+    add({ u"p10"_s, u"Kamila Noor"_s, u"0399-1"_s, std::nullopt, std::nullopt }, 10);
+    EXPECT_EQ(searchIds(u"Kamil"_s), QStringList { u"p10"_s });
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+}
+
+TEST_F(PatientSearch, AnIndexOutOfStepIsRebuiltAtTheNextOpening)
+{
+    // Take one patient's entry away behind the triggers' back: the index is what the search
+    // reads, so the patient drops out of a 3-letter search but not of a 2-letter scan.
+    connection().execute(u"DELETE FROM patient_search WHERE rowid = (SELECT doc FROM patient_search_keys "
+                         u"WHERE patient_id = 'p1');"
+                         u"DELETE FROM patient_search_keys WHERE patient_id = 'p1';"_s);
+    EXPECT_EQ(searchIds(u"Amina"_s), QStringList {});
+    EXPECT_EQ(searchIds(u"Am"_s), (QStringList { u"p3"_s, u"p2"_s, u"p1"_s }));
+
+    reopen();
+    EXPECT_EQ(searchIds(u"Amina"_s), QStringList { u"p1"_s });
+
+    PatientSearchIndex::drop(connection());
+    reopen();
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+}
+
+TEST_F(PatientSearch, SurvivesTheEncryptingConversionAndAVacuumThatRenumberRows)
+{
+    // A plaintext file as an older release left it: rows with gaps in their implicit row ids,
+    // which the export and VACUUM renumber.
+    test::await(f.db->close());
+    const QString path = QDir(f.dir.path()).filePath(AppDatabase::fileName);
+    for (const QString &suffix : { u""_s, u"-wal"_s, u"-shm"_s })
+        QFile::remove(path + suffix);
+    {
+        RawSqliteConnection raw = RawSqliteConnection::open(path);
+        SqlConnection plain(raw.release());
+        for (const TableDescription *table : f.db->allSchemaEntities())
+            plain.execute(table->createTableStatement());
+        plain.execute(u"PRAGMA user_version = %1;"_s.arg(AppDatabase::schemaVersion));
+        ASSERT_TRUE(PatientSearchIndex::ensure(plain));
+        int order = 0;
+        for (const PatientSeed &seed : seeds) {
+            plain.run(u"INSERT INTO patients_table (id, clinic_id, patient_number, full_name, mobile, cnic, "
+                      u"created_at, updated_at) VALUES (?, 'c1', ?, ?, ?, ?, ?, 0);"_s,
+                { seed.id, seed.number ? SqlValue(*seed.number) : SqlValue(), seed.name, seed.mobile,
+                    seed.cnic ? SqlValue(*seed.cnic) : SqlValue(), qint64(1'700'000'000 + ++order) });
+            plain.run(
+                u"INSERT INTO patients_table (id, clinic_id, full_name, mobile, created_at, updated_at) "
+                u"VALUES (?, 'c1', 'gap', '0', 0, 0);"_s,
+                { u"gap"_s + seed.id });
+        }
+        plain.execute(u"DELETE FROM patients_table WHERE id LIKE 'gap%';"_s);
+    }
+    reopen();
+    ASSERT_EQ(searchIds(u"Kamil"_s), QStringList { u"p3"_s });
+    const QByteArray header = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+    }();
+    EXPECT_NE(header, QByteArray("SQLite format 3\0", 16)) << "the file was converted";
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+
+    // New gaps before surviving rows, then a VACUUM.
+    test::await(f.db->deleteRows(f.db->patientsTable(), columnEquals(f.db->patientsTable().id(), u"p1"_s)));
+    connection().execute(u"VACUUM;"_s);
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+}
+
+} // namespace
+} // namespace tovira
