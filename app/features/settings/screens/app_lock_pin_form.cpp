@@ -20,6 +20,21 @@ QString pinCheck(const QString &text)
 
 } // namespace
 
+AppLockPinForm::AppLockPinForm(QObject *parent)
+    : SettingsDialogForm(parent)
+{
+    // The typed PINs go with the dialog, whichever way it closes.
+    const auto release = [this] {
+        if (_shown || (_pin.isEmpty() && _confirmation.isEmpty()))
+            return;
+        _pin.clear();
+        _confirmation.clear();
+        Q_EMIT fieldsChanged();
+    };
+    connect(this, &RecordDialogForm::shownChanged, this, release);
+    connect(this, &RecordDialogForm::closeRequested, this, release);
+}
+
 void AppLockPinForm::start(std::shared_ptr<AppLockNotifier> lock, const QString &userId, bool pinExists)
 {
     _lock = lock;

@@ -29,7 +29,7 @@ class AppLockPinForm : public SettingsDialogForm
     Q_PROPERTY(QString confirmationError READ confirmationError NOTIFY stateChanged)
 
 public:
-    using SettingsDialogForm::SettingsDialogForm;
+    explicit AppLockPinForm(QObject *parent = nullptr);
 
     /// The user and whether a PIN exists are taken now, for the life of this opening.
     void start(std::shared_ptr<AppLockNotifier> lock, const QString &userId, bool pinExists);

@@ -73,6 +73,8 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
     form->save();
     EXPECT_EQ(nextSnack(), u"App lock enabled."_s);
     EXPECT_FALSE(form->shown());
+    EXPECT_TRUE(form->pin().isEmpty() && form->confirmation().isEmpty())
+        << "the typed PINs go with the dialog";
     EXPECT_TRUE(hasStoredPin(admin.userId));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->pinEnabled(); }));
     EXPECT_EQ(shown("appLockTileSubtitle"), u"PIN required when the app reopens"_s);
