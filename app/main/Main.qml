@@ -24,6 +24,8 @@ ApplicationWindow {
     Material.background: themeData.pageBackground
     Material.foreground: themeData.textPrimary
     font.family: AppTheme.fontFamily
+    // The style capitalises button fonts; labels read as written.
+    font.capitalization: Font.MixedCase
     color: themeData.pageBackground
     Behavior on color { ColorAnimation { duration: 200 } }
 

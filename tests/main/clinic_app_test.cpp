@@ -4,10 +4,10 @@
 #include "main/clinic_app.h"
 #include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
-#include "services/sync/connectivity_service.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
+#include "services/sync/connectivity_service.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

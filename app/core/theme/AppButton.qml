@@ -3,36 +3,44 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
-// The theme's raised button: primary fill, white text, flat, radius 12, at least 48 high.
+// The theme's raised button: primary fill, white text, flat, radius 12, at least 48 high, the
+// label centred and drawn as given (no capitals added, "&" shown as it is).
 Button {
     id: control
     property string iconName
 
-    implicitHeight: 48
+    implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
     flat: true
     font.family: AppTheme.fontFamily
     font.pixelSize: 14
     font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
     Material.elevation: 0
 
-    contentItem: Row {
-        spacing: 8
-        anchors.centerIn: parent
-        AppIcon {
-            visible: control.iconName.length > 0
-            name: control.iconName
-            color: "white"
-            size: 18
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            text: control.text
-            font: control.font
-            color: "white"
-            anchors.verticalCenter: parent.verticalCenter
+    contentItem: Item {
+        implicitWidth: labelRow.implicitWidth
+        implicitHeight: labelRow.implicitHeight
+        Row {
+            id: labelRow
+            anchors.centerIn: parent
+            spacing: 8
+            AppIcon {
+                visible: control.iconName.length > 0
+                name: control.iconName
+                color: "white"
+                size: 18
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: control.text
+                font: control.font
+                color: "white"
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
     background: Rectangle {
+        implicitHeight: 48
         radius: 12
         color: AppTheme.primary
         opacity: control.enabled ? (control.down ? 0.85 : 1) : 0.5

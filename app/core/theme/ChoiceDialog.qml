@@ -36,12 +36,31 @@ Dialog {
         Repeater {
             model: dialog.active ? dialog.request.choices : []
             delegate: ItemDelegate {
+                id: option
                 required property var modelData
                 required property int index
                 objectName: "choiceDialogOption" + index
                 width: parent ? parent.width : 0
                 text: modelData.label
                 font.family: AppTheme.fontFamily
+                // Drawn as given: "&" and capitals stay as the label has them.
+                contentItem: Row {
+                    spacing: 14
+                    AppIcon {
+                        visible: name.length > 0
+                        name: option.modelData.icon !== undefined ? option.modelData.icon : ""
+                        size: 22
+                        color: AppTheme.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        text: option.modelData.label
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        color: AppTheme.theme(dialog.dark).textPrimary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
                 onClicked: { dialog._answered = true; dialog.picked(modelData.value) }
             }
         }

@@ -39,17 +39,15 @@ Dialog {
         font.pixelSize: 14
     }
     footer: DialogButtonBox {
-        Button {
+        TextButton {
             objectName: "confirmDialogCancel"
             text: dialog.active ? dialog.request.cancelLabel : ""
-            flat: true
             onClicked: { dialog._answered = true; dialog.answered(false) }
         }
-        Button {
+        TextButton {
             objectName: "confirmDialogConfirm"
             text: dialog.active ? dialog.request.confirmLabel : ""
-            flat: true
-            Material.foreground: dialog.active && dialog.request.destructive ? AppTheme.error : AppTheme.primary
+            tint: dialog.active && dialog.request.destructive ? AppTheme.error : AppTheme.primary
             onClicked: { dialog._answered = true; dialog.answered(true) }
         }
     }

@@ -53,92 +53,198 @@ Dialog {
         }
     }
 
+    // "days" shows the month; a tap on its title offers the years, then the months of the
+    // picked year, so that a distant day (a birth date) is a few taps away.
+    property string mode: "days"
+    onOpened: mode = "days"
+
     contentItem: ColumnLayout {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
             ToolButton {
                 objectName: "datePickerPrevious"
+                visible: dialog.mode === "days"
                 enabled: dialog.picker !== null && dialog.picker.canGoPrevious
                 contentItem: AppIcon { name: "chevron_left"; size: 22; color: AppTheme.theme(dialog.dark).textPrimary }
                 onClicked: dialog.picker.previousMonth()
             }
-            Text {
+            ItemDelegate {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: dialog.picker ? dialog.picker.monthTitle : ""
-                color: AppTheme.theme(dialog.dark).textPrimary
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
+                onClicked: dialog.mode = dialog.mode === "days" ? "years" : "days"
+                contentItem: Row {
+                    spacing: 4
+                    Text {
+                        id: monthTitle
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: dialog.picker ? dialog.picker.monthTitle : ""
+                        color: AppTheme.theme(dialog.dark).textPrimary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: dialog.mode === "days" ? "arrow_drop_down" : "arrow_drop_up"
+                        size: 22
+                        color: AppTheme.theme(dialog.dark).textPrimary
+                    }
+                }
             }
             ToolButton {
                 objectName: "datePickerNext"
+                visible: dialog.mode === "days"
                 enabled: dialog.picker !== null && dialog.picker.canGoNext
                 contentItem: AppIcon { name: "chevron_right"; size: 22; color: AppTheme.theme(dialog.dark).textPrimary }
                 onClicked: dialog.picker.nextMonth()
             }
         }
-        DayOfWeekRow {
+
+        StackLayout {
             Layout.fillWidth: true
-            locale: Qt.locale("en_US")
-            font.family: AppTheme.fontFamily
-        }
-        MonthGrid {
-            id: grid
-            objectName: "datePickerGrid"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 6 * 40
-            locale: Qt.locale("en_US")
-            year: dialog.picker ? dialog.picker.displayedYear : 2000
-            month: dialog.picker ? dialog.picker.displayedMonth : 0
-            delegate: Rectangle {
-                id: cell
-                required property int day
-                required property int month
-                required property int year
-                readonly property bool inMonth: month === grid.month
-                readonly property bool selectable: dialog.picker !== null && inMonth
-                                                   && dialog.picker.isSelectable(year, month, day)
-                // Re-read on every change of the pick.
-                readonly property bool selected: dialog.picker !== null && inMonth
-                                                 && (dialog.picker.selectionText, dialog.picker.isSelected(year, month, day))
-                readonly property bool inRange: dialog.picker !== null && inMonth
-                                                && (dialog.picker.selectionText, dialog.picker.isInRange(year, month, day))
-                objectName: inMonth ? "datePickerDay" + day : ""
-                implicitHeight: 38
-                radius: height / 2
-                color: selected ? AppTheme.primary
-                                : (inRange ? AppTheme.primarySoftOf(dialog.dark) : "transparent")
-                Text {
-                    anchors.centerIn: parent
-                    text: cell.inMonth ? cell.day : ""
-                    color: cell.selected ? "white" : AppTheme.theme(dialog.dark).textPrimary
-                    opacity: cell.selectable ? 1 : 0.3
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 13
+            Layout.preferredHeight: 7 * 38
+            currentIndex: dialog.mode === "years" ? 1 : (dialog.mode === "months" ? 2 : 0)
+
+            // The month's days under the weekday initials, Sunday first; the first row holds the 1st.
+            Column {
+                Grid {
+                    id: days
+                    objectName: "datePickerGrid"
+                    width: parent.width
+                    columns: 7
+                    Repeater {
+                        model: ["S", "M", "T", "W", "T", "F", "S"]
+                        delegate: Text {
+                            required property string modelData
+                            width: days.width / 7
+                            height: 32
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData
+                            color: AppTheme.textSecondary(dialog.dark)
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                    Repeater {
+                        model: dialog.picker ? dialog.picker.leadingBlanks : 0
+                        delegate: Item { width: days.width / 7; height: 38 }
+                    }
+                    Repeater {
+                        model: dialog.picker ? dialog.picker.daysInMonth : 0
+                        delegate: Rectangle {
+                            id: cell
+                            required property int index
+                            readonly property int day: index + 1
+                            readonly property int year: dialog.picker.displayedYear
+                            readonly property int month: dialog.picker.displayedMonth
+                            readonly property bool selectable: dialog.picker.isSelectable(year, month, day)
+                            // Re-read on every change of the pick.
+                            readonly property bool selected: (dialog.picker.selectionText, dialog.picker.isSelected(year, month, day))
+                            readonly property bool inRange: (dialog.picker.selectionText, dialog.picker.isInRange(year, month, day))
+                            objectName: "datePickerDay" + day
+                            width: days.width / 7
+                            height: 38
+                            radius: height / 2
+                            color: selected ? AppTheme.primary
+                                            : (inRange ? AppTheme.primarySoftOf(dialog.dark) : "transparent")
+                            Text {
+                                anchors.centerIn: parent
+                                text: cell.day
+                                color: cell.selected ? "white" : AppTheme.theme(dialog.dark).textPrimary
+                                opacity: cell.selectable ? 1 : 0.3
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 13
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                enabled: cell.selectable
+                                onClicked: dialog.picker.select(cell.year, cell.month, cell.day)
+                            }
+                        }
+                    }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: cell.selectable
-                    onClicked: dialog.picker.select(cell.year, cell.month, cell.day)
+            }
+
+            GridView {
+                id: yearGrid
+                objectName: "datePickerYears"
+                clip: true
+                cellWidth: width / 4
+                cellHeight: 44
+                model: dialog.picker ? dialog.picker.years : []
+                ScrollBar.vertical: ScrollBar {}
+                onVisibleChanged: if (visible && dialog.picker)
+                                      positionViewAtIndex(dialog.picker.displayedYear - dialog.picker.years[0], GridView.Center)
+                delegate: Rectangle {
+                    id: yearCell
+                    required property int modelData
+                    readonly property bool current: dialog.picker !== null && dialog.picker.displayedYear === modelData
+                    objectName: "datePickerYear" + modelData
+                    width: yearGrid.cellWidth - 6
+                    height: 36
+                    radius: 18
+                    color: current ? AppTheme.primary : "transparent"
+                    Text {
+                        anchors.centerIn: parent
+                        text: yearCell.modelData
+                        color: yearCell.current ? "white" : AppTheme.theme(dialog.dark).textPrimary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: { dialog.picker.showYear(yearCell.modelData); dialog.mode = "months" }
+                    }
+                }
+            }
+
+            Grid {
+                id: monthGrid
+                objectName: "datePickerMonths"
+                columns: 3
+                Repeater {
+                    model: 12
+                    delegate: Rectangle {
+                        id: monthCell
+                        required property int index
+                        readonly property bool allowed: dialog.picker !== null
+                                                        && dialog.picker.hasAllowedDay(dialog.picker.displayedYear, index)
+                        readonly property bool current: dialog.picker !== null && dialog.picker.displayedMonth === index
+                        objectName: "datePickerMonthChoice" + index
+                        width: monthGrid.width / 3
+                        height: 56
+                        radius: 28
+                        color: current ? AppTheme.primary : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            text: dialog.picker ? dialog.picker.shortMonthName(monthCell.index) : ""
+                            color: monthCell.current ? "white" : AppTheme.theme(dialog.dark).textPrimary
+                            opacity: monthCell.allowed ? 1 : 0.3
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 14
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: monthCell.allowed
+                            onClicked: { dialog.picker.showMonth(monthCell.index); dialog.mode = "days" }
+                        }
+                    }
                 }
             }
         }
     }
 
     footer: DialogButtonBox {
-        Button {
+        TextButton {
             objectName: "datePickerCancel"
             text: "Cancel"
-            flat: true
             onClicked: { dialog._answered = true; dialog.dismissed() }
         }
-        Button {
+        TextButton {
             objectName: "datePickerOk"
             text: "OK"
-            flat: true
             enabled: dialog.picker !== null && dialog.picker.canAccept
             onClicked: { dialog._answered = true; dialog.picked() }
         }

@@ -58,11 +58,6 @@ Rectangle {
                 font.pixelSize: 11
             }
         }
-        // Until the dashboard's app bar carries it, the indicator sits here.
-        SyncStatusIndicator {
-            Layout.preferredHeight: 32
-            container: AppServices.container
-        }
         Text {
             objectName: "statusVersion"
             visible: model.versionText.length > 0

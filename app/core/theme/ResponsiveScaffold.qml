@@ -46,90 +46,123 @@ Item {
         anchors.bottomMargin: 34
         color: "#0F172A"
 
-        ColumnLayout {
+        // The whole bar scrolls when the window is too low for it; its place is kept across pages.
+        Flickable {
+            id: sidebarFlick
+            objectName: "sidebarScroll"
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 6
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.bottomMargin: 12
-                spacing: 10
-                AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
-                Text {
-                    objectName: "sidebarHeading"
-                    text: "Vornel Soft"
-                    color: "white"
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 18
-                    font.bold: true
-                }
+            contentHeight: sidebarColumn.implicitHeight + 24
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar { policy: sidebarFlick.contentHeight > sidebarFlick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            // The saved place is applied again as the content grows (entries arrive after the
+            // heading), until the bar is scrolled; from then on its place is saved.
+            property real appliedY: -1
+            property bool scrolled: false
+            onContentHeightChanged: restore()
+            onHeightChanged: restore()
+            function restore() {
+                if (scrolled || height <= 0)
+                    return;
+                appliedY = Math.max(0, Math.min(nav.sidebarOffset, contentHeight - height));
+                contentY = appliedY;
+            }
+            onContentYChanged: {
+                if (!scrolled && appliedY >= 0 && Math.abs(contentY - appliedY) > 0.5)
+                    scrolled = true;
+                if (scrolled)
+                    nav.sidebarOffset = contentY;
             }
 
-            NavTile {
-                objectName: "sidebarDashboard"
-                Layout.fillWidth: true
-                icon: "dashboard"
-                label: "Dashboard"
-                selected: nav.dashboardSelected
-                onTapped: nav.open("/dashboard")
-            }
+            ColumnLayout {
+                id: sidebarColumn
+                x: 12
+                y: 12
+                width: sidebarFlick.width - 24
+                height: Math.max(implicitHeight, sidebarFlick.height - 24)
+                spacing: 6
 
-            Rectangle { Layout.fillWidth: true; height: 1; color: "#334155"; Layout.topMargin: 6; Layout.bottomMargin: 6 }
-
-            ListView {
-                id: entries
-                objectName: "sidebarEntries"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                spacing: 4
-                model: nav.sidebarEntries
-                delegate: NavTile {
-                    id: entry
-                    required property var modelData
-                    objectName: "sidebarEntry:" + entry.modelData.path
-                    width: entries.width
-                    icon: entry.modelData.icon
-                    label: entry.modelData.label
-                    selected: entry.modelData.selected
-                    onTapped: nav.open(entry.modelData.path)
-                }
-            }
-
-            Rectangle {
-                objectName: "analyticsCard"
-                visible: nav.showAnalyticsCard
-                Layout.fillWidth: true
-                implicitHeight: cardColumn.implicitHeight + 24
-                radius: 14
-                color: "#1E293B"
-                ColumnLayout {
-                    id: cardColumn
-                    anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 4
-                    AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
-                    Text { text: "Clinic Analytics"; color: "white"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.bold: true }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 12
+                    spacing: 10
+                    AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
                     Text {
-                        Layout.fillWidth: true
-                        text: "Track your clinic growth and performance"
-                        wrapMode: Text.WordWrap
-                        color: "#94A3B8"
+                        objectName: "sidebarHeading"
+                        text: "Vornel Soft"
+                        color: "white"
                         font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                    }
-                    RowLayout {
-                        spacing: 4
-                        Text { text: "View Analytics"; color: AppTheme.primary; font.family: AppTheme.fontFamily; font.pixelSize: 12; font.bold: true }
-                        AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
+                        font.pixelSize: 18
+                        font.bold: true
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: nav.open("/reports")
+
+                NavTile {
+                    objectName: "sidebarDashboard"
+                    Layout.fillWidth: true
+                    icon: "dashboard"
+                    label: "Dashboard"
+                    selected: nav.dashboardSelected
+                    onTapped: nav.open("/dashboard")
+                }
+
+                Rectangle { Layout.fillWidth: true; height: 1; color: "#334155"; Layout.topMargin: 6; Layout.bottomMargin: 6 }
+
+                Column {
+                    id: entries
+                    objectName: "sidebarEntries"
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Repeater {
+                        model: nav.sidebarEntries
+                        delegate: NavTile {
+                            id: entry
+                            required property var modelData
+                            objectName: "sidebarEntry:" + entry.modelData.path
+                            width: entries.width
+                            icon: entry.modelData.icon
+                            label: entry.modelData.label
+                            selected: entry.modelData.selected
+                            onTapped: nav.open(entry.modelData.path)
+                        }
+                    }
+                }
+                Item { Layout.fillHeight: true }
+
+                Rectangle {
+                    objectName: "analyticsCard"
+                    visible: nav.showAnalyticsCard
+                    Layout.fillWidth: true
+                    implicitHeight: cardColumn.implicitHeight + 24
+                    radius: 14
+                    color: "#1E293B"
+                    ColumnLayout {
+                        id: cardColumn
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 4
+                        AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
+                        Text { text: "Clinic Analytics"; color: "white"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.bold: true }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "Track your clinic growth and performance"
+                            wrapMode: Text.WordWrap
+                            color: "#94A3B8"
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                        }
+                        RowLayout {
+                            spacing: 4
+                            Text { text: "View Analytics"; color: AppTheme.primary; font.family: AppTheme.fontFamily; font.pixelSize: 12; font.bold: true }
+                            AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: nav.open("/reports")
+                    }
                 }
             }
         }

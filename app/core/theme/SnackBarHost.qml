@@ -3,14 +3,16 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
-// The snack bar at the root, above every page: shows the queue's current message.
+// The snack bar at the root, above every page and every dialog (it sits in the popup overlay,
+// over the dim of a modal dialog): shows the queue's current message.
 Item {
     id: host
     objectName: "snackBarHost"
     readonly property SnackBarQueue queue: AppServices.snackBar
 
+    parent: Overlay.overlay
     anchors.fill: parent
-    z: 1000
+    z: 100000
 
     Rectangle {
         id: bar

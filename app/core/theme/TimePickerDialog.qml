@@ -4,17 +4,22 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
-// An hour and a minute on two wheels; "OK" answers them, any other close answers nothing.
+// An hour, a minute and AM/PM on three wheels, read back above them as the screens write a time
+// ("4:08 PM"); "OK" answers the hour (0-23) and minute, any other close answers nothing.
 Dialog {
     id: dialog
     objectName: "timePickerDialog"
     property var request: ({})
     readonly property bool active: request.id !== undefined
     readonly property bool dark: Material.theme === Material.Dark
+    readonly property int hour: texts.hour24(hours.currentIndex, halfDay.currentIndex === 1)
+    readonly property int minute: minutes.currentIndex
     property bool _answered: false
 
     signal picked(int hour, int minute)
     signal dismissed()
+
+    TimePickerText { id: texts }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -27,46 +32,84 @@ Dialog {
             close();
             return;
         }
-        hours.currentIndex = request.hour;
+        hours.currentIndex = texts.hourIndex(request.hour);
+        halfDay.currentIndex = texts.isPm(request.hour) ? 1 : 0;
         minutes.currentIndex = request.minute;
         open();
     }
     onClosed: if (!_answered && active) { _answered = true; dismissed() }
 
-    contentItem: RowLayout {
+    contentItem: ColumnLayout {
         spacing: 8
-        Tumbler {
-            id: hours
-            objectName: "timePickerHour"
-            model: 24
-            visibleItemCount: 5
-            font.family: AppTheme.fontFamily
-        }
         Text {
-            text: ":"
+            objectName: "timePickerText"
+            Layout.alignment: Qt.AlignHCenter
+            text: texts.timeText(dialog.hour, dialog.minute)
             color: AppTheme.theme(dialog.dark).textPrimary
-            font.pixelSize: 22
-        }
-        Tumbler {
-            id: minutes
-            objectName: "timePickerMinute"
-            model: 60
-            visibleItemCount: 5
             font.family: AppTheme.fontFamily
+            font.pixelSize: 28
+            font.weight: Font.Bold
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            Tumbler {
+                id: hours
+                objectName: "timePickerHour"
+                model: 12
+                visibleItemCount: 5
+                font.family: AppTheme.fontFamily
+                delegate: wheelText
+                readonly property int wheel: TimePickerText.Hour
+            }
+            Text {
+                text: ":"
+                color: AppTheme.theme(dialog.dark).textPrimary
+                font.pixelSize: 22
+            }
+            Tumbler {
+                id: minutes
+                objectName: "timePickerMinute"
+                model: 60
+                visibleItemCount: 5
+                font.family: AppTheme.fontFamily
+                delegate: wheelText
+                readonly property int wheel: TimePickerText.Minute
+            }
+            Tumbler {
+                id: halfDay
+                objectName: "timePickerHalfDay"
+                model: 2
+                wrap: false
+                visibleItemCount: 3
+                font.family: AppTheme.fontFamily
+                delegate: wheelText
+                readonly property int wheel: TimePickerText.HalfDay
+            }
+        }
+    }
+    Component {
+        id: wheelText
+        Text {
+            required property int index
+            text: Tumbler.tumbler ? texts.wheelLabel(Tumbler.tumbler.wheel, index) : ""
+            color: AppTheme.theme(dialog.dark).textPrimary
+            font: Tumbler.tumbler ? Tumbler.tumbler.font : dialog.font
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler ? Tumbler.tumbler.visibleItemCount / 2 : 1)
         }
     }
     footer: DialogButtonBox {
-        Button {
+        TextButton {
             objectName: "timePickerCancel"
             text: "Cancel"
-            flat: true
             onClicked: { dialog._answered = true; dialog.dismissed() }
         }
-        Button {
+        TextButton {
             objectName: "timePickerOk"
             text: "OK"
-            flat: true
-            onClicked: { dialog._answered = true; dialog.picked(hours.currentIndex, minutes.currentIndex) }
+            onClicked: { dialog._answered = true; dialog.picked(dialog.hour, dialog.minute) }
         }
     }
 }

@@ -110,6 +110,38 @@ void DatePickerModel::nextMonth()
         _showMonthOf(_displayed.addMonths(1));
 }
 
+QVariantList DatePickerModel::years() const
+{
+    QVariantList list;
+    for (int year = _first.year(); year <= _last.year(); ++year)
+        list.append(year);
+    return list;
+}
+
+bool DatePickerModel::hasAllowedDay(int year, int month0) const
+{
+    const QDate start(year, month0 + 1, 1);
+    return start.isValid() && start <= monthStart(_last) && start >= monthStart(_first);
+}
+
+void DatePickerModel::showYear(int year)
+{
+    if (year < _first.year() || year > _last.year())
+        return;
+    _showMonthOf(_clamp(QDate(year, _displayed.month(), 1)));
+}
+
+void DatePickerModel::showMonth(int month0)
+{
+    if (hasAllowedDay(_displayed.year(), month0))
+        _showMonthOf(QDate(_displayed.year(), month0 + 1, 1));
+}
+
+QString DatePickerModel::shortMonthName(int month0)
+{
+    return usLocale().monthName(month0 + 1, QLocale::ShortFormat);
+}
+
 bool DatePickerModel::isSelectable(int year, int month0, int day) const
 {
     const QDate date(year, month0 + 1, day);

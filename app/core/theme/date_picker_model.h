@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -34,6 +35,11 @@ class DatePickerModel : public QObject
     Q_PROPERTY(bool canGoNext READ canGoNext NOTIFY displayedMonthChanged)
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionChanged)
     Q_PROPERTY(bool canAccept READ canAccept NOTIFY selectionChanged)
+    /// The years that hold an allowed day, oldest first, for the year choice.
+    Q_PROPERTY(QVariantList years READ years CONSTANT)
+    /// Empty cells before the 1st in a week that starts on Sunday (0 when the 1st is a Sunday).
+    Q_PROPERTY(int leadingBlanks READ leadingBlanks NOTIFY displayedMonthChanged)
+    Q_PROPERTY(int daysInMonth READ daysInMonth NOTIFY displayedMonthChanged)
 
 public:
     /// A single-day picker; the initial day is moved into [first, last] (an invalid one means today).
@@ -51,6 +57,9 @@ public:
     [[nodiscard]] bool canGoNext() const;
     [[nodiscard]] QString selectionText() const;
     [[nodiscard]] bool canAccept() const { return _start.isValid(); }
+    [[nodiscard]] QVariantList years() const;
+    [[nodiscard]] int leadingBlanks() const { return _displayed.dayOfWeek() % 7; }
+    [[nodiscard]] int daysInMonth() const { return _displayed.daysInMonth(); }
 
     /// The picked day (single mode) or the first picked day (range mode).
     [[nodiscard]] QDate selectedDate() const { return _start; }
@@ -59,6 +68,13 @@ public:
 
     Q_INVOKABLE void previousMonth();
     Q_INVOKABLE void nextMonth();
+    /// Shows that year, keeping the month on show when it has an allowed day, else the nearest one.
+    Q_INVOKABLE void showYear(int year);
+    /// Shows that month of the year on show, when it holds an allowed day.
+    Q_INVOKABLE void showMonth(int month0);
+    Q_INVOKABLE [[nodiscard]] bool hasAllowedDay(int year, int month0) const;
+    /// The short English month name ("Jan").
+    Q_INVOKABLE [[nodiscard]] static QString shortMonthName(int month0);
     Q_INVOKABLE [[nodiscard]] bool isSelectable(int year, int month0, int day) const;
     Q_INVOKABLE [[nodiscard]] bool isSelected(int year, int month0, int day) const;
     Q_INVOKABLE [[nodiscard]] bool isInRange(int year, int month0, int day) const;

@@ -118,7 +118,8 @@ QVariantMap choiceSpec(const QString &title, const QList<DialogChoice> &choices)
 {
     QVariantList list;
     for (const DialogChoice &choice : choices)
-        list.append(QVariantMap { { u"label"_s, choice.label }, { u"value"_s, choice.value } });
+        list.append(QVariantMap {
+            { u"label"_s, choice.label }, { u"value"_s, choice.value }, { u"icon"_s, choice.icon } });
     return { { u"kind"_s, u"choice"_s }, { u"title"_s, title }, { u"choices"_s, list } };
 }
 

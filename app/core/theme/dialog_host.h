@@ -24,6 +24,8 @@ struct DialogChoice
 {
     QString label;
     QString value;
+    /// An icon font ligature shown before the label; none when empty.
+    QString icon = {};
 };
 
 /// Opens the shared dialogs (confirm, choice, date, date range, time) and lets C++ await

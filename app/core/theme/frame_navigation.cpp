@@ -10,11 +10,13 @@ namespace {
 
 const QList<BottomNavDestination> &primaryDestinations()
 {
+    // The icon font holds filled glyphs only (no "home_outlined", "settings_outlined"): where no
+    // outlined form exists the filled one stands in, told apart by its colour.
     static const QList<BottomNavDestination> destinations {
-        { u"/dashboard"_s, u"Dashboard"_s, u"home"_s, u"home_outlined"_s },
+        { u"/dashboard"_s, u"Dashboard"_s, u"home"_s, u"home"_s },
         { u"/patients/search"_s, u"Patients"_s, u"people"_s, u"people_outline"_s },
         { u"/reports"_s, u"Reports"_s, u"bar_chart"_s, u"insert_chart_outlined"_s },
-        { u"/settings"_s, u"Settings"_s, u"settings"_s, u"settings_outlined"_s },
+        { u"/settings"_s, u"Settings"_s, u"settings"_s, u"settings"_s },
     };
     return destinations;
 }
@@ -63,6 +65,23 @@ void FrameNavigation::setWidth(qreal width)
         return;
     _width = width;
     Q_EMIT changed();
+}
+
+namespace {
+qreal sharedSidebarOffset = 0;
+}
+
+qreal FrameNavigation::sidebarOffset()
+{
+    return sharedSidebarOffset;
+}
+
+void FrameNavigation::setSidebarOffset(qreal offset)
+{
+    if (qFuzzyCompare(offset, sharedSidebarOffset))
+        return;
+    sharedSidebarOffset = offset;
+    Q_EMIT sidebarOffsetChanged();
 }
 
 bool FrameNavigation::dashboardSelected() const

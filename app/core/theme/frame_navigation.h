@@ -40,6 +40,9 @@ class FrameNavigation : public QObject
     Q_PROPERTY(bool showAnalyticsCard READ showAnalyticsCard NOTIFY changed)
     /// Bottom destinations: maps of path, label, icon (the one for its state) and selected.
     Q_PROPERTY(QVariantList bottomDestinations READ bottomDestinationsForQml NOTIFY changed)
+    /// How far the side bar is scrolled; shared by every frame, since each page has its own, so
+    /// that the list stays where the user left it across navigations.
+    Q_PROPERTY(qreal sidebarOffset READ sidebarOffset WRITE setSidebarOffset NOTIFY sidebarOffsetChanged)
 
 public:
     static constexpr qreal wideMinWidth = 900;
@@ -53,6 +56,8 @@ public:
     void setRole(std::optional<UserRole> role);
     [[nodiscard]] qreal width() const { return _width; }
     void setWidth(qreal width);
+    [[nodiscard]] static qreal sidebarOffset();
+    void setSidebarOffset(qreal offset);
 
     [[nodiscard]] bool wide() const { return isWide(_width); }
     [[nodiscard]] bool showBottomNav() const { return !wide() && isPrimaryDestination(_currentPath); }
@@ -73,6 +78,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void sidebarOffsetChanged();
     /// The frame asks to replace the page stack with this path's page.
     void navigate(const QString &path);
 

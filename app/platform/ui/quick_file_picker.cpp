@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlComponent>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <qcoro/qcorosignal.h>
@@ -18,6 +19,20 @@ Q_LOGGING_CATEGORY(lcPlatformUi, "tovira.platform.ui")
 namespace tovira {
 
 namespace {
+
+// The folder of the last accepted pick; the picker opens there, or else in the user's documents.
+QUrl &lastFolder()
+{
+    static QUrl folder;
+    return folder;
+}
+
+QUrl startFolder()
+{
+    if (lastFolder().isValid())
+        return lastFolder();
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
 
 /// Turns the dialog's two closing signals (declared in QML) into one awaitable signal.
 class DialogOutcome : public QObject
@@ -90,6 +105,7 @@ QCoro::Task<std::optional<PickedFile>> QuickFilePicker::pickFile(const QStringLi
         co_return std::nullopt;
     }
     dialog->setProperty("nameFilters", nameFilters(extensions));
+    dialog->setProperty("currentFolder", startFolder());
     if (QWindow *window = QGuiApplication::focusWindow())
         dialog->setProperty("parentWindow", QVariant::fromValue(window));
 
@@ -100,7 +116,10 @@ QCoro::Task<std::optional<PickedFile>> QuickFilePicker::pickFile(const QStringLi
     const bool accepted = co_await qCoro(&outcome, &DialogOutcome::finished);
     if (!accepted)
         co_return std::nullopt;
-    co_return fileAt(dialog->property("selectedFile").toUrl());
+    const QUrl picked = dialog->property("selectedFile").toUrl();
+    if (picked.isLocalFile())
+        lastFolder() = QUrl::fromLocalFile(QFileInfo(picked.toLocalFile()).absolutePath());
+    co_return fileAt(picked);
 }
 
 } // namespace tovira

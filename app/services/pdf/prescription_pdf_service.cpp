@@ -16,6 +16,16 @@ NodePtr labelled(const QString &label, const QString &value, TextStyle valueStyl
     return column({ text(label, grey(10)), gap(2), text(value, std::move(valueStyle)) });
 }
 
+// A name entered with its title already ("Dr Sara", "dr. Sara") keeps it, so the line never reads
+// "Dr. Dr Sara".
+QString doctorLine(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    const bool titled = trimmed.startsWith(u"dr"_s, Qt::CaseInsensitive)
+        && (trimmed.size() == 2 || trimmed.at(2) == u'.' || trimmed.at(2).isSpace());
+    return titled ? trimmed : u"Dr. "_s + trimmed;
+}
+
 } // namespace
 
 QString PrescriptionPdfService::_dateFormat(const DateTime &value)
@@ -58,7 +68,7 @@ QByteArray PrescriptionPdfService::buildA4(const QString &clinicName,
 {
     std::vector<NodePtr> identity { text(clinicName, bold(20)), gap(4), text(u"Prescription"_s, grey(12)) };
     if (hasText(doctorName))
-        append(identity, { gap(2), text(u"Dr. "_s + *doctorName, plain(10)) });
+        append(identity, { gap(2), text(doctorLine(*doctorName), plain(10)) });
 
     TableSpec lines { { u"Medicine"_s, u"Dosage"_s, u"Frequency"_s, u"Duration"_s, u"Instructions"_s },
         std::vector<Align>(5, Align::Start), bold(9), plain(9), {} };
@@ -101,7 +111,7 @@ QByteArray PrescriptionPdfService::buildThermalReceipt(const QString &clinicName
 {
     std::vector<NodePtr> roll { text(clinicName, bold(12), Align::Center) };
     if (hasText(doctorName))
-        roll.push_back(text(u"Dr. "_s + *doctorName, plain(8), Align::Center));
+        roll.push_back(text(doctorLine(*doctorName), plain(8), Align::Center));
     append(roll,
         { gap(4), text(_dateFormat(prescription.prescriptionDate()), grey(8), Align::Center), gap(8),
             InvoicePdfService::_dashedDivider(), gap(4), text(u"Patient: "_s + patient.fullName(), plain(9)),

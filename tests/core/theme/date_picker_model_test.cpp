@@ -92,3 +92,54 @@ TEST(DatePickerModel, RangeIsPickedStartThenEnd)
         QDate(2023, 1, 1), QDate(2026, 6, 15), DateRange { QDate(2026, 6, 1), QDate(2026, 6, 16) });
     EXPECT_EQ(*stored.selectedRange(), (DateRange { QDate(2026, 6, 1), QDate(2026, 6, 15) }));
 }
+
+TEST(DatePickerModel, YearAndMonthChoiceReachADistantDayInTwoSteps)
+{
+    const FixedToday today(QDate(2026, 6, 15));
+    DatePickerModel model(QDate(1900, 1, 1), QDate(2026, 6, 15), QDate(2000, 1, 1));
+    EXPECT_EQ(model.years().size(), 127);
+    EXPECT_EQ(model.years().constFirst().toInt(), 1900);
+    EXPECT_EQ(model.years().constLast().toInt(), 2026);
+
+    model.showYear(1960);
+    EXPECT_EQ(model.displayedYear(), 1960);
+    EXPECT_EQ(model.displayedMonth(), 0) << "the month on show is kept";
+    model.showMonth(4);
+    EXPECT_EQ(model.monthTitle(), u"May 1960");
+    model.select(1960, 4, 12);
+    EXPECT_EQ(model.selectedDate(), QDate(1960, 5, 12));
+
+    // A year whose month on show lies past the last day shows the last allowed month.
+    model.showMonth(11);
+    model.showYear(2026);
+    EXPECT_EQ(model.displayedMonth(), 5);
+    EXPECT_FALSE(model.hasAllowedDay(2026, 6));
+    model.showMonth(6);
+    EXPECT_EQ(model.displayedMonth(), 5) << "a month without an allowed day is not shown";
+    model.showYear(1899);
+    EXPECT_EQ(model.displayedYear(), 2026);
+    EXPECT_EQ(DatePickerModel::shortMonthName(0), u"Jan");
+}
+
+TEST(DatePickerModel, TheFirstWeekRowStartsOnSundayWithTheFirst)
+{
+    const FixedToday today(QDate(2026, 6, 15));
+    const struct
+    {
+        QDate month;
+        int blanks;
+        int days;
+    } cases[] = {
+        { QDate(2026, 2, 1), 0, 28 }, // starts on a Sunday: no empty row above it
+        { QDate(2026, 3, 1), 0, 31 }, { QDate(2026, 6, 1), 1, 30 }, // Monday
+        { QDate(2026, 1, 1), 4, 31 }, // Thursday
+        { QDate(2024, 2, 1), 4, 29 }, // leap February, Thursday
+        { QDate(2025, 11, 1), 6, 30 }, // Saturday
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString());
+        const DatePickerModel model(QDate(1900, 1, 1), QDate(2030, 12, 31), c.month);
+        EXPECT_EQ(model.leadingBlanks(), c.blanks);
+        EXPECT_EQ(model.daysInMonth(), c.days);
+    }
+}

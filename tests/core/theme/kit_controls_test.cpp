@@ -1,9 +1,13 @@
 #include "core/theme/app_theme.h"
+#include "core/theme/time_picker_text.h"
 #include "quick_fixture.h"
 
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tovira;
 using namespace Qt::Literals::StringLiterals;
@@ -118,4 +122,65 @@ TEST(RefreshableListView, F5AndAPullAskForARefresh)
     QTest::mouseRelease(fixture.window(), Qt::LeftButton, {}, QPoint(200, 200), 10);
     QTest::qWait(100);
     EXPECT_EQ(refreshes.count(), 2);
+}
+
+TEST(TimePickerText, TwelveHourWheelsWithTwoDigitsReadBackAsTheScreensWriteTimes)
+{
+    const struct
+    {
+        int hour24;
+        int minute;
+        QString hourWheel;
+        QString text;
+    } cases[] = {
+        { 0, 0, u"12"_s, u"12:00 AM"_s },
+        { 4, 8, u"04"_s, u"4:08 AM"_s },
+        { 12, 30, u"12"_s, u"12:30 PM"_s },
+        { 16, 8, u"04"_s, u"4:08 PM"_s },
+        { 23, 59, u"11"_s, u"11:59 PM"_s },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const int index = TimePickerText::hourIndex(c.hour24);
+        const bool pm = TimePickerText::isPm(c.hour24);
+        EXPECT_EQ(TimePickerText::hourLabel(index), c.hourWheel);
+        EXPECT_EQ(TimePickerText::hour24(index, pm), c.hour24) << "the wheels answer the hour they show";
+        EXPECT_EQ(TimePickerText::minuteLabel(c.minute).size(), 2);
+        EXPECT_EQ(TimePickerText::timeText(c.hour24, c.minute), c.text);
+    }
+    EXPECT_EQ(TimePickerText::wheelLabel(TimePickerText::Minute, 8), u"08"_s);
+    EXPECT_EQ(TimePickerText::wheelLabel(TimePickerText::HalfDay, 1), u"PM"_s);
+}
+
+TEST(TextButton, DrawsItsLabelAsWrittenWithoutCapitalsOrShortcutMarks)
+{
+    test::QuickFixture fixture;
+    // The window keeps the style's capitals, as a bare window does.
+    QQuickWindow *window
+        = fixture.load(u"Column {\n"
+                       "  TextButton { objectName: \"plain\"; text: \"Logout & discard\" }\n"
+                       "  AppButton { objectName: \"raised\"; text: \"Dispense & Deduct Stock\" }\n"
+                       "}"_s);
+    ASSERT_NE(window, nullptr);
+    for (const char *name : { "plain", "raised" }) {
+        SCOPED_TRACE(name);
+        QQuickItem *button = fixture.findItem(name);
+        ASSERT_NE(button, nullptr);
+        auto *content = button->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(content, nullptr);
+        QStringList drawn;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *it) {
+            if (it->inherits("QQuickText") && it->isVisible()
+                && it->property("font").value<QFont>().family() != AppTheme::iconFontFamily())
+                drawn.append(it->property("text").toString()
+                    + (it->property("font").value<QFont>().capitalization() == QFont::MixedCase
+                            ? u""_s
+                            : u" (capitalised)"_s));
+            for (QQuickItem *child : it->childItems())
+                walk(child);
+        };
+        walk(content);
+        EXPECT_EQ(drawn, QStringList { button->property("text").toString() });
+        EXPECT_GE(button->height(), 48 * (QByteArray(name) == "raised"));
+    }
 }

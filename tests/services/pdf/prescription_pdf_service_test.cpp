@@ -2,6 +2,7 @@
 
 #include "services/pdf/prescription_pdf_service.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -208,6 +209,28 @@ TEST(PrescriptionPdf, WithoutDoctorNeitherFormPrintsADoctorLine)
         EXPECT_FALSE(rollText(patient(), prescription({ amoxicillin() }), none).contains(u"Dr."_s));
     }
     EXPECT_EQ(PrescriptionPdfService::documentName(patient()), u"prescription-Imran Ali.pdf"_s);
+}
+
+TEST(PrescriptionPdf, ADoctorNameThatCarriesItsTitleIsNotTitledTwice)
+{
+    const struct
+    {
+        QString name;
+        QString line;
+    } cases[] = {
+        { u"Dr Sara Admin"_s, u"Dr Sara Admin"_s }, { u"Dr. Sara Admin"_s, u"Dr. Sara Admin"_s },
+        { u"dr. sara"_s, u"dr. sara"_s }, { u"Sara Admin"_s, u"Dr. Sara Admin"_s },
+        { u"Drew Carter"_s, u"Dr. Drew Carter"_s }, // a name that merely begins with "Dr"
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        for (const QString &text : { a4Text(patient(), prescription({ amoxicillin() }), c.name),
+                 rollText(patient(), prescription({ amoxicillin() }), c.name) }) {
+            EXPECT_TRUE(text.contains(c.line)) << text.toStdString();
+            EXPECT_FALSE(text.contains(
+                QRegularExpression(u"Dr\\. Dr[. ]"_s, QRegularExpression::CaseInsensitiveOption)));
+        }
+    }
 }
 
 } // namespace

@@ -193,7 +193,8 @@ Page {
         width: Math.min(480, page.width - 32)
         height: Math.min(implicitHeight, page.height - 32)
         modal: true
-        closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // Holds typed data: only its buttons or Escape close it.
+        closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
         title: form.title
         onClosed: form.close()
 
@@ -206,11 +207,16 @@ Page {
                 width: parent.width
                 spacing: 10
 
+                Label {
+                    objectName: "appointmentPatientLabel"
+                    text: form.editing ? "Patient" : "Search patient by name/mobile *"
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 12
+                }
                 TextField {
                     id: patientField
                     objectName: "appointmentPatient"
                     Layout.fillWidth: true
-                    placeholderText: form.editing ? "Patient" : "Search patient by name/mobile *"
                     enabled: !form.editing
                     text: form.patientText
                     rightPadding: form.searching ? 36 : 12
@@ -269,28 +275,28 @@ Page {
                     currentIndex: form.doctorIndex
                     onActivated: (index) => form.doctorIndex = index
                 }
+                Label { objectName: "appointmentReasonLabel"; text: "Reason"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
                 TextField {
                     objectName: "appointmentReason"
                     Layout.fillWidth: true
-                    placeholderText: "Reason"
                     text: form.reason
                     font.family: AppTheme.fontFamily
                     onTextEdited: form.reason = text
                 }
+                Label { objectName: "appointmentNotesLabel"; text: "Notes"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
                 TextArea {
                     objectName: "appointmentNotes"
                     Layout.fillWidth: true
-                    placeholderText: "Notes"
                     text: form.notes
                     wrapMode: TextEdit.Wrap
                     Layout.preferredHeight: 64
                     font.family: AppTheme.fontFamily
                     onTextChanged: if (text !== form.notes) form.notes = text
                 }
+                Label { objectName: "appointmentDateTimeLabel"; text: "Date & Time"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
                 TextField {
                     objectName: "appointmentDateTime"
                     Layout.fillWidth: true
-                    placeholderText: "Date & Time"
                     readOnly: true
                     text: form.timeText
                     font.family: AppTheme.fontFamily

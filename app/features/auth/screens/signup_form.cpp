@@ -10,15 +10,30 @@ namespace tovira {
 SignupForm::SignupForm(QObject *parent)
     : QObject(parent)
 {
-    connect(&_authView, &AuthStateView::changed, this, &SignupForm::authStateChanged);
+    connect(&_authView, &AuthStateView::changed, this, [this] {
+        if (_errorOnArrival && (_authView.busy() || _authView.errorText() != *_errorOnArrival))
+            _errorOnArrival.reset();
+        Q_EMIT authStateChanged();
+    });
 }
 
 void SignupForm::setAuth(QObject *auth)
 {
     if (auth == _authView.auth())
         return;
+    const bool arriving = !_authView.auth();
     _authView.setAuth(auth);
+    if (arriving) {
+        _errorOnArrival = _authView.errorText();
+        Q_EMIT authStateChanged();
+    }
     Q_EMIT authChanged();
+}
+
+QString SignupForm::errorText() const
+{
+    const QString text = _authView.errorText();
+    return _errorOnArrival && text == *_errorOnArrival ? QString() : text;
 }
 
 void SignupForm::setCreateClinic(bool create)

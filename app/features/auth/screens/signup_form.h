@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace tovira {
 
 /// The sign-up page's form. "Create" asks for a clinic name and a WhatsApp number, "join"
@@ -48,7 +50,7 @@ public:
     [[nodiscard]] QString whatsAppError() const { return _whatsAppError; }
     [[nodiscard]] QString inviteCodeError() const { return _inviteCodeError; }
     [[nodiscard]] bool busy() const { return _authView.busy(); }
-    [[nodiscard]] QString errorText() const { return _authView.errorText(); }
+    [[nodiscard]] QString errorText() const;
 
     /// Checks the fields of the chosen way; when they pass, starts the sign-up. Returns
     /// whether it was started.
@@ -65,6 +67,9 @@ Q_SIGNALS:
 
 private:
     AuthStateView _authView;
+    // The holder's error when this page opened: it belongs to the sign-in page (a failed
+    // sign-in), not to this form, so it is not shown here until the holder changes.
+    std::optional<QString> _errorOnArrival;
     bool _createClinic = true;
     bool _passwordHidden = true;
     QString _fullName;

@@ -14,10 +14,12 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 32 : 520)
-    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    // A fixed height: growing with its lines would move the fields under the pointer.
+    height: parent ? Math.min(760, parent.height - 32) : 600
     modal: true
     title: "Create Invoice"
-    closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Holds typed data: only its buttons or Escape close it.
+    closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
     onClosed: form.shown = false
     Connections {
         target: dialog.form

@@ -65,12 +65,14 @@ bool BillingView::loading() const
 
 QString BillingView::statsFailureText() const
 {
-    return _invoices.errorMessage().isEmpty() ? QString() : u"Failed to load stats: "_s + _invoices.errorMessage();
+    return _invoices.errorMessage().isEmpty() ? QString()
+                                              : u"Failed to load stats: "_s + _invoices.errorMessage();
 }
 
 QString BillingView::listFailureText() const
 {
-    return _invoices.errorMessage().isEmpty() ? QString() : u"Failed to load invoices: "_s + _invoices.errorMessage();
+    return _invoices.errorMessage().isEmpty() ? QString()
+                                              : u"Failed to load invoices: "_s + _invoices.errorMessage();
 }
 
 void BillingView::refresh()
@@ -121,8 +123,9 @@ void BillingView::printInvoice(int row)
 QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
 {
     QPointer<BillingView> self(this);
-    const QList<DialogChoice> papers { DialogChoice { u"A4 Invoice (office printer)"_s, u"a4"_s },
-        DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s } };
+    const QList<DialogChoice> papers { DialogChoice {
+                                           u"A4 Invoice (office printer)"_s, u"a4"_s, u"description"_s },
+        DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s, u"receipt_long"_s } };
     auto choosing = AppServices::instance()->dialogs()->choose(u"Print Invoice"_s, papers);
     const std::optional<QString> form = co_await std::move(choosing);
     if (!form || !self || !_container)
@@ -142,8 +145,9 @@ QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
                 clinicName = cached->name;
         }
         const Invoice copy(std::move(withLines));
-        const QByteArray pdf = *form == u"a4"_s ? InvoicePdfService::buildA4(copy, clinicName, Clock::now())
-                                                : InvoicePdfService::buildThermalReceipt(copy, clinicName, Clock::now());
+        const QByteArray pdf = *form == u"a4"_s
+            ? InvoicePdfService::buildA4(copy, clinicName, Clock::now())
+            : InvoicePdfService::buildThermalReceipt(copy, clinicName, Clock::now());
         co_await printer->print(InvoicePdfService::documentName(copy), pdf);
     } catch (...) {
         qCWarning(lcBillingScreen) << "Printing an invoice failed:" << failureText(std::current_exception());

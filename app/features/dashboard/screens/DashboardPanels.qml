@@ -313,6 +313,7 @@ ColumnLayout {
                             Text {
                                 Layout.fillWidth: true
                                 text: modelData.label
+                                elide: Text.ElideRight
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                                 color: panels.theme.appBarText

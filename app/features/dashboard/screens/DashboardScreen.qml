@@ -10,7 +10,8 @@ Page {
     id: screen
     objectName: "dashboardScreen"
     readonly property bool dark: Material.theme === Material.Dark
-    readonly property bool wide: width >= AppTheme.wideLayoutMinWidth
+    // The frame's rule, from the window's width: the page is narrower than the window by the side bar.
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= AppTheme.wideLayoutMinWidth
     readonly property var theme: AppTheme.theme(dark)
 
     DashboardView {
@@ -557,24 +558,20 @@ Page {
             font.family: AppTheme.fontFamily
         }
         footer: DialogButtonBox {
-            Button {
+            TextButton {
                 objectName: "unsyncedCancel"
                 text: "Cancel"
-                flat: true
                 onClicked: { unsyncedDialog.answer = "cancel"; unsyncedDialog.close(); }
             }
-            Button {
+            TextButton {
                 objectName: "unsyncedDiscard"
                 text: "Logout & discard"
-                flat: true
-                Material.foreground: AppTheme.error
+                tint: AppTheme.error
                 onClicked: { unsyncedDialog.answer = "discard"; unsyncedDialog.close(); }
             }
-            Button {
+            AppButton {
                 objectName: "unsyncedSync"
                 text: "Sync now"
-                highlighted: true
-                Material.accent: AppTheme.primary
                 onClicked: { unsyncedDialog.answer = "sync"; unsyncedDialog.close(); }
             }
         }

@@ -165,7 +165,8 @@ Page {
         height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
         modal: true
         title: form.title
-        closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // Holds typed data: only its buttons or Escape close it.
+        closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
         onClosed: form.shown = false
         Connections {
             target: view.dialog

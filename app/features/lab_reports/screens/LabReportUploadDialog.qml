@@ -42,7 +42,7 @@ Dialog {
             objectName: "uploadPatientSearch"
             Layout.fillWidth: true
             visible: !form.hasPreset
-            hint: "Search patient by name/mobile *"
+            label: "Search patient by name/mobile *"
             text: form.searchText
             suffix: BusyIndicator {
                 visible: form.searching
@@ -110,7 +110,7 @@ Dialog {
         AppTextField {
             objectName: "uploadReportType"
             Layout.fillWidth: true
-            hint: "Report type *"
+            label: "Report type *"
             text: form.reportType
             onTextChanged: form.reportType = text
         }
@@ -121,14 +121,19 @@ Dialog {
             lines: 2
             onTextChanged: form.summary = text
         }
-        Button {
+        // Outlined; a file name is shown as it is, "&" included.
+        TextButton {
             objectName: "uploadAttach"
             Layout.fillWidth: true
-            flat: false
-            highlighted: false
+            Layout.preferredHeight: 48
             text: form.fileLabel
-            font.family: AppTheme.fontFamily
-            font.capitalization: Font.MixedCase
+            iconName: "attach_file"
+            tint: AppTheme.primary
+            background: Rectangle {
+                radius: 12
+                color: "transparent"
+                border.color: AppTheme.borderColor(Material.theme === Material.Dark)
+            }
             onClicked: form.pickFile()
         }
         Text {

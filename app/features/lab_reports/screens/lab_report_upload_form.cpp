@@ -11,6 +11,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
+namespace {
+
+QString noPatientMessage()
+{
+    return u"Please select a patient from the search results."_s;
+}
+
+QString noReportTypeMessage()
+{
+    return u"Report type is required."_s;
+}
+
+} // namespace
+
 const QStringList LabReportUploadForm::allowedExtensions { u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s,
     u"webp"_s };
 
@@ -60,6 +74,8 @@ void LabReportUploadForm::setReportType(const QString &text)
         return;
     _reportType = text;
     Q_EMIT reportTypeChanged();
+    if (!text.trimmed().isEmpty() && _errorText == noReportTypeMessage())
+        _setError(QString());
 }
 
 void LabReportUploadForm::setSummary(const QString &text)
@@ -140,6 +156,9 @@ void LabReportUploadForm::selectPatient(int row)
     Q_EMIT patientChanged();
     Q_EMIT searchTextChanged();
     Q_EMIT resultsChanged();
+    // The patient check is met now; its message would only mislead.
+    if (_errorText == noPatientMessage())
+        _setError(QString());
 }
 
 void LabReportUploadForm::pickFile()
@@ -180,12 +199,12 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
 {
     QPointer<LabReportUploadForm> self(this);
     if (!_selected) {
-        _setError(u"Please select a patient from the search results."_s);
+        _setError(noPatientMessage());
         co_return false;
     }
     const QString reportType = _reportType.trimmed();
     if (reportType.isEmpty()) {
-        _setError(u"Report type is required."_s);
+        _setError(noReportTypeMessage());
         co_return false;
     }
     if (!_container || _busy)

@@ -48,7 +48,7 @@ Page {
                 AppTextField {
                     objectName: "pharmacySearch"
                     Layout.fillWidth: true
-                    hint: "Medicine name"
+                    label: "Medicine name"
                     prefixIcon: "search"
                     text: form.searchText
                     onTextChanged: form.searchText = text

@@ -96,7 +96,7 @@ Page {
                 LineField {
                     objectName: "rxSearch"
                     field: "search"
-                    hint: "Search Medicine"
+                    label: "Search Medicine"
                     prefixIcon: "search"
                 }
                 ProgressBar {
@@ -311,22 +311,21 @@ Page {
             font.pixelSize: 14
         }
         footer: DialogButtonBox {
-            Button {
+            TextButton {
                 objectName: "rxSavedPrint"
                 text: "Print"
-                flat: true
+                iconName: "print"
                 onClicked: form.printSaved()
             }
-            Button {
+            TextButton {
                 objectName: "rxSavedDispense"
                 text: "Dispense & Deduct Stock"
-                flat: true
+                iconName: "local_pharmacy"
                 onClicked: dispenseLoader.active = true
             }
-            Button {
+            TextButton {
                 objectName: "rxSavedDone"
                 text: "Done"
-                flat: true
                 onClicked: { savedDialog.close(); form.leave() }
             }
         }

@@ -1,8 +1,10 @@
+#include "core/theme/app_theme.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/visits/screens/care_screen_fixture.h"
 
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/appointments/screens/appointments_view.h"
+#include "support/rendered_tree.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -26,9 +28,14 @@ protected:
     Appointment stored(const QString &id, const QString &status, std::optional<QString> doctor = std::nullopt)
     {
         const Patient patient = storedPatient(u"p-"_s + id);
-        Appointment appointment({ .id = id, .patientId = patient.id(), .patientName = patient.fullName(),
-            .scheduledAt = test::at(21, 10), .status = status, .doctorName = doctor,
-            .createdAt = test::at(20), .updatedAt = test::at(20) });
+        Appointment appointment({ .id = id,
+            .patientId = patient.id(),
+            .patientName = patient.fullName(),
+            .scheduledAt = test::at(21, 10),
+            .status = status,
+            .doctorName = doctor,
+            .createdAt = test::at(20),
+            .updatedAt = test::at(20) });
         auto holder = container.read(appointmentActionProvider);
         EXPECT_TRUE(run(holder->create(appointment))) << holder->errorText().toStdString();
         return appointment;
@@ -53,7 +60,8 @@ TEST_F(AppointmentsScreenTest, CardAndFieldTimesDifferOnlyInPadding)
 
 TEST_F(AppointmentsScreenTest, CheckInButtonsFollowRoleAndStatus)
 {
-    const struct {
+    const struct
+    {
         QVariantMap profile;
         bool allowed;
     } roles[] = { { {}, true }, { { { u"role"_s, u"admin"_s } }, true },
@@ -73,11 +81,13 @@ TEST_F(AppointmentsScreenTest, CheckInButtonsFollowRoleAndStatus)
     QStringList flags;
     for (const QVariant &card : view.cards()) {
         const QVariantMap map = card.toMap();
-        flags.append(map.value(u"status"_s).toString() + u':' + (map.value(u"checkIn"_s).toBool() ? u"C"_s : u"-"_s)
+        flags.append(map.value(u"status"_s).toString() + u':'
+            + (map.value(u"checkIn"_s).toBool() ? u"C"_s : u"-"_s)
             + (map.value(u"editable"_s).toBool() ? u"E"_s : u"-"_s));
     }
     flags.sort();
-    EXPECT_EQ(flags, (QStringList { u"cancelled:--"_s, u"checked_in:-E"_s, u"completed:--"_s, u"scheduled:CE"_s }));
+    EXPECT_EQ(
+        flags, (QStringList { u"cancelled:--"_s, u"checked_in:-E"_s, u"completed:--"_s, u"scheduled:CE"_s }));
     view.setProfile({ { u"role"_s, u"doctor"_s } });
     for (const QVariant &card : view.cards())
         EXPECT_FALSE(card.toMap().value(u"checkIn"_s).toBool());
@@ -176,6 +186,55 @@ TEST_F(AppointmentsScreenTest, ScreenLoadsWithoutWarningsAndShowsTheEmptyList)
     EXPECT_TRUE(visible("appointmentsEmpty"));
     EXPECT_TRUE(visible("scheduleAppointmentButton"));
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+}
+
+TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
+{
+    const Appointment appointment = stored(u"a1"_s, u"scheduled"_s);
+    ASSERT_NE(fixture->load(u"Item { anchors.fill: parent\n"
+                            "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
+                            "  DialogLayer {}\n  SnackBarHost {} }"_s,
+                  1280, 720),
+        nullptr);
+    fixture->settle();
+    const auto snackText = [&] {
+        QQuickItem *bar = fixture->findItem("snackBarText");
+        return bar ? bar->property("text").toString() : QString();
+    };
+    const auto status = [&] {
+        for (const Appointment &each : appointments()) {
+            if (each.id() == u"a1"_s)
+                return each.status();
+        }
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("checkIn_a1") != nullptr; }, 3000));
+
+    fixture->click(fixture->findItem("checkIn_a1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackText().isEmpty(); }, 3000));
+    EXPECT_EQ(snackText(), appointment.patientName() + u" checked in."_s);
+    EXPECT_EQ(status(), u"checked_in"_s);
+    AppServices::instance()->snackBar()->dismissCurrent();
+
+    // A checked-in appointment keeps its cancel button; the question is drawn as written.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fixture->findItem("cancel_a1") && fixture->findItem("cancel_a1")->isVisible(); }, 3000));
+    fixture->click(fixture->findItem("cancel_a1"));
+    QObject *dialog = fixture->find<QObject>("confirmDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(dialog->property("title").toString(), u"Cancel appointment?"_s);
+    EXPECT_EQ(
+        shown("confirmDialogMessage"), u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s);
+    EXPECT_EQ(shown("confirmDialogCancel"), u"No"_s);
+    EXPECT_EQ(shown("confirmDialogConfirm"), u"Yes, Cancel"_s);
+    EXPECT_EQ(
+        test::RenderedTree(fixture->window(), AppTheme::iconFontFamily()).textProblems(), QStringList());
+
+    fixture->click(fixture->findItem("confirmDialogConfirm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == u"Appointment cancelled."_s; }, 3000))
+        << snackText().toStdString();
+    EXPECT_EQ(status(), u"cancelled"_s);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/visits/screens/care_screen_fixture.h"
 
@@ -5,6 +6,7 @@
 #include "features/dashboard/screens/fake_session.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "support/rendered_tree.h"
 
 #include <QSignalSpy>
 
@@ -22,7 +24,8 @@ protected:
     {
         CareScreenTest::SetUp();
         container.overrideWithValue(currentClinicProvider,
-            AsyncValue<std::optional<Clinic>>::data(Clinic({ .id = u"clinic-a"_s, .name = u"Hill Clinic"_s })));
+            AsyncValue<std::optional<Clinic>>::data(
+                Clinic({ .id = u"clinic-a"_s, .name = u"Hill Clinic"_s })));
         container.overrideWithValue(isOnlineProvider, AsyncValue<bool>::data(true));
         container.overrideFactory(syncControllerProvider, [this](Ref &) {
             SyncStateNotifier::Hooks hooks;
@@ -73,7 +76,8 @@ TEST_F(DashboardScreenTest, WideLayoutLoadsWithoutWarningsAndShowsClinicGreeting
 
 TEST_F(DashboardScreenTest, NarrowLayoutAt899HasMenuBannerAndQuickGrid)
 {
-    ASSERT_TRUE(fixture->load(u"DashboardScreen { objectName: \"screenUnderTest\"; width: 899; height: 700 }"_s, 899, 700));
+    ASSERT_TRUE(fixture->load(
+        u"DashboardScreen { objectName: \"screenUnderTest\"; width: 899; height: 700 }"_s, 899, 700));
     fixture->settle();
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
     EXPECT_EQ(shown("dashboardTitle"), u"Vornel Soft"_s);
@@ -114,6 +118,32 @@ TEST_F(DashboardScreenTest, PendingChangesAskFirstAndEachAnswerActsAsChosen)
     EXPECT_TRUE(session.signOuts.isEmpty()) << "still pending after the run: stays signed in";
 
     view.answerLogout(u"discard"_s);
+    EXPECT_EQ(session.signOuts, QList<bool> { true });
+}
+
+TEST_F(DashboardScreenTest, SignOutWithPendingChangesAsksInADialogThatDrawsItsButtonsAsWritten)
+{
+    storedPatient();
+    ASSERT_NE(load(u"DashboardScreen"_s), nullptr);
+    fixture->click(fixture->findItem("dashboardLogout"));
+    QObject *dialog = fixture->find<QObject>("unsyncedChangesDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    const test::RenderedTree drawn(fixture->window(), AppTheme::iconFontFamily());
+    EXPECT_EQ(drawn.textProblems(), QStringList());
+    QStringList buttons;
+    for (const char *name : { "unsyncedCancel", "unsyncedDiscard", "unsyncedSync" })
+        buttons.append(fixture->findItem(name)->property("text").toString());
+    EXPECT_EQ(buttons, (QStringList { u"Cancel"_s, u"Logout & discard"_s, u"Sync now"_s }));
+
+    fixture->click(fixture->findItem("unsyncedCancel"));
+    QTest::qWait(300);
+    EXPECT_TRUE(session.signOuts.isEmpty()) << "\"Cancel\" keeps the session";
+
+    fixture->click(fixture->findItem("dashboardLogout"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    fixture->click(fixture->findItem("unsyncedDiscard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.signOuts.isEmpty(); }, 5000));
     EXPECT_EQ(session.signOuts, QList<bool> { true });
 }
 

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "features/auth/providers/auth_providers.h"
+#include "main/app_entry.h"
+#include "main/app_services.h"
+#include "main/clinic_app.h"
+#include "platform/providers/app_database_provider.h"
+#include "quick_fixture.h"
+#include "routes/app_router.h"
+#include "services/database/supabase_service.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+#include "support/standin.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace tovira::test {
+
+using namespace Qt::Literals::StringLiterals;
+
+/// The whole application over the stand-in, driven through its screens. With
+/// TOVIRA_E2E_SHOTS set (and a display), the screen is captured at each step.
+class AppWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = test::standIn();
+        if (!found)
+            GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
+        QQuickStyle::setStyle(u"Material"_s);
+        SupabaseService::resetForTesting();
+        SupabaseService::useSecureStore(*store);
+        QCoro::waitFor(SupabaseService::initialize(found->url, found->anonKey));
+        container = std::make_unique<ProviderContainer>();
+        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
+        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
+            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        root = std::make_unique<ClinicApp>(*container, AppServices::instance());
+        engine = std::make_unique<QQmlApplicationEngine>();
+        prepareQmlEngine(*engine);
+        engine->load(rootQmlUrl());
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        root.reset();
+        container.reset();
+        AppServices::instance()->resetForTesting();
+        SupabaseService::resetForTesting();
+    }
+
+    QQuickItem *item(const char *name) const
+    {
+        return test::QuickFixture::findIn(window->contentItem(), QString::fromLatin1(name));
+    }
+
+    /// Waits until the named control is on screen.
+    QQuickItem *waitFor(const char *name, int timeoutMs = 30000)
+    {
+        QQuickItem *found = nullptr;
+        for (int waited = 0; waited < timeoutMs && !(found = item(name)); waited += 20)
+            QTest::qWait(20);
+        return found;
+    }
+
+    bool waitForLocation(const QString &location, int timeoutMs = 30000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 20) {
+            if (root->router() && root->router()->location() == location)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    /// Scrolls the nearest scrolling ancestor so that the item is inside the window, as a user would.
+    void ensureVisible(QQuickItem *target)
+    {
+        for (QQuickItem *parent = target->parentItem(); parent; parent = parent->parentItem()) {
+            if (!parent->inherits("QQuickFlickable"))
+                continue;
+            const QPointF bottom = target->mapToItem(parent, QPointF(0, target->height()));
+            const qreal overflow = bottom.y() - parent->height() + 16;
+            if (overflow > 0)
+                parent->setProperty("contentY", parent->property("contentY").toReal() + overflow);
+            QTest::qWait(50);
+            return;
+        }
+    }
+
+    void click(QQuickItem *target)
+    {
+        ASSERT_NE(target, nullptr);
+        ensureVisible(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(50);
+    }
+
+    void enter(const char *field, const QString &text)
+    {
+        QQuickItem *input = item(field);
+        ASSERT_NE(input, nullptr) << field;
+        input->setProperty("text", text);
+    }
+
+    void shot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TOVIRA_E2E_SHOTS");
+        if (folder.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        QTest::qWait(400); // let transitions end
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(name + u".png"_s);
+        QProcess capture;
+        capture.start(u"bash"_s, { u"-c"_s, u"xwd -root -silent | convert xwd:- \"$0\""_s, file });
+        EXPECT_TRUE(capture.waitForFinished(20000));
+        EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    }
+
+    /// Creates a new clinic through the sign-up page and waits for the dashboard.
+    void signUpNewClinic(const QString &fullName = u"Sara Khan"_s)
+    {
+        ASSERT_NE(waitFor("loginScreen"), nullptr);
+        click(item("createAccountButton"));
+        ASSERT_NE(waitFor("signupScreen"), nullptr);
+        const QString email
+            = u"owner-"_s + QUuid::createUuid().toString(QUuid::Id128).left(8) + u"@clinic.pk"_s;
+        enter("signupFullNameInput", fullName);
+        enter("signupEmailInput", email);
+        enter("signupPasswordInput", u"s3cret-pass"_s);
+        enter("signupClinicNameInput", u"Shifa Clinic"_s);
+        enter("signupWhatsAppInput", u"03001234567"_s);
+        click(item("signupButton"));
+        ASSERT_TRUE(waitForLocation(u"/dashboard"_s))
+            << "ended on " << root->router()->location().toStdString();
+        ASSERT_NE(waitFor("dashboardScreen"), nullptr);
+    }
+
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    QTemporaryDir documents;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<ClinicApp> root;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace tovira::test

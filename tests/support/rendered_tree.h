@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace tovira::test {
+
+/// Reads what a window draws rather than what its controls declare: a text as the style
+/// renders it (capitals, shortcut markers), icon glyphs, field labels and overlapping items.
+/// Each check answers the problems it found, one readable line each; none means clean.
+class RenderedTree
+{
+public:
+    explicit RenderedTree(QQuickWindow *window, QString iconFontFamily);
+
+    /// Every visible item of the window, popups included, depth first.
+    [[nodiscard]] QList<QQuickItem *> visibleItems() const;
+
+    /// A label or button text drawn otherwise than its text reads.
+    [[nodiscard]] QStringList textProblems() const;
+    /// An icon-font text that the font draws as anything but one glyph of its own.
+    [[nodiscard]] QStringList iconProblems() const;
+    /// A text field or area with no visible label outside it (its placeholder is no label,
+    /// it goes once the field holds text); `hintOnly` names fields that carry a hint alone.
+    [[nodiscard]] QStringList fieldLabelProblems(const QStringList &hintOnly = {}) const;
+    /// Two visible children of one layout that cover each other.
+    [[nodiscard]] QStringList overlapProblems() const;
+
+    /// The text an item draws: a text item's text, or a control label's text with its shortcut
+    /// marker taken out, each in the capitals its font asks for. Nothing for other items.
+    [[nodiscard]] static std::optional<QString> drawnText(const QQuickItem *item);
+    [[nodiscard]] static QString capitalised(const QString &text, QFont::Capitalization capitalization);
+    /// The text a mnemonic label shows: "&x" draws "x", "&&" draws "&".
+    [[nodiscard]] static QString withoutMnemonic(const QString &text);
+    /// True when the font draws the name as one glyph (an icon font ligature).
+    [[nodiscard]] static bool isOneGlyph(const QString &name, const QFont &font);
+
+private:
+    [[nodiscard]] bool _isIcon(const QQuickItem *item) const;
+    [[nodiscard]] static QString describe(const QQuickItem *item);
+
+    QQuickWindow *_window;
+    QString _iconFontFamily;
+};
+
+} // namespace tovira::test
