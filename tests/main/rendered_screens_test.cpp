@@ -1,7 +1,11 @@
 #include "app_window_fixture.h"
 #include "core/theme/app_theme.h"
+#include "features/patients/providers/action_notifier.h"
+#include "features/patients/providers/patient_providers.h"
+#include "repositories/patient_repository.h"
 #include "support/rendered_tree.h"
 
+#include <QCoroTask>
 #include <QQuickItem>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +35,10 @@ const ScreenRow screens[] = {
     { "/lab-reports", "labReportsScreen", "labUploadButton", "labReportUploadDialog" },
     { "/billing", "billingScreen", "createInvoiceButton", "createInvoiceDialog" },
     { "/notifications", "notificationsScreen" },
+    { "/patients/:id", "patientProfileScreen" },
+    { "/patients/:id/history", "patientHistoryScreen" },
+    { "/settings", "settingsScreen", "profileTile", "profileDialog" },
+    { "/reports", "reportsScreen" },
 };
 
 // Fields that carry a hint alone, as the screens are written: search boxes.
@@ -45,6 +53,26 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         signUpNewClinic();
+        if (HasFatalFailure())
+            return;
+        registerPatient();
+    }
+
+    /// The patient pages open on a patient of the new clinic.
+    void registerPatient()
+    {
+        const std::optional<QString> clinicId = container->read(currentClinicIdProvider);
+        const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
+        ASSERT_TRUE(clinicId && user);
+        Patient patient({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+            .fullName = u"Amina Khan"_s,
+            .mobile = u"03001234567"_s,
+            .age = 34,
+            .gender = u"Female"_s,
+            .allergies = u"Penicillin"_s });
+        auto registering
+            = container->read(patientRepositoryProvider)->registerPatient(patient, *clinicId, user->id());
+        patientId = QCoro::waitFor(std::move(registering)).id();
     }
 
     void resize(int width, int height = 720)
@@ -56,7 +84,7 @@ protected:
     /// Opens the row's page (and its dialog) and waits for it to settle.
     QQuickItem *open(const ScreenRow &row)
     {
-        AppServices::instance()->go(QString::fromLatin1(row.path));
+        AppServices::instance()->go(QString::fromLatin1(row.path).replace(u":id"_s, patientId));
         QQuickItem *screen = waitFor(row.screen, 10000);
         QTest::qWait(300); // first figures and lists
         return screen;
@@ -99,6 +127,8 @@ protected:
         file.replace(u'/', u'_').replace(u' ', u'-');
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(file + u".png"_s)));
     }
+
+    QString patientId;
 
     test::RenderedTree tree() const { return test::RenderedTree(window, AppTheme::iconFontFamily()); }
 
