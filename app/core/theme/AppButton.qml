@@ -10,6 +10,9 @@ Button {
     property string iconName
 
     implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+    // Material insets the background by 6 px above and below, which draws a 36 px button.
+    topInset: 0
+    bottomInset: 0
     flat: true
     font.family: AppTheme.fontFamily
     font.pixelSize: 14

@@ -8,6 +8,7 @@
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
+#include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
@@ -134,16 +135,11 @@ QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
     try {
         const std::shared_ptr<InvoiceRepository> repository = _container->read(invoiceRepositoryProvider);
         const std::shared_ptr<PrintService> printer = _container->read(printServiceProvider);
-        const std::shared_ptr<AppDatabase> database = _container->read(appDatabaseProvider);
-        const std::optional<QString> clinicId = _container->read(currentClinicIdProvider);
         Invoice::Fields withLines = invoice.fields();
         withLines.items = co_await repository->getInvoiceItems(invoice.fields().id);
-        QString clinicName = u"Tovira System"_s;
-        if (clinicId) {
-            const auto cached = co_await database->getCachedClinic(*clinicId);
-            if (cached)
-                clinicName = cached->name;
-        }
+        if (!self || !_container)
+            co_return;
+        const QString clinicName = co_await printedClinicName(*_container);
         const Invoice copy(std::move(withLines));
         const QByteArray pdf = *form == u"a4"_s
             ? InvoicePdfService::buildA4(copy, clinicName, Clock::now())

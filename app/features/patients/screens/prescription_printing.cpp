@@ -4,6 +4,7 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/action_notifier.h"
+#include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
@@ -50,13 +51,10 @@ QCoro::Task<void> printSavedPrescription(QPointer<ProviderContainer> container, 
     if (!form || !shownBy || !container)
         co_return;
     try {
-        QString clinicName = u"Tovira System"_s;
-        if (const std::optional<QString> clinicId = container->read(currentClinicIdProvider)) {
-            auto reading = container->read(appDatabaseProvider)->getCachedClinic(*clinicId);
-            const auto clinic = co_await std::move(reading);
-            if (clinic)
-                clinicName = clinic->name;
-        }
+        auto clinicNaming = printedClinicName(*container);
+        const QString clinicName = co_await std::move(clinicNaming);
+        if (!container)
+            co_return;
         auto naming = prescribingDoctorName(container, prescription);
         const std::optional<QString> doctorName = co_await std::move(naming);
         if (!container)

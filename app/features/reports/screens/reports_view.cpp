@@ -5,6 +5,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
+#include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
@@ -179,14 +180,7 @@ QCoro::Task<void> ReportsView::_export(ReportsSummary summary)
     // Failures while building or printing are logged, not shown on the page.
     try {
         const std::shared_ptr<PrintService> printer = _container->read(printServiceProvider);
-        const std::shared_ptr<AppDatabase> database = _container->read(appDatabaseProvider);
-        const std::optional<QString> clinicId = _container->read(currentClinicIdProvider);
-        QString clinicName = u"Tovira System"_s;
-        if (clinicId) {
-            const auto cached = co_await database->getCachedClinic(*clinicId);
-            if (cached)
-                clinicName = cached->name;
-        }
+        const QString clinicName = co_await printedClinicName(*_container);
         const QByteArray pdf = ReportsPdfService::build(clinicName, summary, Clock::now());
         co_await printer->print(ReportsPdfService::documentName(), pdf);
     } catch (...) {

@@ -5,6 +5,8 @@
 #include "platform/providers/backend_client_provider.h"
 #include "services/local_db/app_database.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tovira {
 
 namespace {
@@ -46,5 +48,17 @@ const Provider<std::shared_ptr<ClinicNotifier>> clinicActionProvider { "clinicAc
         return makeStateHolder<ClinicNotifier>(
             ref.watch(clinicRepositoryProvider), ref.watch(signedInProfileProvider), ref.container());
     } };
+
+QCoro::Task<QString> printedClinicName(ProviderContainer &container)
+{
+    const std::optional<QString> clinicId = container.read(currentClinicIdProvider);
+    if (!clinicId)
+        co_return u"Tovira System"_s;
+    // Held here: the container may go while the read is awaited.
+    const std::shared_ptr<AppDatabase> database = container.read(appDatabaseProvider);
+    auto reading = database->getCachedClinic(*clinicId);
+    const auto cached = co_await std::move(reading);
+    co_return cached ? cached->name : u"Tovira System"_s;
+}
 
 } // namespace tovira

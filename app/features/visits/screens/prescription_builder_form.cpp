@@ -9,6 +9,7 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/action_notifier.h"
 #include "features/patients/providers/prescription_providers.h"
+#include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/doctor_choice.h"
 #include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
@@ -316,13 +317,8 @@ QCoro::Task<void> PrescriptionBuilderForm::printPrescription(Prescription prescr
     QPointer<ProviderContainer> container = self->_container;
     const Patient patient = *self->_patient;
     try {
-        QString clinicName = u"Tovira System"_s;
-        if (const std::optional<QString> clinicId = container->read(currentClinicIdProvider)) {
-            auto reading = container->read(appDatabaseProvider)->getCachedClinic(*clinicId);
-            const auto clinic = co_await std::move(reading);
-            if (clinic)
-                clinicName = clinic->name;
-        }
+        auto naming = printedClinicName(*container);
+        const QString clinicName = co_await std::move(naming);
         if (!self || !container)
             co_return;
         std::optional<QString> doctorName;
