@@ -36,6 +36,16 @@ const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider { "todayAppoin
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<QList<Appointment>>> comingWeekAppointmentsProvider { "comingWeekAppointments",
+    [](Ref &ref) {
+        // Read by range, so that the dashboard and the notifications do not load every appointment.
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<Appointment>>::data({});
+        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchComingDays(*clinicId, 7));
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<QList<std::pair<DateTime, qint64>>>> appointmentsTrendProvider {
     "appointmentsTrend",
     [](Ref &ref) {
