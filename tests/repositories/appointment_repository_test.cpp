@@ -89,7 +89,7 @@ TEST_F(AppointmentAccess, ListTodayCountAndTrend)
     EXPECT_EQ(trend.value().at(7).second, 1) << "14 March";
 }
 
-TEST_F(AppointmentAccess, ComingWeekRunsFromTodaysMidnightForSevenLocalDaysAndFollowsWrites)
+TEST_F(AppointmentAccess, ComingWeekRunsFromTodaysMidnightForEightLocalDaysAndFollowsWrites)
 {
     // The clock stands at 20 March 12:00 local time.
     run(PatientRepository(database).registerPatient(test::patient(u"p1"_s, u"0300"_s), u"c1"_s, u"u1"_s));
@@ -100,8 +100,8 @@ TEST_F(AppointmentAccess, ComingWeekRunsFromTodaysMidnightForSevenLocalDaysAndFo
     run(repository.createAppointment(appointment(u"yesterday"_s, u"p1"_s, local(19, 23, 59)), u"c1"_s));
     run(repository.createAppointment(appointment(u"midnight"_s, u"p1"_s, local(20, 0, 0)), u"c1"_s));
     run(repository.createAppointment(
-        appointment(u"lastDay"_s, u"nobody"_s, local(26, 23, 59), u"cancelled"_s), u"c1"_s));
-    run(repository.createAppointment(appointment(u"eighthDay"_s, u"p1"_s, local(27, 0, 0)), u"c1"_s));
+        appointment(u"lastDay"_s, u"nobody"_s, local(27, 23, 59), u"cancelled"_s), u"c1"_s));
+    run(repository.createAppointment(appointment(u"ninthDay"_s, u"p1"_s, local(28, 0, 0)), u"c1"_s));
     run(repository.createAppointment(appointment(u"otherClinic"_s, u"p1"_s, local(21, 9, 0)), u"c2"_s));
 
     ProviderSubscription keep = container.listen(comingWeekAppointmentsProvider, [](const auto &) {});
