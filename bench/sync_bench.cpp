@@ -1,9 +1,10 @@
 // Times the first synchronisation of a large clinic from the backend stand-in (20,000 patients,
 // 60,000 visits, 20,000 prescriptions with 60,000 items, 5,000 medicines), its merge against a
-// plain local upsert of the same rows, and a second run with nothing changed.
+// plain local upsert of the same rows (interleaved over N rounds, 3 by default, each round a fresh
+// first sync), and a second run with nothing changed.
 //
 //   scripts/backend --background --dir D
-//   sync_bench --standin-dir D
+//   sync_bench --standin-dir D [--rounds N]
 //   scripts/backend --stop --dir D
 //
 // The rows are written straight into the stand-in's PostgreSQL with psql, their times spread over
@@ -25,9 +26,11 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tovira;
@@ -328,26 +331,67 @@ int main(int argc, char **argv)
                 "turning it into records\n",
         firstPage.first, lastPage.first, lastPage.second);
 
-    // The same rows as plain local upserts into new files.
-    double eachMs = 0;
-    double batchMs = 0;
-    const auto add = [&](std::pair<double, double> times) {
-        eachMs += times.first;
-        batchMs += times.second;
+    // The same rows as plain local upserts into new files. The machine is shared: each round
+    // merges a fresh first sync and then upserts the same rows, so that both forms of a round meet
+    // the same load; the ratio is the median of the rounds' ratios.
+    struct Companions
+    {
+        QList<PatientsTableCompanion> patients;
+        QList<VisitsTableCompanion> visits;
+        QList<MedicinesTableCompanion> medicines;
+        QList<PrescriptionsTableCompanion> prescriptions;
+        QList<PrescriptionItemsTableCompanion> items;
     };
-    add(plainUpsertMs(
-        companionsOf(*db, db->patientsTable()), [](AppDatabase &d) { return d.patientsTable(); }));
-    add(plainUpsertMs(companionsOf(*db, db->visitsTable()), [](AppDatabase &d) { return d.visitsTable(); }));
-    add(plainUpsertMs(
-        companionsOf(*db, db->medicinesTable()), [](AppDatabase &d) { return d.medicinesTable(); }));
-    add(plainUpsertMs(
-        companionsOf(*db, db->prescriptionsTable()), [](AppDatabase &d) { return d.prescriptionsTable(); }));
-    add(plainUpsertMs(companionsOf(*db, db->prescriptionItemsTable()),
-        [](AppDatabase &d) { return d.prescriptionItemsTable(); }));
-    std::printf("  plain upsert of the same rows: %.0f ms one by one, %.0f ms in one transaction per table\n",
-        eachMs, batchMs);
-    std::printf("  merge against the plain upsert: %.2fx (one by one), %.2fx (one transaction)\n",
-        mergeMs / eachMs, mergeMs / batchMs);
+    const Companions companions { companionsOf(*db, db->patientsTable()),
+        companionsOf(*db, db->visitsTable()), companionsOf(*db, db->medicinesTable()),
+        companionsOf(*db, db->prescriptionsTable()), companionsOf(*db, db->prescriptionItemsTable()) };
+    const auto plainMs = [&companions] {
+        double eachMs = 0;
+        double batchMs = 0;
+        const auto add = [&](std::pair<double, double> times) {
+            eachMs += times.first;
+            batchMs += times.second;
+        };
+        add(plainUpsertMs(companions.patients, [](AppDatabase &d) { return d.patientsTable(); }));
+        add(plainUpsertMs(companions.visits, [](AppDatabase &d) { return d.visitsTable(); }));
+        add(plainUpsertMs(companions.medicines, [](AppDatabase &d) { return d.medicinesTable(); }));
+        add(plainUpsertMs(companions.prescriptions, [](AppDatabase &d) { return d.prescriptionsTable(); }));
+        add(plainUpsertMs(companions.items, [](AppDatabase &d) { return d.prescriptionItemsTable(); }));
+        return std::pair(eachMs, batchMs);
+    };
+    const auto mergeOfFreshSync = [&] {
+        QTemporaryDir roundDir;
+        const auto roundDb = freshDatabase(roundDir);
+        const auto roundEngine = engineOver(roundDb, client);
+        await(roundEngine->syncAll(account.clinicId, account.userId));
+        double ms = 0;
+        for (const auto &f : roundEngine->lastPullFigures())
+            ms += double(f.mergeNs) / 1e6;
+        await(roundDb->close());
+        return ms;
+    };
+    const qsizetype roundsAt = args.indexOf(u"--rounds"_s);
+    const int rounds
+        = roundsAt >= 0 && roundsAt + 1 < args.size() ? std::max(1, args.at(roundsAt + 1).toInt()) : 3;
+    std::vector<double> eachRatios;
+    std::vector<double> batchRatios;
+    for (int round = 0; round < rounds; ++round) {
+        const double merged = round == 0 ? mergeMs : mergeOfFreshSync();
+        const auto [eachMs, batchMs] = plainMs();
+        std::printf(
+            "  round %d: merge %.0f ms, plain upsert %.0f ms one by one, %.0f ms in one transaction per "
+            "table: %.2fx, %.2fx\n",
+            round + 1, merged, eachMs, batchMs, merged / eachMs, merged / batchMs);
+        eachRatios.push_back(merged / eachMs);
+        batchRatios.push_back(merged / batchMs);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("  merge against the plain upsert, median of %d rounds: %.2fx (one by one), %.2fx (one "
+                "transaction)\n",
+        rounds, median(eachRatios), median(batchRatios));
 
     requests = 0;
     timer.restart();

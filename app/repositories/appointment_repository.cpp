@@ -60,16 +60,27 @@ LiveQuery<qint64> AppointmentRepository::watchTodayCount(QString clinicId) const
     return _database->watchTodayAppointmentsCount(std::move(clinicId));
 }
 
+namespace {
+
+QList<Appointment> toAppointments(const QList<AppointmentWithPatient> &rows)
+{
+    QList<Appointment> appointments;
+    appointments.reserve(rows.size());
+    for (const AppointmentWithPatient &row : rows)
+        appointments.append(AppointmentRepository::toAppointment(row));
+    return appointments;
+}
+
+} // namespace
+
 LiveQuery<QList<Appointment>> AppointmentRepository::watchAppointments(QString clinicId) const
 {
-    return _database->watchAppointmentsWithPatient(std::move(clinicId))
-        .map([](const QList<AppointmentWithPatient> &rows) {
-            QList<Appointment> appointments;
-            appointments.reserve(rows.size());
-            for (const AppointmentWithPatient &row : rows)
-                appointments.append(toAppointment(row));
-            return appointments;
-        });
+    return _database->watchAppointmentsWithPatient(std::move(clinicId)).map(&toAppointments);
+}
+
+LiveQuery<QList<Appointment>> AppointmentRepository::watchComingDays(QString clinicId, int days) const
+{
+    return _database->watchAppointmentsOfComingDays(std::move(clinicId), days).map(&toAppointments);
 }
 
 QCoro::Task<QList<std::pair<DateTime, qint64>>> AppointmentRepository::appointmentsPerDay(

@@ -31,6 +31,8 @@ public:
     QCoro::Task<void> cancel(QString id, QString clinicId);
     /// Every appointment of the clinic, earliest first, with the patient's name.
     [[nodiscard]] LiveQuery<QList<Appointment>> watchAppointments(QString clinicId) const;
+    /// The appointments of `days` local days from today on, earliest first, with the patient's name.
+    [[nodiscard]] LiveQuery<QList<Appointment>> watchComingDays(QString clinicId, int days) const;
     /// Today's appointments of any status, counted by the database.
     [[nodiscard]] LiveQuery<qint64> watchTodayCount(QString clinicId) const;
     /// The 14 local days up to today, oldest first, with their appointment counts.

@@ -89,6 +89,41 @@ TEST_F(AppointmentAccess, ListTodayCountAndTrend)
     EXPECT_EQ(trend.value().at(7).second, 1) << "14 March";
 }
 
+TEST_F(AppointmentAccess, ComingWeekRunsFromTodaysMidnightForEightLocalDaysAndFollowsWrites)
+{
+    // The clock stands at 20 March 12:00 local time.
+    run(PatientRepository(database).registerPatient(test::patient(u"p1"_s, u"0300"_s), u"c1"_s, u"u1"_s));
+    auto &repository = *container.read(appointmentRepositoryProvider);
+    const auto local = [](int day, int hour, int minute) {
+        return DateTime::fromLocal(QDate(2026, 3, day), QTime(hour, minute));
+    };
+    run(repository.createAppointment(appointment(u"yesterday"_s, u"p1"_s, local(19, 23, 59)), u"c1"_s));
+    run(repository.createAppointment(appointment(u"midnight"_s, u"p1"_s, local(20, 0, 0)), u"c1"_s));
+    run(repository.createAppointment(
+        appointment(u"lastDay"_s, u"nobody"_s, local(27, 23, 59), u"cancelled"_s), u"c1"_s));
+    run(repository.createAppointment(appointment(u"ninthDay"_s, u"p1"_s, local(28, 0, 0)), u"c1"_s));
+    run(repository.createAppointment(appointment(u"otherClinic"_s, u"p1"_s, local(21, 9, 0)), u"c2"_s));
+
+    ProviderSubscription keep = container.listen(comingWeekAppointmentsProvider, [](const auto &) {});
+    const auto ids = [&] {
+        const auto week = container.read(comingWeekAppointmentsProvider);
+        QStringList order;
+        if (week.hasValue()) {
+            for (const Appointment &a : week.value())
+                order << a.id() + u':' + a.patientName();
+        }
+        return order;
+    };
+    const QStringList before { u"midnight:Amina Khan"_s, u"lastDay:Unknown Patient"_s };
+    static_cast<void>(QTest::qWaitFor([&] { return ids() == before; }, 10000));
+    EXPECT_EQ(ids(), before);
+
+    run(repository.createAppointment(appointment(u"added"_s, u"p1"_s, local(22, 10, 0)), u"c1"_s));
+    const QStringList after { u"midnight:Amina Khan"_s, u"added:Amina Khan"_s, u"lastDay:Unknown Patient"_s };
+    static_cast<void>(QTest::qWaitFor([&] { return ids() == after; }, 10000));
+    EXPECT_EQ(ids(), after);
+}
+
 TEST_F(AppointmentAccess, SignedOutGivesNothingAndRefusesWrites)
 {
     signedIn = false;

@@ -141,6 +141,30 @@ LiveQuery<QList<InvoiceItemsTableData>> AppDatabase::watchInvoiceItems(QString i
     return select(t).where(columnEquals(t.invoiceId(), invoiceId)).watch();
 }
 
+namespace {
+
+template<class Rows>
+QList<AppointmentWithPatient> appointmentsWithPatient(const Rows &rows)
+{
+    QList<AppointmentWithPatient> result;
+    result.reserve(rows.size());
+    for (const auto &row : rows) {
+        result.append({ row.main, row.joined ? std::optional(row.joined->mobile) : std::nullopt,
+            patientName(row.joined) });
+    }
+    return result;
+}
+
+/// Runs the query; a coroutine of its own, so that it holds the query by value.
+template<class Query>
+QCoro::Task<QList<AppointmentWithPatient>> readAppointmentsWithPatient(Query query)
+{
+    auto read = query.get();
+    co_return appointmentsWithPatient(co_await std::move(read));
+}
+
+} // namespace
+
 LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsWithPatient(QString clinicId)
 {
     const auto &t = appointmentsTable();
@@ -149,14 +173,25 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsWithPatie
         .where(columnEquals(t.clinicId(), clinicId))
         .orderBy(t.scheduledAt())
         .watch()
-        .map([](const auto &rows) {
-            QList<AppointmentWithPatient> result;
-            result.reserve(rows.size());
-            for (const auto &row : rows) {
-                result.append({ row.main, row.joined ? std::optional(row.joined->mobile) : std::nullopt,
-                    patientName(row.joined) });
-            }
-            return result;
+        .map([](const auto &rows) { return appointmentsWithPatient(rows); });
+}
+
+LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingDays(
+    QString clinicId, int days)
+{
+    // A range of the (clinic, scheduled) index; the bounds are taken again at every run, as the
+    // clock may have passed midnight since the last one.
+    return LiveQuery<QList<AppointmentWithPatient>>(this,
+        { appointmentsTable().actualTableName(), patientsTable().actualTableName() }, [this, clinicId, days] {
+            const auto &t = appointmentsTable();
+            const auto &patients = patientsTable();
+            const QDate today = DateTime::now().localDate();
+            return readAppointmentsWithPatient(
+                LeftJoinQuery(this, t, patients, patients.id(), t.patientId())
+                    .where(columnEquals(t.clinicId(), clinicId)
+                        && columnAtLeast(t.scheduledAt(), DateTime::localMidnight(today))
+                        && columnBelow(t.scheduledAt(), DateTime::localMidnight(today.addDays(days))))
+                    .orderBy(t.scheduledAt()));
         });
 }
 

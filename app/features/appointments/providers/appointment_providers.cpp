@@ -36,6 +36,18 @@ const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider { "todayAppoin
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<QList<Appointment>>> comingWeekAppointmentsProvider { "comingWeekAppointments",
+    [](Ref &ref) {
+        // Read by range, so that the dashboard and the notifications do not load every appointment.
+        // A day more than the week: the notifications end it 7 x 24 hours after midnight, which a
+        // clock change moves past the seventh local midnight; their own bounds still decide.
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<Appointment>>::data({});
+        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchComingDays(*clinicId, 8));
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<QList<std::pair<DateTime, qint64>>>> appointmentsTrendProvider {
     "appointmentsTrend",
     [](Ref &ref) {

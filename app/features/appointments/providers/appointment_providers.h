@@ -16,6 +16,8 @@ extern const Provider<std::shared_ptr<AppointmentNotifier>> appointmentActionPro
 extern const Provider<AsyncValue<QList<Appointment>>> appointmentsProvider;
 /// Appointments of any status scheduled on today's local day.
 extern const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider;
+/// The appointments of today and the seven local days after it, earliest first; [] when signed out.
+extern const Provider<AsyncValue<QList<Appointment>>> comingWeekAppointmentsProvider;
 /// The 14 local days up to today with their counts, oldest first; [] when signed out.
 extern const Provider<AsyncValue<QList<std::pair<DateTime, qint64>>>> appointmentsTrendProvider;
 

@@ -157,7 +157,7 @@ void DashboardPanelsView::_follow(ProviderContainer &container)
         },
         true));
     _subscriptions.push_back(container.listen(
-        appointmentsProvider,
+        comingWeekAppointmentsProvider,
         [this](const AsyncValue<QList<Appointment>> &value) {
             _todayLoading = value.isLoading();
             _todayFailure = value.hasError() ? u"Failed to load appointments."_s : QString();

@@ -112,7 +112,7 @@ void NotificationsView::setContainer(QObject *container)
     if (typed) {
         // A value still loading or failed contributes nothing.
         _subscriptions.push_back(typed->listen(
-            appointmentsProvider,
+            comingWeekAppointmentsProvider,
             [this](const AsyncValue<QList<Appointment>> &value) {
                 _inputs.appointments = value.valueOrNone().value_or(QList<Appointment>());
                 Q_EMIT changed();

@@ -46,6 +46,8 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
         // The figures: counts and totals of a clinic over a date range.
         index(u"visits_table_clinic_date"_s, u"visits_table"_s,
             uR"(("clinic_id", "visit_date", "visit_type"))"_s),
+        // The follow-ups due in a window, for the notifications.
+        index(u"visits_table_clinic_follow_up"_s, u"visits_table"_s, uR"(("clinic_id", "follow_up_date"))"_s),
         index(u"appointments_table_clinic_scheduled"_s, u"appointments_table"_s,
             uR"(("clinic_id", "scheduled_at"))"_s),
         index(u"invoices_table_clinic_status_issued"_s, u"invoices_table"_s,

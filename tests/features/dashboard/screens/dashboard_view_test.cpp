@@ -211,7 +211,7 @@ protected:
     void SetUp() override
     {
         DashboardViewTest::SetUp();
-        container.overrideWithValue(appointmentsProvider, AsyncValue<QList<Appointment>>::data({}));
+        container.overrideWithValue(comingWeekAppointmentsProvider, AsyncValue<QList<Appointment>>::data({}));
         container.overrideWithValue(recentPatientsProvider,
             AsyncValue<QList<Patient>>::failure(std::make_exception_ptr(std::runtime_error("x"))));
         container.overrideWithValue(trackedMedicinesProvider, AsyncValue<QList<Medicine>>::loading());
