@@ -6,7 +6,10 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QStandardPaths>
+#include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <qcoro/qcorosignal.h>
 
@@ -45,6 +48,34 @@ public Q_SLOTS:
     void onRejected() { Q_EMIT finished(false); }
 Q_SIGNALS:
     void finished(bool accepted);
+};
+
+/// The toolkit dialog's file list moves a few pixels per wheel notch, so it seems not to scroll:
+/// a notch moves it by three rows, within its content.
+class WheelRows : public QObject
+{
+public:
+    using QObject::QObject;
+    static constexpr qreal rowsPerNotch = 3;
+    static constexpr qreal rowHeight = 48;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const qreal step = wheel->pixelDelta().y() != 0
+            ? wheel->pixelDelta().y()
+            : wheel->angleDelta().y() / 120.0 * rowsPerNotch * rowHeight;
+        const qreal top = watched->property("originY").toReal();
+        const qreal room = watched->property("contentHeight").toReal() - watched->property("height").toReal();
+        const qreal bottom = top + std::max<qreal>(0, room);
+        const qreal now = watched->property("contentY").toReal();
+        watched->setProperty("contentY", std::clamp(now - step, top, bottom));
+        event->accept();
+        return true;
+    }
 };
 
 bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
@@ -113,6 +144,11 @@ QCoro::Task<std::optional<PickedFile>> QuickFilePicker::pickFile(const QStringLi
     connectByName(dialog.get(), "accepted()", &outcome, "onAccepted()");
     connectByName(dialog.get(), "rejected()", &outcome, "onRejected()");
     QMetaObject::invokeMethod(dialog.get(), "open");
+    WheelRows wheelRows;
+    if (QWindow *window = dialog->property("parentWindow").value<QWindow *>()) {
+        for (QObject *list : window->findChildren<QObject *>(u"fileDialogListView"_s))
+            list->installEventFilter(&wheelRows);
+    }
     const bool accepted = co_await qCoro(&outcome, &DialogOutcome::finished);
     if (!accepted)
         co_return std::nullopt;

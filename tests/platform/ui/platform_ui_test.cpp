@@ -2,8 +2,17 @@
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
 
+#include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace tovira;
@@ -85,4 +94,73 @@ TEST(SystemClipboard, HoldsTheTextPutOnIt)
     SystemClipboard clipboard;
     clipboard.setText(u"INV-7Q2K"_s);
     EXPECT_EQ(clipboard.text(), u"INV-7Q2K"_s);
+}
+
+TEST(QuickFilePicker, WheelMovesTheFileListByRowsAndTheDialogStillCloses)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString documents = home.filePath(u"Documents"_s);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    for (int i = 0; i < 60; ++i) {
+        QFile file(QDir(documents).filePath(u"report-%1.pdf"_s.arg(i, 2, 10, QChar(u'0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile dirs(home.filePath(u"user-dirs.dirs"_s));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+
+    QQuickStyle::setStyle(u"Material"_s);
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1000; height: 700; "
+                    "visible: true }");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    ASSERT_NE(window, nullptr);
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 2000));
+
+    QuickFilePicker picker(&engine);
+    std::optional<bool> picked;
+    auto picking = [&]() -> QCoro::Task<void> {
+        auto pickingFile = picker.pickFile({ u"pdf"_s });
+        picked = (co_await std::move(pickingFile)).has_value();
+    };
+    auto running = picking();
+
+    QObject *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = window->findChild<QObject *>(u"fileDialogListView"_s);
+            return list && list->property("contentHeight").toReal() > list->property("height").toReal() + 200;
+        },
+        5000));
+    auto *item = qobject_cast<QQuickItem *>(list);
+    ASSERT_NE(item, nullptr);
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent notch(middle, window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &notch);
+    QTest::qWait(50);
+    EXPECT_GE(list->property("contentY").toReal() - list->property("originY").toReal(), 100.0)
+        << "one notch moves the list by rows";
+    QWheelEvent back(middle, window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, 10 * 120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &back);
+    QTest::qWait(50);
+    EXPECT_DOUBLE_EQ(list->property("contentY").toReal(), list->property("originY").toReal())
+        << "the list stops at its top";
+
+    // The dialog's own popup closes it, as its Cancel button would.
+    for (QObject *up = list; up; up = up->parent()) {
+        if (up->metaObject()->indexOfMethod("reject()") >= 0) {
+            QMetaObject::invokeMethod(up, "reject");
+            break;
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 2000));
+    EXPECT_FALSE(*picked);
+    qputenv("XDG_CONFIG_HOME", configHome);
 }
