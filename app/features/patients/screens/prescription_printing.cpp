@@ -41,6 +41,18 @@ QCoro::Task<std::optional<QString>> prescribingDoctorName(
     co_return std::nullopt;
 }
 
+QCoro::Task<void> printPrescriptionDocument(ProviderContainer &container, QString form, QString clinicName,
+    std::optional<QString> doctorName, Patient patient, Prescription prescription)
+{
+    const DateTime now = DateTime::now();
+    const QByteArray pdf = form == u"a4"_s
+        ? PrescriptionPdfService::buildA4(clinicName, doctorName, patient, prescription, now)
+        : PrescriptionPdfService::buildThermalReceipt(clinicName, doctorName, patient, prescription, now);
+    const std::shared_ptr<PrintService> printer = container.read(printServiceProvider);
+    auto handing = printer->print(PrescriptionPdfService::documentName(patient), pdf);
+    co_await std::move(handing);
+}
+
 QCoro::Task<void> printSavedPrescription(QPointer<ProviderContainer> container, QPointer<QObject> shownBy,
     Patient patient, Prescription prescription)
 {
@@ -59,13 +71,9 @@ QCoro::Task<void> printSavedPrescription(QPointer<ProviderContainer> container, 
         const std::optional<QString> doctorName = co_await std::move(naming);
         if (!container)
             co_return;
-        const DateTime now = DateTime::now();
-        const QByteArray pdf = *form == u"a4"_s
-            ? PrescriptionPdfService::buildA4(clinicName, doctorName, patient, prescription, now)
-            : PrescriptionPdfService::buildThermalReceipt(clinicName, doctorName, patient, prescription, now);
-        std::shared_ptr<PrintService> printer = container->read(printServiceProvider);
-        auto handing = printer->print(PrescriptionPdfService::documentName(patient), pdf);
-        co_await std::move(handing);
+        auto printing
+            = printPrescriptionDocument(*container, *form, clinicName, doctorName, patient, prescription);
+        co_await std::move(printing);
     } catch (...) {
         qCWarning(lcPatientPrinting) << "Printing the prescription failed:"
                                      << failureText(std::current_exception());

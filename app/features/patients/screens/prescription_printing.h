@@ -17,6 +17,11 @@ namespace tovira {
 QCoro::Task<std::optional<QString>> prescribingDoctorName(
     QPointer<ProviderContainer> container, Prescription prescription);
 
+/// Builds the prescription's document in the chosen form ("a4" or "thermal") and hands it to
+/// the print dialog under its document name.
+QCoro::Task<void> printPrescriptionDocument(ProviderContainer &container, QString form, QString clinicName,
+    std::optional<QString> doctorName, Patient patient, Prescription prescription);
+
 /// Asks for A4 or the 80 mm roll and hands the prescription's document to the print dialog.
 /// Nothing happens when the choice is dismissed or `shownBy` is gone by then; failures after
 /// the choice are logged, not shown.

@@ -9,12 +9,11 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/action_notifier.h"
 #include "features/patients/providers/prescription_providers.h"
+#include "features/patients/screens/prescription_printing.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/doctor_choice.h"
-#include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
-#include "services/pdf/prescription_pdf_service.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
@@ -333,13 +332,9 @@ QCoro::Task<void> PrescriptionBuilderForm::printPrescription(Prescription prescr
             if (const std::optional<UserProfile> user = profile ? profile() : std::nullopt)
                 doctorName = user->fullName();
         }
-        const DateTime now = DateTime::now();
-        const QByteArray pdf = *form == u"a4"_s
-            ? PrescriptionPdfService::buildA4(clinicName, doctorName, patient, prescription, now)
-            : PrescriptionPdfService::buildThermalReceipt(clinicName, doctorName, patient, prescription, now);
-        std::shared_ptr<PrintService> printer = container->read(printServiceProvider);
-        auto handing = printer->print(PrescriptionPdfService::documentName(patient), pdf);
-        co_await std::move(handing);
+        auto printing
+            = printPrescriptionDocument(*container, *form, clinicName, doctorName, patient, prescription);
+        co_await std::move(printing);
     } catch (...) {
         // Printing problems are not shown on the page; they stay in the log.
         qCWarning(lcPrescriptionBuilder)
