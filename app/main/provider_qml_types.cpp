@@ -12,10 +12,10 @@
 #include "features/lab_reports/providers/lab_report_list_model.h"
 #include "features/medicines/providers/medicine_list_model.h"
 #include "features/patients/providers/patient_list_models.h"
-#include "features/patients/providers/provider_value.h"
-#include "features/patients/providers/record_list_model.h"
 #include "features/pharmacy/providers/dispense_list_model.h"
 #include "features/settings/providers/staff_list_model.h"
+#include "platform/providers/provider_value.h"
+#include "platform/providers/record_list_model.h"
 
 namespace tovira {
 namespace {
@@ -23,7 +23,8 @@ namespace {
 template<class T>
 void registerMadeByScreens(const char *name)
 {
-    qmlRegisterUncreatableType<T>("Tovira.Providers", 1, 0, name, QStringLiteral("Made by the screens' C++ side."));
+    qmlRegisterUncreatableType<T>(
+        "Tovira.Providers", 1, 0, name, QStringLiteral("Made by the screens' C++ side."));
 }
 
 void registerProviderQmlTypes()

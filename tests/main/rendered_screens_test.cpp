@@ -1,7 +1,8 @@
 #include "app_window_fixture.h"
 #include "core/theme/app_theme.h"
-#include "features/patients/providers/action_notifier.h"
+#include "features/auth/providers/auth_providers.h"
 #include "features/patients/providers/patient_providers.h"
+#include "platform/providers/action_notifier.h"
 #include "repositories/patient_repository.h"
 #include "support/rendered_tree.h"
 

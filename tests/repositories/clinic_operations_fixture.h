@@ -3,7 +3,7 @@
 #include "data_access_fixture.h"
 
 #include "features/auth/providers/auth_providers.h"
-#include "features/patients/providers/action_notifier.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/provider_container.h"
 

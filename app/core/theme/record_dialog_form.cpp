@@ -1,8 +1,8 @@
 #include "core/theme/record_dialog_form.h"
 
 #include "core/theme/snack_bar_queue.h"
-#include "features/patients/providers/action_notifier.h"
 #include "main/app_services.h"
+#include "platform/providers/action_notifier.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "features/patients/providers/record_list_model.h"
 #include "models/appointment.h"
+#include "platform/providers/record_list_model.h"
 
 #include <QVariantList>
 

@@ -62,4 +62,14 @@ const Provider<ThemeMode> themeModeProvider { "themeMode",
         return state.profile && state.profile->darkMode() ? ThemeMode::dark : ThemeMode::light;
     } };
 
+const Provider<SignedInProfile> signedInProfileProvider { "signedInProfile",
+    [](Ref &ref) -> SignedInProfile {
+        QPointer<ProviderContainer> container = ref.container();
+        return [container]() -> std::optional<UserProfile> {
+            if (!container)
+                return std::nullopt;
+            return container->read(authProvider)->state().profile;
+        };
+    } };
+
 } // namespace tovira

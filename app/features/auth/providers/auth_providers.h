@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/providers/auth_notifier.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/auth_repository.h"
 
@@ -29,5 +30,9 @@ extern const Provider<std::shared_ptr<AuthNotifier>> authProvider;
 extern const Provider<std::optional<QString>> currentClinicIdProvider;
 /// Dark when the signed-in profile chose dark mode; light otherwise, also when signed out.
 extern const Provider<ThemeMode> themeModeProvider;
+
+/// The signed-in profile as the data-access state holders read it (from `authProvider`);
+/// tests replace it.
+extern const Provider<SignedInProfile> signedInProfileProvider;
 
 } // namespace tovira

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/patients/providers/record_list_model.h"
 #include "models/doctor.h"
+#include "platform/providers/record_list_model.h"
 
 namespace tovira {
 

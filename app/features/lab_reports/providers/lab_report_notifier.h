@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/patients/providers/action_notifier.h"
+#include "platform/providers/action_notifier.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/patients/providers/record_list_model.h"
 #include "models/patient.h"
 #include "models/visit.h"
+#include "platform/providers/record_list_model.h"
 #include "services/local_db/query_records.h"
 
 namespace tovira {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/patients/providers/action_notifier.h"
 #include "features/patients/providers/patient_states.h"
+#include "platform/providers/action_notifier.h"
 
 #include <memory>
 

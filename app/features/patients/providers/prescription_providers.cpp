@@ -1,7 +1,8 @@
 #include "features/patients/providers/prescription_providers.h"
 
-#include "features/patients/providers/live_query_value.h"
+#include "features/auth/providers/auth_providers.h"
 #include "platform/providers/app_database_provider.h"
+#include "services/local_db/live_query_value.h"
 
 namespace tovira {
 

@@ -2,8 +2,8 @@
 
 #include "core/utils/clock.h"
 #include "features/auth/providers/auth_providers.h"
-#include "features/patients/providers/live_query_value.h"
 #include "platform/providers/app_database_provider.h"
+#include "services/local_db/live_query_value.h"
 
 namespace tovira {
 

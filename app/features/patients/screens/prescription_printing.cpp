@@ -3,10 +3,10 @@
 #include "core/theme/dialog_host.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
-#include "features/patients/providers/action_notifier.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "services/pdf/prescription_pdf_service.h"
 

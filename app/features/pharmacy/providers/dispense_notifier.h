@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/patients/providers/action_notifier.h"
 #include "models/medicine_dispense.h"
+#include "platform/providers/action_notifier.h"
 
 #include <QList>
 

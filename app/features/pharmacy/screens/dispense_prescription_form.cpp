@@ -3,11 +3,12 @@
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/column_limits.h"
 #include "core/utils/date_time.h"
+#include "features/auth/providers/auth_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
-#include "features/patients/providers/action_notifier.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "features/pharmacy/screens/dispense_quantity.h"
 #include "main/app_services.h"
+#include "platform/providers/action_notifier.h"
 
 #include <QUuid>
 

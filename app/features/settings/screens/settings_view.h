@@ -1,12 +1,12 @@
 #pragma once
 
-#include "features/patients/providers/provider_value.h"
 #include "features/settings/screens/app_lock_pin_form.h"
 #include "features/settings/screens/change_password_form.h"
 #include "features/settings/screens/edit_profile_form.h"
 #include "features/settings/screens/staff_row_model.h"
 #include "models/clinic.h"
 #include "platform/providers/provider_container.h"
+#include "platform/providers/provider_value.h"
 
 #include <QObject>
 #include <QPointer>

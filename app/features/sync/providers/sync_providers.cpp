@@ -1,6 +1,7 @@
 #include "features/sync/providers/sync_providers.h"
 
-#include "features/patients/providers/action_notifier.h"
+#include "features/auth/providers/auth_providers.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
 #include "services/sync/connectivity_service.h"

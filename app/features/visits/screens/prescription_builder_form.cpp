@@ -7,12 +7,12 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
-#include "features/patients/providers/action_notifier.h"
 #include "features/patients/providers/prescription_providers.h"
 #include "features/patients/screens/prescription_printing.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/doctor_choice.h"
 #include "main/app_services.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 
 #include <QLoggingCategory>

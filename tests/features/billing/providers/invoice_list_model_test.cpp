@@ -2,7 +2,7 @@
 
 #include "features/billing/providers/invoice_list_model.h"
 #include "features/billing/providers/invoice_providers.h"
-#include "features/patients/providers/provider_value.h"
+#include "platform/providers/provider_value.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

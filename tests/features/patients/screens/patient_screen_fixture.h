@@ -5,8 +5,8 @@
 #include "core/theme/dialog_host.h"
 #include "core/theme/quick_fixture.h"
 #include "features/auth/providers/auth_providers.h"
-#include "features/patients/providers/action_notifier.h"
 #include "features/patients/providers/patient_providers.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
 #include "routes/app_router.h"
@@ -73,8 +73,10 @@ protected:
     QObject *load(const QString &element, const QString &properties = QString())
     {
         MessageCollector messages;
-        if (!fixture->load(element + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent; ")
-                + properties + QStringLiteral(" }\nDialogLayer {}"), 1280, 1800))
+        if (!fixture->load(element
+                    + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent; ")
+                    + properties + QStringLiteral(" }\nDialogLayer {}"),
+                1280, 1800))
             return nullptr;
         fixture->settle();
         EXPECT_EQ(messages.messages(), QStringList());
@@ -89,8 +91,8 @@ protected:
     Patient stored(const QString &id, const QString &mobile, const QString &name, int day = 1)
     {
         return run(container.read(patientRepositoryProvider)
-                       ->registerPatient(patient(id, mobile, std::nullopt, name, day), receptionist().clinicId(),
-                           receptionist().id()));
+                       ->registerPatient(patient(id, mobile, std::nullopt, name, day),
+                           receptionist().clinicId(), receptionist().id()));
     }
     [[nodiscard]] std::optional<Patient> storedById(const QString &id)
     {

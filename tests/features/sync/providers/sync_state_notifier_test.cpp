@@ -1,7 +1,8 @@
-#include "features/patients/providers/action_notifier.h"
+#include "features/auth/providers/auth_providers.h"
 #include "features/sync/providers/fake_timeline.h"
 #include "features/sync/providers/sync_providers.h"
 #include "features/sync/providers/sync_state_notifier.h"
+#include "platform/providers/action_notifier.h"
 #include "services/sync/connectivity_service.h"
 
 #include <QCoroSignal>

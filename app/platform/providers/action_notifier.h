@@ -17,10 +17,6 @@ namespace tovira {
 /// Reads the signed-in profile at the moment of the call; none when signed out.
 using SignedInProfile = std::function<std::optional<UserProfile>()>;
 
-/// The signed-in profile as the data-access state holders read it (from `authProvider`);
-/// tests replace it.
-extern const Provider<SignedInProfile> signedInProfileProvider;
-
 /// "You must be logged in to <verb>."
 [[nodiscard]] QString loginRequiredMessage(const QString &verb);
 
