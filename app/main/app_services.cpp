@@ -146,7 +146,7 @@ void AppServices::setContainer(ProviderContainer *container)
     Q_EMIT containerChanged();
 }
 
-QObject *AppServices::containerObject() const
+ProviderContainer *AppServices::container() const
 {
     return _container.data();
 }

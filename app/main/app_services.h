@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/providers/provider_container.h"
 #include "routes/app_router.h"
 #include "routes/patient_by_id_loader.h"
 
@@ -45,7 +46,7 @@ class AppServices : public QObject
     /// The live number of changes waiting for synchronisation; -1 while not yet known.
     Q_PROPERTY(int pendingChanges READ pendingChanges NOTIFY pendingChangesChanged)
     /// The provider container of the run (a ProviderContainer), for controls that read providers.
-    Q_PROPERTY(QObject *container READ containerObject NOTIFY containerChanged)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container NOTIFY containerChanged)
 
 public:
     [[nodiscard]] static AppServices *instance();
@@ -71,7 +72,7 @@ public:
     void setPendingChanges(int count);
     /// The provider container of the run, for the pages that read providers themselves.
     void setContainer(ProviderContainer *container);
-    [[nodiscard]] QObject *containerObject() const;
+    [[nodiscard]] ProviderContainer *container() const;
 
     [[nodiscard]] SnackBarQueue *snackBar() const { return _snackBar; }
     [[nodiscard]] DialogHost *dialogs() const { return _dialogs; }

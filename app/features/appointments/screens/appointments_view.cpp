@@ -51,7 +51,9 @@ std::optional<QString> trimmedOrNone(const QString &text)
 QString appointmentCardTime(const DateTime &at)
 {
     const QDate day = at.localDate();
-    return u"%1/%2/%3 "_s.arg(day.day(), 2, 10, QChar(u'0')).arg(day.month(), 2, 10, QChar(u'0')).arg(day.year())
+    return u"%1/%2/%3 "_s.arg(day.day(), 2, 10, QChar(u'0'))
+               .arg(day.month(), 2, 10, QChar(u'0'))
+               .arg(day.year())
         + shortTime(at);
 }
 
@@ -88,7 +90,8 @@ void AppointmentsView::setContainer(QObject *container)
             appointmentsProvider,
             [this](const AsyncValue<QList<Appointment>> &value) {
                 _loading = value.isLoading();
-                _failure = value.hasError() ? u"Failed to load appointments: "_s + value.errorText() : QString();
+                _failure
+                    = value.hasError() ? u"Failed to load appointments: "_s + value.errorText() : QString();
                 if (value.hasValue())
                     _appointments = value.value();
                 Q_EMIT changed();
@@ -180,14 +183,16 @@ QCoro::Task<void> AppointmentsView::_confirmCancel(Appointment appointment)
 {
     QPointer<AppointmentsView> self(this);
     const bool yes = co_await AppServices::instance()->dialogs()->confirm(u"Cancel appointment?"_s,
-        u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s, u"Yes, Cancel"_s, u"No"_s, true);
+        u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s, u"Yes, Cancel"_s, u"No"_s,
+        true);
     if (!self || !yes || !_container)
         co_return;
     std::shared_ptr<AppointmentNotifier> holder = _container->read(appointmentActionProvider);
     const bool done = co_await holder->cancel(appointment.id());
     if (!self)
         co_return;
-    AppServices::instance()->snackBar()->show(done ? u"Appointment cancelled."_s : u"Failed to cancel appointment."_s);
+    AppServices::instance()->snackBar()->show(
+        done ? u"Appointment cancelled."_s : u"Failed to cancel appointment."_s);
 }
 
 // ---- the dialog ----

@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(lcBillingScreen, "tovira.billing.screen")
 
 BillingView::BillingView(QObject *parent)
     : QObject(parent)
-    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+    , _container(AppServices::instance()->container())
 {
     connect(&_invoices, &QAbstractItemModel::modelReset, this, &BillingView::totalsChanged);
     connect(&_invoices, &RecordListModel::statusChanged, this, &BillingView::statusChanged);

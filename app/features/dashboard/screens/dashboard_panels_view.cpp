@@ -176,7 +176,8 @@ void DashboardPanelsView::_follow(ProviderContainer &container)
                         { u"id"_s, patient.id() },
                         { u"initial"_s, name.isEmpty() ? u"?"_s : name.left(1).toUpper() },
                         { u"fullName"_s, name },
-                        { u"ageText"_s, patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
+                        { u"ageText"_s,
+                            patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
                         { u"patient"_s, QVariant::fromValue(patient) },
                     });
                 }

@@ -14,7 +14,7 @@ namespace tovira {
 
 DoctorsView::DoctorsView(QObject *parent)
     : QObject(parent)
-    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+    , _container(AppServices::instance()->container())
 {
     connect(&_doctors, &QAbstractItemModel::modelReset, this, &DoctorsView::countsChanged);
     connect(&_doctors, &RecordListModel::statusChanged, this, &DoctorsView::statusChanged);
@@ -31,7 +31,8 @@ int DoctorsView::active() const
 
 QString DoctorsView::failureText() const
 {
-    return _doctors.errorMessage().isEmpty() ? QString() : u"Failed to load doctors: "_s + _doctors.errorMessage();
+    return _doctors.errorMessage().isEmpty() ? QString()
+                                             : u"Failed to load doctors: "_s + _doctors.errorMessage();
 }
 
 bool DoctorsView::loading() const
@@ -91,8 +92,8 @@ QCoro::Task<void> DoctorsView::_confirmToggleActive(Doctor doctor)
         co_return;
     const QString failure = notifier->errorText();
     AppServices::instance()->snackBar()->show(switched ? name + (wasActive ? u" disabled."_s : u" enabled."_s)
-            : failure.isEmpty()                      ? u"Failed to update doctor."_s
-                                                     : failure);
+            : failure.isEmpty()                        ? u"Failed to update doctor."_s
+                                                       : failure);
 }
 
 } // namespace tovira

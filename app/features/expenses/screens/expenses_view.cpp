@@ -11,7 +11,7 @@ namespace tovira {
 
 ExpensesView::ExpensesView(QObject *parent)
     : QObject(parent)
-    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+    , _container(AppServices::instance()->container())
 {
     connect(&_expenses, &QAbstractItemModel::modelReset, this, &ExpensesView::totalsChanged);
     connect(&_expenses, &RecordListModel::statusChanged, this, &ExpensesView::statusChanged);
@@ -49,7 +49,7 @@ bool ExpensesView::loading() const
 QString ExpensesView::failureText() const
 {
     return _expenses.errorMessage().isEmpty() ? QString()
-                                               : u"Failed to load expenses: "_s + _expenses.errorMessage();
+                                              : u"Failed to load expenses: "_s + _expenses.errorMessage();
 }
 
 void ExpensesView::refresh()

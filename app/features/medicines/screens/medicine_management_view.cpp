@@ -14,7 +14,7 @@ namespace tovira {
 
 MedicineManagementView::MedicineManagementView(QObject *parent)
     : QObject(parent)
-    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+    , _container(AppServices::instance()->container())
 {
     connect(&_medicines, &QAbstractItemModel::modelReset, this, &MedicineManagementView::countsChanged);
     connect(&_medicines, &RecordListModel::statusChanged, this, &MedicineManagementView::statusChanged);
@@ -32,7 +32,7 @@ int MedicineManagementView::active() const
 QString MedicineManagementView::failureText() const
 {
     return _medicines.errorMessage().isEmpty() ? QString()
-                                                : u"Failed to load medicines: "_s + _medicines.errorMessage();
+                                               : u"Failed to load medicines: "_s + _medicines.errorMessage();
 }
 
 bool MedicineManagementView::loading() const
@@ -81,7 +81,8 @@ QCoro::Task<void> MedicineManagementView::_confirmToggleActive(Medicine medicine
     const QString &name = medicine.medicineName();
     const bool confirmed = co_await AppServices::instance()->dialogs()->confirm(
         wasActive ? u"Disable medicine?"_s : u"Enable medicine?"_s,
-        wasActive ? name + u" will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s
+        wasActive ? name
+                + u" will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s
                   : name + u" will become available again in the prescription builder."_s,
         wasActive ? u"Disable"_s : u"Enable"_s);
     if (!confirmed || !self || !_container)
@@ -92,8 +93,8 @@ QCoro::Task<void> MedicineManagementView::_confirmToggleActive(Medicine medicine
         co_return;
     const QString failure = notifier->errorText();
     AppServices::instance()->snackBar()->show(switched ? name + (wasActive ? u" disabled."_s : u" enabled."_s)
-            : failure.isEmpty()                      ? u"Failed to update medicine."_s
-                                                     : failure);
+            : failure.isEmpty()                        ? u"Failed to update medicine."_s
+                                                       : failure);
 }
 
 } // namespace tovira

@@ -68,8 +68,8 @@ NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const Date
             continue;
         const DateTime &due = *f.visit.followUpDate;
         if (isToday(due))
-            feeds.today.append({ u"event_repeat"_s, u"Follow-up due — "_s + f.patientName, u"Today"_s, std::nullopt,
-                std::nullopt });
+            feeds.today.append({ u"event_repeat"_s, u"Follow-up due — "_s + f.patientName, u"Today"_s,
+                std::nullopt, std::nullopt });
         else if (isUpcoming(due))
             feeds.upcoming.append({ u"event_repeat"_s, u"Follow-up due — "_s + f.patientName,
                 formatted(due, u"ddd d MMM"_s), std::nullopt, std::nullopt });
@@ -86,11 +86,13 @@ NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const Date
             QString::number(m.stockQuantity()) + unit + u" remaining"_s, std::nullopt, amber });
     }
     if (inputs.failedItems > 0)
-        feeds.alerts.append({ u"cloud_off"_s, QString::number(inputs.failedItems) + u" record(s) failed to sync"_s,
-            u"Last attempt"_s, std::nullopt, red });
+        feeds.alerts.append(
+            { u"cloud_off"_s, QString::number(inputs.failedItems) + u" record(s) failed to sync"_s,
+                u"Last attempt"_s, std::nullopt, red });
     if (inputs.pending > 0)
-        feeds.alerts.append({ u"cloud_upload"_s, QString::number(inputs.pending) + u" change(s) waiting to sync"_s,
-            u"Will sync automatically once online"_s, std::nullopt, amber });
+        feeds.alerts.append(
+            { u"cloud_upload"_s, QString::number(inputs.pending) + u" change(s) waiting to sync"_s,
+                u"Will sync automatically once online"_s, std::nullopt, amber });
     return feeds;
 }
 
@@ -139,10 +141,11 @@ void NotificationsView::setContainer(QObject *container)
                 Q_EMIT changed();
             },
             true));
-        _subscriptions.push_back(typed->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
-            _inputs.failedItems = errors.size();
-            Q_EMIT changed();
-        }));
+        _subscriptions.push_back(
+            typed->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
+                _inputs.failedItems = errors.size();
+                Q_EMIT changed();
+            }));
     }
     Q_EMIT containerChanged();
     Q_EMIT changed();

@@ -45,7 +45,7 @@ QVariantList cards(std::initializer_list<QVariantMap> list)
 
 ReportsView::ReportsView(QObject *parent)
     : QObject(parent)
-    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+    , _container(AppServices::instance()->container())
 {
     _watch();
 }

@@ -37,7 +37,7 @@ QVariant clinicValue(const std::optional<Clinic> &clinic)
 
 SettingsView::SettingsView(QObject *parent)
     : QObject(parent)
-    , _container(qobject_cast<ProviderContainer *>(AppServices::instance()->containerObject()))
+    , _container(AppServices::instance()->container())
 {
     connect(&_clinicValue, &ProviderValue::valueChanged, this, &SettingsView::clinicChanged);
     connect(&_staff, &RecordListModel::statusChanged, this, [this] {
