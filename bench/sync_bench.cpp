@@ -12,9 +12,9 @@
 #include "core/utils/json_writer.h"
 #include "platform/supabase/supabase_client.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
-#include "services/sync/sync_row_mapping.h"
 #include "services/sync/sync_service.h"
 
 #include <QCoreApplication>
@@ -214,7 +214,7 @@ QList<typename Table::Companion> companionsOf(AppDatabase &db, Table table)
 {
     QList<typename Table::Companion> companions;
     for (const auto &row : await(db.select(table).get()))
-        companions.append(sync_rows::toRow(sync_rows::toRecord(row), row.clinicId));
+        companions.append(local_rows::toRow(local_rows::toRecord(row), row.clinicId));
     return companions;
 }
 

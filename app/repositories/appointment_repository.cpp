@@ -16,18 +16,7 @@ QCoro::Task<Appointment> AppointmentRepository::write(
     Appointment appointment, QString clinicId, QString localOp)
 {
     auto database = _database;
-    const Appointment::Fields &f = appointment.fields();
-    AppointmentsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.patientId = f.patientId;
-    row.scheduledAt = f.scheduledAt;
-    row.status = f.status;
-    row.reason = f.reason;
-    row.notes = f.notes;
-    row.doctorName = f.doctorName;
-    row.createdAt = f.createdAt;
-    row.updatedAt = f.updatedAt;
+    AppointmentsTableCompanion row = local_rows::toRow(appointment, clinicId);
     row.localOp = localOp;
     co_await database->upsertAppointmentRow(std::move(row));
     co_return appointment;

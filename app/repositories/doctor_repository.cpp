@@ -15,18 +15,7 @@ DoctorRepository::DoctorRepository(std::shared_ptr<AppDatabase> database)
 QCoro::Task<Doctor> DoctorRepository::write(Doctor doctor, QString clinicId, QString localOp)
 {
     auto database = _database;
-    const Doctor::Fields &f = doctor.fields();
-    DoctorsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.fullName = f.fullName;
-    row.specialization = f.specialization;
-    row.qualification = f.qualification;
-    row.phone = f.phone;
-    row.email = f.email;
-    row.isActive = f.isActive;
-    row.createdAt = f.createdAt;
-    row.updatedAt = f.updatedAt;
+    DoctorsTableCompanion row = local_rows::toRow(doctor, clinicId);
     row.localOp = localOp;
     co_await database->upsertDoctorRow(std::move(row));
     co_return doctor;

@@ -15,17 +15,9 @@ ExpenseRepository::ExpenseRepository(std::shared_ptr<AppDatabase> database)
 QCoro::Task<Expense> ExpenseRepository::write(Expense expense, QString clinicId, QString localOp)
 {
     auto database = _database;
-    const Expense::Fields &f = expense.fields();
-    ExpensesTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.category = f.category;
-    row.amount = f.amount;
-    row.expenseDate = f.expenseDate;
-    row.description = f.description;
-    row.paymentMethod = f.paymentMethod;
-    row.createdAt = f.createdAt;
-    row.updatedAt = f.updatedAt;
+    ExpensesTableCompanion row = local_rows::toRow(expense, clinicId);
+    // The author is written once, by the push's answer.
+    row.recordedBy = {};
     row.localOp = localOp;
     co_await database->upsertExpenseRow(std::move(row));
     co_return expense;

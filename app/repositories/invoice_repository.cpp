@@ -29,31 +29,15 @@ QCoro::Task<Invoice> InvoiceRepository::createInvoice(Invoice invoice, QString c
     Invoice::Fields fields = invoice.fields();
     fields.totalAmount = totalOf(fields.items);
 
-    InvoicesTableCompanion row;
-    row.id = fields.id;
-    row.clinicId = clinicId;
-    row.invoiceNumber = std::optional<QString>();
-    row.patientId = fields.patientId;
-    row.visitId = fields.visitId;
-    row.issuedAt = fields.createdAt;
-    row.totalAmount = fields.totalAmount;
-    row.status = fields.status;
-    row.notes = fields.notes;
-    row.diagnosis = fields.diagnosis;
-    row.updatedAt = fields.updatedAt;
+    InvoicesTableCompanion row = local_rows::toRow(Invoice(fields), clinicId);
+    // The backend numbers the invoice.
+    row.invoiceNumber = std::nullopt;
     row.localOp = u"insert"_s;
 
     QList<InvoiceItemsTableCompanion> itemRows;
     for (const InvoiceItem &item : fields.items) {
-        InvoiceItemsTableCompanion itemRow;
-        itemRow.id = item.id();
-        itemRow.clinicId = clinicId;
+        InvoiceItemsTableCompanion itemRow = local_rows::toRow(item, clinicId);
         itemRow.invoiceId = fields.id;
-        itemRow.itemName = item.itemName();
-        itemRow.category = item.category();
-        itemRow.quantity = item.quantity();
-        itemRow.unitPrice = item.unitPrice();
-        itemRow.createdAt = item.createdAt();
         itemRow.localOp = u"insert"_s;
         itemRows.append(std::move(itemRow));
     }

@@ -2,8 +2,8 @@
 
 #include "core/errors/app_exception.h"
 #include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
 #include "services/local_db/lab_file_cache.h"
+#include "services/local_db/local_row_records.h"
 
 #include <QSet>
 
@@ -67,16 +67,10 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     if (bytes && f.fileName && !f.fileName->isEmpty())
         localFilePath = co_await cacheLabFile(*database->documentsFolder(), f.id, *f.fileName, *bytes);
 
-    LabReportsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.patientId = f.patientId;
-    row.visitId = f.visitId;
-    row.reportType = f.reportType;
+    LabReportsTableCompanion row = local_rows::toRow(report, clinicId);
+    // The file, if any, is uploaded by the next sync, which then marks the report ready.
     row.status = u"pending"_s;
-    row.summary = f.summary;
     row.filePath = std::nullopt;
-    row.fileName = f.fileName;
     row.localFilePath = localFilePath;
     row.createdAt = f.createdAt;
     row.updatedAt = f.updatedAt;

@@ -15,22 +15,7 @@ MedicineRepository::MedicineRepository(std::shared_ptr<AppDatabase> database)
 QCoro::Task<Medicine> MedicineRepository::write(Medicine medicine, QString clinicId, QString localOp)
 {
     auto database = _database;
-    const Medicine::Fields &f = medicine.fields();
-    MedicinesTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.medicineName = f.medicineName;
-    row.genericName = f.genericName;
-    row.strength = f.strength;
-    row.dosageForm = f.dosageForm;
-    row.manufacturer = f.manufacturer;
-    row.instructions = f.instructions;
-    row.isActive = f.isActive;
-    row.stockQuantity = f.stockQuantity;
-    row.lowStockThreshold = f.lowStockThreshold;
-    row.unit = f.unit;
-    row.createdAt = f.createdAt;
-    row.updatedAt = f.updatedAt;
+    MedicinesTableCompanion row = local_rows::toRow(medicine, clinicId);
     row.localOp = localOp;
     co_await database->upsertMedicineRow(std::move(row));
     co_return medicine;

@@ -13,31 +13,11 @@ PatientRepository::PatientRepository(std::shared_ptr<AppDatabase> database)
 {
 }
 
-PatientsTableCompanion PatientRepository::rowOf(const Patient &patient, const QString &clinicId)
-{
-    const Patient::Fields &f = patient.fields();
-    PatientsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.fullName = f.fullName;
-    row.mobile = f.mobile;
-    row.cnic = f.cnic;
-    row.dateOfBirth = f.dateOfBirth;
-    row.age = f.age;
-    row.gender = f.gender;
-    row.bloodGroup = f.bloodGroup;
-    row.address = f.address;
-    row.allergies = f.allergies;
-    row.emergencyContact = f.emergencyContact;
-    row.notes = f.notes;
-    row.createdAt = f.createdAt;
-    return row;
-}
-
 QCoro::Task<Patient> PatientRepository::registerPatient(Patient patient, QString clinicId, QString createdBy)
 {
     auto database = _database;
-    PatientsTableCompanion row = rowOf(patient, clinicId);
+    PatientsTableCompanion row = local_rows::toRow(patient, clinicId);
+    // The backend numbers the patient.
     row.patientNumber = std::nullopt;
     row.createdBy = createdBy;
     row.updatedAt = patient.updatedAt();
@@ -49,7 +29,9 @@ QCoro::Task<Patient> PatientRepository::registerPatient(Patient patient, QString
 QCoro::Task<Patient> PatientRepository::updatePatient(Patient patient, QString clinicId)
 {
     auto database = _database;
-    PatientsTableCompanion row = rowOf(patient, clinicId);
+    PatientsTableCompanion row = local_rows::toRow(patient, clinicId);
+    // The number is the backend's: an edit keeps the stored one.
+    row.patientNumber = {};
     row.updatedAt = Clock::now();
     row.localOp = u"update"_s;
     co_await database->upsertPatientRow(std::move(row));

@@ -39,8 +39,6 @@ public:
     [[nodiscard]] static Patient toPatient(const PatientsTableData &row);
 
 private:
-    static PatientsTableCompanion rowOf(const Patient &patient, const QString &clinicId);
-
     std::shared_ptr<AppDatabase> _database;
 };
 

@@ -28,21 +28,15 @@ QCoro::Task<void> PharmacyRepository::_applyDispense(
     const qint64 newStock = std::max<qint64>(medicine->stockQuantity - dispense.quantityDispensed(), 0);
 
     const MedicineDispense::Fields &f = dispense.fields();
-    MedicineDispensesTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.prescriptionItemId = f.prescriptionItemId;
-    row.medicineId = f.medicineId;
-    row.medicineNameSnapshot = f.medicineNameSnapshot;
-    row.quantityDispensed = f.quantityDispensed;
-    row.dispensedAt = f.dispensedAt;
-    row.createdAt = f.createdAt;
+    MedicineDispensesTableCompanion row = local_rows::toRow(dispense, clinicId);
+    // The author is written once, by the push's answer.
+    row.dispensedBy = {};
     row.localOp = u"insert"_s;
-    auto writing = database->transaction(
-        [database, row, medicineId = f.medicineId, newStock]() -> QCoro::Task<void> {
-            co_await database->upsertMedicineDispenseRow(row);
-            co_await database->decrementMedicineStock(medicineId, newStock);
-        });
+    auto writing
+        = database->transaction([database, row, medicineId = f.medicineId, newStock]() -> QCoro::Task<void> {
+              co_await database->upsertMedicineDispenseRow(row);
+              co_await database->decrementMedicineStock(medicineId, newStock);
+          });
     co_await std::move(writing);
 }
 

@@ -3,8 +3,8 @@
 #include "core/errors/app_exception.h"
 #include "services/local_db/app_database.h"
 
-#include <QPointer>
 #include "services/local_db/local_row_records.h"
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,22 +15,9 @@ namespace {
 PrescriptionItemsTableCompanion itemRowOf(
     const PrescriptionItem &item, const QString &prescriptionId, const QString &clinicId)
 {
-    const PrescriptionItem::Fields &f = item.fields();
-    PrescriptionItemsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
+    PrescriptionItemsTableCompanion row = local_rows::toRow(item, clinicId);
     // A line always belongs to the prescription it is saved with, whatever it carried.
     row.prescriptionId = prescriptionId;
-    row.medicineId = f.medicineId;
-    row.medicineNameSnapshot = f.medicineNameSnapshot;
-    row.strengthSnapshot = f.strengthSnapshot;
-    row.dosage = f.dosage;
-    row.frequency = f.frequency;
-    row.duration = f.duration;
-    row.durationUnit = f.durationUnit;
-    row.route = f.route;
-    row.instructions = f.instructions;
-    row.createdAt = f.createdAt;
     row.localOp = u"insert"_s;
     return row;
 }
@@ -63,15 +50,7 @@ QCoro::Task<Prescription> PrescriptionRepository::createPrescription(
         throw AppException(alreadyPrescribedMessage);
 
     const Prescription::Fields &f = prescription.fields();
-    PrescriptionsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.visitId = f.visitId;
-    row.patientId = f.patientId;
-    row.doctorId = f.doctorId;
-    row.prescriptionDate = f.prescriptionDate;
-    row.instructions = f.instructions;
-    row.createdAt = f.createdAt;
+    PrescriptionsTableCompanion row = local_rows::toRow(prescription, clinicId);
     row.localOp = u"insert"_s;
     QList<PrescriptionItemsTableCompanion> itemRows;
     for (const PrescriptionItem &item : f.items)

@@ -15,29 +15,9 @@ VisitRepository::VisitRepository(std::shared_ptr<AppDatabase> database)
 QCoro::Task<Visit> VisitRepository::createVisit(Visit visit, QString clinicId)
 {
     auto database = _database;
-    const Visit::Fields &f = visit.fields();
-    VisitsTableCompanion row;
-    row.id = f.id;
-    row.clinicId = clinicId;
-    row.patientId = f.patientId;
-    row.doctorId = f.doctorId;
-    row.visitDate = f.visitDate;
-    row.chiefComplaint = f.chiefComplaint;
-    row.symptoms = f.symptoms;
-    row.diagnosis = f.diagnosis;
-    row.bloodPressure = f.bloodPressure;
-    row.pulse = f.pulse;
-    row.temperature = f.temperature;
-    row.oxygenSaturation = f.oxygenSaturation;
-    row.weight = f.weight;
-    row.height = f.height;
-    row.doctorNotes = f.doctorNotes;
-    row.followUpDate = f.followUpDate;
-    row.visitType = f.visitType;
+    VisitsTableCompanion row = local_rows::toRow(visit, clinicId);
     // The backend records the visit's doctor as its author, not the signed-in user.
-    row.createdBy = f.doctorId;
-    row.createdAt = f.createdAt;
-    row.updatedAt = f.updatedAt;
+    row.createdBy = visit.fields().doctorId;
     row.localOp = u"insert"_s;
     co_await database->upsertVisitRow(std::move(row));
     co_return visit;

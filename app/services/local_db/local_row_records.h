@@ -14,21 +14,37 @@
 #include "models/visit.h"
 #include "services/local_db/tables/app_database_tables.h"
 
+// The tables that hold a record, with the record and the column list that binds the two.
+#define TOVIRA_RECORD_TABLES(T)                                                                              \
+    T(PatientsTable, Patient, TOVIRA_PATIENTS_TABLE_COLUMNS)                                                 \
+    T(VisitsTable, Visit, TOVIRA_VISITS_TABLE_COLUMNS)                                                       \
+    T(MedicinesTable, Medicine, TOVIRA_MEDICINES_TABLE_COLUMNS)                                              \
+    T(DoctorsTable, Doctor, TOVIRA_DOCTORS_TABLE_COLUMNS)                                                    \
+    T(ExpensesTable, Expense, TOVIRA_EXPENSES_TABLE_COLUMNS)                                                 \
+    T(PrescriptionsTable, Prescription, TOVIRA_PRESCRIPTIONS_TABLE_COLUMNS)                                  \
+    T(PrescriptionItemsTable, PrescriptionItem, TOVIRA_PRESCRIPTION_ITEMS_TABLE_COLUMNS)                     \
+    T(MedicineDispensesTable, MedicineDispense, TOVIRA_MEDICINE_DISPENSES_TABLE_COLUMNS)                     \
+    T(AppointmentsTable, Appointment, TOVIRA_APPOINTMENTS_TABLE_COLUMNS)                                     \
+    T(InvoicesTable, Invoice, TOVIRA_INVOICES_TABLE_COLUMNS)                                                 \
+    T(InvoiceItemsTable, InvoiceItem, TOVIRA_INVOICE_ITEMS_TABLE_COLUMNS)                                    \
+    T(LabReportsTable, LabReport, TOVIRA_LAB_REPORTS_TABLE_COLUMNS)
+
 namespace tovira::local_rows {
 
-// Stored row -> record. Columns that the record has no field for (local_op, clinic_id, device_id,
-// the lab file's local path) are left out.
-[[nodiscard]] Patient toRecord(const PatientsTableData &row);
-[[nodiscard]] Visit toRecord(const VisitsTableData &row);
-[[nodiscard]] Medicine toRecord(const MedicinesTableData &row);
-[[nodiscard]] Doctor toRecord(const DoctorsTableData &row);
-[[nodiscard]] Expense toRecord(const ExpensesTableData &row);
-[[nodiscard]] Prescription toRecord(const PrescriptionsTableData &row);
-[[nodiscard]] PrescriptionItem toRecord(const PrescriptionItemsTableData &row);
-[[nodiscard]] MedicineDispense toRecord(const MedicineDispensesTableData &row);
-[[nodiscard]] Appointment toRecord(const AppointmentsTableData &row);
-[[nodiscard]] Invoice toRecord(const InvoicesTableData &row);
-[[nodiscard]] InvoiceItem toRecord(const InvoiceItemsTableData &row);
-[[nodiscard]] LabReport toRecord(const LabReportsTableData &row);
+// Stored row -> record: the columns bound to a record field. Local-only columns (local_op,
+// clinic_id, device_id, the kept authors, the lab file's local path) are left out, and record
+// fields without a column (a joined patient name, the items) keep their defaults.
+//
+// Record -> change-set holding every bound column, the clinic id and local_op "none"; the
+// local-only columns are absent so they keep their stored values. Times are cut to the whole
+// local seconds that the database stores, so a row read back compares equal.
+#define TOVIRA_DECLARE_RECORD_MAPPING(Name, Record, COLUMNS)                                                 \
+    [[nodiscard]] Record toRecord(const Name##Data &row);                                                    \
+    [[nodiscard]] Name##Companion toRow(const Record &record, const QString &clinicId);
+TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_RECORD_MAPPING)
+#undef TOVIRA_DECLARE_RECORD_MAPPING
+
+/// A time as the local database keeps it: whole seconds, local.
+[[nodiscard]] DateTime storedTime(const DateTime &time);
 
 } // namespace tovira::local_rows

@@ -4,7 +4,7 @@
 #include "services/sync/sync_service.h"
 
 #include "core/utils/json_writer.h"
-#include "services/sync/sync_row_mapping.h"
+#include "services/local_db/local_row_records.h"
 
 #include <QElapsedTimer>
 
@@ -16,56 +16,6 @@ namespace {
 
 const QString noneOp = u"none"_s;
 const QString conflictOp = u"conflict"_s;
-
-// The watermark column of each record kind.
-DateTime watermarkOf(const Patient &r)
-{
-    return r.updatedAt();
-}
-DateTime watermarkOf(const Visit &r)
-{
-    return r.fields().updatedAt;
-}
-DateTime watermarkOf(const Medicine &r)
-{
-    return r.fields().updatedAt;
-}
-DateTime watermarkOf(const Doctor &r)
-{
-    return r.fields().updatedAt;
-}
-DateTime watermarkOf(const Expense &r)
-{
-    return r.fields().updatedAt;
-}
-DateTime watermarkOf(const Prescription &r)
-{
-    return r.fields().createdAt;
-}
-DateTime watermarkOf(const PrescriptionItem &r)
-{
-    return r.fields().createdAt;
-}
-DateTime watermarkOf(const MedicineDispense &r)
-{
-    return r.fields().createdAt;
-}
-DateTime watermarkOf(const Appointment &r)
-{
-    return r.fields().updatedAt;
-}
-DateTime watermarkOf(const Invoice &r)
-{
-    return r.fields().updatedAt;
-}
-DateTime watermarkOf(const InvoiceItem &r)
-{
-    return r.fields().createdAt;
-}
-DateTime watermarkOf(const LabReport &r)
-{
-    return r.fields().updatedAt;
-}
 
 // Rule B's snapshot of one side: the table's own keys, then "updated_at" as that side holds it.
 void addSnapshotKeys(JsonObjectBuilder &json, const QString &fullName, const QString &mobile)
@@ -137,17 +87,10 @@ DateTime updatedAtOf(const Record &r)
     return r.fields().updatedAt;
 }
 
-template<class Table>
-QCoro::Task<std::optional<typename Table::Data>> anyClinicRow(AppDatabase &db, Table table, QString id)
-{
-    auto read = db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull();
-    co_return co_await std::move(read);
-}
-
 } // namespace
 
 template<class Table, class Record>
-QCoro::Task<void> SyncService::merge(Table table, QString name, bool remoteWinsWhenNewer, QString clinicId,
+QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, QString clinicId,
     const Record &record, std::optional<typename Table::Data> local)
 {
     const bool localPending = local && local->localOp != noneOp
@@ -157,42 +100,43 @@ QCoro::Task<void> SyncService::merge(Table table, QString name, bool remoteWinsW
                           snapshot(row);
                           snapshot(record);
                       }) {
-            if (!remoteWinsWhenNewer || updatedAtOf(record) < local->updatedAt)
+            if (!synced.remoteWinsWhenNewer || updatedAtOf(record) < local->updatedAt)
                 co_return;
-            const auto ownPush = _ownPushes.constFind(ownPushKey(name, local->id));
-            if (ownPush != _ownPushes.cend() && *ownPush == sync_rows::storedTime(updatedAtOf(record)))
+            const auto ownPush = _ownPushes.constFind(ownPushKey(synced.name, local->id));
+            if (ownPush != _ownPushes.cend() && *ownPush == local_rows::storedTime(updatedAtOf(record)))
                 co_return;
             auto localJson = snapshot(*local);
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
             auto remoteJson = snapshot(record);
             remoteJson.add(u"updated_at"_s, updatedAtOf(record).toUtcIso8601String());
-            auto logging = _db->logConflict(name, local->id, QString::fromUtf8(localJson.toJson()),
+            auto logging = _db->logConflict(synced.name, local->id, QString::fromUtf8(localJson.toJson()),
                 QString::fromUtf8(remoteJson.toJson()), u"remote_won"_s);
             co_await std::move(logging);
         } else {
             co_return;
         }
     }
-    auto changes = sync_rows::toRow(record, local ? local->clinicId : clinicId);
+    auto changes = local_rows::toRow(record, local ? local->clinicId : clinicId);
     // A row read again (page overlap, the watermark's margin) that holds the same values is not
     // written, so live lists are not delivered again for nothing.
-    if (local && !localPending && sync_rows::toRow(sync_rows::toRecord(*local), local->clinicId) == changes)
+    if (local && !localPending && local_rows::toRow(local_rows::toRecord(*local), local->clinicId) == changes)
         co_return;
-    auto writing = _db->upsertRow(table, std::move(changes));
+    auto writing = _db->upsertRow(synced.table, std::move(changes));
     co_await std::move(writing);
 }
 
-template<class Table, class Pull, class Lookup>
-QCoro::Task<void> SyncService::pullTable(
-    QString name, Table table, bool remoteWinsWhenNewer, QString clinicId, Pull pull, Lookup lookup)
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &synced, QString clinicId)
 {
+    const QString &name = synced.name;
+    const Table &table = synced.table;
     auto reading = _db->getLastPulledAt(name);
     const std::optional<DateTime> stored = co_await std::move(reading);
     const DateTime since = stored.value_or(initialWatermark());
     QElapsedTimer timer;
     timer.start();
-    auto pulling = pull(since);
-    const auto rows = co_await std::move(pulling);
+    auto pulling = synced.pullSince(since);
+    const QList<Record> rows = co_await std::move(pulling);
     PullFigures figures { name, rows.size(), timer.nsecsElapsed(), 0 };
     if (rows.isEmpty()) {
         _pullFigures.append(figures);
@@ -202,13 +146,16 @@ QCoro::Task<void> SyncService::pullTable(
     // a large first run, and live lists hear of the table once. The merge does only local work,
     // so no other write runs inside it.
     auto merging = _db->transaction([&]() -> QCoro::Task<void> {
-        DateTime newest = watermarkOf(rows.first());
-        for (const auto &record : rows) {
-            auto finding = lookup(record.id());
+        DateTime newest = rows.first().fields().*synced.watermark;
+        for (const Record &record : rows) {
+            SqlExpression match = columnEquals(table.id(), record.id());
+            if (synced.lookupInClinic)
+                match = std::move(match) && columnEquals(table.clinicId(), clinicId);
+            auto finding = _db->select(table).where(std::move(match)).getSingleOrNull();
             auto local = co_await std::move(finding);
-            auto mergingRow = merge(table, name, remoteWinsWhenNewer, clinicId, record, std::move(local));
+            auto mergingRow = _merge(synced, clinicId, record, std::move(local));
             co_await std::move(mergingRow);
-            newest = std::max(newest, watermarkOf(record));
+            newest = std::max(newest, record.fields().*synced.watermark);
         }
         auto storing = _db->setLastPulledAt(name, newest.addSecs(-pullOverlapSeconds));
         co_await std::move(storing);
@@ -220,72 +167,11 @@ QCoro::Task<void> SyncService::pullTable(
                     << "ms, merged in" << figures.mergeNs / 1'000'000 << "ms";
 }
 
-QCoro::Task<void> SyncService::_pullAll(QString clinicId)
-{
-    AppDatabase &db = *_db;
-    const auto byIdIn = [&db](auto table) {
-        return [&db, table](QString id) { return anyClinicRow(db, table, std::move(id)); };
-    };
-    auto pullingPatients = pullTable(
-        u"patients"_s, db.patientsTable(), true, clinicId,
-        [this](DateTime since) { return _patientService.pullPatientsSince(since); },
-        [&db, clinicId](QString id) { return db.getPatientById(std::move(id), clinicId); });
-    co_await std::move(pullingPatients);
-    auto pullingVisits = pullTable(
-        u"visits"_s, db.visitsTable(), false, clinicId,
-        [this](DateTime since) { return _visitService.pullVisitsSince(since); }, byIdIn(db.visitsTable()));
-    co_await std::move(pullingVisits);
-    auto pullingMedicines = pullTable(
-        u"medicines"_s, db.medicinesTable(), true, clinicId,
-        [this](DateTime since) { return _medicineService.pullMedicinesSince(since); },
-        [&db](QString id) { return db.getMedicineById(std::move(id)); });
-    co_await std::move(pullingMedicines);
-    auto pullingDoctors = pullTable(
-        u"doctors"_s, db.doctorsTable(), true, clinicId,
-        [this](DateTime since) { return _doctorService.pullDoctorsSince(since); },
-        [&db](QString id) { return db.getDoctorById(std::move(id)); });
-    co_await std::move(pullingDoctors);
-    auto pullingExpenses = pullTable(
-        u"expenses"_s, db.expensesTable(), true, clinicId,
-        [this](DateTime since) { return _expenseService.pullExpensesSince(since); },
-        [&db](QString id) { return db.getExpenseById(std::move(id)); });
-    co_await std::move(pullingExpenses);
-    auto pullingPrescriptions = pullTable(
-        u"prescriptions"_s, db.prescriptionsTable(), false, clinicId,
-        [this](DateTime since) { return _prescriptionService.pullPrescriptionsSince(since); },
-        [&db](QString id) { return db.getPrescriptionById(std::move(id)); });
-    co_await std::move(pullingPrescriptions);
-    auto pullingPrescriptionItems = pullTable(
-        u"prescription_items"_s, db.prescriptionItemsTable(), false, clinicId,
-        [this](DateTime since) { return _prescriptionService.pullPrescriptionItemsSince(since); },
-        byIdIn(db.prescriptionItemsTable()));
-    co_await std::move(pullingPrescriptionItems);
-    auto pullingMedicineDispenses = pullTable(
-        u"medicine_dispenses"_s, db.medicineDispensesTable(), false, clinicId,
-        [this](DateTime since) { return _pharmacyService.pullMedicineDispensesSince(since); },
-        byIdIn(db.medicineDispensesTable()));
-    co_await std::move(pullingMedicineDispenses);
-    auto pullingAppointments = pullTable(
-        u"appointments"_s, db.appointmentsTable(), true, clinicId,
-        [this](DateTime since) { return _appointmentService.pullAppointmentsSince(since); },
-        [&db, clinicId](QString id) { return db.getAppointmentById(std::move(id), clinicId); });
-    co_await std::move(pullingAppointments);
-    auto pullingInvoices = pullTable(
-        u"invoices"_s, db.invoicesTable(), true, clinicId,
-        [this](DateTime since) { return _invoiceService.pullInvoicesSince(since); },
-        [&db, clinicId](QString id) { return db.getInvoiceById(std::move(id), clinicId); });
-    co_await std::move(pullingInvoices);
-    auto pullingInvoiceItems = pullTable(
-        u"invoice_items"_s, db.invoiceItemsTable(), false, clinicId,
-        [this](DateTime since) { return _invoiceService.pullInvoiceItemsSince(since); },
-        byIdIn(db.invoiceItemsTable()));
-    co_await std::move(pullingInvoiceItems);
-    auto pullingLabReports = pullTable(
-        u"lab_reports"_s, db.labReportsTable(), true, clinicId,
-        [this](DateTime since) { return _labReportService.pullLabReportsSince(since); },
-        [&db, clinicId](QString id) { return db.getLabReportById(std::move(id), clinicId); });
-    co_await std::move(pullingLabReports);
-}
+// The pull of each table is compiled here, once.
+#define TOVIRA_INSTANTIATE_PULL(Name, Record, COLUMNS)                                                       \
+    template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Name##Table, Record> &, QString);
+TOVIRA_RECORD_TABLES(TOVIRA_INSTANTIATE_PULL)
+#undef TOVIRA_INSTANTIATE_PULL
 
 QCoro::Task<void> SyncService::_refreshClinicCache(QString clinicId)
 {

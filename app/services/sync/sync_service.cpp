@@ -2,7 +2,8 @@
 
 #include "core/utils/json_writer.h"
 #include "services/local_db/lab_file_cache.h"
-#include "services/sync/sync_row_mapping.h"
+#include "services/local_db/local_row_records.h"
+#include "services/local_db/pending_changes_count.h"
 
 Q_LOGGING_CATEGORY(lcSync, "tovira.sync", QtInfoMsg)
 
@@ -58,6 +59,30 @@ struct RunningFlag
 
 } // namespace
 
+template<class Table, class Record>
+struct SyncService::TableSyncOf : SyncService::TableSync
+{
+    explicit TableSyncOf(SyncedTable<Table, Record> table)
+        : table(std::move(table))
+    {
+    }
+    QCoro::Task<void> push(SyncService &engine, QString clinicId, QString userId) override
+    {
+        return engine._pushTable(table, std::move(clinicId), std::move(userId));
+    }
+    QCoro::Task<void> pull(SyncService &engine, QString clinicId) override
+    {
+        return engine._pullTable(table, std::move(clinicId));
+    }
+    SyncedTable<Table, Record> table;
+};
+
+template<class Table, class Record>
+void SyncService::_add(SyncedTable<Table, Record> table)
+{
+    _tables.push_back(std::make_unique<TableSyncOf<Table, Record>>(std::move(table)));
+}
+
 SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService patientService,
     VisitService visitService, MedicineService medicineService, PrescriptionService prescriptionService,
     AppointmentService appointmentService, InvoiceService invoiceService, LabReportService labReportService,
@@ -76,7 +101,145 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
     , _expenseService(std::move(expenseService))
     , _pharmacyService(std::move(pharmacyService))
 {
+    // Parents before their children: a row is pushed after the rows it refers to.
+    _add(SyncedTable<PatientsTableTable, Patient> {
+        .name = u"patients"_s,
+        .table = _db->patientsTable(),
+        .watermark = &Patient::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .lookupInClinic = true,
+        .author = &PatientsTableData::createdBy,
+        .push
+        = [this](const Patient &r, const QString &author) { return _patientService.pushPatient(r, author); },
+        .pullSince = [this](DateTime since) { return _patientService.pullPatientsSince(since); },
+    });
+    _add(SyncedTable<VisitsTableTable, Visit> {
+        .name = u"visits"_s,
+        .table = _db->visitsTable(),
+        .watermark = &Visit::Fields::updatedAt,
+        .author = &VisitsTableData::createdBy,
+        .push =
+            [this](const Visit &r, const QString &author) {
+                return _visitService.pushVisit(r, author, r.fields().doctorId, r.fields().patientId);
+            },
+        .pullSince = [this](DateTime since) { return _visitService.pullVisitsSince(since); },
+    });
+    _add(SyncedTable<MedicinesTableTable, Medicine> {
+        .name = u"medicines"_s,
+        .table = _db->medicinesTable(),
+        .watermark = &Medicine::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .push = [this](const Medicine &r, const QString &) { return _medicineService.pushMedicine(r); },
+        .pushStatus =
+            [this](const MedicinesTableData &row) {
+                return _medicineService.updateMedicineActive(row.id, row.isActive);
+            },
+        .pullSince = [this](DateTime since) { return _medicineService.pullMedicinesSince(since); },
+    });
+    _add(SyncedTable<DoctorsTableTable, Doctor> {
+        .name = u"doctors"_s,
+        .table = _db->doctorsTable(),
+        .watermark = &Doctor::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .push = [this](const Doctor &r, const QString &) { return _doctorService.pushDoctor(r); },
+        .pushStatus =
+            [this](const DoctorsTableData &row) {
+                return _doctorService.updateDoctorActive(row.id, row.isActive);
+            },
+        .pullSince = [this](DateTime since) { return _doctorService.pullDoctorsSince(since); },
+    });
+    _add(SyncedTable<ExpensesTableTable, Expense> {
+        .name = u"expenses"_s,
+        .table = _db->expensesTable(),
+        .watermark = &Expense::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .author = &ExpensesTableData::recordedBy,
+        .push
+        = [this](const Expense &r, const QString &author) { return _expenseService.pushExpense(r, author); },
+        .pullSince = [this](DateTime since) { return _expenseService.pullExpensesSince(since); },
+    });
+    _add(SyncedTable<PrescriptionsTableTable, Prescription> {
+        .name = u"prescriptions"_s,
+        .table = _db->prescriptionsTable(),
+        .watermark = &Prescription::Fields::createdAt,
+        .push
+        = [this](const Prescription &r, const QString &) { return _prescriptionService.pushPrescription(r); },
+        .pullSince = [this](DateTime since) { return _prescriptionService.pullPrescriptionsSince(since); },
+        .onPushFailure =
+            [this](PrescriptionsTableData row, std::exception_ptr failure) {
+                return _discardDuplicatePrescription(std::move(row), std::move(failure));
+            },
+    });
+    _add(SyncedTable<PrescriptionItemsTableTable, PrescriptionItem> {
+        .name = u"prescription_items"_s,
+        .table = _db->prescriptionItemsTable(),
+        .watermark = &PrescriptionItem::Fields::createdAt,
+        .push = [this](const PrescriptionItem &r,
+                    const QString &) { return _prescriptionService.pushPrescriptionItem(r); },
+        .pullSince
+        = [this](DateTime since) { return _prescriptionService.pullPrescriptionItemsSince(since); },
+    });
+    _add(SyncedTable<MedicineDispensesTableTable, MedicineDispense> {
+        .name = u"medicine_dispenses"_s,
+        .table = _db->medicineDispensesTable(),
+        .watermark = &MedicineDispense::Fields::createdAt,
+        .author = &MedicineDispensesTableData::dispensedBy,
+        .push = [this](const MedicineDispense &r,
+                    const QString &author) { return _pharmacyService.pushMedicineDispense(r, author); },
+        .pullSince = [this](DateTime since) { return _pharmacyService.pullMedicineDispensesSince(since); },
+    });
+    _add(SyncedTable<AppointmentsTableTable, Appointment> {
+        .name = u"appointments"_s,
+        .table = _db->appointmentsTable(),
+        .watermark = &Appointment::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .lookupInClinic = true,
+        .push = [this](const Appointment &r,
+                    const QString &author) { return _appointmentService.pushAppointment(r, author); },
+        .pushStatus =
+            [this](const AppointmentsTableData &row) {
+                return _appointmentService.updateAppointmentStatus(row.id, row.status);
+            },
+        .pullSince = [this](DateTime since) { return _appointmentService.pullAppointmentsSince(since); },
+    });
+    _add(SyncedTable<InvoicesTableTable, Invoice> {
+        .name = u"invoices"_s,
+        .table = _db->invoicesTable(),
+        .watermark = &Invoice::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .lookupInClinic = true,
+        .author = &InvoicesTableData::createdBy,
+        .push
+        = [this](const Invoice &r, const QString &author) { return _invoiceService.pushInvoice(r, author); },
+        .pushStatus =
+            [this](const InvoicesTableData &row) {
+                return _invoiceService.updateInvoiceStatus(row.id, row.status);
+            },
+        .pullSince = [this](DateTime since) { return _invoiceService.pullInvoicesSince(since); },
+    });
+    _add(SyncedTable<InvoiceItemsTableTable, InvoiceItem> {
+        .name = u"invoice_items"_s,
+        .table = _db->invoiceItemsTable(),
+        .watermark = &InvoiceItem::Fields::createdAt,
+        .push = [this](const InvoiceItem &r, const QString &) { return _invoiceService.pushInvoiceItem(r); },
+        .pullSince = [this](DateTime since) { return _invoiceService.pullInvoiceItemsSince(since); },
+    });
+    _add(SyncedTable<LabReportsTableTable, LabReport> {
+        .name = u"lab_reports"_s,
+        .table = _db->labReportsTable(),
+        .watermark = &LabReport::Fields::updatedAt,
+        .remoteWinsWhenNewer = true,
+        .lookupInClinic = true,
+        .author = &LabReportsTableData::uploadedBy,
+        .keepsLocalCreatedAt = true,
+        .push = [this](const LabReport &r,
+                    const QString &author) { return _labReportService.pushLabReport(r, author); },
+        .pullSince = [this](DateTime since) { return _labReportService.pullLabReportsSince(since); },
+        .beforePush = [this](QString clinicId) { return _pushLabReportFiles(std::move(clinicId)); },
+    });
 }
+
+SyncService::~SyncService() = default;
 
 QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
 {
@@ -87,20 +250,14 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
     _ownPushes.clear();
     _pullFigures.clear();
 
-    co_await _pushPatients(clinicId, userId);
-    co_await _pushVisits(clinicId, userId);
-    co_await _pushMedicines(clinicId);
-    co_await _pushDoctors(clinicId);
-    co_await _pushExpenses(clinicId, userId);
-    co_await _pushPrescriptions(clinicId);
-    co_await _pushPrescriptionItems(clinicId);
-    co_await _pushMedicineDispenses(clinicId, userId);
-    co_await _pushAppointments(clinicId, userId);
-    co_await _pushInvoices(clinicId, userId);
-    co_await _pushInvoiceItems(clinicId);
-    co_await _pushLabReportFiles(clinicId);
-    co_await _pushLabReports(clinicId, userId);
-    co_await _pullAll(clinicId);
+    for (const auto &table : _tables) {
+        auto pushing = table->push(*this, clinicId, userId);
+        co_await std::move(pushing);
+    }
+    for (const auto &table : _tables) {
+        auto pulling = table->pull(*this, clinicId);
+        co_await std::move(pulling);
+    }
     co_await _refreshClinicCache(clinicId);
     qCDebug(lcSync) << "run ended with" << _errors.size() << "failed items";
 }
@@ -113,221 +270,87 @@ void SyncService::_recordPushError(const QString &table, const std::exception_pt
     _errors.append(SyncError(table, AppException::fromSupabase(failure).message()));
 }
 
-// Sends each row and writes its answer back; a failed row is recorded and stays pending.
-template<class Table, class Send, class Adjust>
-QCoro::Task<void> SyncService::pushRows(
-    QList<typename Table::Data> rows, Table table, QString name, Send send, Adjust adjust)
+// Sends each pending row of the clinic and writes its answer back; a failed row is recorded and
+// stays pending.
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_pushTable(
+    const SyncedTable<Table, Record> &synced, QString clinicId, QString userId)
 {
-    for (const auto &row : rows) {
+    using Data = typename Table::Data;
+    if (synced.beforePush) {
+        auto preparing = synced.beforePush(clinicId);
+        co_await std::move(preparing);
+    }
+    const Table &table = synced.table;
+    auto reading = _db->select(table)
+                       .where(columnEquals(table.clinicId(), clinicId) && pendingRowsFilter(table))
+                       .get();
+    const QList<Data> rows = co_await std::move(reading);
+    for (const Data &row : rows) {
         std::exception_ptr failure;
         try {
-            auto sending = send(row);
-            const auto answer = co_await std::move(sending);
-            auto changes = adjust(row, answer);
+            QCoro::Task<Record> sending = [&] {
+                if (synced.pushStatus && row.localOp == statusOp)
+                    return synced.pushStatus(row);
+                const QString author = synced.author ? (row.*synced.author).value_or(userId) : userId;
+                return synced.push(local_rows::toRecord(row), author);
+            }();
+            const Record answer = co_await std::move(sending);
+            auto changes = local_rows::toRow(answer, row.clinicId);
+            if constexpr (requires { changes.createdAt; }) {
+                if (synced.keepsLocalCreatedAt)
+                    changes.createdAt = {};
+            }
             std::optional<DateTime> stored;
             if constexpr (requires { changes.updatedAt; })
                 stored = changes.updatedAt.value();
             auto writing = writeBack(*_db, table, row, std::move(changes));
             if (!co_await std::move(writing) && stored)
-                _ownPushes.insert(ownPushKey(name, row.id), *stored);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure)
-            _recordPushError(name, failure);
-    }
-}
-
-namespace {
-
-// The write-back of most tables: the answer with the local row's clinic id.
-const auto answerInClinic
-    = [](const auto &row, const auto &answer) { return sync_rows::toRow(answer, row.clinicId); };
-
-template<class Data>
-QList<Data> ofClinic(QList<Data> rows, const QString &clinicId)
-{
-    rows.removeIf([&](const Data &row) { return row.clinicId != clinicId; });
-    return rows;
-}
-
-} // namespace
-
-QCoro::Task<void> SyncService::_pushPatients(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyPatients(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->patientsTable(), u"patients"_s,
-        [this, userId](const PatientsTableData &row) {
-            return _patientService.pushPatient(sync_rows::toRecord(row), row.createdBy.value_or(userId));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushVisits(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyVisits(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->visitsTable(), u"visits"_s,
-        [this, userId](const VisitsTableData &row) {
-            return _visitService.pushVisit(
-                sync_rows::toRecord(row), row.createdBy.value_or(userId), row.doctorId, row.patientId);
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushMedicines(QString clinicId)
-{
-    auto rows = co_await _db->getDirtyMedicines(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->medicinesTable(), u"medicines"_s,
-        [this](const MedicinesTableData &row) {
-            if (row.localOp == statusOp)
-                return _medicineService.updateMedicineActive(row.id, row.isActive);
-            return _medicineService.pushMedicine(sync_rows::toRecord(row));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushDoctors(QString clinicId)
-{
-    auto rows = co_await _db->getDirtyDoctors(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->doctorsTable(), u"doctors"_s,
-        [this](const DoctorsTableData &row) {
-            if (row.localOp == statusOp)
-                return _doctorService.updateDoctorActive(row.id, row.isActive);
-            return _doctorService.pushDoctor(sync_rows::toRecord(row));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushExpenses(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyExpenses(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->expensesTable(), u"expenses"_s,
-        [this, userId](const ExpensesTableData &row) {
-            return _expenseService.pushExpense(sync_rows::toRecord(row), row.recordedBy.value_or(userId));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushPrescriptions(QString clinicId)
-{
-    auto all = co_await _db->getDirtyPrescriptions();
-    const auto rows = ofClinic(std::move(all), clinicId);
-    const auto table = _db->prescriptionsTable();
-    for (const auto &row : rows) {
-        std::exception_ptr failure;
-        try {
-            auto sending = _prescriptionService.pushPrescription(sync_rows::toRecord(row));
-            const Prescription answer = co_await std::move(sending);
-            auto writing = writeBack(*_db, table, row, sync_rows::toRow(answer, row.clinicId));
-            co_await std::move(writing);
+                _ownPushes.insert(ownPushKey(synced.name, row.id), *stored);
         } catch (...) {
             failure = std::current_exception();
         }
         if (!failure)
             continue;
-        std::optional<QString> code;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AppException &error) {
-            code = error.code();
-        } catch (...) {
+        if (synced.onPushFailure) {
+            auto handling = synced.onPushFailure(row, failure);
+            if (co_await std::move(handling))
+                continue;
         }
-        if (code != uniqueViolation) {
-            _recordPushError(u"prescriptions"_s, failure);
-            continue;
-        }
-        // The backend already holds a prescription for this visit: the local one gives way.
-        JsonObjectBuilder local;
-        local.add(u"visit_id"_s, row.visitId).add(u"created_at"_s, row.createdAt.toIso8601String());
-        JsonObjectBuilder remote;
-        remote.add(u"visit_id"_s, row.visitId).add(u"reason"_s, u"unique_violation_on_push"_s);
-        auto logging = _db->logConflict(u"prescriptions"_s, row.id, QString::fromUtf8(local.toJson()),
-            QString::fromUtf8(remote.toJson()), u"discarded_duplicate_visit_id"_s);
-        co_await std::move(logging);
-        auto discarding = _db->discardLocalPrescription(row.id);
-        co_await std::move(discarding);
+        _recordPushError(synced.name, failure);
     }
 }
 
-QCoro::Task<void> SyncService::_pushPrescriptionItems(QString clinicId)
+QCoro::Task<bool> SyncService::_discardDuplicatePrescription(
+    PrescriptionsTableData row, std::exception_ptr failure)
 {
-    auto all = co_await _db->getDirtyPrescriptionItems();
-    auto pushing = pushRows(
-        ofClinic(std::move(all), clinicId), _db->prescriptionItemsTable(), u"prescription_items"_s,
-        [this](const PrescriptionItemsTableData &row) {
-            return _prescriptionService.pushPrescriptionItem(sync_rows::toRecord(row));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushMedicineDispenses(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyMedicineDispenses(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->medicineDispensesTable(), u"medicine_dispenses"_s,
-        [this, userId](const MedicineDispensesTableData &row) {
-            return _pharmacyService.pushMedicineDispense(
-                sync_rows::toRecord(row), row.dispensedBy.value_or(userId));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushAppointments(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyAppointments(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->appointmentsTable(), u"appointments"_s,
-        [this, userId](const AppointmentsTableData &row) {
-            if (row.localOp == statusOp)
-                return _appointmentService.updateAppointmentStatus(row.id, row.status);
-            return _appointmentService.pushAppointment(sync_rows::toRecord(row), userId);
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushInvoices(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyInvoices(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->invoicesTable(), u"invoices"_s,
-        [this, userId](const InvoicesTableData &row) {
-            if (row.localOp == statusOp)
-                return _invoiceService.updateInvoiceStatus(row.id, row.status);
-            return _invoiceService.pushInvoice(sync_rows::toRecord(row), row.createdBy.value_or(userId));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
-}
-
-QCoro::Task<void> SyncService::_pushInvoiceItems(QString clinicId)
-{
-    auto rows = co_await _db->getDirtyInvoiceItems(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->invoiceItemsTable(), u"invoice_items"_s,
-        [this](const InvoiceItemsTableData &row) {
-            return _invoiceService.pushInvoiceItem(sync_rows::toRecord(row));
-        },
-        answerInClinic);
-    co_await std::move(pushing);
+    std::optional<QString> code;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppException &error) {
+        code = error.code();
+    } catch (...) {
+    }
+    if (code != uniqueViolation)
+        co_return false;
+    // The backend already holds a prescription for this visit: the local one gives way.
+    JsonObjectBuilder local;
+    local.add(u"visit_id"_s, row.visitId).add(u"created_at"_s, row.createdAt.toIso8601String());
+    JsonObjectBuilder remote;
+    remote.add(u"visit_id"_s, row.visitId).add(u"reason"_s, u"unique_violation_on_push"_s);
+    auto logging = _db->logConflict(u"prescriptions"_s, row.id, QString::fromUtf8(local.toJson()),
+        QString::fromUtf8(remote.toJson()), u"discarded_duplicate_visit_id"_s);
+    co_await std::move(logging);
+    auto discarding = _db->discardLocalPrescription(row.id);
+    co_await std::move(discarding);
+    co_return true;
 }
 
 QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
 {
     auto all = co_await _db->getPendingLabReportFiles();
-    const auto rows = ofClinic(std::move(all), clinicId);
+    all.removeIf([&](const LabReportsTableData &row) { return row.clinicId != clinicId; });
+    const auto rows = std::move(all);
     const auto table = _db->labReportsTable();
     for (const auto &row : rows) {
         const QString localPath = row.localFilePath.value_or(QString());
@@ -373,22 +396,6 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
             }
         }
     }
-}
-
-QCoro::Task<void> SyncService::_pushLabReports(QString clinicId, QString userId)
-{
-    auto rows = co_await _db->getDirtyLabReports(clinicId);
-    auto pushing = pushRows(
-        std::move(rows), _db->labReportsTable(), u"lab_reports"_s,
-        [this, userId](const LabReportsTableData &row) {
-            return _labReportService.pushLabReport(sync_rows::toRecord(row), row.uploadedBy.value_or(userId));
-        },
-        [](const LabReportsTableData &row, const LabReport &answer) {
-            auto changes = sync_rows::toRow(answer, row.clinicId);
-            changes.createdAt = {};
-            return changes;
-        });
-    co_await std::move(pushing);
 }
 
 } // namespace tovira

@@ -16,6 +16,7 @@
 #include "services/database/prescription_service.h"
 #include "services/database/visit_service.h"
 #include "services/local_db/app_database.h"
+#include "services/sync/synced_table.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -26,6 +27,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
@@ -60,6 +62,10 @@ public:
         AppointmentService appointmentService, InvoiceService invoiceService,
         LabReportService labReportService, ClinicService clinicService, DoctorService doctorService,
         ExpenseService expenseService, PharmacyService pharmacyService);
+    ~SyncService();
+    // The table list's requests hold the engine.
+    SyncService(const SyncService &) = delete;
+    SyncService &operator=(const SyncService &) = delete;
 
     /// One run for the clinic and user; returns at once when a run is going. Fails with the
     /// failure that ended the run; push failures of single rows are only recorded.
@@ -76,36 +82,37 @@ public:
     void setClock(Clock clock) { _clock = std::move(clock); }
 
 private:
-    QCoro::Task<void> _pushPatients(QString clinicId, QString userId);
-    QCoro::Task<void> _pushVisits(QString clinicId, QString userId);
-    QCoro::Task<void> _pushMedicines(QString clinicId);
-    QCoro::Task<void> _pushDoctors(QString clinicId);
-    QCoro::Task<void> _pushExpenses(QString clinicId, QString userId);
-    QCoro::Task<void> _pushPrescriptions(QString clinicId);
-    QCoro::Task<void> _pushPrescriptionItems(QString clinicId);
-    QCoro::Task<void> _pushMedicineDispenses(QString clinicId, QString userId);
-    QCoro::Task<void> _pushAppointments(QString clinicId, QString userId);
-    QCoro::Task<void> _pushInvoices(QString clinicId, QString userId);
-    QCoro::Task<void> _pushInvoiceItems(QString clinicId);
-    QCoro::Task<void> _pushLabReportFiles(QString clinicId);
-    QCoro::Task<void> _pushLabReports(QString clinicId, QString userId);
+    /// One synchronised table, its descriptor's types erased so the tables form one list.
+    struct TableSync
+    {
+        virtual ~TableSync() = default;
+        virtual QCoro::Task<void> push(SyncService &engine, QString clinicId, QString userId) = 0;
+        virtual QCoro::Task<void> pull(SyncService &engine, QString clinicId) = 0;
+    };
+    template<class Table, class Record>
+    struct TableSyncOf;
+    template<class Table, class Record>
+    void _add(SyncedTable<Table, Record> table);
 
-    QCoro::Task<void> _pullAll(QString clinicId);
+    /// The lab files' upload, before the reports are pushed.
+    QCoro::Task<void> _pushLabReportFiles(QString clinicId);
+    /// A prescription the backend refused as a second one for its visit gives way.
+    QCoro::Task<bool> _discardDuplicatePrescription(PrescriptionsTableData row, std::exception_ptr failure);
     QCoro::Task<void> _refreshClinicCache(QString clinicId);
 
     /// Records a row's failure; an AppException keeps its own message.
     void _recordPushError(const QString &table, const std::exception_ptr &failure);
 
-    template<class Table, class Send, class Adjust>
-    QCoro::Task<void> pushRows(
-        QList<typename Table::Data> rows, Table table, QString name, Send send, Adjust adjust);
-    template<class Table, class Pull, class Lookup>
-    QCoro::Task<void> pullTable(
-        QString name, Table table, bool remoteWinsWhenNewer, QString clinicId, Pull pull, Lookup lookup);
     template<class Table, class Record>
-    QCoro::Task<void> merge(Table table, QString name, bool remoteWinsWhenNewer, QString clinicId,
-        const Record &record, std::optional<typename Table::Data> local);
+    QCoro::Task<void> _pushTable(const SyncedTable<Table, Record> &table, QString clinicId, QString userId);
+    template<class Table, class Record>
+    QCoro::Task<void> _pullTable(const SyncedTable<Table, Record> &table, QString clinicId);
+    template<class Table, class Record>
+    QCoro::Task<void> _merge(const SyncedTable<Table, Record> &table, QString clinicId, const Record &record,
+        std::optional<typename Table::Data> local);
 
+    /// The synchronised tables in push (and pull) order.
+    std::vector<std::unique_ptr<TableSync>> _tables;
     std::shared_ptr<AppDatabase> _db;
     PatientService _patientService;
     VisitService _visitService;

@@ -10,7 +10,7 @@
 #include "repositories/patient_repository.h"
 #include "repositories/pharmacy_repository.h"
 #include "repositories/visit_repository.h"
-#include "services/sync/sync_row_mapping.h"
+#include "services/local_db/local_row_records.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -158,7 +158,7 @@ protected:
                 const auto row = rowOf(w.db(), w.db().patientsTable(), id);
                 if (!row)
                     return;
-                Patient::Fields f = sync_rows::toRecord(*row).fields();
+                Patient::Fields f = local_rows::toRecord(*row).fields();
                 f.fullName = u"In flight %1"_s.arg(++counter);
                 w.editsInFlight.push_back(w.patients.updatePatient(Patient(f), w.clinic()));
                 awaitEdit(w, patientsName, id, { { "full_name"_L1, f.fullName } });
@@ -197,7 +197,7 @@ protected:
         const auto row = anyRow(w, w.db().patientsTable());
         if (!row)
             return registerPatient(w);
-        Patient::Fields f = sync_rows::toRecord(*row).fields();
+        Patient::Fields f = local_rows::toRecord(*row).fields();
         QJsonObject changed;
         if (clear) {
             f.allergies = std::nullopt;
@@ -248,7 +248,7 @@ protected:
         const auto row = anyRow(w, w.db().appointmentsTable());
         if (!row)
             return createAppointment(w);
-        Appointment::Fields f = sync_rows::toRecord(*row).fields();
+        Appointment::Fields f = local_rows::toRecord(*row).fields();
         f.reason = u"Reason %1 edited"_s.arg(++counter);
         f.notes = std::nullopt;
         f.updatedAt = now();

@@ -1,7 +1,7 @@
 #include "sync_test_support.h"
 
 #include "features/sync/providers/sync_state_notifier.h"
-#include "services/sync/sync_row_mapping.h"
+#include "services/local_db/local_row_records.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct PendingWork
 
     static PendingWork writeOn(AppDatabase &db, const QString &clinicId)
     {
-        const DateTime at = sync_rows::storedTime(DateTime::now());
+        const DateTime at = local_rows::storedTime(DateTime::now());
         PendingWork work;
         work.mobile = u"0301"_s + newId().left(7);
         auto patient = localPatient(clinicId, u"Faisal"_s, work.mobile, at);

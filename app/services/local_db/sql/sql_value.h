@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -23,34 +24,9 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString>;
 /// A typed value of a change-set slot, a filter operand or a DEFAULT, before binding.
 using FieldValue = std::variant<std::monostate, QString, qint64, double, bool, DateTime>;
 
-/// The C++ type of a column kind.
+/// The C++ type of a column kind, in the order of ColumnKind.
 template<ColumnKind K>
-struct ColumnKindType;
-template<>
-struct ColumnKindType<ColumnKind::Text>
-{
-    using type = QString;
-};
-template<>
-struct ColumnKindType<ColumnKind::Integer>
-{
-    using type = qint64;
-};
-template<>
-struct ColumnKindType<ColumnKind::Real>
-{
-    using type = double;
-};
-template<>
-struct ColumnKindType<ColumnKind::Boolean>
-{
-    using type = bool;
-};
-template<>
-struct ColumnKindType<ColumnKind::DateTime>
-{
-    using type = DateTime;
-};
+using KindType = std::tuple_element_t<size_t(K), std::tuple<QString, qint64, double, bool, DateTime>>;
 
 template<class T>
 struct IsOptional : std::false_type
@@ -60,9 +36,6 @@ template<class T>
 struct IsOptional<std::optional<T>> : std::true_type
 {
 };
-
-template<ColumnKind K>
-using KindType = typename ColumnKindType<K>::type;
 
 /// The type of a row field: the kind's type, optional when the column accepts NULL.
 template<ColumnKind K, Nullability N>

@@ -3,13 +3,16 @@
 // Each local table is declared once, as a list of its columns:
 //
 //   #define TOVIRA_EXAMPLE_TABLE_COLUMNS(X)
-//       X(id, Text, NotNull, NoDefault)
-//       X(localOp, Text, NotNull, Default(u"none"_s))
+//       X(id, Text, NotNull, NoDefault, Field)
+//       X(localOp, Text, NotNull, Default(u"none"_s), Local)
 //
-// with the field name (camelCase; the SQL name is its snake_case form), the kind, the
-// nullability and the DEFAULT. TOVIRA_DECLARE_TABLE(ExampleTable, LIST) then declares the row
-// type ExampleTableData, the change-set ExampleTableCompanion and the table description
-// ExampleTableTable (SQL name example_table); TOVIRA_IMPLEMENT_TABLE defines them in one .cpp.
+// with the field name (camelCase; the SQL name, which is also the backend's JSON key, is its
+// snake_case form), the kind, the nullability, the DEFAULT and, for a table that holds a record,
+// the record field it carries: Field (the record field of the same name), As(name) (a record
+// field named otherwise) or Local (kept on this device only; the record has no such field).
+// TOVIRA_DECLARE_TABLE(ExampleTable, LIST) then declares the row type ExampleTableData, the change-set
+// ExampleTableCompanion and the table description ExampleTableTable (SQL name example_table);
+// TOVIRA_IMPLEMENT_TABLE defines them in one .cpp.
 
 #include "services/local_db/sql/column_description.h"
 #include "services/local_db/sql/slot.h"
@@ -68,12 +71,12 @@ template<class T>
 #define TOVIRA_KIND_TYPE(Kind) ::tovira::KindType<::tovira::ColumnKind::Kind>
 #define TOVIRA_FIELD_TYPE(Kind, N) ::tovira::FieldType<::tovira::ColumnKind::Kind, ::tovira::Nullability::N>
 
-#define TOVIRA_COLUMN_INDEX(field, Kind, N, D) field,
-#define TOVIRA_DATA_FIELD(field, Kind, N, D) TOVIRA_FIELD_TYPE(Kind, N) field;
-#define TOVIRA_SLOT_FIELD(field, Kind, N, D) ::tovira::Slot<TOVIRA_KIND_TYPE(Kind)> field;
-#define TOVIRA_REQUIRED_FIELD(field, Kind, N, D)                                                             \
+#define TOVIRA_COLUMN_INDEX(field, Kind, N, D, ...) field,
+#define TOVIRA_DATA_FIELD(field, Kind, N, D, ...) TOVIRA_FIELD_TYPE(Kind, N) field;
+#define TOVIRA_SLOT_FIELD(field, Kind, N, D, ...) ::tovira::Slot<TOVIRA_KIND_TYPE(Kind)> field;
+#define TOVIRA_REQUIRED_FIELD(field, Kind, N, D, ...)                                                        \
     TOVIRA_IF_REQUIRED(N, D)(::tovira::Required<TOVIRA_KIND_TYPE(Kind)> field;)
-#define TOVIRA_COLUMN_ACCESSOR(field, Kind, N, D)                                                            \
+#define TOVIRA_COLUMN_ACCESSOR(field, Kind, N, D, ...)                                                       \
     [[nodiscard]] const ::tovira::ColumnDescription &field() const                                           \
     {                                                                                                        \
         return column(Columns::field);                                                                       \
@@ -141,23 +144,23 @@ template<class T>
     };                                                                                                       \
     [[nodiscard]] size_t qHash(const Name##Table &table, size_t seed = 0);
 
-#define TOVIRA_COLUMN_SPEC(field, Kind, N, D)                                                                \
+#define TOVIRA_COLUMN_SPEC(field, Kind, N, D, ...)                                                           \
     ::tovira::ColumnSpec { QStringLiteral(#field), ::tovira::snakeCaseOf(QStringLiteral(#field)),            \
         ::tovira::ColumnKind::Kind, ::tovira::Nullability::N, TOVIRA_DEFAULT_VALUE(D) },
-#define TOVIRA_FIELD_TEXT(field, Kind, N, D)                                                                 \
+#define TOVIRA_FIELD_TEXT(field, Kind, N, D, ...)                                                            \
     parts.append(QStringLiteral(#field ": ") + ::tovira::fieldValueText(::tovira::toFieldValue(field)));
-#define TOVIRA_FIELD_EQUAL(field, Kind, N, D)                                                                \
+#define TOVIRA_FIELD_EQUAL(field, Kind, N, D, ...)                                                           \
     &&::tovira::sameFieldValue(::tovira::toFieldValue(a.field), ::tovira::toFieldValue(b.field))
-#define TOVIRA_FIELD_HASH(field, Kind, N, D)                                                                 \
+#define TOVIRA_FIELD_HASH(field, Kind, N, D, ...)                                                            \
     seed = ::tovira::hashFieldValue(::tovira::toFieldValue(row.field), seed);
-#define TOVIRA_INSERT_ASSIGN(field, Kind, N, D)                                                              \
+#define TOVIRA_INSERT_ASSIGN(field, Kind, N, D, ...)                                                         \
     TOVIRA_IF_REQUIRED(N, D)(changes.field = std::move(required.field.value);)
-#define TOVIRA_TO_COLUMN(field, Kind, N, D)                                                                  \
+#define TOVIRA_TO_COLUMN(field, Kind, N, D, ...)                                                             \
     if (field.isPresent())                                                                                   \
         values.emplace_back(specs[Columns::field].sqlName, ::tovira::toFieldValue(field.value()));
-#define TOVIRA_SLOT_TEXT(field, Kind, N, D)                                                                  \
+#define TOVIRA_SLOT_TEXT(field, Kind, N, D, ...)                                                             \
     parts.append(QStringLiteral(#field ": ") + ::tovira::slotText(field));
-#define TOVIRA_READ_FIELD(field, Kind, N, D)                                                                 \
+#define TOVIRA_READ_FIELD(field, Kind, N, D, ...)                                                            \
     ::tovira::readField<TOVIRA_FIELD_TYPE(Kind, N)>(values[Columns::field], specs[Columns::field].sqlName),
 
 // The primary key's SQL column names follow the list (u"id"_s).

@@ -3,18 +3,18 @@
 #include "services/local_db/sql/table_macros.h"
 
 #define TOVIRA_APPOINTMENTS_TABLE_COLUMNS(X)                                                                 \
-    X(id, Text, NotNull, NoDefault)                                                                          \
-    X(clinicId, Text, NotNull, NoDefault)                                                                    \
-    X(patientId, Text, NotNull, NoDefault)                                                                   \
-    X(scheduledAt, DateTime, NotNull, NoDefault)                                                             \
-    X(status, Text, NotNull, Default(u"scheduled"_s))                                                        \
-    X(reason, Text, Nullable, NoDefault)                                                                     \
-    X(notes, Text, Nullable, NoDefault)                                                                      \
-    X(doctorName, Text, Nullable, NoDefault)                                                                 \
-    X(createdAt, DateTime, NotNull, NoDefault)                                                               \
-    X(updatedAt, DateTime, NotNull, NoDefault)                                                               \
-    X(localOp, Text, NotNull, Default(u"none"_s))                                                            \
-    X(deviceId, Text, Nullable, NoDefault)
+    X(id, Text, NotNull, NoDefault, Field)                                                                   \
+    X(clinicId, Text, NotNull, NoDefault, Local)                                                             \
+    X(patientId, Text, NotNull, NoDefault, Field)                                                            \
+    X(scheduledAt, DateTime, NotNull, NoDefault, Field)                                                      \
+    X(status, Text, NotNull, Default(u"scheduled"_s), Field)                                                 \
+    X(reason, Text, Nullable, NoDefault, Field)                                                              \
+    X(notes, Text, Nullable, NoDefault, Field)                                                               \
+    X(doctorName, Text, Nullable, NoDefault, Field)                                                          \
+    X(createdAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(updatedAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
+    X(deviceId, Text, Nullable, NoDefault, Local)
 
 namespace tovira {
 

@@ -3,18 +3,18 @@
 #include "services/local_db/sql/table_macros.h"
 
 #define TOVIRA_DOCTORS_TABLE_COLUMNS(X)                                                                      \
-    X(id, Text, NotNull, NoDefault)                                                                          \
-    X(clinicId, Text, NotNull, NoDefault)                                                                    \
-    X(fullName, Text, NotNull, NoDefault)                                                                    \
-    X(specialization, Text, Nullable, NoDefault)                                                             \
-    X(qualification, Text, Nullable, NoDefault)                                                              \
-    X(phone, Text, Nullable, NoDefault)                                                                      \
-    X(email, Text, Nullable, NoDefault)                                                                      \
-    X(isActive, Boolean, NotNull, Default(true))                                                             \
-    X(createdAt, DateTime, NotNull, NoDefault)                                                               \
-    X(updatedAt, DateTime, NotNull, NoDefault)                                                               \
-    X(localOp, Text, NotNull, Default(u"none"_s))                                                            \
-    X(deviceId, Text, Nullable, NoDefault)
+    X(id, Text, NotNull, NoDefault, Field)                                                                   \
+    X(clinicId, Text, NotNull, NoDefault, Local)                                                             \
+    X(fullName, Text, NotNull, NoDefault, Field)                                                             \
+    X(specialization, Text, Nullable, NoDefault, Field)                                                      \
+    X(qualification, Text, Nullable, NoDefault, Field)                                                       \
+    X(phone, Text, Nullable, NoDefault, Field)                                                               \
+    X(email, Text, Nullable, NoDefault, Field)                                                               \
+    X(isActive, Boolean, NotNull, Default(true), Field)                                                      \
+    X(createdAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(updatedAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
+    X(deviceId, Text, Nullable, NoDefault, Local)
 
 namespace tovira {
 

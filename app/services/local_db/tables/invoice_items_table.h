@@ -3,16 +3,16 @@
 #include "services/local_db/sql/table_macros.h"
 
 #define TOVIRA_INVOICE_ITEMS_TABLE_COLUMNS(X)                                                                \
-    X(id, Text, NotNull, NoDefault)                                                                          \
-    X(clinicId, Text, NotNull, NoDefault)                                                                    \
-    X(invoiceId, Text, NotNull, NoDefault)                                                                   \
-    X(itemName, Text, NotNull, NoDefault)                                                                    \
-    X(category, Text, Nullable, NoDefault)                                                                   \
-    X(quantity, Integer, NotNull, Default(qint64(1)))                                                        \
-    X(unitPrice, Real, NotNull, Default(0.0))                                                                \
-    X(createdAt, DateTime, NotNull, NoDefault)                                                               \
-    X(localOp, Text, NotNull, Default(u"none"_s))                                                            \
-    X(deviceId, Text, Nullable, NoDefault)
+    X(id, Text, NotNull, NoDefault, Field)                                                                   \
+    X(clinicId, Text, NotNull, NoDefault, Local)                                                             \
+    X(invoiceId, Text, NotNull, NoDefault, Field)                                                            \
+    X(itemName, Text, NotNull, NoDefault, Field)                                                             \
+    X(category, Text, Nullable, NoDefault, Field)                                                            \
+    X(quantity, Integer, NotNull, Default(qint64(1)), Field)                                                 \
+    X(unitPrice, Real, NotNull, Default(0.0), Field)                                                         \
+    X(createdAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
+    X(deviceId, Text, Nullable, NoDefault, Local)
 
 namespace tovira {
 

@@ -3,22 +3,22 @@
 #include "services/local_db/sql/table_macros.h"
 
 #define TOVIRA_MEDICINES_TABLE_COLUMNS(X)                                                                    \
-    X(id, Text, NotNull, NoDefault)                                                                          \
-    X(clinicId, Text, NotNull, NoDefault)                                                                    \
-    X(medicineName, Text, NotNull, NoDefault)                                                                \
-    X(genericName, Text, Nullable, NoDefault)                                                                \
-    X(strength, Text, Nullable, NoDefault)                                                                   \
-    X(dosageForm, Text, Nullable, NoDefault)                                                                 \
-    X(manufacturer, Text, Nullable, NoDefault)                                                               \
-    X(instructions, Text, Nullable, NoDefault)                                                               \
-    X(isActive, Boolean, NotNull, Default(true))                                                             \
-    X(stockQuantity, Integer, NotNull, Default(qint64(0)))                                                   \
-    X(lowStockThreshold, Integer, Nullable, NoDefault)                                                       \
-    X(unit, Text, Nullable, NoDefault)                                                                       \
-    X(createdAt, DateTime, NotNull, NoDefault)                                                               \
-    X(updatedAt, DateTime, NotNull, NoDefault)                                                               \
-    X(localOp, Text, NotNull, Default(u"none"_s))                                                            \
-    X(deviceId, Text, Nullable, NoDefault)
+    X(id, Text, NotNull, NoDefault, Field)                                                                   \
+    X(clinicId, Text, NotNull, NoDefault, Local)                                                             \
+    X(medicineName, Text, NotNull, NoDefault, Field)                                                         \
+    X(genericName, Text, Nullable, NoDefault, Field)                                                         \
+    X(strength, Text, Nullable, NoDefault, Field)                                                            \
+    X(dosageForm, Text, Nullable, NoDefault, Field)                                                          \
+    X(manufacturer, Text, Nullable, NoDefault, Field)                                                        \
+    X(instructions, Text, Nullable, NoDefault, Field)                                                        \
+    X(isActive, Boolean, NotNull, Default(true), Field)                                                      \
+    X(stockQuantity, Integer, NotNull, Default(qint64(0)), Field)                                            \
+    X(lowStockThreshold, Integer, Nullable, NoDefault, Field)                                                \
+    X(unit, Text, Nullable, NoDefault, Field)                                                                \
+    X(createdAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(updatedAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
+    X(deviceId, Text, Nullable, NoDefault, Local)
 
 namespace tovira {
 

@@ -3,21 +3,21 @@
 #include "services/local_db/sql/table_macros.h"
 
 #define TOVIRA_PRESCRIPTION_ITEMS_TABLE_COLUMNS(X)                                                           \
-    X(id, Text, NotNull, NoDefault)                                                                          \
-    X(clinicId, Text, NotNull, NoDefault)                                                                    \
-    X(prescriptionId, Text, NotNull, NoDefault)                                                              \
-    X(medicineId, Text, Nullable, NoDefault)                                                                 \
-    X(medicineNameSnapshot, Text, NotNull, NoDefault)                                                        \
-    X(strengthSnapshot, Text, Nullable, NoDefault)                                                           \
-    X(dosage, Text, Nullable, NoDefault)                                                                     \
-    X(frequency, Text, Nullable, NoDefault)                                                                  \
-    X(duration, Text, Nullable, NoDefault)                                                                   \
-    X(durationUnit, Text, Nullable, NoDefault)                                                               \
-    X(route, Text, Nullable, NoDefault)                                                                      \
-    X(instructions, Text, Nullable, NoDefault)                                                               \
-    X(createdAt, DateTime, NotNull, NoDefault)                                                               \
-    X(localOp, Text, NotNull, Default(u"none"_s))                                                            \
-    X(deviceId, Text, Nullable, NoDefault)
+    X(id, Text, NotNull, NoDefault, Field)                                                                   \
+    X(clinicId, Text, NotNull, NoDefault, Local)                                                             \
+    X(prescriptionId, Text, NotNull, NoDefault, Field)                                                       \
+    X(medicineId, Text, Nullable, NoDefault, Field)                                                          \
+    X(medicineNameSnapshot, Text, NotNull, NoDefault, Field)                                                 \
+    X(strengthSnapshot, Text, Nullable, NoDefault, Field)                                                    \
+    X(dosage, Text, Nullable, NoDefault, Field)                                                              \
+    X(frequency, Text, Nullable, NoDefault, Field)                                                           \
+    X(duration, Text, Nullable, NoDefault, Field)                                                            \
+    X(durationUnit, Text, Nullable, NoDefault, Field)                                                        \
+    X(route, Text, Nullable, NoDefault, Field)                                                               \
+    X(instructions, Text, Nullable, NoDefault, Field)                                                        \
+    X(createdAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
+    X(deviceId, Text, Nullable, NoDefault, Local)
 
 namespace tovira {
 
