@@ -18,7 +18,7 @@ QCoro::Task<Appointment> AppointmentRepository::write(
     auto database = _database;
     AppointmentsTableCompanion row = local_rows::toRow(appointment, clinicId);
     row.localOp = localOp;
-    co_await database->upsertAppointmentRow(std::move(row));
+    co_await database->upsertRow(database->appointmentsTable(), std::move(row));
     co_return appointment;
 }
 

@@ -17,7 +17,7 @@ QCoro::Task<Doctor> DoctorRepository::write(Doctor doctor, QString clinicId, QSt
     auto database = _database;
     DoctorsTableCompanion row = local_rows::toRow(doctor, clinicId);
     row.localOp = localOp;
-    co_await database->upsertDoctorRow(std::move(row));
+    co_await database->upsertRow(database->doctorsTable(), std::move(row));
     co_return doctor;
 }
 

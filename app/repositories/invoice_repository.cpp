@@ -43,9 +43,9 @@ QCoro::Task<Invoice> InvoiceRepository::createInvoice(Invoice invoice, QString c
     }
 
     auto writing = database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
-        co_await database->upsertInvoiceRow(row);
+        co_await database->upsertRow(database->invoicesTable(), row);
         for (const InvoiceItemsTableCompanion &itemRow : itemRows)
-            co_await database->upsertInvoiceItemRow(itemRow);
+            co_await database->upsertRow(database->invoiceItemsTable(), itemRow);
     });
     co_await std::move(writing);
     co_return Invoice(std::move(fields));

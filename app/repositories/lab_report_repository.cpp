@@ -75,7 +75,7 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     row.createdAt = f.createdAt;
     row.updatedAt = f.updatedAt;
     row.localOp = u"insert"_s;
-    co_await database->upsertLabReportRow(std::move(row));
+    co_await database->upsertRow(database->labReportsTable(), std::move(row));
     co_return report;
 }
 

@@ -17,7 +17,7 @@ QCoro::Task<Medicine> MedicineRepository::write(Medicine medicine, QString clini
     auto database = _database;
     MedicinesTableCompanion row = local_rows::toRow(medicine, clinicId);
     row.localOp = localOp;
-    co_await database->upsertMedicineRow(std::move(row));
+    co_await database->upsertRow(database->medicinesTable(), std::move(row));
     co_return medicine;
 }
 

@@ -22,7 +22,7 @@ QCoro::Task<Patient> PatientRepository::registerPatient(Patient patient, QString
     row.createdBy = createdBy;
     row.updatedAt = patient.updatedAt();
     row.localOp = u"insert"_s;
-    co_await database->upsertPatientRow(std::move(row));
+    co_await database->upsertRow(database->patientsTable(), std::move(row));
     co_return patient;
 }
 
@@ -34,7 +34,7 @@ QCoro::Task<Patient> PatientRepository::updatePatient(Patient patient, QString c
     row.patientNumber = {};
     row.updatedAt = Clock::now();
     row.localOp = u"update"_s;
-    co_await database->upsertPatientRow(std::move(row));
+    co_await database->upsertRow(database->patientsTable(), std::move(row));
     co_return patient;
 }
 

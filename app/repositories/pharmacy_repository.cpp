@@ -34,7 +34,7 @@ QCoro::Task<void> PharmacyRepository::_applyDispense(
     row.localOp = u"insert"_s;
     auto writing
         = database->transaction([database, row, medicineId = f.medicineId, newStock]() -> QCoro::Task<void> {
-              co_await database->upsertMedicineDispenseRow(row);
+              co_await database->upsertRow(database->medicineDispensesTable(), row);
               co_await database->decrementMedicineStock(medicineId, newStock);
           });
     co_await std::move(writing);

@@ -57,9 +57,9 @@ QCoro::Task<Prescription> PrescriptionRepository::createPrescription(
         itemRows.append(itemRowOf(item, f.id, clinicId));
 
     auto writing = database->transaction([database, row, itemRows]() -> QCoro::Task<void> {
-        co_await database->upsertPrescriptionRow(row);
+        co_await database->upsertRow(database->prescriptionsTable(), row);
         for (const PrescriptionItemsTableCompanion &itemRow : itemRows)
-            co_await database->upsertPrescriptionItemRow(itemRow);
+            co_await database->upsertRow(database->prescriptionItemsTable(), itemRow);
     });
     co_await std::move(writing);
     co_return prescription;
