@@ -4,6 +4,7 @@
 #include "services/sync/sync_service.h"
 
 #include "core/utils/json_writer.h"
+#include "services/local_db/patient_search_index.h"
 #include "services/sync/sync_row_mapping.h"
 
 #include <QElapsedTimer>
@@ -202,6 +203,12 @@ QCoro::Task<void> SyncService::pullTable(
     // a large first run, and live lists hear of the table once. The merge does only local work,
     // so no other write runs inside it.
     auto merging = _db->transaction([&]() -> QCoro::Task<void> {
+        // The patient search index is brought up to date once for the batch, not row by row.
+        auto opening = _db->openedConnection();
+        SqlConnection *connection = co_await std::move(opening);
+        std::optional<PatientSearchIndex::BulkScope> searchIndex;
+        if (name == u"patients"_s)
+            searchIndex.emplace(*connection);
         DateTime newest = watermarkOf(rows.first());
         for (const auto &record : rows) {
             auto finding = lookup(record.id());
@@ -210,6 +217,8 @@ QCoro::Task<void> SyncService::pullTable(
             co_await std::move(mergingRow);
             newest = std::max(newest, watermarkOf(record));
         }
+        if (searchIndex)
+            searchIndex->finish();
         auto storing = _db->setLastPulledAt(name, newest.addSecs(-pullOverlapSeconds));
         co_await std::move(storing);
     });
