@@ -1,9 +1,11 @@
 // Times the interactive local queries on an encrypted file holding 100,000 patients, 300,000
 // visits and 20,000 medicines, through the query layer and as the same SQL through the C API.
+#include "platform/supabase/supabase_session.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/keychain_secure_store.h"
 #include "services/local_db/platform/secure_store.h"
 
 #include <QCoreApplication>
@@ -289,11 +291,45 @@ void bulkInsertWithAndWithoutSearchIndex()
         QCoro::waitFor(db->close());
 }
 
+/// A home folder for `startup_bench --home`: a signed-in session in the running keyring (as
+/// "remember me" leaves it), the local database in the home's documents folder made with that
+/// keyring's key, the user's profile cached in it, and with `--large` the large clinic.
+int prepareHome(const QString &home, bool large)
+{
+    const QString documents = home + u"/Documents"_s;
+    QDir().mkpath(documents);
+    const auto store = std::make_shared<KeychainSecureStore>();
+    AppDatabase db(store, std::make_shared<FixedDocumentsFolder>(documents));
+    SqlConnection &connection = *await(db.openedConnection());
+    if (large)
+        fill(db, connection);
+    const QString user = u"bench-user"_s;
+    (void)await(db.cacheProfile(ProfilesCacheTableCompanion::insert({ .id = user,
+        .fullName = u"Bench Admin"_s,
+        .email = u"bench@test.tovira"_s,
+        .role = u"admin"_s,
+        .clinicId = clinic,
+        .cachedAt = DateTime::now() })));
+    SupabaseSession session;
+    session.accessToken = u"bench-access"_s;
+    session.refreshToken = u"bench-refresh"_s;
+    session.expiresAt = DateTime::now().millisecondsSinceEpoch() / 1000 + 30 * 86400;
+    session.user.id = user;
+    session.user.email = u"bench@test.tovira"_s;
+    QCoro::waitFor(store->write(u"tovira.supabase_session.v1"_s, session.toStoredText()));
+    QCoro::waitFor(db.close());
+    std::printf("home %s prepared (%s database)\n", qPrintable(home), large ? "large" : "empty");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (const qsizetype at = app.arguments().indexOf(u"--prepare-home"_s);
+        at > 0 && at + 1 < app.arguments().size())
+        return prepareHome(app.arguments().at(at + 1), app.arguments().contains(u"--large"_s));
     if (app.arguments().contains(u"--bulk-only"_s)) {
         bulkInsertWithAndWithoutSearchIndex();
         return 0;
