@@ -1,9 +1,11 @@
 // Times the interactive local queries on an encrypted file holding 100,000 patients, 300,000
 // visits and 20,000 medicines, through the query layer and as the same SQL through the C API.
+#include "platform/supabase/supabase_session.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/keychain_secure_store.h"
 #include "services/local_db/platform/secure_store.h"
 
 #include <QCoreApplication>
@@ -205,25 +207,33 @@ void figuresAndSearch(AppDatabase &db)
         medianMs([&] { (void)await(db.localReportsSummary(clinic)); }));
 }
 
-/// 20,000 new patients written in one transaction, as a first sync merges them, into a file with
-/// the search index and into one without it, in turns.
+/// 20,000 new patients written in one transaction, as a first sync merges them: into a file
+/// whose search index the triggers keep row by row, into one where the merge defers the index's
+/// upkeep to the end of the batch (`PatientSearchIndex::BulkScope`, as the sync does), and into
+/// one without the index, in turns.
 void bulkInsertWithAndWithoutSearchIndex()
 {
     constexpr int batch = 20'000;
     constexpr int rounds = 5;
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(u"with"_s);
-    QDir(dir.path()).mkpath(u"without"_s);
-    AppDatabase with(std::make_shared<InMemorySecureStore>(),
-        std::make_shared<FixedDocumentsFolder>(dir.filePath(u"with"_s)));
-    AppDatabase without(std::make_shared<InMemorySecureStore>(),
-        std::make_shared<FixedDocumentsFolder>(dir.filePath(u"without"_s)));
-    (void)await(with.openedConnection());
-    PatientSearchIndex::drop(*await(without.openedConnection()));
+    const QStringList forms = { u"triggers"_s, u"deferred"_s, u"without"_s };
+    std::vector<std::unique_ptr<AppDatabase>> dbs;
+    for (const QString &form : forms) {
+        QDir(dir.path()).mkpath(form);
+        dbs.push_back(std::make_unique<AppDatabase>(std::make_shared<InMemorySecureStore>(),
+            std::make_shared<FixedDocumentsFolder>(dir.filePath(form))));
+        (void)await(dbs.back()->openedConnection());
+    }
+    PatientSearchIndex::drop(*await(dbs[2]->openedConnection()));
     int round = 0;
-    const auto insert = [&](AppDatabase &db) {
+    const auto insert = [&](AppDatabase &db, bool deferred) {
         const QString prefix = u"r%1-"_s.arg(round);
         QCoro::waitFor(db.transaction([&]() -> QCoro::Task<> {
+            auto opening = db.openedConnection();
+            SqlConnection *connection = co_await std::move(opening);
+            std::optional<PatientSearchIndex::BulkScope> scope;
+            if (deferred)
+                scope.emplace(*connection);
             for (int i = 0; i < batch; ++i) {
                 const DateTime at = DateTime::fromSecondsSinceEpoch(1'600'000'000 + i);
                 auto patient = PatientsTableCompanion::insert({ .id = prefix + QString::number(i),
@@ -236,34 +246,80 @@ void bulkInsertWithAndWithoutSearchIndex()
                 auto write = db.upsertPatientRow(patient);
                 co_await std::move(write);
             }
+            if (scope)
+                scope->finish();
         }));
     };
-    std::vector<double> a, b, ratios;
+    std::vector<std::vector<double>> times(forms.size()), ratios(2);
     for (round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        insert(with);
-        a.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        insert(without);
-        b.push_back(double(timer.nsecsElapsed()) / 1e6);
-        ratios.push_back(a.back() / b.back());
+        for (size_t f = 0; f < dbs.size(); ++f) {
+            QElapsedTimer timer;
+            timer.start();
+            insert(*dbs[f], f == 1);
+            times[f].push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        for (size_t f = 0; f < 2; ++f)
+            ratios[f].push_back(times[f].back() / times[2].back());
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    std::sort(ratios.begin(), ratios.end());
+    const auto mid = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     const auto fileSize = [&](const QString &sub) {
         return QFileInfo(QDir(dir.filePath(sub)).filePath(AppDatabase::fileName)).size()
             + QFileInfo(QDir(dir.filePath(sub)).filePath(AppDatabase::fileName + u"-wal"_s)).size();
     };
-    std::printf("\n%d new patients in one transaction, %d interleaved rounds (medians, ms):\n"
-                "  with the search index %.0f, without %.0f, ratio %.2fx (min %.2fx, max %.2fx)\n"
-                "  file after %d patients: %.1f MiB with, %.1f MiB without\n",
-        batch, rounds, a[a.size() / 2], b[b.size() / 2], ratios[ratios.size() / 2], ratios.front(),
-        ratios.back(), batch * rounds, double(fileSize(u"with"_s)) / 1048576.0,
-        double(fileSize(u"without"_s)) / 1048576.0);
-    QCoro::waitFor(with.close());
-    QCoro::waitFor(without.close());
+    std::printf(
+        "\n%d new patients in one transaction, %d interleaved rounds (medians, ms):\n", batch, rounds);
+    for (size_t f = 0; f < 2; ++f) {
+        std::sort(ratios[f].begin(), ratios[f].end());
+        std::printf("  index kept by %s: %.0f against %.0f without, ratio %.2fx (min %.2fx, max %.2fx)\n",
+            f == 0 ? "its triggers row by row" : "one refresh after the batch", mid(times[f]), mid(times[2]),
+            mid(ratios[f]), ratios[f].front(), ratios[f].back());
+    }
+    std::printf("  file after %d patients: %.1f MiB with the index, %.1f MiB without\n", batch * rounds,
+        double(fileSize(forms[1])) / 1048576.0, double(fileSize(forms[2])) / 1048576.0);
+    // The deferred form must leave the index exact: as many keys as patients, every one found.
+    SqlConnection &deferred = *await(dbs[1]->openedConnection());
+    const auto count
+        = [&](const QString &sql) { return readInteger(deferred.select(sql).front().at(0), u"count"); };
+    std::printf("  deferred form: %lld patients, %lld keys, %lld entries matching \"Patient\"\n",
+        qlonglong(count(u"SELECT COUNT(*) FROM patients_table;"_s)),
+        qlonglong(count(u"SELECT COUNT(*) FROM patient_search_keys;"_s)),
+        qlonglong(count(u"SELECT COUNT(*) FROM patient_search WHERE patient_search MATCH '\"Patient\"';"_s)));
+    for (auto &db : dbs)
+        QCoro::waitFor(db->close());
+}
+
+/// A home folder for `startup_bench --home`: a signed-in session in the running keyring (as
+/// "remember me" leaves it), the local database in the home's documents folder made with that
+/// keyring's key, the user's profile cached in it, and with `--large` the large clinic.
+int prepareHome(const QString &home, bool large)
+{
+    const QString documents = home + u"/Documents"_s;
+    QDir().mkpath(documents);
+    const auto store = std::make_shared<KeychainSecureStore>();
+    AppDatabase db(store, std::make_shared<FixedDocumentsFolder>(documents));
+    SqlConnection &connection = *await(db.openedConnection());
+    if (large)
+        fill(db, connection);
+    const QString user = u"bench-user"_s;
+    (void)await(db.cacheProfile(ProfilesCacheTableCompanion::insert({ .id = user,
+        .fullName = u"Bench Admin"_s,
+        .email = u"bench@test.tovira"_s,
+        .role = u"admin"_s,
+        .clinicId = clinic,
+        .cachedAt = DateTime::now() })));
+    SupabaseSession session;
+    session.accessToken = u"bench-access"_s;
+    session.refreshToken = u"bench-refresh"_s;
+    session.expiresAt = DateTime::now().millisecondsSinceEpoch() / 1000 + 30 * 86400;
+    session.user.id = user;
+    session.user.email = u"bench@test.tovira"_s;
+    QCoro::waitFor(store->write(u"tovira.supabase_session.v1"_s, session.toStoredText()));
+    QCoro::waitFor(db.close());
+    std::printf("home %s prepared (%s database)\n", qPrintable(home), large ? "large" : "empty");
+    return 0;
 }
 
 } // namespace
@@ -271,6 +327,9 @@ void bulkInsertWithAndWithoutSearchIndex()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (const qsizetype at = app.arguments().indexOf(u"--prepare-home"_s);
+        at > 0 && at + 1 < app.arguments().size())
+        return prepareHome(app.arguments().at(at + 1), app.arguments().contains(u"--large"_s));
     if (app.arguments().contains(u"--bulk-only"_s)) {
         bulkInsertWithAndWithoutSearchIndex();
         return 0;

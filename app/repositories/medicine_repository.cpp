@@ -59,6 +59,11 @@ LiveQuery<QList<Medicine>> MedicineRepository::watchLowStockMedicines(QString cl
     return _database->watchLowStockMedicines(std::move(clinicId)).map(&MedicineRepository::toMedicines);
 }
 
+LiveQuery<QList<Medicine>> MedicineRepository::watchTrackedMedicines(QString clinicId, int count) const
+{
+    return _database->watchTrackedMedicines(std::move(clinicId), count).map(&MedicineRepository::toMedicines);
+}
+
 Medicine MedicineRepository::toMedicine(const MedicinesTableData &row)
 {
     return local_rows::toRecord(row);

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] LiveQuery<QList<Medicine>> watchMedicineSearch(QString clinicId, QString query) const;
     /// Active medicines with a threshold whose stock is at or below it.
     [[nodiscard]] LiveQuery<QList<Medicine>> watchLowStockMedicines(QString clinicId) const;
+    /// The first `count` medicines by name with a threshold, active or not.
+    [[nodiscard]] LiveQuery<QList<Medicine>> watchTrackedMedicines(QString clinicId, int count) const;
     /// The number of those medicines, counted by the database.
     [[nodiscard]] LiveQuery<qint64> watchLowStockCount(QString clinicId) const;
 

@@ -184,6 +184,16 @@ LiveQuery<QList<MedicinesTableData>> AppDatabase::watchLowStockMedicines(QString
     return select(medicinesTable()).where(lowStockFilter(medicinesTable(), clinicId)).watch();
 }
 
+LiveQuery<QList<MedicinesTableData>> AppDatabase::watchTrackedMedicines(QString clinicId, int count)
+{
+    const auto &t = medicinesTable();
+    return select(t)
+        .where(columnEquals(t.clinicId(), clinicId) && columnIsNotNull(t.lowStockThreshold()))
+        .orderBy(t.medicineName())
+        .limit(count)
+        .watch();
+}
+
 LiveQuery<qint64> AppDatabase::watchLowStockCount(QString clinicId)
 {
     const auto &t = medicinesTable();

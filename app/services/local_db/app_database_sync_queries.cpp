@@ -18,9 +18,12 @@ SqlExpression withId(const TableDescription &table, const QString &id)
     return columnEquals(table.columnNamed(u"id"), id);
 }
 
+// Kept off the (clinic, ...) indexes by the unary plus: beside the pending condition, whose
+// partial index holds the few pending rows, that index would walk all of the clinic's rows;
+// beside the id, the primary key serves.
 SqlExpression inClinic(const TableDescription &table, const QString &clinicId)
 {
-    return columnEquals(table.columnNamed(u"clinic_id"), clinicId);
+    return SqlExpression(u"+"_s + table.columnNamed(u"clinic_id").qualifiedName() + u" = ?"_s, { clinicId });
 }
 
 } // namespace

@@ -19,6 +19,27 @@ class SqlConnection;
 class PatientSearchIndex
 {
 public:
+    /// Defers the index's upkeep over a batch of patient writes inside one transaction (a first
+    /// sync's merge): the per-row triggers give way to a note of the ids written, and `finish`
+    /// makes those entries again in a few statements over the whole batch. Outside a
+    /// transaction, or without the index, it does nothing and the triggers keep working.
+    class BulkScope
+    {
+    public:
+        explicit BulkScope(SqlConnection &connection);
+        /// Finishes when `finish` was not called; a failure is logged (the transaction is then
+        /// rolled back by its owner, or the next opening makes the index again).
+        ~BulkScope();
+        BulkScope(const BulkScope &) = delete;
+        BulkScope &operator=(const BulkScope &) = delete;
+
+        /// Brings the entries of the batch's patients up to date and puts the triggers back.
+        void finish();
+
+    private:
+        SqlConnection *_connection = nullptr;
+    };
+
     /// Makes the index when it is missing or out of step with the patients table (another
     /// number of keys than of patients), filling it from the table; does nothing otherwise.
     /// Gives whether the index is usable.

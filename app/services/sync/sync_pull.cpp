@@ -5,6 +5,7 @@
 
 #include "core/utils/json_writer.h"
 #include "services/local_db/local_row_records.h"
+#include "services/local_db/patient_search_index.h"
 
 #include <QElapsedTimer>
 
@@ -146,6 +147,12 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     // a large first run, and live lists hear of the table once. The merge does only local work,
     // so no other write runs inside it.
     auto merging = _db->transaction([&]() -> QCoro::Task<void> {
+        // The patient search index is brought up to date once for the batch, not row by row.
+        auto opening = _db->openedConnection();
+        SqlConnection *connection = co_await std::move(opening);
+        std::optional<PatientSearchIndex::BulkScope> searchIndex;
+        if (name == u"patients"_s)
+            searchIndex.emplace(*connection);
         DateTime newest = rows.first().fields().*synced.watermark;
         for (const Record &record : rows) {
             SqlExpression match = columnEquals(table.id(), record.id());
@@ -157,6 +164,8 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
             co_await std::move(mergingRow);
             newest = std::max(newest, record.fields().*synced.watermark);
         }
+        if (searchIndex)
+            searchIndex->finish();
         auto storing = _db->setLastPulledAt(name, newest.addSecs(-pullOverlapSeconds));
         co_await std::move(storing);
     });

@@ -140,6 +140,88 @@ TEST_F(PatientSearch, FollowsInsertsUpdatesAndDeletes)
         EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
 }
 
+TEST_F(PatientSearch, ABatchWithDeferredUpkeepLeavesTheIndexExact)
+{
+    // New patients, a renamed one, a deleted one, one added and deleted again, one renamed
+    // twice: the index after the batch must be what the triggers would have made.
+    const auto write = [&](const PatientSeed &seed, int order) -> QCoro::Task<> {
+        auto changes = PatientsTableCompanion::insert({ .id = seed.id,
+            .clinicId = u"c1"_s,
+            .fullName = seed.name,
+            .mobile = seed.mobile,
+            .createdAt = base.addSecs(order),
+            .updatedAt = base });
+        auto writing = f.db->upsertPatientRow(changes);
+        co_await std::move(writing);
+    };
+    const auto &patients = f.db->patientsTable();
+    test::await(f.db->transaction([&]() -> QCoro::Task<> {
+        PatientSearchIndex::BulkScope deferred(connection());
+        EXPECT_EQ(connection()
+                      .select(u"SELECT 1 FROM sqlite_temp_master WHERE name = 'patient_search_touched';"_s)
+                      .size(),
+            1u)
+            << "the upkeep is deferred";
+        for (int i = 0; i < 5; ++i) {
+            auto adding
+                = write({ u"b%1"_s.arg(i), u"Batch Kamal %1"_s.arg(i), u"0399-%1"_s.arg(i), {}, {} }, 20 + i);
+            co_await std::move(adding);
+        }
+        auto renaming = write({ u"p1"_s, u"Rubina Khan"_s, u"0300-1112223"_s, {}, {} }, 1);
+        co_await std::move(renaming);
+        auto renamingAgain = write({ u"b0"_s, u"Batch Nadia"_s, u"0399-0"_s, {}, {} }, 20);
+        co_await std::move(renamingAgain);
+        auto deleting = f.db->deleteRows(patients, columnEquals(patients.id(), u"p3"_s));
+        co_await std::move(deleting);
+        auto deletingNew = f.db->deleteRows(patients, columnEquals(patients.id(), u"b4"_s));
+        co_await std::move(deletingNew);
+        deferred.finish();
+    }));
+    const QStringList batchFragments
+        = { u"Kamal"_s, u"Kamil"_s, u"Amina"_s, u"Rubina"_s, u"Nadia"_s, u"Batch"_s, u"0399"_s, u"Khan"_s };
+    for (const QString &fragment : fragments + batchFragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+    EXPECT_EQ(searchIds(u"Kamal"_s), (QStringList { u"b3"_s, u"b2"_s, u"b1"_s }));
+
+    // The triggers are back: a write after the batch is found at once, and the opening finds
+    // the index complete (it would make it again otherwise, hiding a fault here).
+    add({ u"p20"_s, u"Kamal Late"_s, u"0399-9"_s, std::nullopt, std::nullopt }, 40);
+    EXPECT_EQ(searchIds(u"Kamal"_s), (QStringList { u"p20"_s, u"b3"_s, u"b2"_s, u"b1"_s }));
+    const auto triggerCount = [&] {
+        return readInteger(connection()
+                               .select(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                       u"name LIKE 'patient_search_%';"_s)
+                               .front()
+                               .at(0),
+            u"count");
+    };
+    EXPECT_EQ(triggerCount(), 3);
+    EXPECT_EQ(
+        readInteger(connection().select(u"SELECT COUNT(*) FROM sqlite_temp_master;"_s).front().at(0), u"n"),
+        0);
+}
+
+TEST_F(PatientSearch, ABatchRolledBackOrOutsideATransactionKeepsTheTriggers)
+{
+    const auto &patients = f.db->patientsTable();
+    EXPECT_THROW(test::await(f.db->transaction([&]() -> QCoro::Task<> {
+        PatientSearchIndex::BulkScope deferred(connection());
+        auto deleting = f.db->deleteRows(patients, columnEquals(patients.id(), u"p3"_s));
+        co_await std::move(deleting);
+        throw SqlError(u"merge failed"_s);
+    })),
+        SqlError);
+    EXPECT_EQ(searchIds(u"Kamil"_s), QStringList { u"p3"_s });
+
+    {
+        PatientSearchIndex::BulkScope outside(connection());
+        add({ u"p30"_s, u"Kamila Outside"_s, u"0399-3"_s, std::nullopt, std::nullopt }, 50);
+    }
+    EXPECT_EQ(searchIds(u"Kamil"_s), (QStringList { u"p30"_s, u"p3"_s }));
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+}
+
 TEST_F(PatientSearch, AnIndexOutOfStepIsRebuiltAtTheNextOpening)
 {
     // Take one patient's entry away behind the triggers' back: the index is what the search

@@ -65,17 +65,9 @@ const Provider<AsyncValue<qint64>> lowStockCountProvider { "lowStockCount",
 
 const Provider<AsyncValue<QList<Medicine>>> trackedMedicinesProvider { "trackedMedicines",
     [](Ref &ref) {
-        return mapAsyncValue<QList<Medicine>, QList<Medicine>>(
-            ref.watch(allMedicinesProvider), [](const QList<Medicine> &all) {
-                QList<Medicine> tracked;
-                for (const Medicine &medicine : all) {
-                    if (tracked.size() == trackedCount)
-                        break;
-                    if (medicine.lowStockThreshold())
-                        tracked.append(medicine);
-                }
-                return tracked;
-            });
+        return medicinesOfClinic(ref, [](const MedicineRepository &repository, const QString &clinicId) {
+            return repository.watchTrackedMedicines(clinicId, trackedCount);
+        });
     },
     Lifetime::AutoDispose };
 

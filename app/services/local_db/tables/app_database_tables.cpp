@@ -55,6 +55,8 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
         index(u"prescriptions_table_clinic_date"_s, u"prescriptions_table"_s,
             uR"(("clinic_id", "prescription_date"))"_s),
         index(u"expenses_table_clinic_date"_s, u"expenses_table"_s, uR"(("clinic_id", "expense_date"))"_s),
+        // The medicine lists by name, and the dashboard's first few tracked medicines.
+        index(u"medicines_table_clinic_name"_s, u"medicines_table"_s, uR"(("clinic_id", "medicine_name"))"_s),
         index(u"lab_reports_table_waiting_file"_s, u"lab_reports_table"_s,
             uR"(("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL)"_s),
     };
