@@ -159,7 +159,7 @@ void AppServices::setRouter(AppRouter *router)
     Q_EMIT routerChanged();
 }
 
-void AppServices::setAppLock(QObject *appLock)
+void AppServices::setAppLock(AppLockNotifier *appLock)
 {
     if (_appLock == appLock)
         return;
@@ -167,7 +167,7 @@ void AppServices::setAppLock(QObject *appLock)
     Q_EMIT appLockChanged();
 }
 
-void AppServices::setSync(QObject *sync)
+void AppServices::setSync(SyncStateNotifier *sync)
 {
     if (_sync == sync)
         return;

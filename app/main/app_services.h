@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "features/security/providers/app_lock_notifier.h"
+#include "features/sync/providers/sync_state_notifier.h"
 #include "platform/providers/provider_container.h"
 #include "routes/app_router.h"
 #include "routes/patient_by_id_loader.h"
@@ -30,6 +32,12 @@ class UrlLauncher;
 ///
 /// It owns the shared UI services (snack bars, dialogs, life cycle, platform services) and
 /// refers to state holders owned elsewhere. Tests install fakes before loading a screen.
+///
+/// The convention for screens: the properties here are typed, and a screen's QML hands what its
+/// view needs to the view's typed property (`container: AppServices.container`); the view keeps
+/// a `ProviderContainer *` and never casts a `QObject *`. C++ reaches `instance()` only for the shared UI
+/// services (snack bars, dialogs, navigation, platform services), never for a state holder it could be
+/// handed.
 class AppServices : public QObject
 {
     Q_OBJECT
@@ -41,8 +49,8 @@ class AppServices : public QObject
     Q_PROPERTY(tovira::DialogHost *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(tovira::AppLifecycle *lifecycle READ lifecycle CONSTANT)
     Q_PROPERTY(tovira::AppRouter *router READ router NOTIFY routerChanged)
-    Q_PROPERTY(QObject *appLock READ appLock NOTIFY appLockChanged)
-    Q_PROPERTY(QObject *sync READ sync NOTIFY syncChanged)
+    Q_PROPERTY(tovira::AppLockNotifier *appLock READ appLock NOTIFY appLockChanged)
+    Q_PROPERTY(tovira::SyncStateNotifier *sync READ sync NOTIFY syncChanged)
     /// The live number of changes waiting for synchronisation; -1 while not yet known.
     Q_PROPERTY(int pendingChanges READ pendingChanges NOTIFY pendingChangesChanged)
     /// The provider container of the run (a ProviderContainer), for controls that read providers.
@@ -63,11 +71,11 @@ public:
     [[nodiscard]] AppRouter *router() const { return _router; }
     void setRouter(AppRouter *router);
     /// The PIN lock state holder.
-    [[nodiscard]] QObject *appLock() const { return _appLock; }
-    void setAppLock(QObject *appLock);
+    [[nodiscard]] AppLockNotifier *appLock() const { return _appLock; }
+    void setAppLock(AppLockNotifier *appLock);
     /// The sync controller.
-    [[nodiscard]] QObject *sync() const { return _sync; }
-    void setSync(QObject *sync);
+    [[nodiscard]] SyncStateNotifier *sync() const { return _sync; }
+    void setSync(SyncStateNotifier *sync);
     [[nodiscard]] int pendingChanges() const { return _pendingChanges; }
     void setPendingChanges(int count);
     /// The provider container of the run, for the pages that read providers themselves.
@@ -118,8 +126,8 @@ private:
 
     QPointer<QObject> _auth;
     QPointer<AppRouter> _router;
-    QPointer<QObject> _appLock;
-    QPointer<QObject> _sync;
+    QPointer<AppLockNotifier> _appLock;
+    QPointer<SyncStateNotifier> _sync;
     int _pendingChanges = -1;
     QPointer<ProviderContainer> _container;
     bool _darkTheme = false;

@@ -33,6 +33,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <any>
 #include <map>
@@ -183,6 +184,7 @@ private:
 class ProviderContainer : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     explicit ProviderContainer(QObject *parent = nullptr);
     ~ProviderContainer() override;

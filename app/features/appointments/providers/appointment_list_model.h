@@ -10,7 +10,13 @@
 
 namespace tovira {
 
-/// The clinic's appointments with their patients' names, earliest first.
+/// The card's date: day/month/year padded to two digits, then the localised short time.
+[[nodiscard]] QString appointmentCardTime(const DateTime &at);
+/// The dialog's date: day/month/year without padding, then the localised short time.
+[[nodiscard]] QString appointmentFieldTime(const DateTime &at);
+
+/// The clinic's appointments with their patients' names, earliest first, and what a card
+/// shows of each: its subtitle (time • doctor • reason) and which buttons it offers.
 class AppointmentListModel : public RecordListModelOf<Appointment>
 {
     Q_OBJECT
@@ -26,13 +32,24 @@ public:
         StatusRole,
         ReasonRole,
         NotesRole,
-        DoctorNameRole
+        DoctorNameRole,
+        SubtitleRole,
+        /// The check-in button: allowed to the viewer and the appointment still waiting.
+        CheckInRole,
+        /// Edit and cancel: the appointment is neither cancelled nor completed.
+        EditableRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// Whether the viewer may check patients in; changes only the check-in role of the rows.
+    void setCheckInAllowed(bool allowed);
+
+private:
+    bool _checkInAllowed = true;
 };
 
 /// The 14-day trend as QML reads it: a list of {day, count}, oldest day first.

@@ -103,7 +103,7 @@ Page {
             EmptyState {
                 objectName: "appointmentsEmpty"
                 anchors.centerIn: parent
-                visible: !view.loading && view.failure.length === 0 && view.cards.length === 0
+                visible: !view.loading && view.failure.length === 0 && list.count === 0
                 message: "No appointments scheduled yet."
             }
             RefreshableListView {
@@ -111,25 +111,33 @@ Page {
                 objectName: "appointmentsList"
                 anchors.fill: parent
                 visible: !view.loading && view.failure.length === 0
-                model: view.cards
+                model: view.appointments
                 spacing: 8
                 onRefreshRequested: view.refresh()
                 delegate: Rectangle {
                     id: card
-                    required property var modelData
-                    objectName: "appointmentCard_" + modelData.id
-                    width: list.width
+                    required property var model
+                    required property string patientName
+                    required property string subtitle
+                    required property string status
+                    required property bool checkIn
+                    required property bool editable
+                    // The page's theme, inherited: a delegate sees no ids outside itself.
+                    readonly property bool dark: Material.theme === Material.Dark
+                    readonly property var theme: AppTheme.theme(dark)
+                    objectName: "appointmentCard_" + model.id
+                    width: ListView.view.width
                     implicitHeight: cardRow.implicitHeight + 24
                     radius: 16
-                    color: page.theme.surface
-                    border.color: AppTheme.borderColor(page.dark)
+                    color: card.theme.surface
+                    border.color: AppTheme.borderColor(card.dark)
                     RowLayout {
                         id: cardRow
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                         spacing: 12
                         Rectangle {
                             width: 40; height: 40; radius: 20
-                            color: AppTheme.primarySoftOf(page.dark)
+                            color: AppTheme.primarySoftOf(card.dark)
                             AppIcon { anchors.centerIn: parent; name: "calendar_month"; size: 20; color: AppTheme.primary }
                         }
                         ColumnLayout {
@@ -137,47 +145,47 @@ Page {
                             spacing: 2
                             Text {
                                 Layout.fillWidth: true
-                                text: card.modelData.patientName
+                                text: card.patientName
                                 elide: Text.ElideRight
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: page.theme.appBarText
+                                color: card.theme.appBarText
                             }
                             Text {
                                 objectName: "appointmentSubtitle"
                                 Layout.fillWidth: true
-                                text: card.modelData.subtitle
+                                text: card.subtitle
                                 wrapMode: Text.WordWrap
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
-                                color: AppTheme.textSecondary(page.dark)
+                                color: AppTheme.textSecondary(card.dark)
                             }
                         }
-                        StatusChip { status: card.modelData.status }
+                        StatusChip { status: card.status }
                         ToolButton {
-                            objectName: "checkIn_" + card.modelData.id
-                            visible: card.modelData.checkIn
+                            objectName: "checkIn_" + card.model.id
+                            visible: card.checkIn
                             ToolTip.visible: hovered
                             ToolTip.text: "Check In"
                             contentItem: AppIcon { name: "how_to_reg"; size: 20; color: "#F59E0B" }
-                            onClicked: view.checkIn(card.modelData.id)
+                            onClicked: view.checkIn(card.model.id)
                         }
                         ToolButton {
-                            objectName: "edit_" + card.modelData.id
-                            visible: card.modelData.editable
+                            objectName: "edit_" + card.model.id
+                            visible: card.editable
                             ToolTip.visible: hovered
                             ToolTip.text: "Edit"
-                            contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(page.dark) }
-                            onClicked: form.openEdit(view, card.modelData.id)
+                            contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(card.dark) }
+                            onClicked: form.openEdit(view, card.model.id)
                         }
                         ToolButton {
-                            objectName: "cancel_" + card.modelData.id
-                            visible: card.modelData.editable
+                            objectName: "cancel_" + card.model.id
+                            visible: card.editable
                             ToolTip.visible: hovered
                             ToolTip.text: "Cancel"
                             contentItem: AppIcon { name: "cancel"; size: 20; color: "#EF4444" }
-                            onClicked: view.confirmCancel(card.modelData.id)
+                            onClicked: view.confirmCancel(card.model.id)
                         }
                     }
                 }

@@ -11,7 +11,6 @@
 #include "features/patients/providers/patient_providers.h"
 #include "main/app_services.h"
 
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QUuid>
 
@@ -22,11 +21,6 @@ Q_LOGGING_CATEGORY(lcAppointmentsScreen, "tovira.appointments.screen")
 namespace tovira {
 
 namespace {
-
-QString shortTime(const DateTime &at)
-{
-    return QLocale().toString(at.toLocal().time(), QLocale::ShortFormat);
-}
 
 /// Starts an operation without waiting; what it throws is logged, not shown.
 void detach(QCoro::Task<void> task)
@@ -48,21 +42,6 @@ std::optional<QString> trimmedOrNone(const QString &text)
 
 } // namespace
 
-QString appointmentCardTime(const DateTime &at)
-{
-    const QDate day = at.localDate();
-    return u"%1/%2/%3 "_s.arg(day.day(), 2, 10, QChar(u'0'))
-               .arg(day.month(), 2, 10, QChar(u'0'))
-               .arg(day.year())
-        + shortTime(at);
-}
-
-QString appointmentFieldTime(const DateTime &at)
-{
-    const QDate day = at.localDate();
-    return u"%1/%2/%3 "_s.arg(day.day()).arg(day.month()).arg(day.year()) + shortTime(at);
-}
-
 bool canCheckIn(const QVariantMap &profile)
 {
     const std::optional<UserRole> role = profileRole(profile);
@@ -73,27 +52,26 @@ bool canCheckIn(const QVariantMap &profile)
 
 AppointmentsView::AppointmentsView(QObject *parent)
     : QObject(parent)
+    , _list(new AppointmentListModel(this))
 {
 }
 
 AppointmentsView::~AppointmentsView() = default;
 
-void AppointmentsView::setContainer(QObject *container)
+void AppointmentsView::setContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (container == _container)
         return;
     _subscription = {};
-    _container = typed;
-    if (typed) {
-        _subscription = typed->listen(
+    _container = container;
+    if (container) {
+        _subscription = container->listen(
             appointmentsProvider,
             [this](const AsyncValue<QList<Appointment>> &value) {
                 _loading = value.isLoading();
                 _failure
                     = value.hasError() ? u"Failed to load appointments: "_s + value.errorText() : QString();
-                if (value.hasValue())
-                    _appointments = value.value();
+                _list->setValue(value);
                 Q_EMIT changed();
             },
             true);
@@ -106,36 +84,13 @@ void AppointmentsView::setProfile(const QVariantMap &profile)
     if (profile == _profile)
         return;
     _profile = profile;
+    _list->setCheckInAllowed(canCheckIn(_profile));
     Q_EMIT changed();
-}
-
-QVariantList AppointmentsView::cards() const
-{
-    const bool checkInAllowed = canCheckIn(_profile);
-    QVariantList cards;
-    for (const Appointment &a : _appointments) {
-        QString subtitle = appointmentCardTime(a.scheduledAt());
-        if (a.doctorName() && !a.doctorName()->isEmpty())
-            subtitle += u" • "_s + *a.doctorName();
-        if (a.reason() && !a.reason()->isEmpty())
-            subtitle += u" • "_s + *a.reason();
-        const QString status = a.status();
-        const bool closed = status == u"cancelled"_s || status == u"completed"_s;
-        cards.append(QVariantMap {
-            { u"id"_s, a.id() },
-            { u"patientName"_s, a.patientName() },
-            { u"subtitle"_s, subtitle },
-            { u"status"_s, status },
-            { u"checkIn"_s, checkInAllowed && !closed && status != u"checked_in"_s },
-            { u"editable"_s, !closed },
-        });
-    }
-    return cards;
 }
 
 std::optional<Appointment> AppointmentsView::appointment(const QString &id) const
 {
-    for (const Appointment &a : _appointments) {
+    for (const Appointment &a : _list->records()) {
         if (a.id() == id)
             return a;
     }
@@ -204,7 +159,7 @@ AppointmentDialogForm::AppointmentDialogForm(QObject *parent)
 
 AppointmentDialogForm::~AppointmentDialogForm() = default;
 
-void AppointmentDialogForm::setContainer(QObject *container)
+void AppointmentDialogForm::setContainer(ProviderContainer *container)
 {
     _container = qobject_cast<ProviderContainer *>(container);
     Q_EMIT changed();
@@ -215,12 +170,12 @@ void AppointmentDialogForm::open(std::optional<Appointment> existing)
     detach(_open(std::move(existing)));
 }
 
-void AppointmentDialogForm::openEdit(QObject *appointments, const QString &id)
+void AppointmentDialogForm::openEdit(AppointmentsView *appointments, const QString &id)
 {
-    if (auto *view = qobject_cast<AppointmentsView *>(appointments)) {
-        if (auto found = view->appointment(id))
-            open(std::move(found));
-    }
+    if (!appointments)
+        return;
+    if (auto found = appointments->appointment(id))
+        open(std::move(found));
 }
 
 QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/appointments/providers/appointment_list_model.h"
 #include "models/appointment.h"
 #include "models/doctor.h"
 #include "models/patient.h"
@@ -16,10 +17,6 @@
 
 namespace tovira {
 
-/// The card's date: day/month/year padded to two digits, then the localised short time.
-[[nodiscard]] QString appointmentCardTime(const DateTime &at);
-/// The dialog's date: day/month/year without padding, then the localised short time.
-[[nodiscard]] QString appointmentFieldTime(const DateTime &at);
 /// Check-in is for admins, receptionists, and anyone while no profile is signed in.
 [[nodiscard]] bool canCheckIn(const QVariantMap &profile);
 
@@ -28,26 +25,26 @@ class AppointmentsView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     /// The session holder's profile map; its role decides the check-in buttons.
     Q_PROPERTY(QVariantMap profile READ profile WRITE setProfile NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     /// "Failed to load appointments: " and the failure's text; empty otherwise.
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    /// Cards: maps of id, patientName, subtitle, status, checkIn (button shown) and editable.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    /// The cards: the live list with each card's subtitle and buttons as roles.
+    Q_PROPERTY(tovira::AppointmentListModel *appointments READ appointments CONSTANT)
 
 public:
     explicit AppointmentsView(QObject *parent = nullptr);
     ~AppointmentsView() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    void setContainer(ProviderContainer *container);
     [[nodiscard]] QVariantMap profile() const { return _profile; }
     void setProfile(const QVariantMap &profile);
     [[nodiscard]] bool loading() const { return _loading; }
     [[nodiscard]] QString failure() const { return _failure; }
-    [[nodiscard]] QVariantList cards() const;
+    [[nodiscard]] AppointmentListModel *appointments() const { return _list; }
     /// The appointment of a card, for the edit dialog.
     [[nodiscard]] std::optional<Appointment> appointment(const QString &id) const;
 
@@ -71,7 +68,7 @@ private:
     QVariantMap _profile;
     bool _loading = true;
     QString _failure;
-    QList<Appointment> _appointments;
+    AppointmentListModel *_list;
 };
 
 /// The schedule/edit dialog's state, made anew at each opening: the patient search, the
@@ -80,7 +77,7 @@ class AppointmentDialogForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY changed)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY changed)
     Q_PROPERTY(bool editing READ editing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString patientText READ patientText NOTIFY changed)
@@ -104,13 +101,13 @@ public:
     explicit AppointmentDialogForm(QObject *parent = nullptr);
     ~AppointmentDialogForm() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    void setContainer(ProviderContainer *container);
 
     /// Prepares the state (awaiting the active doctors) and then emits ready.
     void open(std::optional<Appointment> existing);
     Q_INVOKABLE void openNew() { open(std::nullopt); }
-    Q_INVOKABLE void openEdit(QObject *appointments, const QString &id);
+    Q_INVOKABLE void openEdit(tovira::AppointmentsView *appointments, const QString &id);
 
     [[nodiscard]] bool editing() const { return _existing.has_value(); }
     [[nodiscard]] QString title() const;

@@ -9,10 +9,10 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
 #include "services/pdf/invoice_pdf_service.h"
+#include "services/pdf/print_service_provider.h"
 
 #include <QLoggingCategory>
 

@@ -90,17 +90,16 @@ DashboardPanelsView::DashboardPanelsView(QObject *parent)
 
 DashboardPanelsView::~DashboardPanelsView() = default;
 
-void DashboardPanelsView::setContainer(QObject *container)
+void DashboardPanelsView::setContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (container == _container)
         return;
     _subscriptions.clear();
-    _container = typed;
-    if (typed) {
+    _container = container;
+    if (container) {
         // As the stat cards: the panels' reads start after the first frame.
         StartupMilestones::instance()->afterFirstFrame(
-            this, [this, target = QPointer<ProviderContainer>(typed)] {
+            this, [this, target = QPointer<ProviderContainer>(container)] {
                 if (target && target == _container && _subscriptions.empty())
                     _follow(*target);
             });

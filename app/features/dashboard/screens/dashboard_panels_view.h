@@ -53,7 +53,7 @@ class DashboardPanelsView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     /// The session holder's profile map; its role decides the quick actions.
     Q_PROPERTY(QVariantMap profile READ profile WRITE setProfile NOTIFY changed)
     /// Rows: maps of count; `trendMax` is the largest count plus 1.
@@ -79,8 +79,8 @@ public:
     explicit DashboardPanelsView(QObject *parent = nullptr);
     ~DashboardPanelsView() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    void setContainer(ProviderContainer *container);
     [[nodiscard]] QVariantMap profile() const { return _profile; }
     void setProfile(const QVariantMap &profile);
 

@@ -123,17 +123,16 @@ DashboardView::DashboardView(QObject *parent)
 
 DashboardView::~DashboardView() = default;
 
-void DashboardView::setContainer(QObject *container)
+void DashboardView::setContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (container == _container)
         return;
     _subscriptions.clear();
-    _container = typed;
-    if (typed) {
+    _container = container;
+    if (container) {
         // The first frame shows the loading state; the figures' reads start after it.
         StartupMilestones::instance()->afterFirstFrame(
-            this, [this, target = QPointer<ProviderContainer>(typed)] {
+            this, [this, target = QPointer<ProviderContainer>(container)] {
                 if (target && target == _container && _subscriptions.empty())
                     _follow(*target);
             });

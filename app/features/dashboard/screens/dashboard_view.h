@@ -51,7 +51,7 @@ class DashboardView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     /// The session holder's profile map (fullName, role); empty when signed out.
     Q_PROPERTY(QVariantMap profile READ profile WRITE setProfile NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
@@ -79,8 +79,8 @@ public:
     explicit DashboardView(QObject *parent = nullptr);
     ~DashboardView() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    void setContainer(ProviderContainer *container);
 
     [[nodiscard]] QVariantMap profile() const { return _profile; }
     void setProfile(const QVariantMap &profile);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/record_dialog_form.h"
+#include "main/record_dialog_form.h"
 #include "models/doctor.h"
 
 #include <QObject>

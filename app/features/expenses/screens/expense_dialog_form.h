@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/theme/record_dialog_form.h"
 #include "core/utils/date_time.h"
+#include "main/record_dialog_form.h"
 #include "models/expense.h"
 
 #include <QObject>

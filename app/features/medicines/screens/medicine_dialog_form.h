@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/record_dialog_form.h"
+#include "main/record_dialog_form.h"
 #include "models/medicine.h"
 
 #include <QObject>
@@ -62,7 +62,8 @@ private:
     QPointer<ProviderContainer> _container;
     std::optional<Medicine> _existing;
     QString _newId;
-    QString _name, _genericName, _strength, _dosageForm, _manufacturer, _instructions, _stock, _unit, _threshold;
+    QString _name, _genericName, _strength, _dosageForm, _manufacturer, _instructions, _stock, _unit,
+        _threshold;
     QString _nameError;
 };
 

@@ -47,67 +47,74 @@ Page {
                 objectName: "notificationsTabs"
                 Layout.fillWidth: true
                 Material.accent: AppTheme.primary
-                TabButton { objectName: "tabToday"; text: "Today (" + view.today.length + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
-                TabButton { objectName: "tabUpcoming"; text: "Upcoming (" + view.upcoming.length + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
-                TabButton { objectName: "tabAlerts"; text: "Alerts (" + view.alerts.length + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabToday"; text: "Today (" + view.today.count + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabUpcoming"; text: "Upcoming (" + view.upcoming.count + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabAlerts"; text: "Alerts (" + view.alerts.count + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
             }
         }
     }
 
     component FeedList: Item {
         id: feed
-        property var items: []
+        required property FeedListModel items
         property string emptyMessage
         EmptyState {
             anchors.centerIn: parent
-            visible: feed.items.length === 0
+            visible: feed.items.count === 0
             message: feed.emptyMessage
         }
         ListView {
             anchors.fill: parent
             anchors.margins: 16
-            visible: feed.items.length > 0
+            visible: feed.items.count > 0
             clip: true
             spacing: 8
             model: feed.items
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string icon
+                required property string title
+                required property string subtitle
+                required property string status
+                required property color iconColor
+                // The page's theme, inherited: a delegate sees no ids outside itself.
+                readonly property bool dark: Material.theme === Material.Dark
+                readonly property var theme: AppTheme.theme(dark)
                 width: ListView.view.width
                 implicitHeight: row.implicitHeight + 24
                 radius: 16
-                color: page.theme.surface
-                border.color: AppTheme.borderColor(page.dark)
+                color: card.theme.surface
+                border.color: AppTheme.borderColor(card.dark)
                 RowLayout {
                     id: row
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                     spacing: 12
-                    AppIcon { name: card.modelData.icon; size: 22; color: card.modelData.color }
+                    AppIcon { name: card.icon; size: 22; color: card.iconColor }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
                         Text {
                             objectName: "feedTitle"
                             Layout.fillWidth: true
-                            text: card.modelData.title
+                            text: card.title
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
-                            color: page.theme.appBarText
+                            color: card.theme.appBarText
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: card.modelData.subtitle
+                            text: card.subtitle
                             elide: Text.ElideRight
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
-                            color: AppTheme.textSecondary(page.dark)
+                            color: AppTheme.textSecondary(card.dark)
                         }
                     }
                     StatusChip {
-                        visible: card.modelData.status.length > 0
-                        status: card.modelData.status
+                        visible: card.status.length > 0
+                        status: card.status
                     }
                 }
             }

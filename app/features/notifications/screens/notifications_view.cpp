@@ -26,17 +26,6 @@ QString formatted(const DateTime &at, const QString &pattern)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(at.toLocal().toQDateTime(), pattern);
 }
 
-QVariantList toQml(const QList<FeedItem> &items)
-{
-    QVariantList list;
-    for (const FeedItem &item : items) {
-        list.append(QVariantMap { { u"icon"_s, item.icon }, { u"title"_s, item.title },
-            { u"subtitle"_s, item.subtitle }, { u"status"_s, item.status.value_or(QString()) },
-            { u"color"_s, item.color.value_or(QColor(0xFF6C5CE7u)) } });
-    }
-    return list;
-}
-
 } // namespace
 
 NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const DateTime &now)
@@ -98,72 +87,67 @@ NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const Date
 
 NotificationsView::NotificationsView(QObject *parent)
     : QObject(parent)
+    , _today(new FeedListModel(this))
+    , _upcoming(new FeedListModel(this))
+    , _alerts(new FeedListModel(this))
 {
 }
 
 NotificationsView::~NotificationsView() = default;
 
-void NotificationsView::setContainer(QObject *container)
+void NotificationsView::setContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (container == _container)
         return;
     _subscriptions.clear();
-    _container = typed;
+    _container = container;
     _inputs = {};
-    if (typed) {
+    if (container) {
         // A value still loading or failed contributes nothing.
-        _subscriptions.push_back(typed->listen(
+        _subscriptions.push_back(container->listen(
             comingWeekAppointmentsProvider,
             [this](const AsyncValue<QList<Appointment>> &value) {
                 _inputs.appointments = value.valueOrNone().value_or(QList<Appointment>());
-                Q_EMIT changed();
+                _refresh();
             },
             true));
-        _subscriptions.push_back(typed->listen(
+        _subscriptions.push_back(container->listen(
             upcomingFollowUpsProvider,
             [this](const AsyncValue<QList<FollowUpWithPatient>> &value) {
                 _inputs.followUps = value.valueOrNone().value_or(QList<FollowUpWithPatient>());
-                Q_EMIT changed();
+                _refresh();
             },
             true));
-        _subscriptions.push_back(typed->listen(
+        _subscriptions.push_back(container->listen(
             lowStockMedicinesProvider,
             [this](const AsyncValue<QList<Medicine>> &value) {
                 _inputs.lowStock = value.valueOrNone().value_or(QList<Medicine>());
-                Q_EMIT changed();
+                _refresh();
             },
             true));
-        _subscriptions.push_back(typed->listen(
+        _subscriptions.push_back(container->listen(
             pendingChangesCountProvider,
             [this](const AsyncValue<qint64> &value) {
                 _inputs.pending = value.valueOrNone().value_or(0);
-                Q_EMIT changed();
+                _refresh();
             },
             true));
         _subscriptions.push_back(
-            typed->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
+            container->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
                 _inputs.failedItems = errors.size();
-                Q_EMIT changed();
+                _refresh();
             }));
     }
     Q_EMIT containerChanged();
-    Q_EMIT changed();
+    _refresh();
 }
 
-QVariantList NotificationsView::today() const
+void NotificationsView::_refresh()
 {
-    return toQml(notificationFeeds(_inputs, Clock::now()).today);
-}
-
-QVariantList NotificationsView::upcoming() const
-{
-    return toQml(notificationFeeds(_inputs, Clock::now()).upcoming);
-}
-
-QVariantList NotificationsView::alerts() const
-{
-    return toQml(notificationFeeds(_inputs, Clock::now()).alerts);
+    const NotificationFeeds feeds = notificationFeeds(_inputs, Clock::now());
+    _today->setItems(feeds.today);
+    _upcoming->setItems(feeds.upcoming);
+    _alerts->setItems(feeds.alerts);
 }
 
 void NotificationsView::back()

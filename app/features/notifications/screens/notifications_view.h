@@ -1,31 +1,20 @@
 #pragma once
 
+#include "features/notifications/screens/feed_list_model.h"
 #include "models/appointment.h"
 #include "models/medicine.h"
 #include "models/sync_error.h"
 #include "platform/providers/provider_container.h"
 #include "services/local_db/query_records.h"
 
-#include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <vector>
 
 namespace tovira {
-
-/// One entry of a feed; the icon is violet when no colour is given.
-struct FeedItem
-{
-    QString icon;
-    QString title;
-    QString subtitle;
-    std::optional<QString> status;
-    std::optional<QColor> color;
-};
 
 /// What the notifications are computed from; a value still loading or failed is empty.
 struct NotificationInputs
@@ -52,32 +41,36 @@ class NotificationsView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
-    /// Items: maps of icon, title, subtitle, status (empty for none) and color.
-    Q_PROPERTY(QVariantList today READ today NOTIFY changed)
-    Q_PROPERTY(QVariantList upcoming READ upcoming NOTIFY changed)
-    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::FeedListModel *today READ today CONSTANT)
+    Q_PROPERTY(tovira::FeedListModel *upcoming READ upcoming CONSTANT)
+    Q_PROPERTY(tovira::FeedListModel *alerts READ alerts CONSTANT)
 
 public:
     explicit NotificationsView(QObject *parent = nullptr);
     ~NotificationsView() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
-    [[nodiscard]] QVariantList today() const;
-    [[nodiscard]] QVariantList upcoming() const;
-    [[nodiscard]] QVariantList alerts() const;
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    void setContainer(ProviderContainer *container);
+    [[nodiscard]] FeedListModel *today() const { return _today; }
+    [[nodiscard]] FeedListModel *upcoming() const { return _upcoming; }
+    [[nodiscard]] FeedListModel *alerts() const { return _alerts; }
     /// Back, or to the dashboard when there is nothing to go back to.
     Q_INVOKABLE void back();
 
 Q_SIGNALS:
     void containerChanged();
-    void changed();
 
 private:
+    /// The three feeds computed anew from the inputs; only their changed rows move.
+    void _refresh();
+
     QPointer<ProviderContainer> _container;
     std::vector<ProviderSubscription> _subscriptions;
     NotificationInputs _inputs;
+    FeedListModel *_today;
+    FeedListModel *_upcoming;
+    FeedListModel *_alerts;
 };
 
 } // namespace tovira

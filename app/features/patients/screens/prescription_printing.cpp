@@ -4,11 +4,11 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "services/pdf/prescription_pdf_service.h"
+#include "services/pdf/print_service_provider.h"
 
 #include <QLoggingCategory>
 

@@ -6,10 +6,10 @@
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "features/visits/screens/print_service_provider.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
 #include "services/local_db/app_database.h"
+#include "services/pdf/print_service_provider.h"
 #include "services/pdf/reports_pdf_service.h"
 
 #include <QLocale>

@@ -16,7 +16,7 @@ class LockGateObserver : public QObject
     Q_OBJECT
     QML_ELEMENT
     /// The lock state holder (an AppLockNotifier).
-    Q_PROPERTY(QObject *lock READ lockObject WRITE setLockObject NOTIFY lockChanged)
+    Q_PROPERTY(tovira::AppLockNotifier *lock READ lock WRITE setLock NOTIFY lockChanged)
     Q_PROPERTY(tovira::AppLifecycle *lifecycle READ lifecycle WRITE setLifecycle NOTIFY lifecycleChanged)
 
 public:
@@ -24,8 +24,6 @@ public:
 
     [[nodiscard]] AppLockNotifier *lock() const { return _lock; }
     void setLock(AppLockNotifier *lock);
-    [[nodiscard]] QObject *lockObject() const { return _lock; }
-    void setLockObject(QObject *lock) { setLock(qobject_cast<AppLockNotifier *>(lock)); }
     [[nodiscard]] AppLifecycle *lifecycle() const { return _lifecycle; }
     void setLifecycle(AppLifecycle *lifecycle);
 

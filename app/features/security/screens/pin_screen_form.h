@@ -17,7 +17,7 @@ class PinScreenForm : public QObject
     Q_OBJECT
     QML_ELEMENT
     /// The lock state holder (an AppLockNotifier).
-    Q_PROPERTY(QObject *lock READ lockObject WRITE setLockObject NOTIFY lockChanged)
+    Q_PROPERTY(tovira::AppLockNotifier *lock READ lock WRITE setLock NOTIFY lockChanged)
     Q_PROPERTY(QString pin READ pin WRITE setPin NOTIFY pinChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -27,8 +27,6 @@ public:
 
     [[nodiscard]] AppLockNotifier *lock() const { return _lock; }
     void setLock(AppLockNotifier *lock);
-    [[nodiscard]] QObject *lockObject() const { return _lock; }
-    void setLockObject(QObject *lock) { setLock(qobject_cast<AppLockNotifier *>(lock)); }
     [[nodiscard]] const QString &pin() const { return _pin; }
     void setPin(const QString &pin);
     [[nodiscard]] bool busy() const { return _busy; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/record_dialog_form.h"
+#include "main/record_dialog_form.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 namespace tovira {
 
 /// What the settings page's three dialogs share besides the record dialogs' state: the start
-/// of a save and its end, which closes the dialog with a snack bar or shows the failure.
+/// of a save (its end is the record dialogs' `endSave`) and the check of a text typed twice.
 class SettingsDialogForm : public RecordDialogForm
 {
     Q_OBJECT
@@ -22,9 +22,6 @@ public:
 protected:
     /// Saving on, the failure text cleared.
     void beginSave();
-    /// The answer, taken only while the dialog is shown: closed with `savedMessage`, or the
-    /// failure shown in red.
-    void endSave(bool saved, const QString &savedMessage, const QString &failure);
     /// The check of a text typed twice: each field's own error from `check`, and when both
     /// pass but differ, `mismatch` as the failure. True when the two may be saved.
     bool checkTypedTwice(const QString &first, const QString &second,

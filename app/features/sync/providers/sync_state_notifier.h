@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -44,6 +45,8 @@ using SyncTimerFactory = std::function<std::unique_ptr<SyncTimer>()>;
 class SyncStateNotifier : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The sync controller is made by its provider.")
     Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
 
 public:

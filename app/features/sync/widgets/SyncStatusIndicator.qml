@@ -12,13 +12,12 @@ ToolButton {
     id: indicator
     objectName: "syncStatusIndicator"
 
-    property QtObject container: null
+    property alias container: viewModel.container
     readonly property SyncStatusViewModel status: viewModel
     readonly property bool dark: Material.theme === Material.Dark
 
     SyncStatusViewModel {
         id: viewModel
-        container: indicator.container
     }
 
     ToolTip.visible: hovered

@@ -69,15 +69,14 @@ SyncStatusViewModel::SyncStatusViewModel(QObject *parent)
 
 SyncStatusViewModel::~SyncStatusViewModel() = default;
 
-void SyncStatusViewModel::setContainer(QObject *container)
+void SyncStatusViewModel::setContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (container == _container)
         return;
     _subscriptions.clear();
-    _container = typed;
-    if (typed)
-        _follow(typed);
+    _container = container;
+    if (container)
+        _follow(container);
     else
         setInputs({});
     Q_EMIT containerChanged();

@@ -60,7 +60,7 @@ class SyncStatusViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(QColor iconColor READ iconColor NOTIFY changed)
     Q_PROPERTY(bool badgeVisible READ badgeVisible NOTIFY changed)
@@ -72,9 +72,9 @@ public:
     explicit SyncStatusViewModel(QObject *parent = nullptr);
     ~SyncStatusViewModel() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
     /// The application's ProviderContainer; anything else is treated as none.
-    void setContainer(QObject *container);
+    void setContainer(ProviderContainer *container);
 
     [[nodiscard]] const SyncStatusInputs &inputs() const { return _inputs; }
     /// Replaces what is shown; the container's providers do this when one is set.

@@ -12,13 +12,12 @@ Item {
     id: overlay
     objectName: "updateBannerOverlay"
 
-    property QtObject container: null
+    property alias container: viewModel.container
     readonly property UpdateBannerViewModel banner: viewModel
     default property alias content: childArea.data
 
     UpdateBannerViewModel {
         id: viewModel
-        container: overlay.container
     }
 
     ColumnLayout {

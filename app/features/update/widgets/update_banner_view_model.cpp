@@ -19,15 +19,14 @@ UpdateBannerViewModel::UpdateBannerViewModel(QObject *parent)
 
 UpdateBannerViewModel::~UpdateBannerViewModel() = default;
 
-void UpdateBannerViewModel::setContainer(QObject *container)
+void UpdateBannerViewModel::setContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (container == _container)
         return;
     _subscription.close();
-    _container = typed;
-    if (typed) {
-        _subscription = typed->listen(
+    _container = container;
+    if (container) {
+        _subscription = container->listen(
             updateCheckProvider,
             [this](const AsyncValue<std::optional<AppVersionInfo>> &value) {
                 setOffer(value.hasValue() ? *value.valueOrNone() : std::nullopt);

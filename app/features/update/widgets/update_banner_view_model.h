@@ -17,7 +17,7 @@ class UpdateBannerViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
@@ -25,9 +25,9 @@ public:
     explicit UpdateBannerViewModel(QObject *parent = nullptr);
     ~UpdateBannerViewModel() override;
 
-    [[nodiscard]] QObject *container() const { return _container; }
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
     /// The application's ProviderContainer: its update check is followed.
-    void setContainer(QObject *container);
+    void setContainer(ProviderContainer *container);
 
     /// The version to offer (none: nothing newer, not known yet, or the check failed).
     void setOffer(std::optional<AppVersionInfo> offer);

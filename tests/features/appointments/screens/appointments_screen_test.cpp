@@ -77,25 +77,29 @@ TEST_F(AppointmentsScreenTest, CheckInButtonsFollowRoleAndStatus)
     stored(u"a4"_s, u"cancelled"_s);
     AppointmentsView view;
     view.setContainer(&container);
-    (void)QTest::qWaitFor([&] { return view.cards().size() == 4; }, 3000);
+    const AppointmentListModel &cards = *view.appointments();
+    (void)QTest::qWaitFor([&] { return cards.rowCount() == 4; }, 3000);
+    const auto role = [&](int row, int r) { return cards.data(cards.index(row), r); };
     QStringList flags;
-    for (const QVariant &card : view.cards()) {
-        const QVariantMap map = card.toMap();
-        flags.append(map.value(u"status"_s).toString() + u':'
-            + (map.value(u"checkIn"_s).toBool() ? u"C"_s : u"-"_s)
-            + (map.value(u"editable"_s).toBool() ? u"E"_s : u"-"_s));
+    for (int row = 0; row < cards.rowCount(); ++row) {
+        flags.append(role(row, AppointmentListModel::StatusRole).toString() + u':'
+            + (role(row, AppointmentListModel::CheckInRole).toBool() ? u"C"_s : u"-"_s)
+            + (role(row, AppointmentListModel::EditableRole).toBool() ? u"E"_s : u"-"_s));
     }
     flags.sort();
     EXPECT_EQ(
         flags, (QStringList { u"cancelled:--"_s, u"checked_in:-E"_s, u"completed:--"_s, u"scheduled:CE"_s }));
+    QSignalSpy changed(&cards, &QAbstractItemModel::dataChanged);
     view.setProfile({ { u"role"_s, u"doctor"_s } });
-    for (const QVariant &card : view.cards())
-        EXPECT_FALSE(card.toMap().value(u"checkIn"_s).toBool());
+    EXPECT_EQ(changed.size(), 1);
+    for (int row = 0; row < cards.rowCount(); ++row)
+        EXPECT_FALSE(role(row, AppointmentListModel::CheckInRole).toBool());
     const auto first = view.appointment(u"a1"_s);
     ASSERT_TRUE(first);
-    for (const QVariant &card : view.cards()) {
-        if (card.toMap().value(u"id"_s) == u"a1"_s) {
-            EXPECT_EQ(card.toMap().value(u"subtitle"_s).toString(), u"21/03/2026 10:00 AM • Dr. Imran"_s);
+    for (int row = 0; row < cards.rowCount(); ++row) {
+        if (role(row, AppointmentListModel::IdRole) == u"a1"_s) {
+            EXPECT_EQ(role(row, AppointmentListModel::SubtitleRole).toString(),
+                u"21/03/2026 10:00 AM • Dr. Imran"_s);
         }
     }
 }

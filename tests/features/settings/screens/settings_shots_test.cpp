@@ -33,7 +33,7 @@ protected:
         for (const bool dark : { false, true }) {
             for (const auto &size : sizes) {
                 QObject *auth = AppServices::instance()->auth();
-                QObject *lock = AppServices::instance()->appLock();
+                AppLockNotifier *lock = AppServices::instance()->appLock();
                 quick.emplace();
                 AppServices::instance()->setContainer(container.get());
                 AppServices::instance()->setAuth(auth);

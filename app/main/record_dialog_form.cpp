@@ -1,4 +1,4 @@
-#include "core/theme/record_dialog_form.h"
+#include "main/record_dialog_form.h"
 
 #include "core/theme/snack_bar_queue.h"
 #include "main/app_services.h"
@@ -25,17 +25,24 @@ QCoro::Task<void> RecordDialogForm::awaitSave(
     Q_EMIT stateChanged();
     QCoro::Task<bool> saving = save();
     const bool saved = co_await std::move(saving);
-    if (!self || !_shown)
+    if (!self)
         co_return;
+    endSave(saved, savedMessage, saved ? QString() : holder->errorText());
+}
+
+void RecordDialogForm::endSave(bool saved, const QString &savedMessage, const QString &failure)
+{
+    if (!_shown)
+        return;
     _saving = false;
     if (saved) {
         _shown = false;
         Q_EMIT stateChanged();
         Q_EMIT closeRequested();
         AppServices::instance()->snackBar()->show(savedMessage);
-        co_return;
+        return;
     }
-    _errorText = holder->errorText();
+    _errorText = failure;
     Q_EMIT stateChanged();
 }
 

@@ -1,4 +1,4 @@
-#include "features/visits/screens/print_service_provider.h"
+#include "services/pdf/print_service_provider.h"
 
 #include "services/pdf/qt_print_service.h"
 

@@ -42,8 +42,11 @@ protected:
     void open();
     /// Saving on (an earlier failure stays shown until the answer), then, when the dialog is
     /// still shown, closed with the snack bar message, or the state holder's failure shown.
-    QCoro::Task<void> awaitSave(std::function<QCoro::Task<bool>()> save, std::shared_ptr<ActionNotifier> holder,
-        QString savedMessage);
+    QCoro::Task<void> awaitSave(std::function<QCoro::Task<bool>()> save,
+        std::shared_ptr<ActionNotifier> holder, QString savedMessage);
+    /// The answer, taken only while the dialog is shown: closed with the snack bar message, or
+    /// `failure` shown in red.
+    void endSave(bool saved, const QString &savedMessage, const QString &failure);
 
     QString _errorText;
     bool _saving = false;
