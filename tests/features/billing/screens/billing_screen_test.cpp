@@ -54,20 +54,8 @@ protected:
                 ->registerPatient(
                     test::patient(id, u"0300111222"_s + id.right(1), std::nullopt, name), u"c1"_s, u"u1"_s));
     }
-    /// The list once the writes made so far have reached it.
-    [[nodiscard]] QList<Invoice> stored()
-    {
-        fixture->settle();
-        return settled(invoicesProvider).value();
-    }
-    BillingView *openScreen()
-    {
-        if (!load(u"BillingScreen"_s))
-            return nullptr;
-        auto *page = view<BillingView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
-    }
+    [[nodiscard]] QList<Invoice> stored() { return storedIn(invoicesProvider); }
+    BillingView *openScreen() { return openPage<BillingView>(u"BillingScreen"_s); }
     /// Opens the dialog and chooses the first patient found for the text.
     CreateInvoiceForm *createFor(BillingView *page, const QString &search)
     {

@@ -25,20 +25,8 @@ class DoctorsScreenTest : public test::ClinicScreenTest
 {
 protected:
     void store(const Doctor &d) { run(container.read(doctorRepositoryProvider)->createDoctor(d, u"c1"_s)); }
-    /// The list once the writes made so far have reached it.
-    [[nodiscard]] QList<Doctor> stored()
-    {
-        fixture->settle();
-        return settled(allDoctorsProvider).value();
-    }
-    DoctorsView *openScreen()
-    {
-        if (!load(u"DoctorsScreen"_s))
-            return nullptr;
-        auto *page = view<DoctorsView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
-    }
+    [[nodiscard]] QList<Doctor> stored() { return storedIn(allDoctorsProvider); }
+    DoctorsView *openScreen() { return openPage<DoctorsView>(u"DoctorsScreen"_s); }
     static void waitSaved(DoctorDialogForm *form)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));

@@ -29,20 +29,8 @@ protected:
     {
         run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s));
     }
-    /// The list once the writes made so far have reached it.
-    [[nodiscard]] QList<Expense> stored()
-    {
-        fixture->settle();
-        return settled(allExpensesProvider).value();
-    }
-    ExpensesView *openScreen()
-    {
-        if (!load(u"ExpensesScreen"_s))
-            return nullptr;
-        auto *page = view<ExpensesView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
-    }
+    [[nodiscard]] QList<Expense> stored() { return storedIn(allExpensesProvider); }
+    ExpensesView *openScreen() { return openPage<ExpensesView>(u"ExpensesScreen"_s); }
 };
 
 TEST(ExpenseListModel, PageFormsOfMoneyDatesAndAmounts)

@@ -29,6 +29,23 @@ protected:
     {
         return fixture->find<QObject>("screenUnderTest")->findChild<View *>();
     }
+    /// Loads a list page and waits for its first load to end; its C++ side.
+    template<class View>
+    View *openPage(const QString &screen)
+    {
+        if (!load(screen))
+            return nullptr;
+        auto *page = view<View>();
+        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        return page;
+    }
+    /// A list provider's rows once the writes made so far have reached it.
+    template<class P>
+    [[nodiscard]] auto storedIn(const P &provider)
+    {
+        fixture->settle();
+        return settled(provider).value();
+    }
 };
 
 } // namespace tovira::test

@@ -17,19 +17,10 @@ protected:
     {
         run(container.read(medicineRepositoryProvider)->createMedicine(medicine, u"c1"_s));
     }
-    /// The catalogue once the writes made so far have reached it.
-    [[nodiscard]] QList<Medicine> stored()
-    {
-        fixture->settle();
-        return settled(allMedicinesProvider).value();
-    }
+    [[nodiscard]] QList<Medicine> stored() { return storedIn(allMedicinesProvider); }
     MedicineManagementView *openScreen()
     {
-        if (!load(u"MedicineManagementScreen"_s))
-            return nullptr;
-        auto *page = view<MedicineManagementView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
+        return openPage<MedicineManagementView>(u"MedicineManagementScreen"_s);
     }
     /// Waits for the form's save to answer.
     static void waitSaved(MedicineDialogForm *form)
