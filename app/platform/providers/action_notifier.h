@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tovira {
@@ -124,6 +125,46 @@ QCoro::Task<bool> runClinicOperation(Holder *holder, SignedInProfile profile, QS
         self->setState(std::move(idle));
     }
     co_return !error;
+}
+
+/// The state of a holder whose operations answer only whether they succeeded.
+struct ActionState
+{
+    bool isLoading = false;
+    std::optional<QString> errorMessage;
+};
+
+/// A state holder over one repository for the signed-in user's clinic; its operations answer
+/// whether they succeeded and leave the failure's text in the state.
+template<class Repository>
+class RepositoryActionNotifier : public ActionNotifierOf<ActionState>
+{
+public:
+    RepositoryActionNotifier(
+        std::shared_ptr<Repository> repository, SignedInProfile profile, QObject *parent = nullptr)
+        : ActionNotifierOf(parent)
+        , _repository(std::move(repository))
+        , _profile(std::move(profile))
+    {
+    }
+
+protected:
+    /// An operation for the signed-in user's clinic, in the form of runClinicOperation.
+    QCoro::Task<bool> run(QString verb, std::function<QCoro::Task<void>(QString)> operation)
+    {
+        return runClinicOperation<RepositoryActionNotifier, ActionState>(
+            this, _profile, std::move(verb), std::move(operation));
+    }
+
+    std::shared_ptr<Repository> _repository;
+    SignedInProfile _profile;
+};
+
+/// Waits for a repository call, dropping the record it answers with.
+template<class Record>
+QCoro::Task<void> discardResult(QCoro::Task<Record> task)
+{
+    co_await std::move(task);
 }
 
 } // namespace tovira

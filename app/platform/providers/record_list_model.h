@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QSet>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 namespace tovira {
@@ -32,6 +33,9 @@ public:
 Q_SIGNALS:
     void statusChanged();
     void countChanged();
+    /// A delivery changed the rows (inserted, removed, moved or replaced ones); emitted once
+    /// it is complete, so totals over all rows are read in a settled state.
+    void rowsDelivered();
 
 protected:
     void setStatus(bool loading, const QString &errorMessage)
@@ -49,6 +53,14 @@ private:
     ProviderSubscription _subscription;
 };
 
+/// What matches a delivered row to the row shown: the record's id. Rows without an id of
+/// their own give an overload next to their type.
+template<class Record>
+[[nodiscard]] QString listKeyOf(const Record &record)
+{
+    return record.id();
+}
+
 /// A list model over records of one kind; subclasses give the roles.
 template<class Record>
 class RecordListModelOf : public RecordListModel
@@ -65,15 +77,26 @@ public:
     /// A provider's value: a loading or failed value keeps the rows shown so far.
     void setValue(const AsyncValue<QList<Record>> &value)
     {
-        if (value.hasValue()) {
-            const bool countChanges = value.value().size() != _records.size();
-            beginResetModel();
-            _records = value.value();
-            endResetModel();
-            if (countChanges)
-                Q_EMIT countChanged();
-        }
+        if (value.hasValue())
+            setRows(value.value());
         setStatus(value.isLoading(), value.hasError() ? value.errorText() : QString());
+    }
+
+    /// Takes the delivered rows in their order: rows are matched by id, so a delivery removes,
+    /// inserts, moves and updates rows in place instead of resetting the whole list (views keep
+    /// their delegates and scroll position).
+    void setRows(const QList<Record> &next)
+    {
+        const qsizetype before = _records.size();
+        if (!applyByKey(next)) {
+            beginResetModel();
+            _records = next;
+            endResetModel();
+        }
+        if (before != _records.size())
+            Q_EMIT countChanged();
+        if (before != 0 || !_records.isEmpty())
+            Q_EMIT rowsDelivered();
     }
 
 protected:
@@ -85,6 +108,70 @@ protected:
     }
 
 private:
+    [[nodiscard]] static QString keyOf(const Record &record) { return listKeyOf(record); }
+
+    void rowsReplaced(qsizetype first, qsizetype last)
+    {
+        if (first <= last)
+            Q_EMIT dataChanged(index(int(first)), index(int(last)));
+    }
+
+    /// False when the rows cannot be matched (an id twice in the delivery): then a reset.
+    bool applyByKey(const QList<Record> &next)
+    {
+        QSet<QString> nextKeys;
+        nextKeys.reserve(next.size());
+        for (const Record &record : next) {
+            if (Q_UNLIKELY(nextKeys.contains(keyOf(record))))
+                return false;
+            nextKeys.insert(keyOf(record));
+        }
+        QSet<QString> kept;
+        for (qsizetype i = _records.size() - 1; i >= 0; --i) {
+            if (nextKeys.contains(keyOf(_records.at(i)))) {
+                kept.insert(keyOf(_records.at(i)));
+                continue;
+            }
+            qsizetype first = i;
+            while (first > 0 && !nextKeys.contains(keyOf(_records.at(first - 1))))
+                --first;
+            beginRemoveRows({}, int(first), int(i));
+            _records.remove(first, i - first + 1);
+            endRemoveRows();
+            i = first;
+        }
+        // Every row left is in the delivery; walk it, bringing each row to its place. Rows before
+        // i are settled, so the replaced ones are announced in runs.
+        qsizetype replacedFrom = 0;
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            const QString key = keyOf(next.at(i));
+            if (!kept.contains(key)) {
+                qsizetype last = i;
+                while (last + 1 < next.size() && !kept.contains(keyOf(next.at(last + 1))))
+                    ++last;
+                rowsReplaced(replacedFrom, i - 1);
+                beginInsertRows({}, int(i), int(last));
+                _records.insert(i, last - i + 1, Record());
+                std::copy(next.cbegin() + i, next.cbegin() + last + 1, _records.begin() + i);
+                endInsertRows();
+                i = last;
+                replacedFrom = last + 1;
+                continue;
+            }
+            if (keyOf(_records.at(i)) != key) {
+                qsizetype from = i + 1;
+                while (keyOf(_records.at(from)) != key)
+                    ++from;
+                beginMoveRows({}, int(from), int(from), {}, int(i));
+                _records.move(from, i);
+                endMoveRows();
+            }
+            _records[i] = next.at(i);
+        }
+        rowsReplaced(replacedFrom, next.size() - 1);
+        return true;
+    }
+
     QList<Record> _records;
 };
 

@@ -3,6 +3,8 @@
 #include "models/invoice.h"
 #include "platform/providers/record_list_model.h"
 
+#include <QVariantList>
+
 namespace tovira {
 
 /// The clinic's invoices with their patients' names, most recently issued first (lines are read apart).
@@ -23,13 +25,21 @@ public:
         TotalAmountRole,
         StatusRole,
         NotesRole,
-        DiagnosisRole
+        DiagnosisRole,
+        TitleRole,
+        TotalTextRole,
+        StatusEntriesRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// The patient's name, " • ", and the invoice number or "Assigning #…" while it has none.
+    [[nodiscard]] static QString title(const Invoice &invoice);
+    /// The status changes offered from a status: each a map of "label" and "status".
+    [[nodiscard]] static QVariantList statusEntries(const QString &status);
 };
 
 } // namespace tovira

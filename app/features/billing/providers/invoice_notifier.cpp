@@ -6,18 +6,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-InvoiceNotifier::InvoiceNotifier(
-    std::shared_ptr<InvoiceRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifierOf(parent)
-    , _repository(std::move(repository))
-    , _profile(std::move(profile))
-{
-}
-
 QCoro::Task<bool> InvoiceNotifier::create(Invoice invoice)
 {
-    return runClinicOperation<InvoiceNotifier, InvoiceActionState>(this, _profile, u"create an invoice"_s,
-        [repository = _repository, invoice](QString clinicId) -> QCoro::Task<void> {
+    return run(
+        u"create an invoice"_s, [repository = _repository, invoice](QString clinicId) -> QCoro::Task<void> {
             co_await repository->createInvoice(invoice, clinicId);
         });
 }

@@ -26,7 +26,7 @@ BillingView::BillingView(QObject *parent)
     : QObject(parent)
     , _container(AppServices::instance()->container())
 {
-    connect(&_invoices, &QAbstractItemModel::modelReset, this, &BillingView::totalsChanged);
+    connect(&_invoices, &RecordListModel::rowsDelivered, this, &BillingView::totalsChanged);
     connect(&_invoices, &RecordListModel::statusChanged, this, &BillingView::statusChanged);
     _dialog.setContainer(_container);
     if (_container)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/billing/providers/invoice_list_model.h"
 #include "features/billing/screens/create_invoice_form.h"
-#include "features/billing/screens/invoice_card_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +19,7 @@ class BillingView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::InvoiceCardModel *invoices READ invoices CONSTANT)
+    Q_PROPERTY(tovira::InvoiceListModel *invoices READ invoices CONSTANT)
     Q_PROPERTY(tovira::CreateInvoiceForm *dialog READ dialog CONSTANT)
     Q_PROPERTY(QString paidText READ paidText NOTIFY totalsChanged)
     Q_PROPERTY(QString pendingText READ pendingText NOTIFY totalsChanged)
@@ -33,7 +33,7 @@ class BillingView : public QObject
 public:
     explicit BillingView(QObject *parent = nullptr);
 
-    [[nodiscard]] InvoiceCardModel *invoices() { return &_invoices; }
+    [[nodiscard]] InvoiceListModel *invoices() { return &_invoices; }
     [[nodiscard]] CreateInvoiceForm *dialog() { return &_dialog; }
     /// The sum of totalAmount over the invoices of one status.
     [[nodiscard]] double total(const QString &status) const;
@@ -61,7 +61,7 @@ private:
     QCoro::Task<void> _printInvoice(Invoice invoice);
 
     QPointer<ProviderContainer> _container;
-    InvoiceCardModel _invoices;
+    InvoiceListModel _invoices;
     CreateInvoiceForm _dialog;
 };
 

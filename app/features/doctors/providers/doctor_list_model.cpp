@@ -2,7 +2,21 @@
 
 #include "features/patients/providers/patient_list_models.h"
 
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace tovira {
+
+QString DoctorListModel::subtitle(const Doctor &doctor)
+{
+    QStringList parts;
+    for (const std::optional<QString> &part : { doctor.fields().qualification, doctor.fields().phone }) {
+        if (!part.value_or(QString()).isEmpty())
+            parts << *part;
+    }
+    return parts.join(u" • "_s);
+}
 
 QVariant DoctorListModel::data(const QModelIndex &index, int role) const
 {
@@ -26,6 +40,10 @@ QVariant DoctorListModel::data(const QModelIndex &index, int role) const
         return textOrEmpty(f.email);
     case IsActiveRole:
         return f.isActive;
+    case DisplayNameRole:
+        return doctor->displayName();
+    case SubtitleRole:
+        return subtitle(*doctor);
     default:
         return {};
     }
@@ -35,7 +53,7 @@ QHash<int, QByteArray> DoctorListModel::roleNames() const
 {
     return { { IdRole, "id" }, { FullNameRole, "fullName" }, { SpecializationRole, "specialization" },
         { QualificationRole, "qualification" }, { PhoneRole, "phone" }, { EmailRole, "email" },
-        { IsActiveRole, "isActive" } };
+        { IsActiveRole, "isActive" }, { DisplayNameRole, "displayName" }, { SubtitleRole, "subtitle" } };
 }
 
 } // namespace tovira

@@ -20,13 +20,18 @@ public:
         QualificationRole,
         PhoneRole,
         EmailRole,
-        IsActiveRole
+        IsActiveRole,
+        DisplayNameRole,
+        SubtitleRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// The non-empty ones of qualification and phone, joined with " • ".
+    [[nodiscard]] static QString subtitle(const Doctor &doctor);
 };
 
 } // namespace tovira

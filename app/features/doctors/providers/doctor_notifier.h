@@ -10,31 +10,20 @@ namespace tovira {
 class DoctorRepository;
 
 /// The doctors screen's state: busy flag and failure text.
-struct DoctorFormState
-{
-    bool isLoading = false;
-    std::optional<QString> errorMessage;
-};
+using DoctorFormState = ActionState;
 
 /// Creates, edits and switches doctors of the signed-in user's clinic; each operation
 /// answers whether it succeeded and leaves its failure's text in the state.
-class DoctorNotifier : public ActionNotifierOf<DoctorFormState>
+class DoctorNotifier : public RepositoryActionNotifier<DoctorRepository>
 {
     Q_OBJECT
 
 public:
-    DoctorNotifier(
-        std::shared_ptr<DoctorRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+    using RepositoryActionNotifier::RepositoryActionNotifier;
 
     QCoro::Task<bool> createDoctor(Doctor doctor);
     QCoro::Task<bool> updateDoctor(Doctor doctor);
     QCoro::Task<bool> setActive(QString id, bool active);
-
-private:
-    QCoro::Task<bool> _run(std::function<QCoro::Task<void>(QString)> operation);
-
-    std::shared_ptr<DoctorRepository> _repository;
-    SignedInProfile _profile;
 };
 
 } // namespace tovira

@@ -16,7 +16,7 @@ DoctorsView::DoctorsView(QObject *parent)
     : QObject(parent)
     , _container(AppServices::instance()->container())
 {
-    connect(&_doctors, &QAbstractItemModel::modelReset, this, &DoctorsView::countsChanged);
+    connect(&_doctors, &RecordListModel::rowsDelivered, this, &DoctorsView::countsChanged);
     connect(&_doctors, &RecordListModel::statusChanged, this, &DoctorsView::statusChanged);
     _dialog.setContainer(_container);
     if (_container)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/doctors/screens/doctor_card_model.h"
+#include "features/doctors/providers/doctor_list_model.h"
 #include "features/doctors/screens/doctor_dialog_form.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ class DoctorsView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::DoctorCardModel *doctors READ doctors CONSTANT)
+    Q_PROPERTY(tovira::DoctorListModel *doctors READ doctors CONSTANT)
     Q_PROPERTY(tovira::DoctorDialogForm *dialog READ dialog CONSTANT)
     Q_PROPERTY(int total READ total NOTIFY countsChanged)
     Q_PROPERTY(int active READ active NOTIFY countsChanged)
@@ -31,7 +31,7 @@ class DoctorsView : public QObject
 public:
     explicit DoctorsView(QObject *parent = nullptr);
 
-    [[nodiscard]] DoctorCardModel *doctors() { return &_doctors; }
+    [[nodiscard]] DoctorListModel *doctors() { return &_doctors; }
     [[nodiscard]] DoctorDialogForm *dialog() { return &_dialog; }
     [[nodiscard]] int total() const { return _doctors.rowCount(); }
     [[nodiscard]] int active() const;
@@ -56,7 +56,7 @@ private:
     QCoro::Task<void> _confirmToggleActive(Doctor doctor);
 
     QPointer<ProviderContainer> _container;
-    DoctorCardModel _doctors;
+    DoctorListModel _doctors;
     DoctorDialogForm _dialog;
 };
 

@@ -1,8 +1,30 @@
 #include "features/expenses/providers/expense_list_model.h"
 
+#include "core/utils/format_pkr.h"
 #include "features/patients/providers/patient_list_models.h"
 
+#include <QLocale>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace tovira {
+
+QString ExpenseListModel::money(double amount)
+{
+    return u"Rs. "_s + formatWholeNumber(amount);
+}
+
+QString ExpenseListModel::dateText(const DateTime &value)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value.localDate(), u"d MMM yyyy"_s);
+}
+
+QString ExpenseListModel::subtitle(const Expense &expense)
+{
+    const QString description = expense.fields().description.value_or(QString());
+    const QString date = dateText(expense.fields().expenseDate);
+    return description.isEmpty() ? date : date + u" • "_s + description;
+}
 
 QVariant ExpenseListModel::data(const QModelIndex &index, int role) const
 {
@@ -26,6 +48,10 @@ QVariant ExpenseListModel::data(const QModelIndex &index, int role) const
         return textOrEmpty(f.paymentMethod);
     case RecordedByRole:
         return textOrEmpty(f.recordedBy);
+    case SubtitleRole:
+        return subtitle(*expense);
+    case AmountTextRole:
+        return money(f.amount);
     default:
         return {};
     }
@@ -35,7 +61,8 @@ QHash<int, QByteArray> ExpenseListModel::roleNames() const
 {
     return { { IdRole, "id" }, { CategoryRole, "category" }, { AmountRole, "amount" },
         { ExpenseDateRole, "expenseDate" }, { DescriptionRole, "description" },
-        { PaymentMethodRole, "paymentMethod" }, { RecordedByRole, "recordedBy" } };
+        { PaymentMethodRole, "paymentMethod" }, { RecordedByRole, "recordedBy" },
+        { SubtitleRole, "subtitle" }, { AmountTextRole, "amountText" } };
 }
 
 } // namespace tovira

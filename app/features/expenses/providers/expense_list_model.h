@@ -20,13 +20,22 @@ public:
         ExpenseDateRole,
         DescriptionRole,
         PaymentMethodRole,
-        RecordedByRole
+        RecordedByRole,
+        SubtitleRole,
+        AmountTextRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// The page's own money form: "Rs. " and the amount rounded, with thousands separators.
+    [[nodiscard]] static QString money(double amount);
+    /// "d MMM yyyy" in local time.
+    [[nodiscard]] static QString dateText(const DateTime &value);
+    /// The date, then " • " and the description when there is one.
+    [[nodiscard]] static QString subtitle(const Expense &expense);
 };
 
 } // namespace tovira

@@ -4,8 +4,8 @@
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
+#include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/providers/expense_providers.h"
-#include "features/expenses/screens/expense_card_model.h"
 #include "main/app_services.h"
 
 #include <QUuid>
@@ -79,7 +79,7 @@ QString ExpenseDialogForm::title() const
 
 QString ExpenseDialogForm::dateText() const
 {
-    return ExpenseCardModel::dateText(_date);
+    return ExpenseListModel::dateText(_date);
 }
 
 Expense ExpenseDialogForm::expense() const

@@ -13,7 +13,7 @@ ExpensesView::ExpensesView(QObject *parent)
     : QObject(parent)
     , _container(AppServices::instance()->container())
 {
-    connect(&_expenses, &QAbstractItemModel::modelReset, this, &ExpensesView::totalsChanged);
+    connect(&_expenses, &RecordListModel::rowsDelivered, this, &ExpensesView::totalsChanged);
     connect(&_expenses, &RecordListModel::statusChanged, this, &ExpensesView::statusChanged);
     _dialog.setContainer(_container);
     if (_container)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/expenses/screens/expense_card_model.h"
+#include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/screens/expense_dialog_form.h"
 
 #include <QObject>
@@ -17,7 +17,7 @@ class ExpensesView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::ExpenseCardModel *expenses READ expenses CONSTANT)
+    Q_PROPERTY(tovira::ExpenseListModel *expenses READ expenses CONSTANT)
     Q_PROPERTY(tovira::ExpenseDialogForm *dialog READ dialog CONSTANT)
     Q_PROPERTY(QString thisMonthText READ thisMonthText NOTIFY totalsChanged)
     Q_PROPERTY(QString allTimeText READ allTimeText NOTIFY totalsChanged)
@@ -29,13 +29,13 @@ class ExpensesView : public QObject
 public:
     explicit ExpensesView(QObject *parent = nullptr);
 
-    [[nodiscard]] ExpenseCardModel *expenses() { return &_expenses; }
+    [[nodiscard]] ExpenseListModel *expenses() { return &_expenses; }
     [[nodiscard]] ExpenseDialogForm *dialog() { return &_dialog; }
     /// Sum over the expenses dated in the current local calendar month, against the clock now.
     [[nodiscard]] double thisMonth() const;
     [[nodiscard]] double allTime() const;
-    [[nodiscard]] QString thisMonthText() const { return ExpenseCardModel::money(thisMonth()); }
-    [[nodiscard]] QString allTimeText() const { return ExpenseCardModel::money(allTime()); }
+    [[nodiscard]] QString thisMonthText() const { return ExpenseListModel::money(thisMonth()); }
+    [[nodiscard]] QString allTimeText() const { return ExpenseListModel::money(allTime()); }
     [[nodiscard]] int entries() const { return _expenses.rowCount(); }
     [[nodiscard]] bool loading() const;
     [[nodiscard]] QString failureText() const;
@@ -52,7 +52,7 @@ Q_SIGNALS:
 
 private:
     QPointer<ProviderContainer> _container;
-    ExpenseCardModel _expenses;
+    ExpenseListModel _expenses;
     ExpenseDialogForm _dialog;
 };
 

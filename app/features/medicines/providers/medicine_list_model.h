@@ -23,13 +23,23 @@ public:
         IsActiveRole,
         StockQuantityRole,
         LowStockThresholdRole,
-        UnitRole
+        UnitRole,
+        SubtitleRole,
+        LowStockRole,
+        StockLineRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// Has a threshold and a stock at or below it.
+    [[nodiscard]] static bool isLowStock(const Medicine &medicine);
+    /// Generic name, dosage form and "Stock: n unit", the present ones joined with " • ".
+    [[nodiscard]] static QString subtitle(const Medicine &medicine);
+    /// "Stock: n unit", then " • Low stock" when it is low (the dispense search's line).
+    [[nodiscard]] static QString stockLine(const Medicine &medicine);
 };
 
 } // namespace tovira

@@ -16,7 +16,7 @@ MedicineManagementView::MedicineManagementView(QObject *parent)
     : QObject(parent)
     , _container(AppServices::instance()->container())
 {
-    connect(&_medicines, &QAbstractItemModel::modelReset, this, &MedicineManagementView::countsChanged);
+    connect(&_medicines, &RecordListModel::rowsDelivered, this, &MedicineManagementView::countsChanged);
     connect(&_medicines, &RecordListModel::statusChanged, this, &MedicineManagementView::statusChanged);
     _dialog.setContainer(_container);
     if (_container)

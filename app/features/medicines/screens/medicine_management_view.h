@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/medicines/screens/medicine_catalogue_model.h"
+#include "features/medicines/providers/medicine_list_model.h"
 #include "features/medicines/screens/medicine_dialog_form.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ class MedicineManagementView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::MedicineCatalogueModel *medicines READ medicines CONSTANT)
+    Q_PROPERTY(tovira::MedicineListModel *medicines READ medicines CONSTANT)
     Q_PROPERTY(tovira::MedicineDialogForm *dialog READ dialog CONSTANT)
     Q_PROPERTY(int total READ total NOTIFY countsChanged)
     Q_PROPERTY(int active READ active NOTIFY countsChanged)
@@ -31,7 +31,7 @@ class MedicineManagementView : public QObject
 public:
     explicit MedicineManagementView(QObject *parent = nullptr);
 
-    [[nodiscard]] MedicineCatalogueModel *medicines() { return &_medicines; }
+    [[nodiscard]] MedicineListModel *medicines() { return &_medicines; }
     [[nodiscard]] MedicineDialogForm *dialog() { return &_dialog; }
     [[nodiscard]] int total() const { return _medicines.rowCount(); }
     [[nodiscard]] int active() const;
@@ -56,7 +56,7 @@ private:
     QCoro::Task<void> _confirmToggleActive(Medicine medicine);
 
     QPointer<ProviderContainer> _container;
-    MedicineCatalogueModel _medicines;
+    MedicineListModel _medicines;
     MedicineDialogForm _dialog;
 };
 

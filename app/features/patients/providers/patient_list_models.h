@@ -5,6 +5,8 @@
 #include "platform/providers/record_list_model.h"
 #include "services/local_db/query_records.h"
 
+#include <QStringList>
+
 namespace tovira {
 
 /// Patients as a search or recent list shows them.
@@ -23,13 +25,20 @@ public:
         CnicRole,
         GenderRole,
         AgeRole,
-        CreatedAtRole
+        CreatedAtRole,
+        InitialRole,
+        SubtitleRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// The circle's letter: the name's first character in upper case, "?" for no name.
+    [[nodiscard]] static QString initialOf(const QString &fullName);
+    /// Number • mobile, then " • <age> yrs" and " • <gender>" when present.
+    [[nodiscard]] static QString subtitle(const Patient &patient);
 };
 
 /// A patient's visits, newest first.
@@ -47,13 +56,24 @@ public:
         DiagnosisRole,
         VisitTypeRole,
         FollowUpDateRole,
-        DoctorIdRole
+        DoctorIdRole,
+        DateTextRole,
+        FollowUpTextRole,
+        VitalsRole,
+        VisitIdRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// Day with two digits, the English month abbreviation and the year: "05-Mar-2025".
+    [[nodiscard]] static QString dateText(const DateTime &value);
+    /// "Follow-up: 5/3/2025"; empty without a follow-up date.
+    [[nodiscard]] static QString followUpText(const Visit &visit);
+    /// "BP: ", "Pulse: " and "Temp: " with their values, for the non-empty ones, in that order.
+    [[nodiscard]] static QStringList vitals(const Visit &visit);
 };
 
 /// Follow-ups with their patients' names, earliest first.
@@ -77,6 +97,12 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 };
+
+/// A follow-up's row is its visit's.
+[[nodiscard]] inline QString listKeyOf(const FollowUpWithPatient &entry)
+{
+    return entry.visit.id;
+}
 
 /// An optional text as a QML value: the empty text when none.
 [[nodiscard]] inline QVariant textOrEmpty(const std::optional<QString> &text)

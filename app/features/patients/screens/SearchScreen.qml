@@ -90,10 +90,8 @@ Page {
                     id: card
                     required property int index
                     required property string fullName
-                    required property string patientNumber
-                    required property string mobile
-                    required property var age
-                    required property string gender
+                    required property string initial
+                    required property string subtitle
                     objectName: "patientCard" + index
                     width: list.width
                     implicitHeight: 72
@@ -112,7 +110,7 @@ Page {
                             color: AppTheme.primarySoftOf(screen.dark)
                             Text {
                                 anchors.centerIn: parent
-                                text: view.initialOf(card.fullName)
+                                text: card.initial
                                 color: AppTheme.primary
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 16
@@ -135,7 +133,7 @@ Page {
                             Text {
                                 objectName: "patientCardSubtitle"
                                 Layout.fillWidth: true
-                                text: view.subtitleOf(card.patientNumber, card.mobile, card.age, card.gender)
+                                text: card.subtitle
                                 elide: Text.ElideRight
                                 color: AppTheme.textSecondary(screen.dark)
                                 font.family: AppTheme.fontFamily

@@ -38,7 +38,7 @@ QString PatientProfileView::fullName() const
 
 QString PatientProfileView::initial() const
 {
-    return PatientSearchView::initialOf(fullName());
+    return PatientListModel::initialOf(fullName());
 }
 
 QString PatientProfileView::subtitle() const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/lab_reports/providers/lab_report_list_model.h"
+#include "features/patients/providers/patient_list_models.h"
 #include "features/patients/screens/patient_page_view.h"
-#include "features/patients/screens/visit_card_model.h"
 
 #include <QStringList>
 
@@ -23,7 +23,7 @@ class PatientProfileView : public PatientPageView
     Q_PROPERTY(QStringList chips READ chips NOTIFY patientChanged)
     /// "Allergies: <allergies>", or empty when there are none.
     Q_PROPERTY(QString allergiesText READ allergiesText NOTIFY patientChanged)
-    Q_PROPERTY(tovira::VisitCardModel *visits READ visits CONSTANT)
+    Q_PROPERTY(tovira::VisitListModel *visits READ visits CONSTANT)
     Q_PROPERTY(tovira::LabReportListModel *labReports READ labReports CONSTANT)
 
 public:
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] QStringList chips() const;
     [[nodiscard]] QString allergiesText() const;
-    [[nodiscard]] VisitCardModel *visits() { return &_visits; }
+    [[nodiscard]] VisitListModel *visits() { return &_visits; }
     [[nodiscard]] LabReportListModel *labReports() { return &_labReports; }
 
     /// The summary of the lab report at that row, or "No summary".
@@ -54,7 +54,7 @@ protected:
 private:
     void _open(const QString &suffix) const;
 
-    VisitCardModel _visits;
+    VisitListModel _visits;
     LabReportListModel _labReports;
 };
 

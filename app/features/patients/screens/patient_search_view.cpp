@@ -78,20 +78,4 @@ void PatientSearchView::back()
     PatientScreenNavigation::backOr(u"/dashboard"_s);
 }
 
-QString PatientSearchView::initialOf(const QString &fullName)
-{
-    return fullName.isEmpty() ? u"?"_s : fullName.left(1).toUpper();
-}
-
-QString PatientSearchView::subtitleOf(
-    const QString &patientNumber, const QString &mobile, const QVariant &age, const QString &gender)
-{
-    QString subtitle = patientNumber + u" • "_s + mobile;
-    if (age.isValid() && !age.isNull())
-        subtitle += u" • "_s + QString::number(age.toLongLong()) + u" yrs"_s;
-    if (!gender.isEmpty())
-        subtitle += u" • "_s + gender;
-    return subtitle;
-}
-
 } // namespace tovira

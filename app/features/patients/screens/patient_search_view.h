@@ -47,12 +47,6 @@ public:
     Q_INVOKABLE static void openRegistration();
     Q_INVOKABLE static void back();
 
-    /// The circle's letter: the name's first character in upper case, "?" for no name.
-    Q_INVOKABLE static QString initialOf(const QString &fullName);
-    /// Number • mobile, then " • <age> yrs" and " • <gender>" when present.
-    Q_INVOKABLE static QString subtitleOf(
-        const QString &patientNumber, const QString &mobile, const QVariant &age, const QString &gender);
-
 Q_SIGNALS:
     void containerChanged();
     void textChanged();

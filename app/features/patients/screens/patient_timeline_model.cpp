@@ -1,6 +1,6 @@
 #include "features/patients/screens/patient_timeline_model.h"
 
-#include "features/patients/screens/visit_card_model.h"
+#include "features/patients/providers/patient_list_models.h"
 
 #include <QLocale>
 
@@ -26,7 +26,7 @@ TimelineEntry TimelineEntry::fromVisit(const Visit &visit)
     QStringList lines;
     if (const auto diagnosis = nonEmpty(visit.diagnosis()))
         lines.append(*diagnosis);
-    const QStringList vitals = VisitCardModel::vitals(visit);
+    const QStringList vitals = VisitListModel::vitals(visit);
     if (!vitals.isEmpty())
         lines.append(vitals.join(u" · "_s));
     return { .time = visit.visitDate(),

@@ -1,6 +1,16 @@
 #include "features/pharmacy/providers/dispense_list_model.h"
 
+#include <QLocale>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace tovira {
+
+QString DispenseListModel::dispensedAtText(const MedicineDispense &dispense)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(dispense.dispensedAt().toLocal().toQDateTime(), u"d MMM yyyy, h:mm AP"_s);
+}
 
 QVariant DispenseListModel::data(const QModelIndex &index, int role) const
 {
@@ -22,6 +32,8 @@ QVariant DispenseListModel::data(const QModelIndex &index, int role) const
         return f.dispensedAt.toQDateTime();
     case PrescriptionItemIdRole:
         return f.prescriptionItemId.value_or(QString());
+    case DispensedAtTextRole:
+        return dispensedAtText(*dispense);
     default:
         return {};
     }
@@ -31,7 +43,7 @@ QHash<int, QByteArray> DispenseListModel::roleNames() const
 {
     return { { IdRole, "id" }, { MedicineIdRole, "medicineId" }, { MedicineNameRole, "medicineName" },
         { QuantityRole, "quantity" }, { DispensedAtRole, "dispensedAt" },
-        { PrescriptionItemIdRole, "prescriptionItemId" } };
+        { PrescriptionItemIdRole, "prescriptionItemId" }, { DispensedAtTextRole, "dispensedAtText" } };
 }
 
 } // namespace tovira

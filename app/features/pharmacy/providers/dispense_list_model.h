@@ -19,13 +19,17 @@ public:
         MedicineNameRole,
         QuantityRole,
         DispensedAtRole,
-        PrescriptionItemIdRole
+        PrescriptionItemIdRole,
+        DispensedAtTextRole
     };
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    /// "d MMM yyyy, h:mm AP" in local time.
+    [[nodiscard]] static QString dispensedAtText(const MedicineDispense &dispense);
 };
 
 } // namespace tovira

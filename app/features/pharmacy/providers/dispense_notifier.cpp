@@ -10,28 +10,18 @@ namespace {
 const QString verb = u"dispense medicine"_s;
 }
 
-DispenseNotifier::DispenseNotifier(
-    std::shared_ptr<PharmacyRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifierOf(parent)
-    , _repository(std::move(repository))
-    , _profile(std::move(profile))
-{
-}
-
 QCoro::Task<bool> DispenseNotifier::dispense(MedicineDispense dispense)
 {
-    return runClinicOperation<DispenseNotifier, DispenseFormState>(
-        this, _profile, verb, [repository = _repository, dispense](QString clinicId) {
-            return repository->dispenseMedicine(dispense, clinicId);
-        });
+    return run(verb, [repository = _repository, dispense](QString clinicId) {
+        return repository->dispenseMedicine(dispense, clinicId);
+    });
 }
 
 QCoro::Task<bool> DispenseNotifier::dispenseBatch(QList<MedicineDispense> dispenses)
 {
-    return runClinicOperation<DispenseNotifier, DispenseFormState>(
-        this, _profile, verb, [repository = _repository, dispenses](QString clinicId) {
-            return repository->dispenseMany(dispenses, clinicId);
-        });
+    return run(verb, [repository = _repository, dispenses](QString clinicId) {
+        return repository->dispenseMany(dispenses, clinicId);
+    });
 }
 
 } // namespace tovira

@@ -12,28 +12,19 @@ namespace tovira {
 class PharmacyRepository;
 
 /// The dispense screen's and dialog's state: busy flag and failure text.
-struct DispenseFormState
-{
-    bool isLoading = false;
-    std::optional<QString> errorMessage;
-};
+using DispenseFormState = ActionState;
 
 /// Dispenses one medicine or a prescription's lines for the signed-in user's clinic; each
 /// operation answers whether it succeeded.
-class DispenseNotifier : public ActionNotifierOf<DispenseFormState>
+class DispenseNotifier : public RepositoryActionNotifier<PharmacyRepository>
 {
     Q_OBJECT
 
 public:
-    DispenseNotifier(
-        std::shared_ptr<PharmacyRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+    using RepositoryActionNotifier::RepositoryActionNotifier;
 
     QCoro::Task<bool> dispense(MedicineDispense dispense);
     QCoro::Task<bool> dispenseBatch(QList<MedicineDispense> dispenses);
-
-private:
-    std::shared_ptr<PharmacyRepository> _repository;
-    SignedInProfile _profile;
 };
 
 } // namespace tovira

@@ -80,6 +80,8 @@ Page {
                         required property int index
                         required property string id
                         required property string displayName
+                        required property string stockLine
+                        required property bool lowStock
                         readonly property bool chosen: form.selectedMedicineId === id
                         objectName: "pharmacyResult" + index
                         width: ListView.view.width
@@ -98,8 +100,8 @@ Page {
                             Text {
                                 objectName: "pharmacyResultStock" + entry.index
                                 Layout.fillWidth: true
-                                text: form.stockLine(entry.index)
-                                color: form.isLowStock(entry.index) ? "#F59E0B" : AppTheme.textSecondary(screen.dark)
+                                text: entry.stockLine
+                                color: entry.lowStock ? "#F59E0B" : AppTheme.textSecondary(screen.dark)
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
                             }
@@ -189,6 +191,7 @@ Page {
                     required property int index
                     required property string medicineName
                     required property var quantity
+                    required property string dispensedAtText
                     Layout.fillWidth: true
                     RowLayout {
                         Layout.fillWidth: true
@@ -207,7 +210,7 @@ Page {
                             }
                             Text {
                                 Layout.fillWidth: true
-                                text: form.dispensedAtText(dispenseCard.index)
+                                text: dispenseCard.dispensedAtText
                                 color: AppTheme.textSecondary(screen.dark)
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12

@@ -78,35 +78,6 @@ QString PharmacyDispenseForm::selectedText() const
     return u"Selected: %1 (%2 in stock)"_s.arg(_selected->displayName()).arg(_selected->stockQuantity());
 }
 
-QString PharmacyDispenseForm::stockLine(int row) const
-{
-    if (row < 0 || row >= _results.records().size())
-        return {};
-    const Medicine &medicine = _results.records().at(row);
-    QString line = u"Stock: "_s + QString::number(medicine.stockQuantity());
-    if (!medicine.unit().value_or(QString()).isEmpty())
-        line += u' ' + *medicine.unit();
-    if (isLowStock(row))
-        line += u" • Low stock"_s;
-    return line;
-}
-
-bool PharmacyDispenseForm::isLowStock(int row) const
-{
-    if (row < 0 || row >= _results.records().size())
-        return false;
-    const Medicine &medicine = _results.records().at(row);
-    return medicine.lowStockThreshold() && medicine.stockQuantity() <= *medicine.lowStockThreshold();
-}
-
-QString PharmacyDispenseForm::dispensedAtText(int row) const
-{
-    if (row < 0 || row >= _recent.records().size())
-        return {};
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(_recent.records().at(row).dispensedAt().toLocal().toQDateTime(), u"d MMM yyyy, h:mm AP"_s);
-}
-
 void PharmacyDispenseForm::selectMedicine(int row)
 {
     if (row < 0 || row >= _results.records().size())

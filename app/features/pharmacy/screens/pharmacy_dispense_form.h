@@ -46,11 +46,6 @@ public:
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] QString errorText() const { return _errorText; }
 
-    /// "Stock: <quantity>", the unit, and " • Low stock" at or below the threshold.
-    [[nodiscard]] Q_INVOKABLE QString stockLine(int row) const;
-    [[nodiscard]] Q_INVOKABLE bool isLowStock(int row) const;
-    /// The time of a recent dispensing, as "d MMM yyyy, h:mm a".
-    [[nodiscard]] Q_INVOKABLE QString dispensedAtText(int row) const;
     Q_INVOKABLE void selectMedicine(int row);
     Q_INVOKABLE void dispense();
     QCoro::Task<void> dispenseSelected();

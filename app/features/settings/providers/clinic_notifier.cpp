@@ -12,9 +12,7 @@ bool isActiveAdmin(const std::optional<UserProfile> &profile)
 
 ClinicNotifier::ClinicNotifier(std::shared_ptr<ClinicRepository> repository, SignedInProfile profile,
     ProviderContainer *container, QObject *parent)
-    : ActionNotifierOf(parent)
-    , _repository(std::move(repository))
-    , _profile(std::move(profile))
+    : RepositoryActionNotifier(std::move(repository), std::move(profile), parent)
     , _container(container)
 {
 }

@@ -9,15 +9,11 @@ namespace tovira {
 class ClinicRepository;
 
 /// The clinic settings' state: busy flag and failure text.
-struct ClinicActionState
-{
-    bool isLoading = false;
-    std::optional<QString> errorMessage;
-};
+using ClinicActionState = ActionState;
 
 /// Gives the clinic a new invite code, for an active admin only, and has the current clinic
 /// read again so that the new code (and its cache row) shows.
-class ClinicNotifier : public ActionNotifierOf<ClinicActionState>
+class ClinicNotifier : public RepositoryActionNotifier<ClinicRepository>
 {
     Q_OBJECT
 
@@ -31,8 +27,6 @@ public:
     QCoro::Task<bool> regenerateInviteCode(QString clinicId);
 
 private:
-    std::shared_ptr<ClinicRepository> _repository;
-    SignedInProfile _profile;
     QPointer<ProviderContainer> _container;
 };
 

@@ -8,9 +8,7 @@ namespace tovira {
 
 StaffActionNotifier::StaffActionNotifier(std::shared_ptr<StaffRepository> repository, SignedInProfile profile,
     ProviderContainer *container, QObject *parent)
-    : ActionNotifierOf(parent)
-    , _repository(std::move(repository))
-    , _profile(std::move(profile))
+    : RepositoryActionNotifier(std::move(repository), std::move(profile), parent)
     , _container(container)
 {
 }

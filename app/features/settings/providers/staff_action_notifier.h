@@ -10,15 +10,11 @@ namespace tovira {
 class StaffRepository;
 
 /// The staff settings' state: busy flag and failure text.
-struct StaffActionState
-{
-    bool isLoading = false;
-    std::optional<QString> errorMessage;
-};
+using StaffActionState = ActionState;
 
 /// Changes a staff member's role or access, for an active admin only, under the last-admin
 /// rule over the loaded staff list; a success has the list read again.
-class StaffActionNotifier : public ActionNotifierOf<StaffActionState>
+class StaffActionNotifier : public RepositoryActionNotifier<StaffRepository>
 {
     Q_OBJECT
 
@@ -35,8 +31,6 @@ public:
 private:
     QCoro::Task<bool> _run(std::function<QCoro::Task<void>(QList<UserProfile>)> action);
 
-    std::shared_ptr<StaffRepository> _repository;
-    SignedInProfile _profile;
     QPointer<ProviderContainer> _container;
 };
 

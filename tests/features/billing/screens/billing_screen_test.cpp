@@ -54,20 +54,8 @@ protected:
                 ->registerPatient(
                     test::patient(id, u"0300111222"_s + id.right(1), std::nullopt, name), u"c1"_s, u"u1"_s));
     }
-    /// The list once the writes made so far have reached it.
-    [[nodiscard]] QList<Invoice> stored()
-    {
-        fixture->settle();
-        return settled(invoicesProvider).value();
-    }
-    BillingView *openScreen()
-    {
-        if (!load(u"BillingScreen"_s))
-            return nullptr;
-        auto *page = view<BillingView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
-    }
+    [[nodiscard]] QList<Invoice> stored() { return storedIn(invoicesProvider); }
+    BillingView *openScreen() { return openPage<BillingView>(u"BillingScreen"_s); }
     /// Opens the dialog and chooses the first patient found for the text.
     CreateInvoiceForm *createFor(BillingView *page, const QString &search)
     {
@@ -83,16 +71,16 @@ protected:
     std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
 };
 
-TEST(InvoiceCardModel, TitleAndStatusMenuFollowTheInvoice)
+TEST(InvoiceListModel, TitleAndStatusMenuFollowTheInvoice)
 {
     Invoice::Fields f = invoice(u"i1"_s, u"pending"_s, 100).fields();
-    EXPECT_EQ(InvoiceCardModel::title(Invoice(f)), u"Amina Khan • Assigning #…"_s);
+    EXPECT_EQ(InvoiceListModel::title(Invoice(f)), u"Amina Khan • Assigning #…"_s);
     f.invoiceNumber = u"INV-0007"_s;
-    EXPECT_EQ(InvoiceCardModel::title(Invoice(f)), u"Amina Khan • INV-0007"_s);
+    EXPECT_EQ(InvoiceListModel::title(Invoice(f)), u"Amina Khan • INV-0007"_s);
 
     const auto statuses = [](const QString &status) {
         QStringList out;
-        for (const QVariant &e : InvoiceCardModel::statusEntries(status))
+        for (const QVariant &e : InvoiceListModel::statusEntries(status))
             out << e.toMap().value(u"label"_s).toString() + u":"_s + e.toMap().value(u"status"_s).toString();
         return out;
     };
@@ -127,7 +115,7 @@ TEST_F(BillingScreenTest, LargestTotalsShowWhole)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(fixture->findItem("billingPaid")->property("value").toString(), u"Rs 20,000,000,000"_s);
     const auto *rows = page->invoices();
-    EXPECT_EQ(rows->data(rows->index(0), InvoiceCardModel::TotalTextRole).toString(),
+    EXPECT_EQ(rows->data(rows->index(0), InvoiceListModel::TotalTextRole).toString(),
         u"Total: Rs 10,000,000,000"_s);
 }
 

@@ -10,7 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 using test::at;
 using test::run;
 
-Doctor doctor(const QString &id, const QString &name, bool active = true, std::optional<QString> specialization = {})
+Doctor doctor(
+    const QString &id, const QString &name, bool active = true, std::optional<QString> specialization = {})
 {
     return Doctor({ .id = id,
         .fullName = name,
@@ -24,31 +25,22 @@ class DoctorsScreenTest : public test::ClinicScreenTest
 {
 protected:
     void store(const Doctor &d) { run(container.read(doctorRepositoryProvider)->createDoctor(d, u"c1"_s)); }
-    /// The list once the writes made so far have reached it.
-    [[nodiscard]] QList<Doctor> stored()
+    [[nodiscard]] QList<Doctor> stored() { return storedIn(allDoctorsProvider); }
+    DoctorsView *openScreen() { return openPage<DoctorsView>(u"DoctorsScreen"_s); }
+    static void waitSaved(DoctorDialogForm *form)
     {
-        fixture->settle();
-        return settled(allDoctorsProvider).value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
     }
-    DoctorsView *openScreen()
-    {
-        if (!load(u"DoctorsScreen"_s))
-            return nullptr;
-        auto *page = view<DoctorsView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
-    }
-    static void waitSaved(DoctorDialogForm *form) { ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); })); }
 };
 
-TEST(DoctorCardModel, SubtitleJoinsQualificationAndPhone)
+TEST(DoctorListModel, SubtitleJoinsQualificationAndPhone)
 {
     Doctor::Fields f = doctor(u"d"_s, u"Zafar"_s).fields();
-    EXPECT_EQ(DoctorCardModel::subtitle(Doctor(f)), QString());
+    EXPECT_EQ(DoctorListModel::subtitle(Doctor(f)), QString());
     f.phone = u"0300"_s;
-    EXPECT_EQ(DoctorCardModel::subtitle(Doctor(f)), u"0300"_s);
+    EXPECT_EQ(DoctorListModel::subtitle(Doctor(f)), u"0300"_s);
     f.qualification = u"MBBS"_s;
-    EXPECT_EQ(DoctorCardModel::subtitle(Doctor(f)), u"MBBS • 0300"_s);
+    EXPECT_EQ(DoctorListModel::subtitle(Doctor(f)), u"MBBS • 0300"_s);
 }
 
 TEST_F(DoctorsScreenTest, EmptyListShowsZerosAndOffersToAdd)
@@ -76,8 +68,8 @@ TEST_F(DoctorsScreenTest, CountsFollowTheList)
     EXPECT_EQ(page->total(), 3);
     EXPECT_EQ(page->active(), 2);
     EXPECT_EQ(page->disabled(), 1);
-    const DoctorCardModel *rows = page->doctors();
-    EXPECT_EQ(rows->data(rows->index(2), DoctorCardModel::DisplayNameRole).toString(), u"Dr. Zafar (GP)"_s);
+    const DoctorListModel *rows = page->doctors();
+    EXPECT_EQ(rows->data(rows->index(2), DoctorListModel::DisplayNameRole).toString(), u"Dr. Zafar (GP)"_s);
 }
 
 TEST_F(DoctorsScreenTest, NewDoctorIsStoredActiveWithTextsAsTyped)
@@ -151,7 +143,8 @@ TEST_F(DoctorsScreenTest, EnablingAsksFirstAndCancelChangesNothing)
     page->confirmToggleActive(0);
     QVariantMap request = openDialog();
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Enable doctor?"_s);
-    EXPECT_EQ(request.value(u"message"_s).toString(), u"Zafar will become available again in doctor pickers."_s);
+    EXPECT_EQ(
+        request.value(u"message"_s).toString(), u"Zafar will become available again in doctor pickers."_s);
     dialogs->dismiss(request.value(u"id"_s).toInt());
     QTest::qWait(50);
     EXPECT_FALSE(stored().front().fields().isActive);

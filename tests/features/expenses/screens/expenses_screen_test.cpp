@@ -29,30 +29,18 @@ protected:
     {
         run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s));
     }
-    /// The list once the writes made so far have reached it.
-    [[nodiscard]] QList<Expense> stored()
-    {
-        fixture->settle();
-        return settled(allExpensesProvider).value();
-    }
-    ExpensesView *openScreen()
-    {
-        if (!load(u"ExpensesScreen"_s))
-            return nullptr;
-        auto *page = view<ExpensesView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
-    }
+    [[nodiscard]] QList<Expense> stored() { return storedIn(allExpensesProvider); }
+    ExpensesView *openScreen() { return openPage<ExpensesView>(u"ExpensesScreen"_s); }
 };
 
-TEST(ExpenseCardModel, PageFormsOfMoneyDatesAndAmounts)
+TEST(ExpenseListModel, PageFormsOfMoneyDatesAndAmounts)
 {
-    EXPECT_EQ(ExpenseCardModel::money(12500), u"Rs. 12,500"_s);
-    EXPECT_EQ(ExpenseCardModel::money(999.5), u"Rs. 1,000"_s);
-    EXPECT_EQ(ExpenseCardModel::money(0), u"Rs. 0"_s);
-    EXPECT_EQ(ExpenseCardModel::money(9999999999.99), u"Rs. 10,000,000,000"_s);
-    EXPECT_EQ(ExpenseCardModel::money(1e20), u"Rs. 100,000,000,000,000,000,000"_s);
-    EXPECT_EQ(ExpenseCardModel::dateText(at(5)), u"5 Mar 2026"_s);
+    EXPECT_EQ(ExpenseListModel::money(12500), u"Rs. 12,500"_s);
+    EXPECT_EQ(ExpenseListModel::money(999.5), u"Rs. 1,000"_s);
+    EXPECT_EQ(ExpenseListModel::money(0), u"Rs. 0"_s);
+    EXPECT_EQ(ExpenseListModel::money(9999999999.99), u"Rs. 10,000,000,000"_s);
+    EXPECT_EQ(ExpenseListModel::money(1e20), u"Rs. 100,000,000,000,000,000,000"_s);
+    EXPECT_EQ(ExpenseListModel::dateText(at(5)), u"5 Mar 2026"_s);
     EXPECT_EQ(ExpenseDialogForm::amountText(1500), u"1500.0"_s);
     EXPECT_EQ(ExpenseDialogForm::amountText(0.1), u"0.1"_s);
     EXPECT_EQ(ExpenseDialogForm::amountText(1234.5), u"1234.5"_s);
@@ -70,10 +58,10 @@ TEST_F(ExpensesScreenTest, ThisMonthLeavesThePreviousMonthOut)
     EXPECT_EQ(page->thisMonthText(), u"Rs. 12,500"_s);
     EXPECT_EQ(page->allTimeText(), u"Rs. 13,500"_s);
     EXPECT_EQ(page->entries(), 2);
-    const ExpenseCardModel *rows = page->expenses();
-    EXPECT_EQ(rows->data(rows->index(0), ExpenseCardModel::SubtitleRole).toString(), u"1 Mar 2026"_s);
+    const ExpenseListModel *rows = page->expenses();
+    EXPECT_EQ(rows->data(rows->index(0), ExpenseListModel::SubtitleRole).toString(), u"1 Mar 2026"_s);
     EXPECT_EQ(
-        rows->data(rows->index(1), ExpenseCardModel::SubtitleRole).toString(), u"28 Feb 2026 • Power"_s);
+        rows->data(rows->index(1), ExpenseListModel::SubtitleRole).toString(), u"28 Feb 2026 • Power"_s);
 }
 
 TEST_F(ExpensesScreenTest, LargestAmountsShowWhole)
@@ -84,9 +72,9 @@ TEST_F(ExpensesScreenTest, LargestAmountsShowWhole)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->thisMonthText(), u"Rs. 20,000,000,000"_s);
     EXPECT_EQ(page->allTimeText(), u"Rs. 20,000,000,000"_s);
-    const ExpenseCardModel *rows = page->expenses();
+    const ExpenseListModel *rows = page->expenses();
     EXPECT_EQ(
-        rows->data(rows->index(0), ExpenseCardModel::AmountTextRole).toString(), u"Rs. 10,000,000,000"_s);
+        rows->data(rows->index(0), ExpenseListModel::AmountTextRole).toString(), u"Rs. 10,000,000,000"_s);
 }
 
 TEST_F(ExpensesScreenTest, EmptyListOffersToAddOne)

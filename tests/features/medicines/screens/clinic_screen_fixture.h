@@ -2,77 +2,50 @@
 
 #include "repositories/clinic_operations_fixture.h"
 
-#include "core/theme/dialog_host.h"
-#include "core/theme/quick_fixture.h"
-#include "core/theme/snack_bar_queue.h"
-
-#include <QQuickItem>
-#include <QStringList>
-
-#include <optional>
+#include "support/screen_fixture.h"
 
 namespace tovira::test {
 
 /// A clinic operations page loaded offscreen over the signed-in clinic's encrypted database;
 /// QML warnings are collected.
-class ClinicScreenTest : public ClinicOperationsTest
+class ClinicScreenTest : public ClinicOperationsTest, protected ScreenProbe
 {
 protected:
     void SetUp() override
     {
         ClinicOperationsTest::SetUp();
-        fixture.emplace();
+        startScreens();
         AppServices::instance()->setContainer(&container);
-        warnings().clear();
-        previousHandler = qInstallMessageHandler(&ClinicScreenTest::collect);
     }
     void TearDown() override
     {
-        qInstallMessageHandler(previousHandler);
-        fixture.reset();
+        stopScreens();
         ClinicOperationsTest::TearDown();
     }
-    /// Loads one screen element filling the window.
-    QObject *load(const QString &screen)
-    {
-        if (!fixture->load(screen + u" { objectName: \"screenUnderTest\"; anchors.fill: parent }"_s))
-            return nullptr;
-        fixture->settle();
-        return fixture->find<QObject>("screenUnderTest");
-    }
+    QObject *load(const QString &screen) { return loadScreen(screen); }
     /// The screen's C++ side, the first child of that type.
     template<class View>
     View *view() const
     {
         return fixture->find<QObject>("screenUnderTest")->findChild<View *>();
     }
-    [[nodiscard]] QString shown(const char *name) const
+    /// Loads a list page and waits for its first load to end; its C++ side.
+    template<class View>
+    View *openPage(const QString &screen)
     {
-        auto *item = fixture->findItem(name);
-        return item && item->isVisible() ? item->property("text").toString() : QString();
+        if (!load(screen))
+            return nullptr;
+        auto *page = view<View>();
+        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        return page;
     }
-    /// The open shared dialog's request, once one is open.
-    [[nodiscard]] QVariantMap openDialog() const
+    /// A list provider's rows once the writes made so far have reached it.
+    template<class P>
+    [[nodiscard]] auto storedIn(const P &provider)
     {
-        DialogHost *dialogs = AppServices::instance()->dialogs();
-        (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
-        return dialogs->current();
+        fixture->settle();
+        return settled(provider).value();
     }
-    [[nodiscard]] static QString snack() { return AppServices::instance()->snackBar()->message(); }
-
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type >= QtWarningMsg)
-            warnings().append(message);
-    }
-
-    std::optional<QuickFixture> fixture;
-    QtMessageHandler previousHandler = nullptr;
 };
 
 } // namespace tovira::test

@@ -17,19 +17,10 @@ protected:
     {
         run(container.read(medicineRepositoryProvider)->createMedicine(medicine, u"c1"_s));
     }
-    /// The catalogue once the writes made so far have reached it.
-    [[nodiscard]] QList<Medicine> stored()
-    {
-        fixture->settle();
-        return settled(allMedicinesProvider).value();
-    }
+    [[nodiscard]] QList<Medicine> stored() { return storedIn(allMedicinesProvider); }
     MedicineManagementView *openScreen()
     {
-        if (!load(u"MedicineManagementScreen"_s))
-            return nullptr;
-        auto *page = view<MedicineManagementView>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
-        return page;
+        return openPage<MedicineManagementView>(u"MedicineManagementScreen"_s);
     }
     /// Waits for the form's save to answer.
     static void waitSaved(MedicineDialogForm *form)
@@ -38,7 +29,7 @@ protected:
     }
 };
 
-TEST(MedicineCatalogueModel, LowStockIsAtOrBelowAThreshold)
+TEST(MedicineListModel, LowStockIsAtOrBelowAThreshold)
 {
     struct Case
     {
@@ -50,20 +41,20 @@ TEST(MedicineCatalogueModel, LowStockIsAtOrBelowAThreshold)
     for (const Case &c : { Case { 10, 10, true, true }, Case { 11, 10, true, false },
              Case { 0, std::nullopt, true, false }, Case { 3, 10, false, true } }) {
         SCOPED_TRACE(c.stock);
-        EXPECT_EQ(MedicineCatalogueModel::isLowStock(
-                      test::medicine(u"m"_s, u"X"_s, c.stock, c.threshold, c.active)),
+        EXPECT_EQ(
+            MedicineListModel::isLowStock(test::medicine(u"m"_s, u"X"_s, c.stock, c.threshold, c.active)),
             c.low);
     }
 }
 
-TEST(MedicineCatalogueModel, SubtitleJoinsThePresentParts)
+TEST(MedicineListModel, SubtitleJoinsThePresentParts)
 {
     Medicine::Fields f = test::medicine(u"m"_s, u"Panadol"_s, 40).fields();
-    EXPECT_EQ(MedicineCatalogueModel::subtitle(Medicine(f)), u"Stock: 40"_s);
+    EXPECT_EQ(MedicineListModel::subtitle(Medicine(f)), u"Stock: 40"_s);
     f.genericName = u"Paracetamol"_s;
     f.dosageForm = u""_s;
     f.unit = u"tablets"_s;
-    EXPECT_EQ(MedicineCatalogueModel::subtitle(Medicine(f)), u"Paracetamol • Stock: 40 tablets"_s);
+    EXPECT_EQ(MedicineListModel::subtitle(Medicine(f)), u"Paracetamol • Stock: 40 tablets"_s);
 }
 
 TEST_F(MedicineManagementScreenTest, NumbersAreReadAsTypedOrFallBack)
@@ -143,10 +134,10 @@ TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)
     EXPECT_EQ(page->active(), 2);
     EXPECT_EQ(page->disabled(), 1);
     EXPECT_EQ(fixture->findItem("medicinesDisabled")->property("value").toString(), u"1"_s);
-    const MedicineCatalogueModel *rows = page->medicines();
-    EXPECT_TRUE(rows->data(rows->index(0), MedicineCatalogueModel::LowStockRole).toBool());
-    EXPECT_FALSE(rows->data(rows->index(1), MedicineCatalogueModel::LowStockRole).toBool());
-    EXPECT_TRUE(rows->data(rows->index(2), MedicineCatalogueModel::LowStockRole).toBool());
+    const MedicineListModel *rows = page->medicines();
+    EXPECT_TRUE(rows->data(rows->index(0), MedicineListModel::LowStockRole).toBool());
+    EXPECT_FALSE(rows->data(rows->index(1), MedicineListModel::LowStockRole).toBool());
+    EXPECT_TRUE(rows->data(rows->index(2), MedicineListModel::LowStockRole).toBool());
     EXPECT_FALSE(fixture->findItem("medicinesEmpty")->isVisible());
 }
 

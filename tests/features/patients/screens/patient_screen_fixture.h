@@ -1,19 +1,7 @@
 #pragma once
 
-#include "repositories/data_access_fixture.h"
-
-#include "core/theme/dialog_host.h"
-#include "core/theme/quick_fixture.h"
-#include "features/auth/providers/auth_providers.h"
-#include "features/patients/providers/patient_providers.h"
-#include "platform/providers/action_notifier.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
-#include "routes/app_router.h"
+#include "support/local_screen_fixture.h"
 #include "support/test_support.h"
-
-#include <QQuickItem>
-#include <QTest>
 
 #include <optional>
 
@@ -30,35 +18,17 @@ inline UserProfile receptionist()
 
 /// The patient pages over a real encrypted database in a temporary documents folder, a signed-in
 /// receptionist and a real router; QML is loaded offscreen with its warnings collected.
-class PatientScreenTest : public ::testing::Test
+class PatientScreenTest : public LocalScreenTest
 {
 protected:
+    PatientScreenTest()
+        : LocalScreenTest(receptionist())
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        Clock::setForTesting([] { return at(20, 12); });
-        container.overrideWithValue(secureStoreProvider, std::shared_ptr<SecureStore>(store));
-        container.overrideWithValue(documentsFolderProvider,
-            std::shared_ptr<DocumentsFolder>(std::make_shared<FixedDocumentsFolder>(dir.path())));
-        container.overrideWithValue(backendClientProvider, static_cast<SupabaseClient *>(nullptr));
-        signIn(receptionist());
-        fixture.emplace();
-        AppServices::instance()->setContainer(&container);
+        LocalScreenTest::SetUp();
         routeTo(QStringLiteral("/dashboard"));
-    }
-    void TearDown() override
-    {
-        fixture.reset();
-        router.reset();
-        if (container.exists(appDatabaseProvider))
-            run(container.read(appDatabaseProvider)->close());
-        Clock::reset();
-    }
-    void signIn(std::optional<UserProfile> profile)
-    {
-        container.overrideWithValue(
-            currentClinicIdProvider, profile ? std::optional<QString>(profile->clinicId()) : std::nullopt);
-        container.overrideWithValue(signedInProfileProvider, SignedInProfile([profile] { return profile; }));
     }
     /// A router standing on `bottom`, with `pushed` on top of it when given.
     void routeTo(const QString &bottom, const QString &pushed = QString())
@@ -83,16 +53,9 @@ protected:
         return fixture->find<QObject>("screenUnderTest");
     }
     [[nodiscard]] QQuickItem *item(const char *name) const { return fixture->findItem(name); }
-    [[nodiscard]] QString shown(const char *name) const
-    {
-        auto *found = item(name);
-        return found && found->isVisible() ? found->property("text").toString() : QString();
-    }
     Patient stored(const QString &id, const QString &mobile, const QString &name, int day = 1)
     {
-        return run(container.read(patientRepositoryProvider)
-                       ->registerPatient(patient(id, mobile, std::nullopt, name, day),
-                           receptionist().clinicId(), receptionist().id()));
+        return storedPatient(id, mobile, name, day);
     }
     [[nodiscard]] std::optional<Patient> storedById(const QString &id)
     {
@@ -107,12 +70,6 @@ protected:
         dialogs->accept(dialogs->current().value(QStringLiteral("id")).toInt());
         QCoreApplication::processEvents();
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    ProviderContainer container;
-    std::optional<QuickFixture> fixture;
-    std::optional<AppRouter> router;
 };
 
 } // namespace tovira::test

@@ -11,11 +11,20 @@ namespace {
 
 TEST(PatientSearchCard, SubtitleAndInitial)
 {
-    EXPECT_EQ(PatientSearchView::subtitleOf(u"P-0001"_s, u"0300"_s, 42, u"Female"_s), u"P-0001 • 0300 • 42 yrs • Female"_s);
-    EXPECT_EQ(PatientSearchView::subtitleOf(QString(), u"0300"_s, QVariant(), QString()), u" • 0300"_s);
-    EXPECT_EQ(PatientSearchView::subtitleOf(u"P-2"_s, u"0311"_s, 0, QString()), u"P-2 • 0311 • 0 yrs"_s);
-    EXPECT_EQ(PatientSearchView::initialOf(u"amina"_s), u"A"_s);
-    EXPECT_EQ(PatientSearchView::initialOf(QString()), u"?"_s);
+    const auto subtitle = [](const QString &number, const QString &mobile, std::optional<qint64> age,
+                              std::optional<QString> gender) {
+        Patient::Fields f;
+        f.patientNumber = number;
+        f.mobile = mobile;
+        f.age = age;
+        f.gender = std::move(gender);
+        return PatientListModel::subtitle(Patient(f));
+    };
+    EXPECT_EQ(subtitle(u"P-0001"_s, u"0300"_s, 42, u"Female"_s), u"P-0001 • 0300 • 42 yrs • Female"_s);
+    EXPECT_EQ(subtitle(QString(), u"0300"_s, std::nullopt, std::nullopt), u" • 0300"_s);
+    EXPECT_EQ(subtitle(u"P-2"_s, u"0311"_s, 0, QString()), u"P-2 • 0311 • 0 yrs"_s);
+    EXPECT_EQ(PatientListModel::initialOf(u"amina"_s), u"A"_s);
+    EXPECT_EQ(PatientListModel::initialOf(QString()), u"?"_s);
 }
 
 class SearchScreenTest : public PatientScreenTest
@@ -37,7 +46,8 @@ protected:
     }
     void waitForList(const QStringList &names)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view()->results()->loading() && listedNames() == names; }, 3000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !view()->results()->loading() && listedNames() == names; }, 3000))
             << listedNames().join(u',').toStdString();
     }
 };
@@ -82,8 +92,7 @@ TEST_F(SearchScreenTest, TypingIsDebouncedAndClearSearchesEmptyAtOnce)
     type(u"zzz"_s);
     QTest::qWait(PatientSearchView::debounceMs + 100);
     waitForList({});
-    EXPECT_EQ(item("emptyStateMessage")->property("text").toString(),
-        u"No patients found."_s);
+    EXPECT_EQ(item("emptyStateMessage")->property("text").toString(), u"No patients found."_s);
     EXPECT_FALSE(fixture->findItem("emptyStateAction")->isVisible());
 
     // Clear within the pause: the text typed before never reaches the query.

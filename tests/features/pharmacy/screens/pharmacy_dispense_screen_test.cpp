@@ -63,8 +63,11 @@ TEST_F(PharmacyDispenseScreenTest, ListsStockWithTheLowMarkAndRefusesBadInput)
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
     EXPECT_EQ(shown("appBarTitle"), u"Pharmacy — Dispense Medicine"_s);
     EXPECT_TRUE(visible("appBarBack"));
-    EXPECT_EQ(form->stockLine(rowOf(form, u"m1"_s)), u"Stock: 5 caps • Low stock"_s);
-    EXPECT_EQ(form->stockLine(rowOf(form, u"m2"_s)), u"Stock: 5"_s);
+    const auto stockLine = [this, form](const QString &id) {
+        return form->results()->index(rowOf(form, id)).data(MedicineListModel::StockLineRole).toString();
+    };
+    EXPECT_EQ(stockLine(u"m1"_s), u"Stock: 5 caps • Low stock"_s);
+    EXPECT_EQ(stockLine(u"m2"_s), u"Stock: 5"_s);
     EXPECT_TRUE(visible("pharmacyRecentEmpty"));
 
     run(form->dispenseSelected());
@@ -95,7 +98,8 @@ TEST_F(PharmacyDispenseScreenTest, DispensingLowersStockClearsTheFormAndHeadsThe
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->recent()->count() == 1; }));
     fixture->settle();
     EXPECT_EQ(shown("pharmacyRecentName0"), u"Brufen"_s);
-    EXPECT_EQ(form->dispensedAtText(0), u"20 Mar 2026, 12:00 PM"_s);
+    EXPECT_EQ(form->recent()->index(0).data(DispenseListModel::DispensedAtTextRole).toString(),
+        u"20 Mar 2026, 12:00 PM"_s);
 }
 
 TEST_F(PharmacyDispenseScreenTest, MoreThanTheStockAsksFirstAndRecordsZero)

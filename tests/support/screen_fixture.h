@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/theme/dialog_host.h"
+#include "core/theme/quick_fixture.h"
+#include "core/theme/snack_bar_queue.h"
+#include "main/app_services.h"
+
+#include <QQuickItem>
+#include <QStringList>
+#include <QTest>
+
+#include <optional>
+
+namespace tovira::test {
+
+/// What a screen test asks of the page it loaded offscreen: the texts shown, the shared
+/// dialog's request and the snack bar; QML warnings are collected while screens are on.
+class ScreenProbe
+{
+protected:
+    void startScreens()
+    {
+        fixture.emplace();
+        warnings().clear();
+        previousHandler = qInstallMessageHandler(&ScreenProbe::collect);
+    }
+    void stopScreens()
+    {
+        qInstallMessageHandler(previousHandler);
+        fixture.reset();
+    }
+    /// Loads one screen element filling the window.
+    QObject *loadScreen(const QString &element, int width = 1280, int height = 720)
+    {
+        if (!fixture->load(
+                element + QStringLiteral(" { objectName: \"screenUnderTest\"; anchors.fill: parent }"), width,
+                height))
+            return nullptr;
+        fixture->settle();
+        return fixture->find<QObject>("screenUnderTest");
+    }
+    [[nodiscard]] QString shown(const char *name) const
+    {
+        auto *item = fixture->findItem(name);
+        return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
+    [[nodiscard]] bool visible(const char *name) const
+    {
+        auto *item = fixture->findItem(name);
+        return item && item->isVisible();
+    }
+    /// The open shared dialog's request, once one is open.
+    [[nodiscard]] static QVariantMap openDialog()
+    {
+        DialogHost *dialogs = AppServices::instance()->dialogs();
+        (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
+        return dialogs->current();
+    }
+    /// The snack bar's message now showing.
+    [[nodiscard]] static QString snack() { return AppServices::instance()->snackBar()->message(); }
+
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type >= QtWarningMsg)
+            warnings().append(message);
+    }
+
+    std::optional<QuickFixture> fixture;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+} // namespace tovira::test
