@@ -321,7 +321,7 @@ Page {
                     Layout.fillWidth: true
                     model: form.statusChoices
                     // A status from another client has no entry: the box shows it as unselected.
-                    currentIndex: form.statusChoices.indexOf(form.status)
+                    currentIndex: Array.from(form.statusChoices).indexOf(form.status)
                     displayText: form.status
                     onActivated: (index) => form.status = form.statusChoices[index]
                 }

@@ -221,8 +221,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                model: [{ path: "/dashboard", icon: "dashboard", label: "Dashboard", accent: AppTheme.primary }]
-                       .concat(view.navEntries)
+                model: [{ path: "/dashboard", icon: "dashboard", label: "Dashboard", accent: AppTheme.primary }, ...Array.from(view.navEntries)]
                 delegate: ItemDelegate {
                     readonly property bool dark: Material.theme === Material.Dark
                     id: tile
