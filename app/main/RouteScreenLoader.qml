@@ -10,7 +10,7 @@ Loader {
     id: loader
     required property var routePage
     readonly property url screenUrl: AppServices.screenUrl(routePage.page)
-    readonly property bool hasScreen: screenUrl.toString().length > 0
+    readonly property bool hasScreen: String(screenUrl).length > 0
 
     function show(patient) {
         if (!hasScreen) {

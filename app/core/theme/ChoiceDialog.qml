@@ -20,7 +20,12 @@ Dialog {
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
     // Runs once the bindings that follow the request have settled.
-    onRequestChanged: Qt.callLater(_sync)
+    onRequestChanged: syncLater.restart()
+    Timer {
+        id: syncLater
+        interval: 0
+        onTriggered: dialog._sync()
+    }
     function _sync() {
         _answered = false;
         if (active)
@@ -47,7 +52,7 @@ Dialog {
                 contentItem: Row {
                     spacing: 14
                     AppIcon {
-                        visible: name.length > 0
+                        visible: option.modelData.icon !== undefined && option.modelData.icon.length > 0
                         name: option.modelData.icon !== undefined ? option.modelData.icon : ""
                         size: 22
                         color: AppTheme.primary
@@ -61,7 +66,7 @@ Dialog {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
-                onClicked: { dialog._answered = true; dialog.picked(modelData.value) }
+                onClicked: { dialog._answered = true; dialog.picked(option.modelData.value) }
             }
         }
     }

@@ -19,7 +19,12 @@ Dialog {
     width: Math.min(420, parent ? parent.width - 48 : 420)
     modal: true
     // Runs once the bindings that follow the request have settled.
-    onRequestChanged: Qt.callLater(_sync)
+    onRequestChanged: syncLater.restart()
+    Timer {
+        id: syncLater
+        interval: 0
+        onTriggered: dialog._sync()
+    }
     function _sync() {
         _answered = false;
         if (active)

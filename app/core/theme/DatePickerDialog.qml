@@ -22,7 +22,12 @@ Dialog {
     width: 360
     modal: true
     // Runs once the bindings that follow the request have settled.
-    onRequestChanged: Qt.callLater(_sync)
+    onRequestChanged: syncLater.restart()
+    Timer {
+        id: syncLater
+        interval: 0
+        onTriggered: dialog._sync()
+    }
     function _sync() {
         _answered = false;
         if (active)
@@ -116,27 +121,30 @@ Dialog {
                     Repeater {
                         model: ["S", "M", "T", "W", "T", "F", "S"]
                         delegate: Text {
+                            id: weekday
+                            readonly property bool dark: Material.theme === Material.Dark
                             required property string modelData
-                            width: days.width / 7
+                            width: parent ? parent.width / 7 : 0
                             height: 32
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            text: modelData
-                            color: AppTheme.textSecondary(dialog.dark)
+                            text: weekday.modelData
+                            color: AppTheme.textSecondary(weekday.dark)
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                         }
                     }
                     Repeater {
                         model: dialog.picker ? dialog.picker.leadingBlanks : 0
-                        delegate: Item { width: days.width / 7; height: 38 }
+                        delegate: Item { width: parent ? parent.width / 7 : 0; height: 38 }
                     }
                     Repeater {
                         model: dialog.picker ? dialog.picker.daysInMonth : 0
                         delegate: Rectangle {
+                            readonly property bool dark: Material.theme === Material.Dark
                             id: cell
                             required property int index
-                            readonly property int day: index + 1
+                            readonly property int day: cell.index + 1
                             readonly property int year: dialog.picker.displayedYear
                             readonly property int month: dialog.picker.displayedMonth
                             readonly property bool selectable: dialog.picker.isSelectable(year, month, day)
@@ -144,15 +152,15 @@ Dialog {
                             readonly property bool selected: (dialog.picker.selectionText, dialog.picker.isSelected(year, month, day))
                             readonly property bool inRange: (dialog.picker.selectionText, dialog.picker.isInRange(year, month, day))
                             objectName: "datePickerDay" + day
-                            width: days.width / 7
+                            width: parent ? parent.width / 7 : 0
                             height: 38
                             radius: height / 2
                             color: selected ? AppTheme.primary
-                                            : (inRange ? AppTheme.primarySoftOf(dialog.dark) : "transparent")
+                                            : (inRange ? AppTheme.primarySoftOf(cell.dark) : "transparent")
                             Text {
                                 anchors.centerIn: parent
                                 text: cell.day
-                                color: cell.selected ? "white" : AppTheme.theme(dialog.dark).textPrimary
+                                color: cell.selected ? "white" : AppTheme.theme(cell.dark).textPrimary
                                 opacity: cell.selectable ? 1 : 0.3
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
@@ -178,18 +186,19 @@ Dialog {
                 onVisibleChanged: if (visible && dialog.picker)
                                       positionViewAtIndex(dialog.picker.displayedYear - dialog.picker.years[0], GridView.Center)
                 delegate: Rectangle {
+                    readonly property bool dark: Material.theme === Material.Dark
                     id: yearCell
                     required property int modelData
-                    readonly property bool current: dialog.picker !== null && dialog.picker.displayedYear === modelData
-                    objectName: "datePickerYear" + modelData
-                    width: yearGrid.cellWidth - 6
+                    readonly property bool current: dialog.picker !== null && dialog.picker.displayedYear === yearCell.modelData
+                    objectName: "datePickerYear" + yearCell.modelData
+                    width: GridView.view ? GridView.view.cellWidth - 6 : 0
                     height: 36
                     radius: 18
                     color: current ? AppTheme.primary : "transparent"
                     Text {
                         anchors.centerIn: parent
                         text: yearCell.modelData
-                        color: yearCell.current ? "white" : AppTheme.theme(dialog.dark).textPrimary
+                        color: yearCell.current ? "white" : AppTheme.theme(yearCell.dark).textPrimary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                     }
@@ -207,20 +216,21 @@ Dialog {
                 Repeater {
                     model: 12
                     delegate: Rectangle {
+                        readonly property bool dark: Material.theme === Material.Dark
                         id: monthCell
                         required property int index
                         readonly property bool allowed: dialog.picker !== null
-                                                        && dialog.picker.hasAllowedDay(dialog.picker.displayedYear, index)
-                        readonly property bool current: dialog.picker !== null && dialog.picker.displayedMonth === index
-                        objectName: "datePickerMonthChoice" + index
-                        width: monthGrid.width / 3
+                                                        && dialog.picker.hasAllowedDay(dialog.picker.displayedYear, monthCell.index)
+                        readonly property bool current: dialog.picker !== null && dialog.picker.displayedMonth === monthCell.index
+                        objectName: "datePickerMonthChoice" + monthCell.index
+                        width: parent ? parent.width / 3 : 0
                         height: 56
                         radius: 28
                         color: current ? AppTheme.primary : "transparent"
                         Text {
                             anchors.centerIn: parent
                             text: dialog.picker ? dialog.picker.shortMonthName(monthCell.index) : ""
-                            color: monthCell.current ? "white" : AppTheme.theme(dialog.dark).textPrimary
+                            color: monthCell.current ? "white" : AppTheme.theme(monthCell.dark).textPrimary
                             opacity: monthCell.allowed ? 1 : 0.3
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14

@@ -38,7 +38,7 @@ Item {
             Layout.minimumWidth: 160
             Layout.minimumHeight: 44
             text: root.actionLabel
-            onClicked: root.action()
+            onClicked: { const act = root.action; act(); }
         }
     }
 }

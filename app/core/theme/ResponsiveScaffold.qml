@@ -120,7 +120,7 @@ Item {
                             id: entry
                             required property var modelData
                             objectName: "sidebarEntry:" + entry.modelData.path
-                            width: entries.width
+                            width: parent ? parent.width : 0
                             icon: entry.modelData.icon
                             label: entry.modelData.label
                             selected: entry.modelData.selected
@@ -188,10 +188,12 @@ Item {
         anchors.margins: 12
         height: 64
         sourceComponent: Rectangle {
+            id: bottomNav
+            readonly property bool dark: Material.theme === Material.Dark
             objectName: "bottomNav"
             radius: 20
-            color: AppTheme.cardBackground(scaffold.dark)
-            border.color: AppTheme.borderColor(scaffold.dark)
+            color: AppTheme.cardBackground(bottomNav.dark)
+            border.color: AppTheme.borderColor(bottomNav.dark)
             RowLayout {
                 anchors.fill: parent
                 anchors.margins: 6
@@ -199,6 +201,7 @@ Item {
                 Repeater {
                     model: nav.bottomDestinations
                     delegate: Rectangle {
+                        readonly property bool dark: Material.theme === Material.Dark
                         id: destination
                         required property var modelData
                         readonly property color tint: destination.modelData.selected ? AppTheme.primary : "#94A3B8"
@@ -206,7 +209,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         radius: 14
-                        color: destination.modelData.selected ? AppTheme.primarySoftOf(scaffold.dark) : "transparent"
+                        color: destination.modelData.selected ? AppTheme.primarySoftOf(destination.dark) : "transparent"
                         Behavior on color { ColorAnimation { duration: 150 } }
                         ColumnLayout {
                             anchors.centerIn: parent

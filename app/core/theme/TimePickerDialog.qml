@@ -25,7 +25,12 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     title: "Select time"
-    onRequestChanged: Qt.callLater(_sync)
+    onRequestChanged: syncLater.restart()
+    Timer {
+        id: syncLater
+        interval: 0
+        onTriggered: dialog._sync()
+    }
     function _sync() {
         _answered = false;
         if (!active) {
@@ -91,9 +96,11 @@ Dialog {
     Component {
         id: wheelText
         Text {
+            id: wheelLabel
+            readonly property bool dark: Material.theme === Material.Dark
             required property int index
-            text: Tumbler.tumbler ? texts.wheelLabel(Tumbler.tumbler.wheel, index) : ""
-            color: AppTheme.theme(dialog.dark).textPrimary
+            text: Tumbler.tumbler ? texts.wheelLabel(Tumbler.tumbler.wheel, wheelLabel.index) : ""
+            color: AppTheme.theme(wheelLabel.dark).textPrimary
             font: Tumbler.tumbler ? Tumbler.tumbler.font : dialog.font
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

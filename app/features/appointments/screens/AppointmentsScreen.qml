@@ -252,17 +252,19 @@ Page {
                         Repeater {
                             model: form.results
                             delegate: ItemDelegate {
+                                id: result
+                                readonly property bool dark: Material.theme === Material.Dark
                                 required property var modelData
                                 required property int index
-                                objectName: "appointmentResult_" + index
-                                width: resultsColumn.width
-                                highlighted: modelData.selected
+                                objectName: "appointmentResult_" + result.index
+                                width: parent ? parent.width : 0
+                                highlighted: result.modelData.selected
                                 padding: 6
                                 contentItem: Column {
-                                    Text { text: modelData.fullName; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: page.theme.appBarText }
-                                    Text { text: modelData.line; font.family: AppTheme.fontFamily; font.pixelSize: 11; color: AppTheme.textSecondary(page.dark) }
+                                    Text { text: result.modelData.fullName; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
+                                    Text { text: result.modelData.line; font.family: AppTheme.fontFamily; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
                                 }
-                                onClicked: form.selectResult(index)
+                                onClicked: form.selectResult(result.index)
                             }
                         }
                     }
@@ -319,7 +321,7 @@ Page {
                     Layout.fillWidth: true
                     model: form.statusChoices
                     // A status from another client has no entry: the box shows it as unselected.
-                    currentIndex: form.statusChoices.indexOf(form.status)
+                    currentIndex: Array.from(form.statusChoices).indexOf(form.status)
                     displayText: form.status
                     onActivated: (index) => form.status = form.statusChoices[index]
                 }

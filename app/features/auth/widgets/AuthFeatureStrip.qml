@@ -7,7 +7,6 @@ Item {
     id: strip
     objectName: "featureStrip"
     readonly property int tilesPerRow: width >= 340 ? 4 : 2
-    readonly property real tileWidth: (width - (tilesPerRow - 1) * 8) / tilesPerRow
     readonly property bool dark: Material.theme === Material.Dark
 
     implicitHeight: grid.implicitHeight
@@ -26,13 +25,16 @@ Item {
                 { icon: "inventory_2", title: "Medicine Stock", line: "Monitor inventory and stock" }
             ]
             delegate: Rectangle {
+                id: tile
                 required property var modelData
                 required property int index
+                readonly property bool dark: Material.theme === Material.Dark
+                readonly property Grid grid: parent as Grid
                 objectName: "featureTile" + index
-                width: strip.tileWidth
+                width: grid ? (grid.width - (grid.columns - 1) * grid.spacing) / grid.columns : 0
                 height: tileColumn.implicitHeight + 20
                 radius: 12
-                color: AppTheme.withOpacity(AppTheme.primary, strip.dark ? 0.14 : 0.06)
+                color: AppTheme.withOpacity(AppTheme.primary, tile.dark ? 0.14 : 0.06)
 
                 Column {
                     id: tileColumn
@@ -40,16 +42,16 @@ Item {
                     spacing: 4
                     AppIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: modelData.icon
+                        name: tile.modelData.icon
                         size: 20
                         color: AppTheme.primary
                     }
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: modelData.title
+                        text: tile.modelData.title
                         wrapMode: Text.WordWrap
-                        color: AppTheme.theme(strip.dark).textPrimary
+                        color: AppTheme.theme(tile.dark).textPrimary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
@@ -57,9 +59,9 @@ Item {
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: modelData.line
+                        text: tile.modelData.line
                         wrapMode: Text.WordWrap
-                        color: AppTheme.textSecondary(strip.dark)
+                        color: AppTheme.textSecondary(tile.dark)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 10
                     }

@@ -19,13 +19,15 @@ Item {
         model: 4
         Rectangle {
             required property int index
-            anchors.fill: card
+            readonly property bool dark: Material.theme === Material.Dark
+            // The card fills the sheet, so the outlines follow the sheet (this one's parent).
+            anchors.fill: parent
             anchors.margins: -(index + 1) * 2
             anchors.topMargin: 6
-            radius: card.radius + (index + 1) * 2
+            radius: 24 + (index + 1) * 2
             color: "transparent"
             border.width: 2
-            border.color: Qt.rgba(0.2, 0.15, 0.45, sheet.dark ? 0.10 - index * 0.02 : 0.05 - index * 0.01)
+            border.color: Qt.rgba(0.2, 0.15, 0.45, dark ? 0.10 - index * 0.02 : 0.05 - index * 0.01)
         }
     }
     Rectangle {

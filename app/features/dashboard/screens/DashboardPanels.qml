@@ -33,8 +33,8 @@ ColumnLayout {
         default property alias content: slot.data
         implicitHeight: cardColumn.implicitHeight + (compact ? 20 : 32)
         radius: compact ? 12 : 16
-        color: AppTheme.cardBackground(panels.dark)
-        border.color: AppTheme.borderColor(panels.dark)
+        color: AppTheme.cardBackground(Material.theme === Material.Dark)
+        border.color: AppTheme.borderColor(Material.theme === Material.Dark)
         ColumnLayout {
             id: cardColumn
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: card.compact ? 10 : 16 }
@@ -47,7 +47,7 @@ ColumnLayout {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: card.compact ? 12 : 15
                 font.bold: true
-                color: panels.theme.appBarText
+                color: AppTheme.theme(Material.theme === Material.Dark).appBarText
             }
             Item {
                 id: slot
@@ -81,24 +81,25 @@ ColumnLayout {
             maximumLineCount: 1
             font.family: AppTheme.fontFamily
             font.pixelSize: 13
-            color: AppTheme.textSecondary(panels.dark)
+            color: AppTheme.textSecondary(Material.theme === Material.Dark)
         }
     }
 
     component TrendChart: ChartCard {
         id: trend
+        property DashboardPanelsView figures
         objectName: "trendChart"
         title: compact ? "Appointments · 14d" : "Appointments (last 14 days)"
         PanelStatus {
             id: trendStatus
-            panel: panelData.trend
+            panel: trend.figures.trend
             emptyMessage: "No appointments in this period."
         }
         Canvas {
             id: trendCanvas
             anchors.fill: parent
             visible: trendStatus.showsContent
-            property var counts: panelData.trend.rows.map(r => r.count)
+            property var counts: Array.from(trend.figures.trend.rows).map(r => r.count)
             property real reveal: 1
             onCountsChanged: { reveal = 0; revealAnimation.restart(); }
             onRevealChanged: requestPaint()
@@ -111,7 +112,7 @@ ColumnLayout {
                 const n = counts.length;
                 if (n < 2)
                     return;
-                const top = panelData.trendMax;
+                const top = trend.figures.trendMax;
                 const px = i => i * (width - 4) / (n - 1) + 2;
                 const py = v => height - 2 - (v * reveal / top) * (height - 4);
                 // A smoothed line through the points (Catmull-Rom as Bézier segments).
@@ -142,11 +143,12 @@ ColumnLayout {
 
     component DonutChart: ChartCard {
         id: donut
+        property DashboardPanelsView figures
         objectName: "donutChart"
         title: compact ? "OPD Visits · 30d" : "OPD Visit Types (last 30 days)"
         PanelStatus {
             id: donutStatus
-            panel: panelData.donut
+            panel: donut.figures.donut
             emptyMessage: "No visits in this period."
         }
         RowLayout {
@@ -157,7 +159,7 @@ ColumnLayout {
                 id: donutCanvas
                 Layout.preferredWidth: donut.compact ? 52 : parent.width / 2
                 Layout.fillHeight: true
-                property var sections: panelData.donut.rows
+                property var sections: donut.figures.donut.rows
                 property real reveal: 1
                 readonly property real hole: donut.compact ? 12 : 28
                 readonly property real ring: donut.compact ? 13 : 36
@@ -199,21 +201,22 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 4
                 Repeater {
-                    model: panelData.donut.rows
+                    model: Array.from(donut.figures.donut.rows).map(r => Object.assign({ compact: donut.compact }, r))
                     delegate: Row {
+                        id: legendRow
                         required property var modelData
                         width: parent.width
                         spacing: 6
-                        Rectangle { width: 8; height: 8; radius: 4; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                        Rectangle { width: 8; height: 8; radius: 4; color: legendRow.modelData.color; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             objectName: "donutLegend"
                             width: parent.width - 14
-                            text: donut.compact ? modelData.type + " (" + modelData.count + ")" : modelData.type
+                            text: legendRow.modelData.compact ? legendRow.modelData.type + " (" + legendRow.modelData.count + ")" : legendRow.modelData.type
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.family: AppTheme.fontFamily
-                            font.pixelSize: donut.compact ? 10 : 12
-                            color: panels.theme.appBarText
+                            font.pixelSize: legendRow.modelData.compact ? 10 : 12
+                            color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                         }
                     }
                 }
@@ -248,6 +251,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 16
         TrendChart {
+            figures: panelData
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             Layout.fillHeight: true
@@ -261,26 +265,27 @@ ColumnLayout {
             panel: panelData.today
             emptyMessage: "No appointments today."
             row: RowLayout {
+                id: todayRow
                 required property var modelData
                 width: ListView.view ? ListView.view.width : 0
                 spacing: 8
                 Text {
-                    text: modelData.time
+                    text: todayRow.modelData.time
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    color: AppTheme.textSecondary(panels.dark)
+                    color: AppTheme.textSecondary(Material.theme === Material.Dark)
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: modelData.patientName
+                    text: todayRow.modelData.patientName
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 13
-                    color: panels.theme.appBarText
+                    color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                 }
-                StatusChip { status: modelData.status }
+                StatusChip { status: todayRow.modelData.status }
             }
         }
         Rectangle {
@@ -292,35 +297,36 @@ ColumnLayout {
             Layout.fillHeight: true
             implicitHeight: quickColumn.implicitHeight + 24
             radius: 16
-            color: AppTheme.cardBackground(panels.dark)
-            border.color: AppTheme.borderColor(panels.dark)
+            color: AppTheme.cardBackground(Material.theme === Material.Dark)
+            border.color: AppTheme.borderColor(Material.theme === Material.Dark)
             Column {
                 id: quickColumn
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
                 Repeater {
                     model: panelData.quickActions
                     delegate: ItemDelegate {
+                        id: quickAction
                         required property var modelData
-                        objectName: "quickAction_" + modelData.path
-                        width: quickColumn.width
+                        objectName: "quickAction_" + quickAction.modelData.path
+                        width: parent ? parent.width : 0
                         contentItem: RowLayout {
                             spacing: 10
                             Rectangle {
                                 width: 32; height: 32; radius: 9
-                                color: AppTheme.withOpacity(modelData.accent, 0.14)
-                                AppIcon { anchors.centerIn: parent; name: modelData.icon; size: 18; color: modelData.accent }
+                                color: AppTheme.withOpacity(quickAction.modelData.accent, 0.14)
+                                AppIcon { anchors.centerIn: parent; name: quickAction.modelData.icon; size: 18; color: quickAction.modelData.accent }
                             }
                             Text {
                                 Layout.fillWidth: true
-                                text: modelData.label
+                                text: quickAction.modelData.label
                                 elide: Text.ElideRight
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
-                                color: panels.theme.appBarText
+                                color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                             }
-                            AppIcon { name: "chevron_right"; size: 18; color: AppTheme.textSecondary(panels.dark) }
+                            AppIcon { name: "chevron_right"; size: 18; color: AppTheme.textSecondary(Material.theme === Material.Dark) }
                         }
-                        onClicked: AppServices.push(modelData.path)
+                        onClicked: AppServices.push(quickAction.modelData.path)
                     }
                 }
             }
@@ -331,6 +337,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 16
         DonutChart {
+            figures: panelData
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             Layout.fillHeight: true
@@ -344,18 +351,19 @@ ColumnLayout {
             panel: panelData.recent
             emptyMessage: "No patients yet."
             row: ItemDelegate {
+                id: recentRow
                 required property var modelData
-                objectName: "recentPatient_" + modelData.id
+                objectName: "recentPatient_" + recentRow.modelData.id
                 width: ListView.view ? ListView.view.width : 0
                 padding: 4
                 contentItem: RowLayout {
                     spacing: 8
                     Rectangle {
                         width: 28; height: 28; radius: 14
-                        color: AppTheme.primarySoftOf(panels.dark)
+                        color: AppTheme.primarySoftOf(Material.theme === Material.Dark)
                         Text {
                             anchors.centerIn: parent
-                            text: modelData.initial
+                            text: recentRow.modelData.initial
                             font.family: AppTheme.fontFamily
                             font.bold: true
                             color: AppTheme.primary
@@ -363,22 +371,22 @@ ColumnLayout {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.fullName
+                        text: recentRow.modelData.fullName
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
-                        color: panels.theme.appBarText
+                        color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
                     Text {
-                        visible: modelData.ageText.length > 0
-                        text: modelData.ageText
+                        visible: recentRow.modelData.ageText.length > 0
+                        text: recentRow.modelData.ageText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
-                        color: AppTheme.textSecondary(panels.dark)
+                        color: AppTheme.textSecondary(Material.theme === Material.Dark)
                     }
                 }
-                onClicked: AppServices.push("/patients/" + modelData.id, modelData.patient)
+                onClicked: AppServices.push("/patients/" + recentRow.modelData.id, recentRow.modelData.patient)
             }
         }
         ListPanel {
@@ -390,6 +398,7 @@ ColumnLayout {
             panel: panelData.stock
             emptyMessage: "No tracked medicines."
             row: RowLayout {
+                id: stockRow
                 required property var modelData
                 width: ListView.view ? ListView.view.width : 0
                 spacing: 8
@@ -398,21 +407,21 @@ ColumnLayout {
                     spacing: 0
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.name
+                        text: stockRow.modelData.name
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 13
-                        color: panels.theme.appBarText
+                        color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
                     Text {
-                        text: modelData.stockText
+                        text: stockRow.modelData.stockText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 11
-                        color: AppTheme.textSecondary(panels.dark)
+                        color: AppTheme.textSecondary(Material.theme === Material.Dark)
                     }
                 }
-                StatusChip { status: modelData.status }
+                StatusChip { status: stockRow.modelData.status }
             }
         }
     }
@@ -437,16 +446,24 @@ ColumnLayout {
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 11
                     font.bold: true
-                    color: AppTheme.textSecondary(panels.dark)
+                    color: AppTheme.textSecondary(Material.theme === Material.Dark)
                 }
             }
             Repeater {
                 objectName: "calendarCells"
-                model: panelData.leadingBlanks + panelData.daysInMonth
+                // One cell per blank and per day; the day and whether it is today travel with it.
+                model: {
+                    const cells = [];
+                    for (let i = 0; i < panelData.leadingBlanks + panelData.daysInMonth; ++i) {
+                        const day = i - panelData.leadingBlanks + 1;
+                        cells.push({ day: day, isToday: day === panelData.todayDay });
+                    }
+                    return cells;
+                }
                 delegate: Item {
-                    required property int index
-                    readonly property int day: index - panelData.leadingBlanks + 1
-                    readonly property bool isToday: day === panelData.todayDay
+                    required property var modelData
+                    readonly property int day: modelData.day
+                    readonly property bool isToday: modelData.isToday
                     Layout.fillWidth: true
                     Layout.preferredHeight: 22
                     Rectangle {
@@ -462,7 +479,7 @@ ColumnLayout {
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 11
                         font.bold: parent.isToday
-                        color: parent.isToday ? "white" : panels.theme.appBarText
+                        color: parent.isToday ? "white" : AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
                 }
             }
@@ -475,6 +492,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
         TrendChart {
+            figures: panelData
             compact: true
             contentHeight: 78
             Layout.fillWidth: true
@@ -482,6 +500,7 @@ ColumnLayout {
             Layout.fillHeight: true
         }
         DonutChart {
+            figures: panelData
             compact: true
             contentHeight: 78
             Layout.fillWidth: true
@@ -499,7 +518,7 @@ ColumnLayout {
             font.family: AppTheme.fontFamily
             font.pixelSize: 15
             font.bold: true
-            color: panels.theme.appBarText
+            color: AppTheme.theme(Material.theme === Material.Dark).appBarText
         }
         Button {
             objectName: "quickActionsViewAll"
@@ -508,7 +527,7 @@ ColumnLayout {
             icon.source: ""
             font.family: AppTheme.fontFamily
             font.capitalization: Font.MixedCase
-            Material.foreground: panels.theme.textButton
+            Material.foreground: AppTheme.theme(Material.theme === Material.Dark).textButton
             onClicked: panels.viewAllRequested()
         }
     }
@@ -522,8 +541,9 @@ ColumnLayout {
         Repeater {
             model: panelData.quickGrid
             delegate: ItemDelegate {
+                id: quickTile
                 required property var modelData
-                objectName: "quickTile_" + modelData.path
+                objectName: "quickTile_" + quickTile.modelData.path
                 Layout.fillWidth: true
                 Layout.preferredHeight: 74
                 padding: 2
@@ -532,22 +552,22 @@ ColumnLayout {
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         width: 36; height: 36; radius: 10
-                        color: AppTheme.withOpacity(modelData.accent, 0.14)
-                        AppIcon { anchors.centerIn: parent; name: modelData.icon; size: 20; color: modelData.accent }
+                        color: AppTheme.withOpacity(quickTile.modelData.accent, 0.14)
+                        AppIcon { anchors.centerIn: parent; name: quickTile.modelData.icon; size: 20; color: quickTile.modelData.accent }
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.label
+                        text: quickTile.modelData.label
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 11
-                        color: panels.theme.appBarText
+                        color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
                 }
-                onClicked: AppServices.push(modelData.path)
+                onClicked: AppServices.push(quickTile.modelData.path)
             }
         }
     }

@@ -221,14 +221,14 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                model: [{ path: "/dashboard", icon: "dashboard", label: "Dashboard", accent: AppTheme.primary }]
-                       .concat(view.navEntries)
+                model: [{ path: "/dashboard", icon: "dashboard", label: "Dashboard", accent: AppTheme.primary }, ...Array.from(view.navEntries)]
                 delegate: ItemDelegate {
+                    readonly property bool dark: Material.theme === Material.Dark
                     id: tile
                     required property var modelData
                     required property int index
-                    objectName: "drawerEntry_" + modelData.path
-                    width: drawerList.width
+                    objectName: "drawerEntry_" + tile.modelData.path
+                    width: ListView.view ? ListView.view.width : 0
                     contentItem: RowLayout {
                         spacing: 12
                         Rectangle {
@@ -241,15 +241,15 @@ Page {
                             text: tile.modelData.label
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
-                            color: screen.theme.appBarText
+                            color: AppTheme.theme(tile.dark).appBarText
                         }
                     }
                     onClicked: {
                         drawer.close();
-                        if (index === 0)
+                        if (tile.index === 0)
                             AppServices.go("/dashboard");
                         else
-                            AppServices.push(modelData.path);
+                            AppServices.push(tile.modelData.path);
                     }
                 }
             }
@@ -473,18 +473,19 @@ Page {
                 Repeater {
                     model: view.statCards
                     delegate: Rectangle {
+                        readonly property bool dark: Material.theme === Material.Dark
                         id: statCard
                         required property var modelData
-                        objectName: "statCard_" + modelData.label
+                        objectName: "statCard_" + statCard.modelData.label
                         Layout.preferredWidth: screen.wide ? 210 : -1
                         Layout.fillWidth: !screen.wide
                         Layout.preferredHeight: 92
                         radius: 14
-                        border.color: AppTheme.withOpacity(modelData.accent, 0.2)
+                        border.color: AppTheme.withOpacity(statCard.modelData.accent, 0.2)
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: Qt.tint(AppTheme.cardBackground(screen.dark), AppTheme.withOpacity(statCard.modelData.accent, screen.dark ? 0.22 : 0.12)) }
-                            GradientStop { position: 1; color: Qt.tint(AppTheme.cardBackground(screen.dark), AppTheme.withOpacity(statCard.modelData.accent, screen.dark ? 0.10 : 0.04)) }
+                            GradientStop { position: 0; color: Qt.tint(AppTheme.cardBackground(statCard.dark), AppTheme.withOpacity(statCard.modelData.accent, statCard.dark ? 0.22 : 0.12)) }
+                            GradientStop { position: 1; color: Qt.tint(AppTheme.cardBackground(statCard.dark), AppTheme.withOpacity(statCard.modelData.accent, statCard.dark ? 0.10 : 0.04)) }
                         }
                         ColumnLayout {
                             anchors.fill: parent
@@ -505,7 +506,7 @@ Page {
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 20
                                 font.bold: true
-                                color: screen.theme.appBarText
+                                color: AppTheme.theme(statCard.dark).appBarText
                             }
                             Text {
                                 Layout.fillWidth: true
@@ -514,7 +515,7 @@ Page {
                                 maximumLineCount: 1
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 11
-                                color: AppTheme.textSecondary(screen.dark)
+                                color: AppTheme.textSecondary(statCard.dark)
                             }
                         }
                     }

@@ -45,20 +45,22 @@ Item {
             Repeater {
                 model: root.view.categories
                 delegate: RowLayout {
+                    id: categoryRow
+                    readonly property bool dark: Material.theme === Material.Dark
                     required property var modelData
                     objectName: "reportsCategoryRow"
                     Layout.fillWidth: true
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.category
+                        text: categoryRow.modelData.category
                         elide: Text.ElideRight
-                        color: AppTheme.theme(root.dark).textPrimary
+                        color: AppTheme.theme(categoryRow.dark).textPrimary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                     }
                     Text {
-                        text: modelData.amount
-                        color: AppTheme.theme(root.dark).textPrimary
+                        text: categoryRow.modelData.amount
+                        color: AppTheme.theme(categoryRow.dark).textPrimary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.DemiBold

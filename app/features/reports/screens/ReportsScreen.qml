@@ -176,15 +176,17 @@ Page {
                             Repeater {
                                 model: tabPage.modelData
                                 delegate: Rectangle {
+                                    id: reportCard
+                                    readonly property bool dark: Material.theme === Material.Dark
                                     required property var modelData
                                     objectName: "reportCard"
-                                    readonly property string label: modelData.label
-                                    readonly property string value: modelData.value
+                                    readonly property string label: reportCard.modelData.label
+                                    readonly property string value: reportCard.modelData.value
                                     width: 220
                                     height: cardColumn.implicitHeight + 32
                                     radius: 16
-                                    color: AppTheme.cardBackground(page.dark)
-                                    border.color: AppTheme.borderColor(page.dark)
+                                    color: AppTheme.cardBackground(reportCard.dark)
+                                    border.color: AppTheme.borderColor(reportCard.dark)
                                     Column {
                                         id: cardColumn
                                         anchors.fill: parent
@@ -192,17 +194,17 @@ Page {
                                         spacing: 6
                                         Text {
                                             width: parent.width
-                                            text: modelData.label
+                                            text: reportCard.modelData.label
                                             elide: Text.ElideRight
-                                            color: AppTheme.textSecondary(page.dark)
+                                            color: AppTheme.textSecondary(reportCard.dark)
                                             font.family: AppTheme.fontFamily
                                             font.pixelSize: 13
                                         }
                                         Text {
                                             width: parent.width
-                                            text: modelData.value
+                                            text: reportCard.modelData.value
                                             elide: Text.ElideRight
-                                            color: AppTheme.theme(page.dark).textPrimary
+                                            color: AppTheme.theme(reportCard.dark).textPrimary
                                             font.family: AppTheme.fontFamily
                                             font.pixelSize: 24
                                             font.weight: Font.Bold

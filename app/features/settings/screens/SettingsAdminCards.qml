@@ -153,6 +153,7 @@ ColumnLayout {
             Repeater {
                 model: cards.view.staff
                 delegate: Flow {
+                    readonly property bool dark: Material.theme === Material.Dark
                     id: row
                     required property int index
                     required property string displayName
@@ -171,7 +172,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: row.displayName
                             elide: Text.ElideRight
-                            color: AppTheme.theme(cards.dark).textPrimary
+                            color: AppTheme.theme(row.dark).textPrimary
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
@@ -180,7 +181,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: row.email
                             elide: Text.ElideRight
-                            color: AppTheme.textSecondary(cards.dark)
+                            color: AppTheme.textSecondary(row.dark)
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                         }
