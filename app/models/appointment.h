@@ -8,6 +8,18 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_APPOINTMENT_JSON(X)                                                                           \
+    X(id, "id", text, sent)                                                                                  \
+    X(patientId, "patient_id", text, sent)                                                                   \
+    X(scheduledAt, "scheduled_at", localTime, utcTime)                                                       \
+    X(status, "status", textOr(u"scheduled"_s), sent)                                                        \
+    X(reason, "reason", optionalText, nonEmptyOrNull)                                                        \
+    X(notes, "notes", optionalText, nonEmptyOrNull)                                                          \
+    X(doctorName, "doctor_name", optionalText, nonEmptyOrNull)                                               \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One scheduled appointment of a patient. The scheduled time is read into local time and

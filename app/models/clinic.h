@@ -3,6 +3,13 @@
 #include <QCborMap>
 #include <QString>
 
+// The JSON side: field, key, reading rule (models/json_fields.h).
+#define TOVIRA_CLINIC_JSON(X)                                                                                \
+    X(id, "id", text)                                                                                        \
+    X(name, "name", text)                                                                                    \
+    X(inviteCode, "invite_code", text)                                                                       \
+    X(isActive, "is_active", flagOr(true))
+
 namespace tovira {
 
 /// The clinic the signed-in user belongs to, with the invite code new staff join it by.

@@ -8,6 +8,18 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_DOCTOR_JSON(X)                                                                                \
+    X(id, "id", text, sent)                                                                                  \
+    X(fullName, "full_name", text, sent)                                                                     \
+    X(specialization, "specialization", optionalText, nonEmptyOrNull)                                        \
+    X(qualification, "qualification", optionalText, nonEmptyOrNull)                                          \
+    X(phone, "phone", optionalText, nonEmptyOrNull)                                                          \
+    X(email, "email", optionalText, nonEmptyOrNull)                                                          \
+    X(isActive, "is_active", flagOr(true), sent)                                                             \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One entry of the clinic's list of doctors (not a sign-in account).

@@ -8,6 +8,19 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). The author is
+// sent by the record.
+#define TOVIRA_EXPENSE_JSON(X)                                                                               \
+    X(id, "id", text, sent)                                                                                  \
+    X(category, "category", text, sent)                                                                      \
+    X(amount, "amount", realOr(0.0), sent)                                                                   \
+    X(expenseDate, "expense_date", strictTime, isoTime)                                                      \
+    X(description, "description", optionalText, nonEmptyOrNull)                                              \
+    X(paymentMethod, "payment_method", optionalText, nonEmptyOrNull)                                         \
+    X(recordedBy, "recorded_by", optionalText, notSent)                                                      \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One expense of the clinic.

@@ -10,6 +10,19 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_INVOICE_JSON(X)                                                                               \
+    X(id, "id", text, sent)                                                                                  \
+    X(invoiceNumber, "invoice_number", optionalText, notSent)                                                \
+    X(patientId, "patient_id", text, sent)                                                                   \
+    X(visitId, "visit_id", optionalText, presentOrNull)                                                      \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)                                                         \
+    X(totalAmount, "total_amount", realOr(0.0), sent)                                                        \
+    X(status, "status", textOr(u"pending"_s), sent)                                                          \
+    X(notes, "notes", optionalText, nonEmptyOrNull)                                                          \
+    X(diagnosis, "diagnosis", optionalText, nonEmptyOrNull)
+
 namespace tovira {
 
 /// One invoice of a patient. Built in the program it carries its lines; read from a backend

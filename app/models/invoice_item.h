@@ -8,6 +8,16 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_INVOICE_ITEM_JSON(X)                                                                          \
+    X(id, "id", text, sent)                                                                                  \
+    X(invoiceId, "invoice_id", text, sent)                                                                   \
+    X(itemName, "item_name", textOr(u"Unknown Item"_s), sent)                                                \
+    X(quantity, "quantity", wholeOr(1), sent)                                                                \
+    X(unitPrice, "unit_price", realOr(0.0), sent)                                                            \
+    X(category, "category", optionalText, nonEmptyOrNull)                                                    \
+    X(createdAt, "created_at", strictTime, notSent)
+
 namespace tovira {
 
 /// One line of an invoice.

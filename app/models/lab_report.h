@@ -8,6 +8,21 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). The file's path
+// and name are set by the file upload, not by the user: a copy pulled before the upload must
+// not erase the stored path, so they are sent only when present.
+#define TOVIRA_LAB_REPORT_JSON(X)                                                                            \
+    X(id, "id", text, sent)                                                                                  \
+    X(patientId, "patient_id", text, sent)                                                                   \
+    X(visitId, "visit_id", optionalText, presentOrNull)                                                      \
+    X(reportType, "report_type", textOr(u"General"_s), sent)                                                 \
+    X(status, "status", textOr(u"pending"_s), sent)                                                          \
+    X(summary, "summary", optionalText, nonEmptyOrNull)                                                      \
+    X(filePath, "file_path", optionalText, whenPresent)                                                      \
+    X(fileName, "file_name", optionalText, whenPresent)                                                      \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One lab report of a patient, optionally tied to a visit, with an optional stored file.

@@ -8,6 +8,22 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_MEDICINE_JSON(X)                                                                              \
+    X(id, "id", text, sent)                                                                                  \
+    X(medicineName, "medicine_name", text, sent)                                                             \
+    X(genericName, "generic_name", optionalText, nonEmptyOrNull)                                             \
+    X(strength, "strength", optionalText, nonEmptyOrNull)                                                    \
+    X(dosageForm, "dosage_form", optionalText, nonEmptyOrNull)                                               \
+    X(manufacturer, "manufacturer", optionalText, nonEmptyOrNull)                                            \
+    X(instructions, "instructions", optionalText, nonEmptyOrNull)                                            \
+    X(isActive, "is_active", flagOr(true), sent)                                                             \
+    X(stockQuantity, "stock_quantity", wholeOr(0), sent)                                                     \
+    X(lowStockThreshold, "low_stock_threshold", optionalWhole, presentOrNull)                                \
+    X(unit, "unit", optionalText, nonEmptyOrNull)                                                            \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One catalogue medicine with its stock.

@@ -8,6 +8,18 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). A dispense is
+// written once and never edited: nothing of it can be cleared. The author is sent by the record.
+#define TOVIRA_MEDICINE_DISPENSE_JSON(X)                                                                     \
+    X(id, "id", text, sent)                                                                                  \
+    X(prescriptionItemId, "prescription_item_id", optionalText, whenPresent)                                 \
+    X(medicineId, "medicine_id", text, sent)                                                                 \
+    X(medicineNameSnapshot, "medicine_name_snapshot", text, sent)                                            \
+    X(quantityDispensed, "quantity_dispensed", whole, sent)                                                  \
+    X(dispensedAt, "dispensed_at", strictTime, isoTime)                                                      \
+    X(dispensedBy, "dispensed_by", optionalText, notSent)                                                    \
+    X(createdAt, "created_at", strictTime, notSent)
+
 namespace tovira {
 
 /// One dispensing of a quantity of a medicine, optionally against a prescription line.

@@ -8,6 +8,24 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_PATIENT_JSON(X)                                                                               \
+    X(id, "id", text, sent)                                                                                  \
+    X(patientNumber, "patient_number", textOr(QString()), notSent)                                           \
+    X(fullName, "full_name", text, sent)                                                                     \
+    X(mobile, "mobile", text, sent)                                                                          \
+    X(cnic, "cnic", optionalText, nonEmptyOrNull)                                                            \
+    X(dateOfBirth, "date_of_birth", lenientTime, dateOrNull)                                                 \
+    X(age, "age", optionalInteger, presentOrNull)                                                            \
+    X(gender, "gender", optionalText, presentOrNull)                                                         \
+    X(bloodGroup, "blood_group", optionalText, presentOrNull)                                                \
+    X(address, "address", optionalText, nonEmptyOrNull)                                                      \
+    X(allergies, "allergies", optionalText, nonEmptyOrNull)                                                  \
+    X(emergencyContact, "emergency_contact", optionalText, nonEmptyOrNull)                                   \
+    X(notes, "notes", optionalText, nonEmptyOrNull)                                                          \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One patient of the clinic.

@@ -10,6 +10,16 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_PRESCRIPTION_JSON(X)                                                                          \
+    X(id, "id", text, sent)                                                                                  \
+    X(visitId, "visit_id", text, sent)                                                                       \
+    X(patientId, "patient_id", text, sent)                                                                   \
+    X(doctorId, "doctor_id", optionalText, presentOrNull)                                                    \
+    X(prescriptionDate, "prescription_date", strictTime, isoTime)                                            \
+    X(instructions, "instructions", optionalText, nonEmptyOrNull)                                            \
+    X(createdAt, "created_at", strictTime, notSent)
+
 namespace tovira {
 
 /// The one prescription of a visit. Built in the program it carries its lines; read from a

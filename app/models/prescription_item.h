@@ -8,6 +8,22 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). The medicine and
+// its strength are copied when the line is made and never edited.
+#define TOVIRA_PRESCRIPTION_ITEM_JSON(X)                                                                     \
+    X(id, "id", text, sent)                                                                                  \
+    X(prescriptionId, "prescription_id", text, sent)                                                         \
+    X(medicineId, "medicine_id", optionalText, whenPresent)                                                  \
+    X(medicineNameSnapshot, "medicine_name_snapshot", text, sent)                                            \
+    X(strengthSnapshot, "strength_snapshot", optionalText, whenPresent)                                      \
+    X(dosage, "dosage", optionalText, nonEmptyOrNull)                                                        \
+    X(frequency, "frequency", optionalText, nonEmptyOrNull)                                                  \
+    X(duration, "duration", optionalText, nonEmptyOrNull)                                                    \
+    X(durationUnit, "duration_unit", optionalText, nonEmptyOrNull)                                           \
+    X(route, "route", optionalText, nonEmptyOrNull)                                                          \
+    X(instructions, "instructions", optionalText, nonEmptyOrNull)                                            \
+    X(createdAt, "created_at", strictTime, notSent)
+
 namespace tovira {
 
 /// One prescribed medicine line: a catalogue medicine (medicineId set) or a free-text one,

@@ -7,6 +7,18 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule (models/json_fields.h).
+#define TOVIRA_USER_PROFILE_JSON(X)                                                                          \
+    X(id, "id", text)                                                                                        \
+    X(fullName, "full_name", text)                                                                           \
+    X(email, "email", text)                                                                                  \
+    X(phone, "phone", optionalText)                                                                          \
+    X(role, "role", role)                                                                                    \
+    X(isActive, "is_active", flagOr(true))                                                                   \
+    X(darkMode, "dark_mode", flagOr(false))                                                                  \
+    X(notificationsEnabled, "notifications_enabled", flagOr(true))                                           \
+    X(clinicId, "clinic_id", text)
+
 namespace tovira {
 
 /// The signed-in user, or a member of the clinic's staff as listed for an admin.

@@ -8,6 +8,27 @@
 
 #include <optional>
 
+// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+#define TOVIRA_VISIT_JSON(X)                                                                                 \
+    X(id, "id", text, sent)                                                                                  \
+    X(patientId, "patient_id", text, sent)                                                                   \
+    X(doctorId, "doctor_id", optionalText, presentOrNull)                                                    \
+    X(visitDate, "visit_date", strictTime, notSent)                                                          \
+    X(chiefComplaint, "chief_complaint", optionalText, nonEmptyOrNull)                                       \
+    X(symptoms, "symptoms", optionalText, nonEmptyOrNull)                                                    \
+    X(diagnosis, "diagnosis", optionalText, nonEmptyOrNull)                                                  \
+    X(bloodPressure, "blood_pressure", optionalText, nonEmptyOrNull)                                         \
+    X(pulse, "pulse", optionalText, nonEmptyOrNull)                                                          \
+    X(temperature, "temperature", optionalText, nonEmptyOrNull)                                              \
+    X(oxygenSaturation, "oxygen_saturation", optionalText, nonEmptyOrNull)                                   \
+    X(weight, "weight", optionalText, nonEmptyOrNull)                                                        \
+    X(height, "height", optionalText, nonEmptyOrNull)                                                        \
+    X(doctorNotes, "doctor_notes", optionalText, nonEmptyOrNull)                                             \
+    X(followUpDate, "follow_up_date", lenientTime, dateOrNull)                                               \
+    X(visitType, "visit_type", optionalText, nonEmptyOrNull)                                                 \
+    X(createdAt, "created_at", strictTime, notSent)                                                          \
+    X(updatedAt, "updated_at", updatedTime, notSent)
+
 namespace tovira {
 
 /// One consultation of a patient; vital signs are free texts as typed.

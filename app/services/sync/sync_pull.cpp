@@ -18,74 +18,35 @@ namespace {
 const QString noneOp = u"none"_s;
 const QString conflictOp = u"conflict"_s;
 
-// Rule B's snapshot of one side: the table's own keys, then "updated_at" as that side holds it.
-void addSnapshotKeys(JsonObjectBuilder &json, const QString &fullName, const QString &mobile)
+void addJsonValue(JsonObjectBuilder &json, const QString &key, const FieldValue &value)
 {
-    json.add(u"full_name"_s, fullName).add(u"mobile"_s, mobile);
+    std::visit(
+        [&](const auto &v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                json.add(key, nullptr);
+            else if constexpr (std::is_same_v<V, DateTime>)
+                json.add(key, v.toIso8601String());
+            else
+                json.add(key, v);
+        },
+        value);
 }
 
-JsonObjectBuilder snapshot(const PatientsTableData &row)
+// One side of a conflict: the table's conflict columns by their backend keys, in their order.
+template<class Table, class Record>
+JsonObjectBuilder snapshot(const SyncedTable<Table, Record> &synced, const typename Table::Companion &row)
 {
+    const auto &specs = Table::Columns::specs();
+    const ColumnValues values = row.toColumns();
     JsonObjectBuilder json;
-    addSnapshotKeys(json, row.fullName, row.mobile);
+    for (const auto column : synced.conflictColumns) {
+        const QString &key = specs[column].sqlName;
+        const auto found = std::find_if(
+            values.begin(), values.end(), [&](const auto &value) { return value.first == key; });
+        addJsonValue(json, key, found == values.end() ? FieldValue() : found->second);
+    }
     return json;
-}
-JsonObjectBuilder snapshot(const Patient &r)
-{
-    JsonObjectBuilder json;
-    addSnapshotKeys(json, r.fullName(), r.mobile());
-    return json;
-}
-JsonObjectBuilder snapshot(const MedicinesTableData &row)
-{
-    return std::move(JsonObjectBuilder().add(u"medicine_name"_s, row.medicineName));
-}
-JsonObjectBuilder snapshot(const Medicine &r)
-{
-    return std::move(JsonObjectBuilder().add(u"medicine_name"_s, r.fields().medicineName));
-}
-JsonObjectBuilder snapshot(const DoctorsTableData &row)
-{
-    return std::move(JsonObjectBuilder().add(u"full_name"_s, row.fullName));
-}
-JsonObjectBuilder snapshot(const Doctor &r)
-{
-    return std::move(JsonObjectBuilder().add(u"full_name"_s, r.fields().fullName));
-}
-JsonObjectBuilder snapshot(const ExpensesTableData &row)
-{
-    return std::move(JsonObjectBuilder().add(u"amount"_s, row.amount));
-}
-JsonObjectBuilder snapshot(const Expense &r)
-{
-    return std::move(JsonObjectBuilder().add(u"amount"_s, r.fields().amount));
-}
-template<class Row>
-requires requires(Row row)
-{
-    row.status;
-}
-JsonObjectBuilder snapshot(const Row &row)
-{
-    return std::move(JsonObjectBuilder().add(u"status"_s, row.status));
-}
-JsonObjectBuilder snapshot(const Appointment &r)
-{
-    return std::move(JsonObjectBuilder().add(u"status"_s, r.fields().status));
-}
-JsonObjectBuilder snapshot(const Invoice &r)
-{
-    return std::move(JsonObjectBuilder().add(u"status"_s, r.fields().status));
-}
-JsonObjectBuilder snapshot(const LabReport &r)
-{
-    return std::move(JsonObjectBuilder().add(u"status"_s, r.fields().status));
-}
-
-template<class Record>
-DateTime updatedAtOf(const Record &r)
-{
-    return r.fields().updatedAt;
 }
 
 } // namespace
@@ -96,20 +57,20 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
 {
     const bool localPending = local && local->localOp != noneOp
         && !(std::is_same_v<Record, Prescription> && local->localOp == conflictOp);
+    auto changes = local_rows::toRow(record, local ? local->clinicId : clinicId);
     if (localPending) {
-        if constexpr (requires(const typename Table::Data &row) {
-                          snapshot(row);
-                          snapshot(record);
-                      }) {
-            if (!synced.remoteWinsWhenNewer || updatedAtOf(record) < local->updatedAt)
+        if constexpr (requires(const typename Table::Data &row) { row.updatedAt; }) {
+            const DateTime remoteTime = record.fields().*synced.watermark;
+            if (!synced.remoteWinsWhenNewer || remoteTime < local->updatedAt)
                 co_return;
             const auto ownPush = _ownPushes.constFind(ownPushKey(synced.name, local->id));
-            if (ownPush != _ownPushes.cend() && *ownPush == local_rows::storedTime(updatedAtOf(record)))
+            if (ownPush != _ownPushes.cend() && *ownPush == local_rows::storedTime(remoteTime))
                 co_return;
-            auto localJson = snapshot(*local);
+            auto localJson
+                = snapshot(synced, local_rows::toRow(local_rows::toRecord(*local), local->clinicId));
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
-            auto remoteJson = snapshot(record);
-            remoteJson.add(u"updated_at"_s, updatedAtOf(record).toUtcIso8601String());
+            auto remoteJson = snapshot(synced, changes);
+            remoteJson.add(u"updated_at"_s, remoteTime.toUtcIso8601String());
             auto logging = _db->logConflict(synced.name, local->id, QString::fromUtf8(localJson.toJson()),
                 QString::fromUtf8(remoteJson.toJson()), u"remote_won"_s);
             co_await std::move(logging);
@@ -117,7 +78,6 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
             co_return;
         }
     }
-    auto changes = local_rows::toRow(record, local ? local->clinicId : clinicId);
     // A row read again (page overlap, the watermark's margin) that holds the same values is not
     // written, so live lists are not delivered again for nothing.
     if (local && !localPending && local_rows::toRow(local_rows::toRecord(*local), local->clinicId) == changes)

@@ -107,6 +107,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->patientsTable(),
         .watermark = &Patient::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { PatientsTableColumns::fullName, PatientsTableColumns::mobile },
         .lookupInClinic = true,
         .author = &PatientsTableData::createdBy,
         .push
@@ -129,6 +130,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->medicinesTable(),
         .watermark = &Medicine::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { MedicinesTableColumns::medicineName },
         .push = [this](const Medicine &r, const QString &) { return _medicineService.pushMedicine(r); },
         .pushStatus =
             [this](const MedicinesTableData &row) {
@@ -141,6 +143,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->doctorsTable(),
         .watermark = &Doctor::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { DoctorsTableColumns::fullName },
         .push = [this](const Doctor &r, const QString &) { return _doctorService.pushDoctor(r); },
         .pushStatus =
             [this](const DoctorsTableData &row) {
@@ -153,6 +156,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->expensesTable(),
         .watermark = &Expense::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { ExpensesTableColumns::amount },
         .author = &ExpensesTableData::recordedBy,
         .push
         = [this](const Expense &r, const QString &author) { return _expenseService.pushExpense(r, author); },
@@ -193,6 +197,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->appointmentsTable(),
         .watermark = &Appointment::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { AppointmentsTableColumns::status },
         .lookupInClinic = true,
         .push = [this](const Appointment &r,
                     const QString &author) { return _appointmentService.pushAppointment(r, author); },
@@ -207,6 +212,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->invoicesTable(),
         .watermark = &Invoice::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { InvoicesTableColumns::status },
         .lookupInClinic = true,
         .author = &InvoicesTableData::createdBy,
         .push
@@ -229,6 +235,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .table = _db->labReportsTable(),
         .watermark = &LabReport::Fields::updatedAt,
         .remoteWinsWhenNewer = true,
+        .conflictColumns = { LabReportsTableColumns::status },
         .lookupInClinic = true,
         .author = &LabReportsTableData::uploadedBy,
         .keepsLocalCreatedAt = true,

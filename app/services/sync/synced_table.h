@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tovira {
 
@@ -28,6 +29,9 @@ struct SyncedTable
     /// Whether a newer backend row replaces a pending local edit (the edit is logged as a
     /// conflict); otherwise a pending local row keeps its values.
     bool remoteWinsWhenNewer = false;
+    /// The columns a replaced local edit is logged with, each side as it held them (the
+    /// conflict's snapshots); needed where the remote side wins.
+    std::vector<typename Table::Columns::Index> conflictColumns {};
     /// Whether the pull looks the local row up within the signed-in clinic only.
     bool lookupInClinic = false;
     /// The column holding the row's own author, sent in place of the signed-in user when set;
