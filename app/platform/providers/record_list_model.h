@@ -73,6 +73,11 @@ public:
         return parent.isValid() ? 0 : int(_records.size());
     }
     [[nodiscard]] const QList<Record> &records() const { return _records; }
+    /// The record shown at `row`, or null for a row out of range (a stale one from QML).
+    [[nodiscard]] const Record *recordAtRow(int row) const
+    {
+        return row >= 0 && row < _records.size() ? &_records.at(row) : nullptr;
+    }
 
     /// A provider's value: a loading or failed value keeps the rows shown so far.
     void setValue(const AsyncValue<QList<Record>> &value)

@@ -1,7 +1,6 @@
 #include "features/billing/screens/billing_view.h"
 
 #include "core/errors/app_exception.h"
-#include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
@@ -23,14 +22,10 @@ namespace tovira {
 Q_LOGGING_CATEGORY(lcBillingScreen, "tovira.billing.screen")
 
 BillingView::BillingView(QObject *parent)
-    : QObject(parent)
-    , _container(AppServices::instance()->container())
+    : RecordPageView(u"Failed to load invoices: "_s, parent)
 {
-    connect(&_invoices, &RecordListModel::rowsDelivered, this, &BillingView::totalsChanged);
-    connect(&_invoices, &RecordListModel::statusChanged, this, &BillingView::statusChanged);
-    _dialog.setContainer(_container);
-    if (_container)
-        bindListModel(*_container, invoicesProvider, &_invoices);
+    _dialog.setContainer(container());
+    bindList(invoicesProvider, &_invoices);
 }
 
 double BillingView::total(const QString &status) const
@@ -58,55 +53,34 @@ QString BillingView::refundsText() const
     return formatPkr(total(u"refunded"_s));
 }
 
-bool BillingView::loading() const
-{
-    // A reload keeps the rows it has; only the first load shows the spinners.
-    return _invoices.loading() && _invoices.rowCount() == 0 && _invoices.errorMessage().isEmpty();
-}
-
 QString BillingView::statsFailureText() const
 {
-    return _invoices.errorMessage().isEmpty() ? QString()
-                                              : u"Failed to load stats: "_s + _invoices.errorMessage();
+    return loadFailure(u"Failed to load stats: "_s);
 }
 
 QString BillingView::listFailureText() const
 {
-    return _invoices.errorMessage().isEmpty() ? QString()
-                                              : u"Failed to load invoices: "_s + _invoices.errorMessage();
-}
-
-void BillingView::refresh()
-{
-    if (_container)
-        _container->invalidate(invoicesProvider);
-}
-
-void BillingView::back()
-{
-    if (AppRouter *router = AppServices::instance()->router())
-        BackNavigation::backOr(*router, u"/dashboard"_s);
+    return failureText();
 }
 
 void BillingView::openCreate()
 {
     _dialog.start();
-    Q_EMIT dialogRequested();
+    requestDialog();
 }
 
 void BillingView::changeStatus(int row, const QString &status)
 {
-    if (row < 0 || row >= _invoices.rowCount())
-        return;
-    _changeStatus(_invoices.records().at(row).fields().id, status);
+    if (const Invoice *invoice = _invoices.recordAtRow(row))
+        _changeStatus(invoice->fields().id, status);
 }
 
 QCoro::Task<void> BillingView::_changeStatus(QString id, QString status)
 {
-    if (!_container)
+    if (!container())
         co_return;
     QPointer<BillingView> self(this);
-    const std::shared_ptr<InvoiceNotifier> notifier = _container->read(invoiceActionProvider);
+    const std::shared_ptr<InvoiceNotifier> notifier = container()->read(invoiceActionProvider);
     const bool changed = co_await notifier->setStatus(id, status);
     if (!self)
         co_return;
@@ -116,9 +90,8 @@ QCoro::Task<void> BillingView::_changeStatus(QString id, QString status)
 
 void BillingView::printInvoice(int row)
 {
-    if (row < 0 || row >= _invoices.rowCount())
-        return;
-    _printInvoice(_invoices.records().at(row));
+    if (const Invoice *invoice = _invoices.recordAtRow(row))
+        _printInvoice(*invoice);
 }
 
 QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
@@ -129,24 +102,25 @@ QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
         DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s, u"receipt_long"_s } };
     auto choosing = AppServices::instance()->dialogs()->choose(u"Print Invoice"_s, papers);
     const std::optional<QString> form = co_await std::move(choosing);
-    if (!form || !self || !_container)
+    if (!form || !self || !container())
         co_return;
     // Failures past the paper choice are logged, not shown on the page.
     try {
-        const std::shared_ptr<InvoiceRepository> repository = _container->read(invoiceRepositoryProvider);
-        const std::shared_ptr<PrintService> printer = _container->read(printServiceProvider);
+        const std::shared_ptr<InvoiceRepository> repository = container()->read(invoiceRepositoryProvider);
+        const std::shared_ptr<PrintService> printer = container()->read(printServiceProvider);
         Invoice::Fields withLines = invoice.fields();
         withLines.items = co_await repository->getInvoiceItems(invoice.fields().id);
-        if (!self || !_container)
+        if (!self || !container())
             co_return;
-        const QString clinicName = co_await printedClinicName(*_container);
+        const QString clinicName = co_await printedClinicName(*container());
         const Invoice copy(std::move(withLines));
         const QByteArray pdf = *form == u"a4"_s
             ? InvoicePdfService::buildA4(copy, clinicName, Clock::now())
             : InvoicePdfService::buildThermalReceipt(copy, clinicName, Clock::now());
         co_await printer->print(InvoicePdfService::documentName(copy), pdf);
     } catch (...) {
-        qCWarning(lcBillingScreen) << "Printing an invoice failed:" << failureText(std::current_exception());
+        qCWarning(lcBillingScreen) << "Printing an invoice failed:"
+                                   << tovira::failureText(std::current_exception());
     }
 }
 

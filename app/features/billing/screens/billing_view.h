@@ -2,20 +2,15 @@
 
 #include "features/billing/providers/invoice_list_model.h"
 #include "features/billing/screens/create_invoice_form.h"
+#include "features/patients/screens/record_page_view.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-#include <qcoro/qcorotask.h>
 
 namespace tovira {
 
-class ProviderContainer;
-
 /// The billing page: the live invoice list with its totals by status, the status changes,
 /// printing, and the create dialog's form.
-class BillingView : public QObject
+class BillingView : public RecordPageView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +19,6 @@ class BillingView : public QObject
     Q_PROPERTY(QString paidText READ paidText NOTIFY totalsChanged)
     Q_PROPERTY(QString pendingText READ pendingText NOTIFY totalsChanged)
     Q_PROPERTY(QString refundsText READ refundsText NOTIFY totalsChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
     /// "Failed to load stats: <why>" in the totals' place while the list cannot be read.
     Q_PROPERTY(QString statsFailureText READ statsFailureText NOTIFY statusChanged)
     /// "Failed to load invoices: <why>" in the list's place.
@@ -40,27 +34,18 @@ public:
     [[nodiscard]] QString paidText() const;
     [[nodiscard]] QString pendingText() const;
     [[nodiscard]] QString refundsText() const;
-    [[nodiscard]] bool loading() const;
     [[nodiscard]] QString statsFailureText() const;
     [[nodiscard]] QString listFailureText() const;
 
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void back();
     Q_INVOKABLE void openCreate();
     Q_INVOKABLE void changeStatus(int row, const QString &status);
     /// Asks for the paper, builds the invoice's document and opens the print dialog.
     Q_INVOKABLE void printInvoice(int row);
 
-Q_SIGNALS:
-    void totalsChanged();
-    void statusChanged();
-    void dialogRequested();
-
 private:
     QCoro::Task<void> _changeStatus(QString id, QString status);
     QCoro::Task<void> _printInvoice(Invoice invoice);
 
-    QPointer<ProviderContainer> _container;
     InvoiceListModel _invoices;
     CreateInvoiceForm _dialog;
 };

@@ -1,23 +1,17 @@
 #include "features/expenses/screens/expenses_view.h"
 
-#include "core/navigation/back_navigation.h"
 #include "core/utils/clock.h"
 #include "features/expenses/providers/expense_providers.h"
-#include "main/app_services.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
 ExpensesView::ExpensesView(QObject *parent)
-    : QObject(parent)
-    , _container(AppServices::instance()->container())
+    : RecordPageView(u"Failed to load expenses: "_s, parent)
 {
-    connect(&_expenses, &RecordListModel::rowsDelivered, this, &ExpensesView::totalsChanged);
-    connect(&_expenses, &RecordListModel::statusChanged, this, &ExpensesView::statusChanged);
-    _dialog.setContainer(_container);
-    if (_container)
-        bindListModel(*_container, allExpensesProvider, &_expenses);
+    _dialog.setContainer(container());
+    bindList(allExpensesProvider, &_expenses);
 }
 
 double ExpensesView::thisMonth() const
@@ -40,42 +34,15 @@ double ExpensesView::allTime() const
     return sum;
 }
 
-bool ExpensesView::loading() const
-{
-    // A reload keeps the rows it has; only the first load shows the spinner.
-    return _expenses.loading() && _expenses.rowCount() == 0 && _expenses.errorMessage().isEmpty();
-}
-
-QString ExpensesView::failureText() const
-{
-    return _expenses.errorMessage().isEmpty() ? QString()
-                                              : u"Failed to load expenses: "_s + _expenses.errorMessage();
-}
-
-void ExpensesView::refresh()
-{
-    if (_container)
-        _container->invalidate(allExpensesProvider);
-}
-
-void ExpensesView::back()
-{
-    if (AppRouter *router = AppServices::instance()->router())
-        BackNavigation::backOr(*router, u"/dashboard"_s);
-}
-
 void ExpensesView::openAdd()
 {
     _dialog.start(std::nullopt);
-    Q_EMIT dialogRequested();
+    requestDialog();
 }
 
 void ExpensesView::openEdit(int row)
 {
-    if (row < 0 || row >= _expenses.rowCount())
-        return;
-    _dialog.start(_expenses.records().at(row));
-    Q_EMIT dialogRequested();
+    RecordPageView::openEdit(_expenses, _dialog, row);
 }
 
 } // namespace tovira

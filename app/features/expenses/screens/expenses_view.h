@@ -2,18 +2,15 @@
 
 #include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/screens/expense_dialog_form.h"
+#include "features/patients/screens/record_page_view.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace tovira {
 
-class ProviderContainer;
-
-/// The expenses page: the live list with this month's and the overall sums, the refresh, the
-/// back action and the add/edit dialog's form.
-class ExpensesView : public QObject
+/// The expenses page: the live list with this month's and the overall sums and the add/edit
+/// dialog's form.
+class ExpensesView : public RecordPageView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -22,9 +19,6 @@ class ExpensesView : public QObject
     Q_PROPERTY(QString thisMonthText READ thisMonthText NOTIFY totalsChanged)
     Q_PROPERTY(QString allTimeText READ allTimeText NOTIFY totalsChanged)
     Q_PROPERTY(int entries READ entries NOTIFY totalsChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
-    /// "Failed to load expenses: <why>" while the list cannot be read; else empty.
-    Q_PROPERTY(QString failureText READ failureText NOTIFY statusChanged)
 
 public:
     explicit ExpensesView(QObject *parent = nullptr);
@@ -37,21 +31,11 @@ public:
     [[nodiscard]] QString thisMonthText() const { return ExpenseListModel::money(thisMonth()); }
     [[nodiscard]] QString allTimeText() const { return ExpenseListModel::money(allTime()); }
     [[nodiscard]] int entries() const { return _expenses.rowCount(); }
-    [[nodiscard]] bool loading() const;
-    [[nodiscard]] QString failureText() const;
 
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void back();
     Q_INVOKABLE void openAdd();
     Q_INVOKABLE void openEdit(int row);
 
-Q_SIGNALS:
-    void totalsChanged();
-    void statusChanged();
-    void dialogRequested();
-
 private:
-    QPointer<ProviderContainer> _container;
     ExpenseListModel _expenses;
     ExpenseDialogForm _dialog;
 };

@@ -29,23 +29,11 @@ const QStringList LabReportUploadForm::allowedExtensions { u"pdf"_s, u"jpg"_s, u
     u"webp"_s };
 
 LabReportUploadForm::LabReportUploadForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 
-QObject *LabReportUploadForm::container() const
-{
-    return _container.data();
-}
-
-void LabReportUploadForm::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
-    _container = typed;
-    Q_EMIT containerChanged();
-}
+void LabReportUploadForm::bindContainer(ProviderContainer * /*container*/) { }
 
 QVariant LabReportUploadForm::presetPatient() const
 {
@@ -123,7 +111,7 @@ QCoro::Task<void> LabReportUploadForm::searchFor(QString text)
 {
     QPointer<LabReportUploadForm> self(this);
     const std::optional<QString> clinicId
-        = _container ? _container->read(currentClinicIdProvider) : std::optional<QString>();
+        = container() ? container()->read(currentClinicIdProvider) : std::optional<QString>();
     if (text.trimmed().isEmpty() || !clinicId) {
         _results.clear();
         Q_EMIT resultsChanged();
@@ -133,7 +121,7 @@ QCoro::Task<void> LabReportUploadForm::searchFor(QString text)
     Q_EMIT resultsChanged();
     std::optional<QList<Patient>> found;
     try {
-        auto asking = _container->read(patientRepositoryProvider)->searchPatients(text, *clinicId);
+        auto asking = container()->read(patientRepositoryProvider)->searchPatients(text, *clinicId);
         found = co_await std::move(asking);
     } catch (...) {
         // A failed search keeps the results shown so far.
@@ -207,13 +195,13 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
         _setError(noReportTypeMessage());
         co_return false;
     }
-    if (!_container || _busy)
+    if (!container() || _busy)
         co_return false;
     _setBusy(true);
     _setError(QString());
     const QString summary = _summary.trimmed();
     const QString patientName = _selected->fullName();
-    std::shared_ptr<LabReportNotifier> notifier = _container->read(labReportActionProvider);
+    std::shared_ptr<LabReportNotifier> notifier = container()->read(labReportActionProvider);
     auto saving
         = notifier->uploadAndCreate({ .bytes = _file ? std::optional<QByteArray>(_file->bytes) : std::nullopt,
             .fileName = _file ? _file->name : QString(),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/patient.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,11 +15,10 @@ namespace tovira {
 
 /// The lab report upload dialog's form: the patient (preset, or found by a search), the
 /// report type, the summary and an optional PDF or image file of at most 20 MiB.
-class LabReportUploadForm : public QObject
+class LabReportUploadForm : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     /// A patient fixed by the caller (a Patient); no search then.
     Q_PROPERTY(QVariant presetPatient READ presetPatient WRITE setPresetPatient NOTIFY patientChanged)
     Q_PROPERTY(bool hasPreset READ hasPreset NOTIFY patientChanged)
@@ -40,8 +39,6 @@ public:
 
     explicit LabReportUploadForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] QVariant presetPatient() const;
     void setPresetPatient(const QVariant &patient);
     [[nodiscard]] bool hasPreset() const { return _preset; }
@@ -68,7 +65,6 @@ public:
     QCoro::Task<bool> uploadReport();
 
 Q_SIGNALS:
-    void containerChanged();
     void patientChanged();
     void searchTextChanged();
     void resultsChanged();
@@ -81,6 +77,7 @@ Q_SIGNALS:
     void uploaded();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     struct PickedBytes
     {
         QString name;
@@ -89,7 +86,6 @@ private:
     void _setError(const QString &text);
     void _setBusy(bool busy);
 
-    QPointer<ProviderContainer> _container;
     bool _preset = false;
     std::optional<Patient> _selected;
     QString _searchText;

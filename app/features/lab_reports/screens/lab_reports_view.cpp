@@ -25,29 +25,20 @@ QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabRe
 }
 
 LabReportsView::LabReportsView(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 
-QObject *LabReportsView::container() const
+void LabReportsView::bindContainer(ProviderContainer *container)
 {
-    return _container.data();
-}
-
-void LabReportsView::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
-    _container = typed;
-    _bind();
-    Q_EMIT containerChanged();
+    if (container)
+        bindListModel(*container, labReportsProvider, &_reports);
 }
 
 void LabReportsView::_bind()
 {
-    if (_container)
-        bindListModel(*_container, labReportsProvider, &_reports);
+    if (container())
+        bindListModel(*container(), labReportsProvider, &_reports);
 }
 
 const LabReport *LabReportsView::_at(int row) const
@@ -73,15 +64,15 @@ QString LabReportsView::summaryAt(int row) const
 void LabReportsView::openFile(int row)
 {
     if (const LabReport *report = _at(row)) {
-        auto opening = openLabReportFile(_container, *report);
+        auto opening = openLabReportFile(container(), *report);
         Q_UNUSED(opening)
     }
 }
 
 void LabReportsView::reload()
 {
-    if (_container)
-        _container->invalidate(labReportsProvider);
+    if (container())
+        container()->invalidate(labReportsProvider);
 }
 
 } // namespace tovira

@@ -2,7 +2,7 @@
 
 #include "features/lab_reports/providers/lab_report_list_model.h"
 #include "models/lab_report.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,18 +15,15 @@ namespace tovira {
 QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabReport report);
 
 /// The lab reports page: the clinic's reports with their patients, newest first.
-class LabReportsView : public QObject
+class LabReportsView : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(tovira::LabReportListModel *reports READ reports CONSTANT)
 
 public:
     explicit LabReportsView(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] LabReportListModel *reports() { return &_reports; }
 
     /// "<reportType> • <patientName>".
@@ -38,13 +35,12 @@ public:
     Q_INVOKABLE void reload();
 
 Q_SIGNALS:
-    void containerChanged();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     [[nodiscard]] const LabReport *_at(int row) const;
     void _bind();
 
-    QPointer<ProviderContainer> _container;
     LabReportListModel _reports;
 };
 

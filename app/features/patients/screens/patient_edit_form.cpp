@@ -14,26 +14,13 @@ PatientEditForm::PatientEditForm(QObject *parent)
 {
 }
 
-void PatientEditForm::setContainer(QObject *container)
+void PatientEditForm::bindContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
-    _subscription.close();
-    _container = typed;
-    _hadPatient = false;
-    if (typed) {
+    if (container) {
         // Listening keeps the holder alive while the page is shown.
-        _subscription = typed->listenState(patientEditProvider, [this](const PatientEditState &state) {
-            const bool newlySaved = state.patient && !_hadPatient;
-            _hadPatient = state.patient.has_value();
-            Q_EMIT stateChanged();
-            if (newlySaved)
-                _onSaved(*state.patient);
-        });
-        typed->read(patientEditProvider)->reset();
+        followSaves(*container, patientEditProvider, [this](const Patient &saved) { _onSaved(saved); });
+        container->read(patientEditProvider)->reset();
     }
-    Q_EMIT containerChanged();
     Q_EMIT stateChanged();
 }
 
@@ -58,8 +45,9 @@ QString PatientEditForm::heading() const
 
 PatientEditNotifier *PatientEditForm::_holder() const
 {
-    return _container && _container->exists(patientEditProvider) ? _container->read(patientEditProvider).get()
-                                                                  : nullptr;
+    return container() && container()->exists(patientEditProvider)
+        ? container()->read(patientEditProvider).get()
+        : nullptr;
 }
 
 bool PatientEditForm::busy() const
@@ -86,14 +74,15 @@ bool PatientEditForm::submit()
     auto *holder = _holder();
     if (!holder)
         return false;
-    holder->update(buildPatient(_original->id(), _original->patientNumber(), _original->createdAt(), DateTime::now()));
+    holder->update(
+        buildPatient(_original->id(), _original->patientNumber(), _original->createdAt(), DateTime::now()));
     return true;
 }
 
 void PatientEditForm::_onSaved(const Patient &saved)
 {
-    if (_container)
-        _container->invalidate(dashboardStatsProvider);
+    if (container())
+        container()->invalidate(dashboardStatsProvider);
     AppServices::instance()->snackBar()->show(u"Patient details updated."_s);
     PatientScreenNavigation::replaceWith(u"/patients/"_s + saved.id(), QVariant::fromValue(saved));
 }

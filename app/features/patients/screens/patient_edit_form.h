@@ -1,7 +1,6 @@
 #pragma once
 
 #include "features/patients/screens/patient_form.h"
-#include "platform/providers/provider_container.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -17,7 +16,6 @@ class PatientEditForm : public PatientForm
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     /// The patient handed to the page (a Patient); the fields are filled from the first one.
     Q_PROPERTY(QVariant patient READ patient WRITE setPatient NOTIFY patientChanged)
     /// "Edit " and the handed-over patient's name; it does not follow the typing.
@@ -28,8 +26,6 @@ class PatientEditForm : public PatientForm
 public:
     explicit PatientEditForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
     [[nodiscard]] QVariant patient() const;
     void setPatient(const QVariant &patient);
     [[nodiscard]] QString heading() const;
@@ -42,21 +38,17 @@ public:
     Q_INVOKABLE void back() const;
 
 Q_SIGNALS:
-    void containerChanged();
     void patientChanged();
-    void stateChanged();
 
 protected:
     [[nodiscard]] QDate pickerStartDate() const override;
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     [[nodiscard]] PatientEditNotifier *_holder() const;
     void _onSaved(const Patient &saved);
 
-    QPointer<ProviderContainer> _container;
-    ProviderSubscription _subscription;
     std::optional<Patient> _original;
-    bool _hadPatient = false;
 };
 
 } // namespace tovira

@@ -34,7 +34,7 @@ QString knownChoice(const std::optional<QString> &stored, const QStringList &cho
 } // namespace
 
 PatientForm::PatientForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 

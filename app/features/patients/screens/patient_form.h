@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/patient.h"
+#include "platform/providers/container_bound.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -16,7 +17,7 @@ namespace tovira {
 /// The eleven fields of the patient form shared by registration and editing: the typed
 /// texts, the date of birth and the two choices, the field errors shown after a submit, and
 /// the patient record they make.
-class PatientForm : public QObject
+class PatientForm : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -94,13 +95,31 @@ protected:
     void clear();
     /// The day the picker opens on.
     [[nodiscard]] virtual QDate pickerStartDate() const = 0;
+    /// Follows the save state of `provider` until the container changes: every change is
+    /// announced, and `onSaved` runs when a saved patient first appears in it.
+    template<class P, class F>
+    void followSaves(ProviderContainer &container, const P &provider, F onSaved)
+    {
+        _hadPatient = false;
+        followState(container, provider, [this, onSaved = std::move(onSaved)](const auto &state) {
+            const bool newlySaved = state.patient && !_hadPatient;
+            _hadPatient = state.patient.has_value();
+            Q_EMIT stateChanged();
+            if (newlySaved)
+                onSaved(*state.patient);
+        });
+    }
 
 Q_SIGNALS:
     void fieldsChanged();
     void errorsChanged();
+    /// The save state changed (busy, failure, saved patient).
+    void stateChanged();
 
 private:
     void _set(QString &field, const QString &text);
+
+    bool _hadPatient = false;
 
     QString _fullName;
     QString _mobile;

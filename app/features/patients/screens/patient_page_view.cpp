@@ -2,19 +2,9 @@
 
 namespace tovira {
 
-QObject *PatientPageView::container() const
+void PatientPageView::bindContainer(ProviderContainer * /*container*/)
 {
-    return _container.data();
-}
-
-void PatientPageView::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
-    _container = typed;
     _bind();
-    Q_EMIT containerChanged();
 }
 
 QVariant PatientPageView::patient() const
@@ -33,8 +23,8 @@ void PatientPageView::setPatient(const QVariant &patient)
 
 void PatientPageView::_bind()
 {
-    if (_container && _patient)
-        bind(*_container, *_patient);
+    if (container() && _patient)
+        bind(*container(), *_patient);
 }
 
 } // namespace tovira

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "models/patient.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -14,36 +13,32 @@ namespace tovira {
 
 /// The C++ side of a page that shows one patient handed over by its route: the container and
 /// the patient, and the page's live values bound once both are there.
-class PatientPageView : public QObject
+class PatientPageView : public ContainerBound
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     /// The patient handed to the page (a Patient).
     Q_PROPERTY(QVariant patient READ patient WRITE setPatient NOTIFY patientChanged)
 
 public:
-    using QObject::QObject;
+    using ContainerBound::ContainerBound;
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] QVariant patient() const;
     void setPatient(const QVariant &patient);
 
 Q_SIGNALS:
-    void containerChanged();
     void patientChanged();
 
 protected:
     /// Follows the live values of the patient; called again for a new container or patient.
     virtual void bind(ProviderContainer &container, const Patient &patient) = 0;
-    [[nodiscard]] QPointer<ProviderContainer> providers() const { return _container; }
+    [[nodiscard]] QPointer<ProviderContainer> providers() const { return container(); }
     [[nodiscard]] const std::optional<Patient> &shownPatient() const { return _patient; }
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _bind();
 
-    QPointer<ProviderContainer> _container;
     std::optional<Patient> _patient;
 };
 

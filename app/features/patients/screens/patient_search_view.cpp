@@ -8,25 +8,20 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 PatientSearchView::PatientSearchView(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
     _debounce.setSingleShot(true);
     _debounce.setInterval(debounceMs);
     connect(&_debounce, &QTimer::timeout, this, [this] { _search(_pending); });
 }
 
-void PatientSearchView::setContainer(QObject *container)
+void PatientSearchView::bindContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
     _debounce.stop();
-    _container = typed;
-    if (typed)
-        bindListModel(*typed, patientSearchProvider, &_results);
+    if (container)
+        bindListModel(*container, patientSearchProvider, &_results);
     else
         _results.keep({});
-    Q_EMIT containerChanged();
 }
 
 void PatientSearchView::setText(const QString &text)
@@ -56,8 +51,8 @@ void PatientSearchView::clear()
 void PatientSearchView::_search(const QString &text)
 {
     // The search list watches the query, so the query lives while this page does.
-    if (_container && _container->exists(patientSearchQueryProvider))
-        _container->read(patientSearchQueryProvider)->setState(text);
+    if (container() && container()->exists(patientSearchQueryProvider))
+        container()->read(patientSearchQueryProvider)->setState(text);
 }
 
 void PatientSearchView::openPatient(int row) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/patients/providers/patient_list_models.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,11 +12,10 @@ namespace tovira {
 
 /// The search page's side: the typed text reaches the search query 400 ms after the last
 /// change, and the matching patients come back as a list.
-class PatientSearchView : public QObject
+class PatientSearchView : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(tovira::PatientListModel *results READ results CONSTANT)
     /// The field's text as typed.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -31,8 +30,6 @@ public:
 
     explicit PatientSearchView(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
     [[nodiscard]] PatientListModel *results() { return &_results; }
     [[nodiscard]] const QString &text() const { return _text; }
     /// A change of the field: (re)starts the wait before the text is searched for.
@@ -48,13 +45,12 @@ public:
     Q_INVOKABLE static void back();
 
 Q_SIGNALS:
-    void containerChanged();
     void textChanged();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _search(const QString &text);
 
-    QPointer<ProviderContainer> _container;
     PatientListModel _results;
     QTimer _debounce;
     QString _text;

@@ -15,34 +15,20 @@ RegistrationForm::RegistrationForm(QObject *parent)
 {
 }
 
-void RegistrationForm::setContainer(QObject *container)
+void RegistrationForm::bindContainer(ProviderContainer *container)
 {
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
-    _subscription.close();
-    _container = typed;
-    _hadPatient = false;
-    if (typed) {
+    if (container) {
         // The holder outlives the page: a new visit starts without an earlier outcome.
-        typed->read(patientRegistrationProvider)->reset();
-        _subscription = typed->listenState(patientRegistrationProvider, [this](const PatientRegistrationState &state) {
-            const bool hasPatient = state.patient.has_value();
-            const bool newlySaved = hasPatient && !_hadPatient;
-            _hadPatient = hasPatient;
-            Q_EMIT stateChanged();
-            if (newlySaved)
-                Q_EMIT saved();
-        });
+        container->read(patientRegistrationProvider)->reset();
+        followSaves(*container, patientRegistrationProvider, [this](const Patient &) { Q_EMIT saved(); });
     }
-    Q_EMIT containerChanged();
     Q_EMIT stateChanged();
 }
 
 PatientRegistrationNotifier *RegistrationForm::_holder() const
 {
-    return _container && _container->exists(patientRegistrationProvider)
-        ? _container->read(patientRegistrationProvider).get()
+    return container() && container()->exists(patientRegistrationProvider)
+        ? container()->read(patientRegistrationProvider).get()
         : nullptr;
 }
 
@@ -72,15 +58,16 @@ bool RegistrationForm::submit()
     if (!holder)
         return false;
     const DateTime now = DateTime::now();
-    holder->registerPatient(buildPatient(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(), now, now));
+    holder->registerPatient(
+        buildPatient(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(), now, now));
     return true;
 }
 
 void RegistrationForm::_leaveFor(const QString &path, bool replaceStack)
 {
     const QVariant patient = savedPatient();
-    if (_container)
-        _container->invalidate(dashboardStatsProvider);
+    if (container())
+        container()->invalidate(dashboardStatsProvider);
     if (replaceStack)
         AppServices::instance()->go(path);
     else

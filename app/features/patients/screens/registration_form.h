@@ -1,7 +1,6 @@
 #pragma once
 
 #include "features/patients/screens/patient_form.h"
-#include "platform/providers/provider_container.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -17,8 +16,6 @@ class RegistrationForm : public PatientForm
 {
     Q_OBJECT
     QML_ELEMENT
-    /// The application's ProviderContainer; setting it resets the registration state.
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     /// The saved patient (a Patient) once registered; undefined before.
@@ -27,8 +24,6 @@ class RegistrationForm : public PatientForm
 public:
     explicit RegistrationForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const { return _container; }
-    void setContainer(QObject *container);
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString errorText() const;
     [[nodiscard]] QVariant savedPatient() const;
@@ -45,8 +40,6 @@ public:
     Q_INVOKABLE static void back();
 
 Q_SIGNALS:
-    void containerChanged();
-    void stateChanged();
     /// The holder's state changed to one with a saved patient.
     void saved();
 
@@ -54,12 +47,9 @@ protected:
     [[nodiscard]] QDate pickerStartDate() const override { return QDate(2000, 1, 1); }
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     [[nodiscard]] PatientRegistrationNotifier *_holder() const;
     void _leaveFor(const QString &path, bool replaceStack);
-
-    QPointer<ProviderContainer> _container;
-    ProviderSubscription _subscription;
-    bool _hadPatient = false;
 };
 
 } // namespace tovira

@@ -7,21 +7,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 VisitPrescriptionPart::VisitPrescriptionPart(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 
-QObject *VisitPrescriptionPart::container() const
+void VisitPrescriptionPart::bindContainer(ProviderContainer * /*container*/)
 {
-    return _container.data();
-}
-
-void VisitPrescriptionPart::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
-        return;
-    _container = typed;
     _bind();
     Q_EMIT inputsChanged();
 }
@@ -39,9 +30,9 @@ void VisitPrescriptionPart::_bind()
 {
     _subscription.close();
     _show(std::nullopt);
-    if (!_container || _visitId.isEmpty())
+    if (!container() || _visitId.isEmpty())
         return;
-    _subscription = _container->listen(
+    _subscription = container()->listen(
         visitPrescriptionProvider(_visitId),
         [this](const AsyncValue<std::optional<Prescription>> &value) {
             _show(value.hasValue() && !value.hasError() ? value.value() : std::nullopt);

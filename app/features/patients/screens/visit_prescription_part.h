@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/prescription.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,11 +15,10 @@ namespace tovira {
 
 /// The prescription part of one visit's card: the visit's live prescription and its lines as
 /// the card writes them. While loading, after a failure and without lines it shows nothing.
-class VisitPrescriptionPart : public QObject
+class VisitPrescriptionPart : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY inputsChanged)
     Q_PROPERTY(QString visitId READ visitId WRITE setVisitId NOTIFY inputsChanged)
     /// "• <name>" with " (<dosage · frequency · duration>)" for the non-empty ones.
     Q_PROPERTY(QStringList lines READ lines NOTIFY prescriptionChanged)
@@ -30,8 +29,6 @@ class VisitPrescriptionPart : public QObject
 public:
     explicit VisitPrescriptionPart(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] const QString &visitId() const { return _visitId; }
     void setVisitId(const QString &visitId);
     [[nodiscard]] QStringList lines() const;
@@ -45,10 +42,10 @@ Q_SIGNALS:
     void prescriptionChanged();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _bind();
     void _show(std::optional<Prescription> prescription);
 
-    QPointer<ProviderContainer> _container;
     QString _visitId;
     ProviderSubscription _subscription;
     std::optional<Prescription> _shown;

@@ -17,42 +17,27 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 DispensePrescriptionForm::DispensePrescriptionForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 
-QObject *DispensePrescriptionForm::container() const
+void DispensePrescriptionForm::bindContainer(ProviderContainer *container)
 {
-    return _container.data();
-}
-
-void DispensePrescriptionForm::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (!container)
         return;
-    _subscriptions.clear();
-    _container = typed;
-    if (typed) {
-        // No reset: an error of an earlier dispensing shows until the next one starts.
-        _subscriptions.push_back(
-            typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
-                _busy = state.isLoading;
-                _errorText = state.errorMessage.value_or(QString());
-                Q_EMIT stateChanged();
-                _buildRows();
-            }));
-        _subscriptions.push_back(typed->listen(
-            allMedicinesProvider,
-            [this](const AsyncValue<QList<Medicine>> &medicines) {
-                if (medicines.hasValue()) {
-                    _medicines = medicines.value();
-                    _buildRows();
-                }
-            },
-            true));
-    }
-    Q_EMIT containerChanged();
+    // No reset: an error of an earlier dispensing shows until the next one starts.
+    followState(*container, dispenseFormProvider, [this](const DispenseFormState &state) {
+        _busy = state.isLoading;
+        _errorText = state.errorMessage.value_or(QString());
+        Q_EMIT stateChanged();
+        _buildRows();
+    });
+    followValue(*container, allMedicinesProvider, [this](const AsyncValue<QList<Medicine>> &medicines) {
+        if (medicines.hasValue()) {
+            _medicines = medicines.value();
+            _buildRows();
+        }
+    });
 }
 
 QVariant DispensePrescriptionForm::prescriptionValue() const
@@ -132,10 +117,10 @@ void DispensePrescriptionForm::dispense()
 QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
 {
     QPointer<DispensePrescriptionForm> self(this);
-    if (!_container)
+    if (!container())
         co_return false;
     const DateTime now = DateTime::now();
-    const SignedInProfile &profile = _container->read(signedInProfileProvider);
+    const SignedInProfile &profile = container()->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
     SnackBarQueue *snackBar = AppServices::instance()->snackBar();
     // A quantity the backend cannot hold would be skipped like 0 and its line silently left out.
@@ -164,7 +149,7 @@ QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
         co_return false;
     }
     const qsizetype count = dispenses.size();
-    auto writing = _container->read(dispenseFormProvider)->dispenseBatch(std::move(dispenses));
+    auto writing = container()->read(dispenseFormProvider)->dispenseBatch(std::move(dispenses));
     const bool ok = co_await std::move(writing);
     if (!ok || !self)
         co_return ok;

@@ -2,7 +2,7 @@
 
 #include "models/medicine.h"
 #include "models/prescription.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,11 +16,10 @@ namespace tovira {
 
 /// The dispense-prescription dialog's form: one quantity per catalogue line of a saved
 /// prescription, the stock of each, and the batch dispensing that deducts them.
-class DispensePrescriptionForm : public QObject
+class DispensePrescriptionForm : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(QVariant prescription READ prescriptionValue WRITE setPrescription NOTIFY rowsChanged)
     /// One map per linked line: "lineId", "title", "status", "warning" (bool), "quantity".
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
@@ -32,8 +31,6 @@ class DispensePrescriptionForm : public QObject
 public:
     explicit DispensePrescriptionForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] QVariant prescriptionValue() const;
     void setPrescription(const QVariant &prescription);
     [[nodiscard]] QVariantList rows() const { return _rows; }
@@ -53,17 +50,15 @@ public:
     QCoro::Task<bool> dispenseLines();
 
 Q_SIGNALS:
-    void containerChanged();
     void rowsChanged();
     void stateChanged();
     /// The dispensing succeeded: the dialog closes with yes.
     void done();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _buildRows();
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
     Prescription _prescription;
     QList<PrescriptionItem> _linked;
     QHash<QString, QString> _quantities;

@@ -18,34 +18,22 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 PharmacyDispenseForm::PharmacyDispenseForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 
-QObject *PharmacyDispenseForm::container() const
+void PharmacyDispenseForm::bindContainer(ProviderContainer *container)
 {
-    return _container.data();
-}
-
-void PharmacyDispenseForm::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (!container)
         return;
-    _subscriptions.clear();
-    _container = typed;
-    if (typed) {
-        typed->read(dispenseFormProvider)->reset();
-        _subscriptions.push_back(
-            typed->listenState(dispenseFormProvider, [this](const DispenseFormState &state) {
-                _busy = state.isLoading;
-                _errorText = state.errorMessage.value_or(QString());
-                Q_EMIT stateChanged();
-            }));
-        bindListModel(*typed, recentDispensesProvider, &_recent);
-        _search();
-    }
-    Q_EMIT containerChanged();
+    container->read(dispenseFormProvider)->reset();
+    followState(*container, dispenseFormProvider, [this](const DispenseFormState &state) {
+        _busy = state.isLoading;
+        _errorText = state.errorMessage.value_or(QString());
+        Q_EMIT stateChanged();
+    });
+    bindListModel(*container, recentDispensesProvider, &_recent);
+    _search();
 }
 
 void PharmacyDispenseForm::setSearchText(const QString &text)
@@ -59,8 +47,8 @@ void PharmacyDispenseForm::setSearchText(const QString &text)
 
 void PharmacyDispenseForm::_search()
 {
-    if (_container)
-        bindListModel(*_container, medicineSearchProvider(_searchText), &_results);
+    if (container())
+        bindListModel(*container(), medicineSearchProvider(_searchText), &_results);
 }
 
 void PharmacyDispenseForm::setQuantityText(const QString &text)
@@ -118,10 +106,10 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
         if (!go || !self)
             co_return;
     }
-    if (!_container)
+    if (!container())
         co_return;
     const DateTime now = DateTime::now();
-    const SignedInProfile &profile = _container->read(signedInProfileProvider);
+    const SignedInProfile &profile = container()->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
     MedicineDispense record({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
         .medicineId = medicine.id(),
@@ -130,7 +118,7 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
         .dispensedAt = now,
         .dispensedBy = user ? std::optional<QString>(user->id()) : std::nullopt,
         .createdAt = now });
-    auto writing = _container->read(dispenseFormProvider)->dispense(std::move(record));
+    auto writing = container()->read(dispenseFormProvider)->dispense(std::move(record));
     const bool ok = co_await std::move(writing);
     if (!self)
         co_return;

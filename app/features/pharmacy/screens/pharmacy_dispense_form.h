@@ -3,7 +3,7 @@
 #include "features/medicines/providers/medicine_list_model.h"
 #include "features/pharmacy/providers/dispense_list_model.h"
 #include "models/medicine.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,11 +16,10 @@ namespace tovira {
 
 /// The pharmacy counter's form: a catalogue medicine picked from the search, a quantity, the
 /// dispensing that lowers its stock, and the clinic's recent dispensings.
-class PharmacyDispenseForm : public QObject
+class PharmacyDispenseForm : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY quantityTextChanged)
     Q_PROPERTY(tovira::MedicineListModel *results READ results CONSTANT)
@@ -33,8 +32,6 @@ class PharmacyDispenseForm : public QObject
 public:
     explicit PharmacyDispenseForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] QString searchText() const { return _searchText; }
     void setSearchText(const QString &text);
     [[nodiscard]] QString quantityText() const { return _quantityText; }
@@ -51,17 +48,15 @@ public:
     QCoro::Task<void> dispenseSelected();
 
 Q_SIGNALS:
-    void containerChanged();
     void searchTextChanged();
     void quantityTextChanged();
     void selectionChanged();
     void stateChanged();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _search();
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
     QString _searchText;
     QString _quantityText = QStringLiteral("1");
     MedicineListModel _results;

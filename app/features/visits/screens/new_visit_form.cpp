@@ -18,48 +18,33 @@ const QStringList NewVisitForm::textFields { u"chiefComplaint"_s, u"symptoms"_s,
     u"doctorNotes"_s };
 
 NewVisitForm::NewVisitForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
     , _visitType(visitTypes().constFirst())
 {
 }
 
-QObject *NewVisitForm::container() const
+void NewVisitForm::bindContainer(ProviderContainer *container)
 {
-    return _container.data();
-}
-
-void NewVisitForm::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (!container)
         return;
-    _subscriptions.clear();
-    _container = typed;
-    if (typed) {
-        // The holder outlives the page: an earlier visit or error must neither show nor navigate.
-        typed->read(visitCreationProvider)->reset();
-        _subscriptions.push_back(
-            typed->listenState(visitCreationProvider, [this](const VisitCreationState &state) {
-                _busy = state.isLoading;
-                _errorText = state.errorMessage.value_or(QString());
-                Q_EMIT creationChanged();
-                const bool saved = state.visit.has_value();
-                const bool arrived = saved && !_hadSavedVisit;
-                _hadSavedVisit = saved;
-                if (arrived)
-                    _showSaved(*state.visit);
-            }));
-        _subscriptions.push_back(typed->listen(
-            activeDoctorsProvider,
-            [this](const AsyncValue<QList<Doctor>> &doctors) {
-                // A failed load keeps the entries known so far ("Not specified" at least).
-                if (doctors.hasValue())
-                    _doctors = doctors.value();
-                Q_EMIT doctorsChanged();
-            },
-            true));
-    }
-    Q_EMIT containerChanged();
+    // The holder outlives the page: an earlier visit or error must neither show nor navigate.
+    container->read(visitCreationProvider)->reset();
+    followState(*container, visitCreationProvider, [this](const VisitCreationState &state) {
+        _busy = state.isLoading;
+        _errorText = state.errorMessage.value_or(QString());
+        Q_EMIT creationChanged();
+        const bool saved = state.visit.has_value();
+        const bool arrived = saved && !_hadSavedVisit;
+        _hadSavedVisit = saved;
+        if (arrived)
+            _showSaved(*state.visit);
+    });
+    followValue(*container, activeDoctorsProvider, [this](const AsyncValue<QList<Doctor>> &doctors) {
+        // A failed load keeps the entries known so far ("Not specified" at least).
+        if (doctors.hasValue())
+            _doctors = doctors.value();
+        Q_EMIT doctorsChanged();
+    });
 }
 
 QVariant NewVisitForm::patientValue() const
@@ -173,18 +158,18 @@ Visit NewVisitForm::buildVisit() const
 
 void NewVisitForm::submit()
 {
-    if (!_container || _busy)
+    if (!container() || _busy)
         return;
-    auto creating = _container->read(visitCreationProvider)->createVisit(buildVisit());
+    auto creating = container()->read(visitCreationProvider)->createVisit(buildVisit());
     Q_UNUSED(creating)
 }
 
 void NewVisitForm::_showSaved(const Visit &visit)
 {
-    if (!_patient || !_container)
+    if (!_patient || !container())
         return;
     const Patient patient = *_patient;
-    _container->invalidate(patientVisitsProvider(patient.id()));
+    container()->invalidate(patientVisitsProvider(patient.id()));
     const QVariantMap extra { { u"patient"_s, QVariant::fromValue(patient) },
         { u"visit"_s, QVariant::fromValue(visit) } };
     // Replacing the page releases this form: nothing of it is used after the call. The page

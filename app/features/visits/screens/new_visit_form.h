@@ -3,7 +3,7 @@
 #include "models/doctor.h"
 #include "models/patient.h"
 #include "models/visit.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QDate>
 #include <QHash>
@@ -21,11 +21,10 @@ namespace tovira {
 /// The new-visit page's form: the ten texts, the doctor, the visit type and the follow-up
 /// date; saving hands the visit to the creation state holder and, once it is saved, replaces
 /// the page with the visit's prescription builder.
-class NewVisitForm : public QObject
+class NewVisitForm : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(QVariant patient READ patientValue WRITE setPatient NOTIFY patientChanged)
     Q_PROPERTY(QString title READ title NOTIFY patientChanged)
     Q_PROPERTY(QStringList doctorLabels READ doctorLabels NOTIFY doctorsChanged)
@@ -42,8 +41,6 @@ public:
 
     explicit NewVisitForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] QVariant patientValue() const;
     void setPatient(const QVariant &patient);
     [[nodiscard]] QString title() const;
@@ -71,7 +68,6 @@ public:
     [[nodiscard]] Visit buildVisit() const;
 
 Q_SIGNALS:
-    void containerChanged();
     void patientChanged();
     void doctorsChanged();
     void visitTypeChanged();
@@ -79,11 +75,10 @@ Q_SIGNALS:
     void creationChanged();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     QCoro::Task<void> _pickFollowUpDate();
     void _showSaved(const Visit &visit);
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
     std::optional<Patient> _patient;
     QHash<QString, QString> _texts;
     QList<Doctor> _doctors;

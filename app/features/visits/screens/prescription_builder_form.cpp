@@ -40,7 +40,7 @@ std::optional<QString> nonEmpty(const QString &text)
 const QStringList PrescriptionBuilderForm::durationUnits { u"days"_s, u"weeks"_s, u"months"_s };
 
 PrescriptionBuilderForm::PrescriptionBuilderForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
     , _prescriptionId(newId())
     , _texts({ { u"search"_s, QString() }, { u"strength"_s, QString() }, { u"dosage"_s, u"1 tablet"_s },
           { u"frequency"_s, u"1-0-1"_s }, { u"duration"_s, u"5"_s }, { u"durationUnit"_s, u"days"_s },
@@ -49,42 +49,28 @@ PrescriptionBuilderForm::PrescriptionBuilderForm(QObject *parent)
 {
 }
 
-QObject *PrescriptionBuilderForm::container() const
+void PrescriptionBuilderForm::bindContainer(ProviderContainer *container)
 {
-    return _container.data();
-}
-
-void PrescriptionBuilderForm::setContainer(QObject *container)
-{
-    auto *typed = qobject_cast<ProviderContainer *>(container);
-    if (typed == _container)
+    if (!container)
         return;
-    _subscriptions.clear();
-    _container = typed;
-    if (typed) {
-        // The holder outlives the page: an earlier prescription or error must not show.
-        typed->read(prescriptionCreationProvider)->reset();
-        _subscriptions.push_back(
-            typed->listenState(prescriptionCreationProvider, [this](const PrescriptionCreationState &state) {
-                _busy = state.isLoading;
-                _errorText = state.errorMessage.value_or(QString());
-                const bool arrived = state.prescription && !_saved;
-                _saved = state.prescription;
-                Q_EMIT creationChanged();
-                if (arrived)
-                    Q_EMIT saved();
-            }));
-        _subscriptions.push_back(typed->listen(
-            activeDoctorsProvider,
-            [this](const AsyncValue<QList<Doctor>> &doctors) {
-                if (doctors.hasValue())
-                    _doctors = doctors.value();
-                Q_EMIT doctorsChanged();
-            },
-            true));
-        _search();
-    }
-    Q_EMIT containerChanged();
+    // The holder outlives the page: an earlier prescription or error must not show.
+    container->read(prescriptionCreationProvider)->reset();
+    followState(*container, prescriptionCreationProvider, [this](const PrescriptionCreationState &state) {
+        _busy = state.isLoading;
+        _errorText = state.errorMessage.value_or(QString());
+        const bool arrived = state.prescription && !_saved;
+        _saved = state.prescription;
+        Q_EMIT creationChanged();
+        if (arrived)
+            Q_EMIT saved();
+    });
+    followValue(*container, activeDoctorsProvider, [this](const AsyncValue<QList<Doctor>> &doctors) {
+        // A failed load keeps the entries known so far ("Not specified" at least).
+        if (doctors.hasValue())
+            _doctors = doctors.value();
+        Q_EMIT doctorsChanged();
+    });
+    _search();
 }
 
 QVariant PrescriptionBuilderForm::patientValue() const
@@ -134,8 +120,8 @@ void PrescriptionBuilderForm::setText(const QString &field, const QString &text)
 
 void PrescriptionBuilderForm::_search()
 {
-    if (_container)
-        bindListModel(*_container, medicineSearchProvider(_text(u"search"_s)), &_results);
+    if (container())
+        bindListModel(*container(), medicineSearchProvider(_text(u"search"_s)), &_results);
 }
 
 QString PrescriptionBuilderForm::customEntryTitle() const
@@ -281,9 +267,9 @@ void PrescriptionBuilderForm::save()
         AppServices::instance()->snackBar()->show(u"Add at least one medicine before saving."_s);
         return;
     }
-    if (!_container || _busy)
+    if (!container() || _busy)
         return;
-    auto creating = _container->read(prescriptionCreationProvider)->create(buildPrescription());
+    auto creating = container()->read(prescriptionCreationProvider)->create(buildPrescription());
     Q_UNUSED(creating)
 }
 
@@ -311,9 +297,9 @@ QCoro::Task<void> PrescriptionBuilderForm::printPrescription(Prescription prescr
         { DialogChoice { u"A4 (office printer)"_s, u"a4"_s },
             DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s } });
     const std::optional<QString> form = co_await std::move(asking);
-    if (!form || !self || !self->_container || !self->_patient)
+    if (!form || !self || !self->container() || !self->_patient)
         co_return;
-    QPointer<ProviderContainer> container = self->_container;
+    QPointer<ProviderContainer> container = self->container();
     const Patient patient = *self->_patient;
     try {
         auto naming = printedClinicName(*container);

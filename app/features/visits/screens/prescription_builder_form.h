@@ -5,7 +5,7 @@
 #include "models/patient.h"
 #include "models/prescription.h"
 #include "models/visit.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,11 +22,10 @@ namespace tovira {
 /// The prescription builder's form: the medicine search, the line being written, the lines
 /// added, the prescribing doctor and the general instructions; saving hands the prescription
 /// to the creation state holder, after which the page offers printing and dispensing.
-class PrescriptionBuilderForm : public QObject
+class PrescriptionBuilderForm : public ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(QVariant patient READ patientValue WRITE setPatient NOTIFY inputsChanged)
     Q_PROPERTY(QVariant visit READ visitValue WRITE setVisit NOTIFY inputsChanged)
     Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
@@ -55,8 +54,6 @@ public:
 
     explicit PrescriptionBuilderForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *container() const;
-    void setContainer(QObject *container);
     [[nodiscard]] QVariant patientValue() const;
     void setPatient(const QVariant &patient);
     [[nodiscard]] QVariant visitValue() const;
@@ -101,7 +98,6 @@ public:
     QCoro::Task<void> printPrescription(Prescription prescription);
 
 Q_SIGNALS:
-    void containerChanged();
     void inputsChanged();
     void textsChanged();
     void selectionChanged();
@@ -112,11 +108,10 @@ Q_SIGNALS:
     void saved();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _search();
     [[nodiscard]] QString _text(const QString &field) const { return _texts.value(field).toString(); }
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
     std::optional<Patient> _patient;
     std::optional<Visit> _visit;
     const QString _prescriptionId;

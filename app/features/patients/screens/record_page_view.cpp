@@ -1,0 +1,58 @@
+#include "features/patients/screens/record_page_view.h"
+
+#include "core/navigation/back_navigation.h"
+#include "core/theme/dialog_host.h"
+#include "core/theme/snack_bar_queue.h"
+#include "main/app_services.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+RecordPageView::RecordPageView(QString failurePrefix, QObject *parent)
+    : QObject(parent)
+    , _container(AppServices::instance()->container())
+    , _failurePrefix(std::move(failurePrefix))
+{
+}
+
+bool RecordPageView::loading() const
+{
+    return _list && _list->loading() && _list->rowCount() == 0 && _list->errorMessage().isEmpty();
+}
+
+QString RecordPageView::loadFailure(const QString &prefix) const
+{
+    return !_list || _list->errorMessage().isEmpty() ? QString() : prefix + _list->errorMessage();
+}
+
+void RecordPageView::refresh()
+{
+    if (_invalidate)
+        _invalidate();
+}
+
+void RecordPageView::back()
+{
+    if (AppRouter *router = AppServices::instance()->router())
+        BackNavigation::backOr(*router, u"/dashboard"_s);
+}
+
+QCoro::Task<bool> SwitchableRecordPageView::askSwitch(QString name, bool wasActive, SwitchQuestion question)
+{
+    const QString title = (wasActive ? u"Disable "_s : u"Enable "_s) + question.noun + u"?"_s;
+    const QString message = name + (wasActive ? question.disableEffect : question.enableEffect);
+    const QString confirmLabel = wasActive ? u"Disable"_s : u"Enable"_s;
+    auto asking = AppServices::instance()->dialogs()->confirm(title, message, confirmLabel);
+    co_return co_await std::move(asking);
+}
+
+void SwitchableRecordPageView::tellSwitch(
+    const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun)
+{
+    AppServices::instance()->snackBar()->show(switched ? name + (wasActive ? u" disabled."_s : u" enabled."_s)
+            : failure.isEmpty()                        ? u"Failed to update "_s + noun + u"."_s
+                                                       : failure);
+}
+
+} // namespace tovira

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/providers/record_list_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace tovira {
+
+/// What the clinic's record pages share: one live list from a provider, its first-load spinner
+/// and failure text, the refresh, the back action and the request to show the page's dialog.
+class RecordPageView : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
+    /// The failure prefix ("Failed to load doctors: ") and why, while the list cannot be read.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY statusChanged)
+
+public:
+    /// Only the first load shows the spinner: a reload keeps the rows it has.
+    [[nodiscard]] bool loading() const;
+    [[nodiscard]] QString failureText() const { return loadFailure(_failurePrefix); }
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void back();
+
+Q_SIGNALS:
+    /// A delivery changed the rows: counts and sums over them are to be read again.
+    void totalsChanged();
+    void statusChanged();
+    /// The page's dialog is to be shown with its form as it now stands.
+    void dialogRequested();
+
+protected:
+    RecordPageView(QString failurePrefix, QObject *parent);
+
+    /// Feeds the page's list from a live-list provider; the refresh invalidates that provider.
+    template<class P, class Model>
+    void bindList(const P &provider, Model *model)
+    {
+        _list = model;
+        connect(model, &RecordListModel::rowsDelivered, this, &RecordPageView::totalsChanged);
+        connect(model, &RecordListModel::statusChanged, this, &RecordPageView::statusChanged);
+        if (!_container)
+            return;
+        bindListModel(*_container, provider, model);
+        _invalidate = [this, &provider] {
+            if (_container)
+                _container->invalidate(provider);
+        };
+    }
+
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    /// `prefix` and the list's failure while it cannot be read; else empty.
+    [[nodiscard]] QString loadFailure(const QString &prefix) const;
+    void requestDialog() { Q_EMIT dialogRequested(); }
+    /// Starts the dialog's form on the record of `row` (none for a stale row) and shows it.
+    template<class Model, class Form>
+    void openEdit(const Model &model, Form &form, int row)
+    {
+        if (const auto *record = model.recordAtRow(row)) {
+            form.start(*record);
+            requestDialog();
+        }
+    }
+
+private:
+    QPointer<ProviderContainer> _container;
+    QPointer<RecordListModel> _list;
+    std::function<void()> _invalidate;
+    QString _failurePrefix;
+};
+
+/// A record page whose rows can be switched on and off: the counts of all, active and disabled.
+class SwitchableRecordPageView : public RecordPageView
+{
+    Q_OBJECT
+    Q_PROPERTY(int total READ total NOTIFY totalsChanged)
+    Q_PROPERTY(int active READ active NOTIFY totalsChanged)
+    Q_PROPERTY(int disabled READ disabled NOTIFY totalsChanged)
+
+public:
+    [[nodiscard]] virtual int total() const = 0;
+    [[nodiscard]] virtual int active() const = 0;
+    [[nodiscard]] int disabled() const { return total() - active(); }
+
+    Q_INVOKABLE virtual void openAdd() = 0;
+    Q_INVOKABLE virtual void openEdit(int row) = 0;
+    /// Asks whether to disable (or enable) the record of that row, then switches it.
+    Q_INVOKABLE virtual void confirmToggleActive(int row) = 0;
+
+protected:
+    using RecordPageView::RecordPageView;
+
+    /// The texts of the question before a switch: the record's kind ("doctor") and what
+    /// disabling and enabling it does, each after the record's name.
+    struct SwitchQuestion
+    {
+        QString noun;
+        QString disableEffect;
+        QString enableEffect;
+    };
+
+    /// Asks whether to switch the record off (or on); when confirmed, switches it through the
+    /// notifier of `notifierProvider` and tells how it went.
+    template<class P>
+    QCoro::Task<void> confirmSwitch(
+        const P &notifierProvider, QString id, QString name, bool wasActive, SwitchQuestion question)
+    {
+        QPointer<SwitchableRecordPageView> self(this);
+        auto asking = askSwitch(name, wasActive, question);
+        const bool confirmed = co_await std::move(asking);
+        if (!confirmed || !self || !container())
+            co_return;
+        const auto notifier = container()->read(notifierProvider);
+        auto switching = notifier->setActive(id, !wasActive);
+        const bool switched = co_await std::move(switching);
+        if (self)
+            tellSwitch(name, wasActive, switched, notifier->errorText(), question.noun);
+    }
+
+private:
+    static QCoro::Task<bool> askSwitch(QString name, bool wasActive, SwitchQuestion question);
+    static void tellSwitch(
+        const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun);
+};
+
+} // namespace tovira

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/providers/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+namespace tovira {
+
+/// A QML-side object that reads providers: QML hands it the run's container, and it subscribes
+/// again whenever that container changes.
+class ContainerBound : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
+
+public:
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
+    void setContainer(ProviderContainer *container);
+
+Q_SIGNALS:
+    void containerChanged();
+
+protected:
+    using QObject::QObject;
+
+    /// The container changed to `container` (null when taken away); the subscriptions kept for
+    /// the one before are already closed.
+    virtual void bindContainer(ProviderContainer *container) = 0;
+    /// Keeps a subscription until the container changes again.
+    void keep(ProviderSubscription subscription) { _subscriptions.push_back(std::move(subscription)); }
+    /// Follows a holder's state until the container changes.
+    template<class P, class F>
+    void followState(ProviderContainer &container, const P &provider, F onState)
+    {
+        keep(container.listenState(provider, std::move(onState)));
+    }
+    /// Follows an asynchronous provider's values, the current one first, until the container changes.
+    template<class P, class F>
+    void followValue(ProviderContainer &container, const P &provider, F onValue)
+    {
+        keep(container.listen(provider, std::move(onValue), true));
+    }
+
+private:
+    QPointer<ProviderContainer> _container;
+    std::vector<ProviderSubscription> _subscriptions;
+};
+
+} // namespace tovira
