@@ -1,4 +1,4 @@
-#include "features/patients/screens/record_page_view.h"
+#include "main/record_page_view.h"
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
