@@ -28,6 +28,12 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor seed READ seedColor CONSTANT)
     Q_PROPERTY(QColor primary READ primaryColor CONSTANT)
     Q_PROPERTY(QColor error READ errorColor CONSTANT)
+    Q_PROPERTY(QColor success READ successColor CONSTANT)
+    Q_PROPERTY(QColor warning READ warningColor CONSTANT)
+    Q_PROPERTY(QColor caution READ cautionColor CONSTANT)
+    Q_PROPERTY(QColor info READ infoColor CONSTANT)
+    Q_PROPERTY(QColor disabledText READ disabledTextColor CONSTANT)
+    Q_PROPERTY(QColor disabledIcon READ disabledIconColor CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
     Q_PROPERTY(int wideLayoutMinWidth READ wideLayoutMinWidth CONSTANT)
@@ -44,6 +50,15 @@ public:
     [[nodiscard]] static QColor seedColor() { return QColor(0xFF6C5CE7u); }
     [[nodiscard]] static QColor primaryColor() { return QColor(0xFF6C5CE7u); }
     [[nodiscard]] static QColor errorColor() { return QColor(0xFFEF4444u); }
+    // Tones shared by both brightnesses: figures, chips and icons that carry a meaning.
+    [[nodiscard]] static QColor successColor() { return QColor(0xFF22C55Eu); }
+    [[nodiscard]] static QColor warningColor() { return QColor(0xFFF59E0Bu); }
+    /// A stronger orange than the warning, for notices that ask the user to look.
+    [[nodiscard]] static QColor cautionColor() { return QColor(0xFFEF6C00u); }
+    [[nodiscard]] static QColor infoColor() { return QColor(0xFF06B6D4u); }
+    /// Text and icons of a record that is switched off.
+    [[nodiscard]] static QColor disabledTextColor() { return QColor(0xFF9E9E9Eu); }
+    [[nodiscard]] static QColor disabledIconColor() { return QColor(0xFFBDBDBDu); }
 
     /// Inter when the system has it, else the default sans family.
     [[nodiscard]] static QString fontFamily();
