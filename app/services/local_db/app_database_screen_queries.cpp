@@ -21,6 +21,15 @@ QString patientName(const std::optional<PatientsTableData> &patient)
     return patient ? patient->fullName : unknownPatient;
 }
 
+/// A coroutine of its own, so that it holds its arguments by value.
+QCoro::Task<QList<PatientsTableData>> searchPatientsIndexed(
+    AppDatabase *database, QString clinicId, QString trimmed, SqlExpression matches)
+{
+    auto opening = database->openedConnection();
+    SqlConnection *connection = co_await std::move(opening);
+    co_return PatientSearchIndex::search(*connection, database->patientsTable(), clinicId, trimmed, matches);
+}
+
 } // namespace
 
 LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId, QString search)
@@ -37,11 +46,17 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
     const QString pattern = containsPattern(trimmed);
     const auto matches = columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
         || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern);
-    // The trigram index narrows the rows the same filter runs over; the result is unchanged.
-    const auto inClinic = _patientSearchIndexed && PatientSearchIndex::serves(trimmed)
-        ? PatientSearchIndex::candidates(t, clinicId, trimmed)
-        : columnEquals(t.clinicId(), clinicId);
-    return select(t).where(inClinic && matches).orderBy(t.createdAt(), SortOrder::Descending).watch();
+    if (_patientSearchIndexed && PatientSearchIndex::serves(trimmed)) {
+        // The trigram index narrows the rows the same filter runs over; the result is unchanged.
+        return LiveQuery<QList<PatientsTableData>>(
+            this, { t.actualTableName() }, [this, clinicId, trimmed, matches]() {
+                return searchPatientsIndexed(this, clinicId, trimmed, matches);
+            });
+    }
+    return select(t)
+        .where(columnEquals(t.clinicId(), clinicId) && matches)
+        .orderBy(t.createdAt(), SortOrder::Descending)
+        .watch();
 }
 
 QCoro::Task<bool> AppDatabase::patientDuplicateExists(

@@ -6,6 +6,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -14,6 +17,9 @@ namespace {
 
 const QString searchTable = u"patient_search"_s;
 const QString keysTable = u"patient_search_keys"_s;
+const QString stateTable = u"patient_search_state"_s;
+// The layout of the index and its triggers; an index of another layout is made again.
+constexpr qint64 layout = 2;
 const QStringList triggers = { u"patient_search_after_insert"_s, u"patient_search_after_update"_s,
     u"patient_search_after_delete"_s };
 
@@ -47,6 +53,8 @@ QString triggerStatements()
 QString createStatements()
 {
     return uR"(CREATE TABLE "patient_search_keys" ("doc" INTEGER PRIMARY KEY, "patient_id" TEXT NOT NULL UNIQUE);
+        CREATE TABLE "patient_search_state" ("layout" INTEGER NOT NULL);
+        INSERT INTO "patient_search_state" ("layout") VALUES (%1);
         CREATE VIRTUAL TABLE "patient_search" USING fts5("full_name", "mobile", "patient_number", "cnic",
             content='', contentless_delete=1, tokenize='trigram');
         -- Pending terms are merged in memory up to 16 MB before a segment is written: a first sync
@@ -56,7 +64,7 @@ QString createStatements()
         INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
             SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
             FROM "patients_table" p JOIN "patient_search_keys" k ON k."patient_id" = p."id";
-        )"_s
+        )"_s.arg(layout)
         + triggerStatements();
 }
 
@@ -101,24 +109,23 @@ const QString refreshTouched = uR"(DELETE FROM "patient_search" WHERE rowid IN (
         JOIN "patient_search_keys" k ON k."patient_id" = p."id";
     DROP TABLE temp."patient_search_touched";)"_s;
 
-qint64 countOf(SqlConnection &connection, const QString &table)
-{
-    const auto rows = connection.select(u"SELECT COUNT(*) FROM "_s + quoteIdentifier(table) + u';');
-    return rows.empty() ? 0 : readInteger(rows.front().at(0), u"count");
-}
-
+// Reads no patient: the triggers keep the index in step inside every write's own statement, and
+// its keys are explicit, so a VACUUM or the encrypting export cannot renumber them. What can
+// leave it behind is a part missing (a batch that never put its triggers back, a file from a
+// release without the index) or an index of an earlier layout.
 bool isComplete(SqlConnection &connection)
 {
     QSet<QString> present;
-    for (const SqlRow &row : connection.select(u"SELECT \"name\" FROM \"sqlite_master\";"_s))
+    for (const SqlRow &row :
+        connection.select(
+            u"SELECT \"name\" FROM \"sqlite_master\" WHERE \"name\" LIKE 'patient\\_search%' ESCAPE '\\';"_s))
         present.insert(readText(row.at(0), u"name"));
-    if (!present.contains(searchTable) || !present.contains(keysTable))
-        return false;
-    for (const QString &trigger : triggers) {
-        if (!present.contains(trigger))
+    for (const QString &part : triggers + QStringList { searchTable, keysTable, stateTable }) {
+        if (!present.contains(part))
             return false;
     }
-    return countOf(connection, keysTable) == countOf(connection, u"patients_table"_s);
+    const auto rows = connection.select(u"SELECT \"layout\" FROM \"patient_search_state\";"_s);
+    return rows.size() == 1 && readInteger(rows.front().at(0), u"layout") == layout;
 }
 
 } // namespace
@@ -150,6 +157,7 @@ void PatientSearchIndex::drop(SqlConnection &connection)
     QString sql = dropTriggerStatements(QString());
     sql += u"DROP TABLE IF EXISTS "_s + quoteIdentifier(searchTable) + u';';
     sql += u"DROP TABLE IF EXISTS "_s + quoteIdentifier(keysTable) + u';';
+    sql += u"DROP TABLE IF EXISTS "_s + quoteIdentifier(stateTable) + u';';
     connection.execute(sql);
 }
 
@@ -195,19 +203,67 @@ bool PatientSearchIndex::serves(const QString &trimmed)
     return trimmed.toUcs4().size() >= 3 && !trimmed.contains(u'%') && !trimmed.contains(u'_');
 }
 
-SqlExpression PatientSearchIndex::candidates(
-    const PatientsTableTable &table, const QString &clinicId, const QString &trimmed)
+QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
+    const PatientsTableTable &table, const QString &clinicId, const QString &trimmed,
+    const SqlExpression &matches)
 {
     // One FTS string: every character literal, a double quote written twice.
     QString phrase = trimmed;
     phrase.replace(u'"', u"\"\""_s);
-    // The candidates come as the patients' own row ids (from the id index, without reading a
-    // row), so the rows are fetched in the table's order. The unary plus keeps the (clinic,
-    // created) index out of the plan: walking it costs the clinic's every row for a rare text.
-    return SqlExpression(u"+"_s + table.clinicId().qualifiedName() + u" = ? AND "_s
-            + quoteIdentifier(table.aliasedName())
-            + uR"(."rowid" IN (SELECT p."rowid" FROM "patient_search" s JOIN "patient_search_keys" k ON k."doc" = s.rowid JOIN "patients_table" p ON p."id" = k."patient_id" WHERE "patient_search" MATCH ?))"_s,
-        { SqlValue(clinicId), SqlValue(u'"' + phrase + u'"') });
+    // From each matching entry to its key, and by the patient id to the row, in that order (the
+    // cross joins fix it): no list of candidates is built, and no other patient is read.
+    const QString rowid = quoteIdentifier(table.aliasedName()) + u".\"rowid\""_s;
+    const SqlExpression filter
+        = SqlExpression(u"\"patient_search\" MATCH ? AND +"_s + table.clinicId().qualifiedName() + u" = ?"_s,
+              { SqlValue(u'"' + phrase + u'"'), SqlValue(clinicId) })
+        && matches;
+    const QString sql
+        = uR"(SELECT %1, %2 FROM "patient_search" CROSS JOIN "patient_search_keys" k ON k."doc" = "patient_search".rowid CROSS JOIN %3 ON %4 = k."patient_id" WHERE %5;)"_s
+              .arg(table.selectList(), rowid, table.fromClause(), table.id().qualifiedName(), filter.sql());
+
+    // The order is made here rather than by the statement: sorting the keys is much cheaper than
+    // the engine sorting every whole matching row. Ties in the creation time go as the plain
+    // scan's walk of the (clinic, created) index gives them, the later row first.
+    struct Key
+    {
+        qint64 createdAt;
+        qint64 rowid;
+        qsizetype index;
+    };
+    // Room for every entry that holds the text, made once: growing the list would move the rows
+    // into fresh memory again and again.
+    const auto counted
+        = connection.select(u"SELECT COUNT(*) FROM \"patient_search\" WHERE \"patient_search\" MATCH ?;"_s,
+            { filter.arguments().front() });
+    QList<PatientsTableData> rows;
+    rows.reserve(counted.empty() ? 0 : qsizetype(readInteger(counted.front().at(0), u"count")));
+    std::vector<Key> keys;
+    keys.reserve(size_t(rows.capacity()));
+    const int width = int(table.columns().size());
+    connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
+        rows.append(table.fromValues(values));
+        keys.push_back({ rows.constLast().createdAt.microsecondsSinceEpoch(),
+            readInteger(values[width], u"rowid"), rows.size() - 1 });
+    });
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.rowid > b.rowid;
+    });
+    // The rows put in that order where they are, one cycle of the permutation at a time.
+    for (qsizetype start = 0; start < rows.size(); ++start) {
+        if (keys[size_t(start)].index < 0)
+            continue;
+        PatientsTableData first = std::move(rows[start]);
+        qsizetype at = start;
+        while (keys[size_t(at)].index != start) {
+            const qsizetype from = keys[size_t(at)].index;
+            rows[at] = std::move(rows[from]);
+            keys[size_t(at)].index = -1;
+            at = from;
+        }
+        rows[at] = std::move(first);
+        keys[size_t(at)].index = -1;
+    }
+    return rows;
 }
 
 } // namespace tovira

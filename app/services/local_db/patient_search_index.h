@@ -40,9 +40,9 @@ public:
         SqlConnection *_connection = nullptr;
     };
 
-    /// Makes the index when it is missing or out of step with the patients table (another
-    /// number of keys than of patients), filling it from the table; does nothing otherwise.
-    /// Gives whether the index is usable.
+    /// Makes the index when a part of it is missing or it has an earlier layout, filling it from
+    /// the patients table; does nothing otherwise, without reading the patients. Gives whether
+    /// the index is usable.
     static bool ensure(SqlConnection &connection);
     /// Drops the index and its triggers (tests and a rebuild).
     static void drop(SqlConnection &connection);
@@ -50,11 +50,12 @@ public:
     /// Whether a trimmed search text can be served by the index: at least three characters,
     /// and no LIKE wildcard ("%" or "_"), whose meaning a substring index cannot give.
     [[nodiscard]] static bool serves(const QString &trimmed);
-    /// The clinic's patients whose indexed columns hold the text, case folded: a superset of
-    /// the rows the LIKE filter keeps. The clinic test is kept off its index, so that the
-    /// planner starts from the few candidates instead of walking the clinic's rows in order.
-    [[nodiscard]] static SqlExpression candidates(
-        const PatientsTableTable &table, const QString &clinicId, const QString &trimmed);
+    /// The clinic's patients that `matches` (the search's LIKE filter) keeps, newest first, read
+    /// through the index: the same rows in the same order as the plain scan of the
+    /// (clinic, created) index, ties in the creation time by the later row first.
+    [[nodiscard]] static QList<PatientsTableData> search(SqlConnection &connection,
+        const PatientsTableTable &table, const QString &clinicId, const QString &trimmed,
+        const SqlExpression &matches);
 };
 
 } // namespace tovira

@@ -118,9 +118,13 @@ const QStringList fragments = {
 
 TEST_F(PatientSearch, GivesTheRowsAndOrderOfAPlainScanForEveryFragment)
 {
+    // Patients made in the same second, as a batch makes them: the later row comes first.
+    for (const QString &id : { u"t1"_s, u"t2"_s, u"t3"_s })
+        add({ id, u"Samina Tie "_s + id, u"0311-"_s + id, std::nullopt, std::nullopt }, 5);
+    EXPECT_EQ(searchIds(u"Tie"_s), (QStringList { u"t3"_s, u"t2"_s, u"t1"_s }));
     for (const QString &fragment : fragments)
         EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
-    EXPECT_EQ(searchIds(u"ami"_s), (QStringList { u"p3"_s, u"p2"_s, u"p1"_s }));
+    EXPECT_EQ(searchIds(u"ami"_s), (QStringList { u"t3"_s, u"t2"_s, u"t1"_s, u"p3"_s, u"p2"_s, u"p1"_s }));
     EXPECT_EQ(searchIds(u"zoë"_s), QStringList { u"p9"_s });
 }
 
@@ -222,19 +226,38 @@ TEST_F(PatientSearch, ABatchRolledBackOrOutsideATransactionKeepsTheTriggers)
         EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
 }
 
-TEST_F(PatientSearch, AnIndexOutOfStepIsRebuiltAtTheNextOpening)
+TEST_F(PatientSearch, AnIndexWithAPartMissingOrOfAnEarlierLayoutIsRebuiltAtTheNextOpening)
 {
     // Take one patient's entry away behind the triggers' back: the index is what the search
-    // reads, so the patient drops out of a 3-letter search but not of a 2-letter scan.
+    // reads, so the patient drops out of a 3-letter search but not of a 2-letter scan. The
+    // opening reads no patient to check the index, so it stays so...
     connection().execute(u"DELETE FROM patient_search WHERE rowid = (SELECT doc FROM patient_search_keys "
                          u"WHERE patient_id = 'p1');"
                          u"DELETE FROM patient_search_keys WHERE patient_id = 'p1';"_s);
     EXPECT_EQ(searchIds(u"Amina"_s), QStringList {});
     EXPECT_EQ(searchIds(u"Am"_s), (QStringList { u"p3"_s, u"p2"_s, u"p1"_s }));
+    reopen();
+    EXPECT_EQ(searchIds(u"Amina"_s), QStringList {}) << "an index in order is not made again";
 
+    // ...until the index is of an earlier layout.
+    connection().execute(u"UPDATE patient_search_state SET layout = layout - 1;"_s);
     reopen();
     EXPECT_EQ(searchIds(u"Amina"_s), QStringList { u"p1"_s });
 
+    // A batch that never put a trigger back: what it wrote is missing until the next opening.
+    connection().execute(u"DROP TRIGGER patient_search_after_insert;"_s);
+    add({ u"p40"_s, u"Kamil Late"_s, u"0399-4"_s, std::nullopt, std::nullopt }, 60);
+    EXPECT_EQ(searchIds(u"Kamil"_s), QStringList { u"p3"_s });
+    reopen();
+    EXPECT_EQ(searchIds(u"Kamil"_s), (QStringList { u"p40"_s, u"p3"_s }));
+
+    for (const QString &part :
+        { u"DROP TABLE patient_search_state;"_s, u"DROP TABLE patient_search_keys;"_s }) {
+        connection().execute(part);
+        reopen();
+        for (const QString &fragment : fragments)
+            EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+    }
     PatientSearchIndex::drop(connection());
     reopen();
     for (const QString &fragment : fragments)
