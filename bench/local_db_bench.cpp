@@ -207,6 +207,36 @@ void figuresAndSearch(AppDatabase &db)
         medianMs([&] { (void)await(db.localReportsSummary(clinic)); }));
 }
 
+/// The search index's check as an opening makes it, on a connection whose page cache is empty,
+/// against the two counts (keys and patients) it made before; each on a new opening in turns.
+void searchIndexCheckAtOpening(
+    const std::shared_ptr<InMemorySecureStore> &store, const std::shared_ptr<FixedDocumentsFolder> &folder)
+{
+    const auto onNewOpening = [&](const std::function<void(SqlConnection &)> &work) {
+        AppDatabase db(store, folder);
+        SqlConnection &connection = *await(db.openedConnection());
+        QElapsedTimer timer;
+        timer.start();
+        work(connection);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        QCoro::waitFor(db.close());
+        return ms;
+    };
+    std::vector<double> check, counts;
+    for (int i = 0; i < 9; ++i) {
+        check.push_back(onNewOpening([](SqlConnection &c) { (void)PatientSearchIndex::ensure(c); }));
+        counts.push_back(onNewOpening([](SqlConnection &c) {
+            (void)c.select(u"SELECT COUNT(*) FROM \"patient_search_keys\";"_s);
+            (void)c.select(u"SELECT COUNT(*) FROM \"patients_table\";"_s);
+        }));
+    }
+    std::sort(check.begin(), check.end());
+    std::sort(counts.begin(), counts.end());
+    std::printf("\nsearch index check on a new opening (cold page cache, median of 9 in turns): %.3f ms; "
+                "the two counts it made before: %.2f ms\n",
+        check[check.size() / 2], counts[counts.size() / 2]);
+}
+
 /// 20,000 new patients written in one transaction, as a first sync merges them: into a file
 /// whose search index the triggers keep row by row, into one where the merge defers the index's
 /// upkeep to the end of the batch (`PatientSearchIndex::BulkScope`, as the sync does), and into
@@ -339,8 +369,9 @@ int main(int argc, char **argv)
     const bool withIndexes = !app.arguments().contains(u"--no-indexes"_s);
     const bool engineDefaults = app.arguments().contains(u"--engine-defaults"_s);
     QTemporaryDir dir;
-    AppDatabase db(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+    const auto store = std::make_shared<InMemorySecureStore>();
+    const auto folder = std::make_shared<FixedDocumentsFolder>(dir.path());
+    AppDatabase db(store, folder);
     SqlConnection &connection = *await(db.openedConnection());
     if (engineDefaults) {
         connection.execute(u"PRAGMA journal_mode = DELETE;"_s);
@@ -363,21 +394,21 @@ int main(int argc, char **argv)
         patientCount, visitCount, medicineCount, double(fillTimer.elapsed()));
 
     const auto &patients = db.patientsTable();
-    const auto searchQuery = db.watchPatients(clinic, u"ami"_s);
-    const auto newestQuery = db.watchPatients(clinic, u""_s);
-    const double search = medianMs([&] { (void)await(searchQuery.first()); });
-    const double newest = medianMs([&] { (void)await(newestQuery.first()); });
-
-    // The same statements the layer runs, straight through the C API.
+    // The search as a plain scan (the trigram index's form is timed against it further on).
     const QString pattern = u"%ami%"_s;
-    const auto searchSql
+    const auto searchQuery
         = db.select(patients)
               .where(columnEquals(patients.clinicId(), clinic)
                   && (columnLike(patients.fullName(), pattern) || columnLike(patients.mobile(), pattern)
                       || columnLike(patients.patientNumber(), pattern)
                       || columnLike(patients.cnic(), pattern)))
-              .orderBy(patients.createdAt(), SortOrder::Descending)
-              .sql();
+              .orderBy(patients.createdAt(), SortOrder::Descending);
+    const auto newestQuery = db.watchPatients(clinic, u""_s);
+    const double search = medianMs([&] { (void)await(searchQuery.get()); });
+    const double newest = medianMs([&] { (void)await(newestQuery.first()); });
+
+    // The same statements the layer runs, straight through the C API.
+    const auto searchSql = searchQuery.sql();
     const auto newestSql = db.select(patients)
                                .where(columnEquals(patients.clinicId(), clinic))
                                .orderBy(patients.createdAt(), SortOrder::Descending)
@@ -460,8 +491,8 @@ int main(int argc, char **argv)
                 "plan of pending count %lld: %s\n", qlonglong(i), qPrintable(readText(row.at(3), u"detail")));
     }
     std::printf("median of %d runs, ms (layer / raw C API / ratio):\n", runs);
-    std::printf(
-        "  patient search, 3 letters:    %7.2f / %7.2f / %.2fx\n", search, rawSearch, search / rawSearch);
+    std::printf("  patient search, 3 letters, plain scan: %7.2f / %7.2f / %.2fx\n", search, rawSearch,
+        search / rawSearch);
     std::printf("    of which the filter alone (count, raw): %7.2f; table scan + sort (raw): %7.2f\n",
         rawFilterOnly, rawScanSort);
     std::printf(
@@ -472,6 +503,7 @@ int main(int argc, char **argv)
         afterWrite[afterWrite.size() / 2]);
     figuresAndSearch(db);
     QCoro::waitFor(db.close());
+    searchIndexCheckAtOpening(store, folder);
     bulkInsertWithAndWithoutSearchIndex();
     return 0;
 }
