@@ -7,9 +7,11 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCoroTimer>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 
@@ -83,8 +85,13 @@ public:
         for (qint64 offset = 0;; offset += pageSize) {
             QList<Record> rows = co_await std::move(next);
             const bool last = rows.size() < pageSize;
-            if (!last)
+            if (!last) {
                 next = page(offset + pageSize);
+                // The request leaves on a later turn of the event loop, which a long merge of
+                // this page would hold back; one turn lets it go.
+                auto sending = QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_await std::move(sending);
+            }
             auto handling = onPage(std::move(rows), last);
             co_await std::move(handling);
             if (last)

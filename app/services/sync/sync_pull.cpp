@@ -116,13 +116,25 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
         std::optional<PatientSearchIndex::BulkScope> searchIndex;
         if (std::is_same_v<Record, Patient> && !rows.isEmpty())
             searchIndex.emplace(*connection);
+        // The page's local rows in one query rather than one per row; merging a row writes
+        // only that row, so the others read here stay current.
+        QStringList ids;
+        ids.reserve(rows.size());
+        for (const Record &record : rows)
+            ids.append(record.id());
+        SqlExpression match = columnIn(table.id(), ids);
+        if (synced.lookupInClinic)
+            match = std::move(match) && columnEquals(table.clinicId(), clinicId);
+        auto finding = _db->select(table).where(std::move(match)).get();
+        const QList<typename Table::Data> found = co_await std::move(finding);
+        QHash<QString, qsizetype> localAt;
+        localAt.reserve(found.size());
+        for (qsizetype i = 0; i < found.size(); ++i)
+            localAt.insert(found[i].id, i);
         for (const Record &record : rows) {
-            SqlExpression match = columnEquals(table.id(), record.id());
-            if (synced.lookupInClinic)
-                match = std::move(match) && columnEquals(table.clinicId(), clinicId);
-            auto finding = _db->select(table).where(std::move(match)).getSingleOrNull();
-            auto local = co_await std::move(finding);
-            auto mergingRow = _merge(synced, clinicId, record, std::move(local));
+            const qsizetype at = localAt.value(record.id(), -1);
+            auto mergingRow
+                = _merge(synced, clinicId, record, at < 0 ? std::nullopt : std::optional(found[at]));
             co_await std::move(mergingRow);
         }
         if (searchIndex)
