@@ -195,9 +195,7 @@ Account signUp(SupabaseClient &client)
 
 std::unique_ptr<SyncService> engineOver(std::shared_ptr<AppDatabase> db, SupabaseClient &c)
 {
-    return std::make_unique<SyncService>(std::move(db), PatientService(c), VisitService(c),
-        MedicineService(c), PrescriptionService(c), AppointmentService(c), InvoiceService(c),
-        LabReportService(c), ClinicService(c), DoctorService(c), ExpenseService(c), PharmacyService(c));
+    return std::make_unique<SyncService>(std::move(db), c);
 }
 
 std::shared_ptr<AppDatabase> freshDatabase(const QTemporaryDir &dir)

@@ -99,6 +99,9 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpHandler &handler, QObject
     , _handler(handler)
 {
     _socket->setParent(this);
+    // Small writes leave at once, as the hosted service's servers send them: with Nagle's rule
+    // the tail of a long answer waited for the client's delayed acknowledgement.
+    _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &HttpConnection::timedOut);
     connect(_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);

@@ -230,11 +230,13 @@ HttpReply RestApi::read(const SchemaCatalog::Table &table, const HttpRequestView
     SqlParams params;
     const QByteArray where = query.whereClause(params);
     const QByteArray source = "from public." + quoteIdent(table.name) + ' ' + where;
-    const QByteArray sql
-        = "select count(*)::int, coalesce(json_agg(_r), '[]')::text, (json_agg(_r) -> 0)::text "
-          "from (select "
-        + query.selectList() + ' ' + source + ' ' + query.orderClause() + " limit "
-        + QByteArray::number(limit) + " offset " + QByteArray::number(query.offset()) + ") _r";
+    const bool object = wantsObject(request);
+    // Only the body the Accept header asks for is built, as PostgREST does: aggregating a page
+    // twice cost as much again as the rows' own reading.
+    const QByteArray body = object ? "(json_agg(_r) -> 0)::text" : "coalesce(json_agg(_r), '[]')::text";
+    const QByteArray sql = "select count(*)::int, " + body + " from (select " + query.selectList() + ' '
+        + source + ' ' + query.orderClause() + " limit " + QByteArray::number(limit) + " offset "
+        + QByteArray::number(query.offset()) + ") _r";
     PgResult result;
     std::optional<qint64> total;
     runAsCaller(_context.db, role, claims, [&] {
@@ -247,12 +249,10 @@ HttpReply RestApi::read(const SchemaCatalog::Table &table, const HttpRequestView
     if (total && query.offset() > 0 && query.offset() >= *total && *total > 0)
         throw RestError(416, u"PGRST103"_s, u"Requested range not satisfiable"_s,
             u"An offset of %1 was requested, but there are only %2 rows."_s.arg(query.offset()).arg(*total));
-    const bool object = wantsObject(request);
     if (object && rows != 1)
         throw singleObjectError(rows);
     const int status = total && rows < *total ? 206 : 200;
-    HttpReply reply = HttpReply::json(
-        status, object ? result.value(0, 2).value_or("null") : result.value(0, 1).value_or("[]"));
+    HttpReply reply = HttpReply::json(status, result.value(0, 1).value_or(object ? "null" : "[]"));
     if (object)
         reply.setHeader("Content-Type", QByteArray(kObjectMime) + "; charset=utf-8");
     reply.setHeader("Content-Range", contentRange(query.offset(), rows, total));

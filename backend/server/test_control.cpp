@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira::standin {
@@ -35,6 +37,11 @@ std::optional<TestControl::Fault> TestControl::takeFault(const HttpRequestView &
         const bool matches = fault.table.isEmpty() ? request.path.startsWith(fault.pathPrefix)
                                                    : request.path == u"/rest/v1/"_s + fault.table;
         if (!matches)
+            continue;
+        if (!fault.query.isEmpty()
+            && std::none_of(request.query.begin(), request.query.end(), [&](const auto &parameter) {
+                   return parameter.first + u'=' + parameter.second == fault.query;
+               }))
             continue;
         const Fault taken = fault;
         if (fault.remaining > 0 && --fault.remaining == 0)
@@ -152,6 +159,7 @@ HttpReply TestControl::addFault(const QJsonObject &body)
     if (fault.table.isEmpty() == fault.pathPrefix.isEmpty())
         return controlError(400, u"give exactly one of table and path"_s);
     fault.method = body.value(u"method"_s).toString().toUpper().toUtf8();
+    fault.query = body.value(u"query"_s).toString();
     fault.user = body.value(u"user"_s).toString();
     fault.status = body.value(u"status"_s).toInt(500);
     if (fault.status < 100 || fault.status > 599)

@@ -21,6 +21,7 @@ public:
         QString pathPrefix; ///< e.g. "/storage/v1/object/lab-reports"
         QString user; ///< only requests whose token names this user; empty: every request
         QByteArray method; ///< empty: every method
+        QString query; ///< "key=value": only requests carrying that query parameter; empty: any
         int status = 500;
         QByteArray body;
         int remaining = -1; ///< answers left before the fault clears itself; -1: unlimited

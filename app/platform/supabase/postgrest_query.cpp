@@ -46,12 +46,17 @@ BackendFailure notOneRow(qsizetype rows, int status)
 
 } // namespace
 
-QCoro::Task<QCborValue> PostgrestQuery::send(
-    QPointer<SupabaseClient> client, HttpRequest request, Answer shape)
+QCoro::Task<HttpResponse> PostgrestQuery::sendRaw(QPointer<SupabaseClient> client, HttpRequest request)
 {
     if (!client)
         throw networkFailure(BackendFailure::NetworkKind::Other, u"The backend client was closed."_s);
-    const HttpResponse response = co_await client->sendAuthorized(BackendService::Rest, std::move(request));
+    co_return co_await client->sendAuthorized(BackendService::Rest, std::move(request));
+}
+
+QCoro::Task<QCborValue> PostgrestQuery::send(
+    QPointer<SupabaseClient> client, HttpRequest request, Answer shape)
+{
+    const HttpResponse response = co_await sendRaw(std::move(client), std::move(request));
     QCborValue value = parseAnswer(response);
     if (shape == Answer::MaybeSingle) {
         const QCborArray rows = value.toArray();
@@ -161,6 +166,11 @@ HttpRequest PostgrestQuery::request(const QByteArray &method, QByteArray body, c
 QCoro::Task<QCborValue> PostgrestQuery::get() const
 {
     return send(_client, request("GET", {}, {}), _answer);
+}
+
+QCoro::Task<HttpResponse> PostgrestQuery::getResponse() const
+{
+    return sendRaw(_client, request("GET", {}, {}));
 }
 
 QCoro::Task<QCborValue> PostgrestQuery::upsert(QByteArray bodyJson) const

@@ -58,6 +58,9 @@ public:
 
     /// GET: an array of rows, or one object (or null) after single()/maybeSingle().
     [[nodiscard]] QCoro::Task<QCborValue> get() const;
+    /// GET answered as it came (an error answer still throws), for a caller that reads a large
+    /// body elsewhere than on its own thread; read it with parseAnswer.
+    [[nodiscard]] QCoro::Task<HttpResponse> getResponse() const;
     /// POST with Prefer "resolution=merge-duplicates,return=representation": the stored rows.
     [[nodiscard]] QCoro::Task<QCborValue> upsert(QByteArray bodyJson) const;
     /// POST with Prefer "return=representation": the inserted rows.
@@ -76,6 +79,7 @@ private:
 
     [[nodiscard]] HttpRequest request(
         const QByteArray &method, QByteArray body, const QByteArray &prefer) const;
+    static QCoro::Task<HttpResponse> sendRaw(QPointer<SupabaseClient> client, HttpRequest request);
     static QCoro::Task<QCborValue> send(QPointer<SupabaseClient> client, HttpRequest request, Answer shape);
 
     QPointer<SupabaseClient> _client;

@@ -8,19 +8,7 @@ namespace tovira {
 
 LabReportService::LabReportService(SupabaseClient &client)
     : _client(&client)
-    , _reports(client, u"lab_reports"_s)
 {
-}
-
-QCoro::Task<LabReport> LabReportService::pushLabReport(
-    const LabReport &report, const QString &uploadedBy) const
-{
-    return _reports.push<LabReport>(report.toInsertJson(uploadedBy).toJson());
-}
-
-QCoro::Task<QList<LabReport>> LabReportService::pullLabReportsSince(const DateTime &since) const
-{
-    return _reports.pullSince<LabReport>(u"updated_at"_s, since);
 }
 
 QString LabReportService::safeFileName(const QString &fileName)

@@ -7,7 +7,7 @@
 
 namespace tovira {
 
-/// Pushes lab reports, pulls the changed ones, and keeps their files in the storage bucket
+/// Keeps the lab reports' files in the storage bucket
 /// "lab-reports" under "<clinic>/<patient>/<report>_<safe file name>".
 class LabReportService
 {
@@ -17,10 +17,6 @@ public:
     static constexpr int signedUrlSeconds = 3600;
 
     explicit LabReportService(SupabaseClient &client);
-
-    [[nodiscard]] QCoro::Task<LabReport> pushLabReport(
-        const LabReport &report, const QString &uploadedBy) const;
-    [[nodiscard]] QCoro::Task<QList<LabReport>> pullLabReportsSince(const DateTime &since) const;
 
     /// Stores the bytes (replacing an object already at the path) and answers the object path
     /// without the bucket name.
@@ -40,7 +36,6 @@ public:
 
 private:
     SupabaseClient *_client;
-    RemoteTable _reports;
 };
 
 } // namespace tovira

@@ -1,6 +1,10 @@
 #include "services/database/remote_table.h"
 
-using namespace Qt::Literals::StringLiterals;
+#include <QCoroFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace tovira {
 
@@ -10,37 +14,16 @@ RemoteTable::RemoteTable(SupabaseClient &client, QString table)
 {
 }
 
-QCoro::Task<QCborValue> RemoteTable::upsertRow(QByteArray body) const
+QCoro::Task<void> RemoteTable::runOnPool(std::function<void()> work)
 {
-    return _client->from(_table).select().single().upsert(std::move(body));
-}
-
-QCoro::Task<QCborValue> RemoteTable::updateRow(QString id, QByteArray body) const
-{
-    return _client->from(_table).eq(u"id"_s, id).select().single().update(std::move(body));
-}
-
-QCoro::Task<QList<QCborMap>> RemoteTable::pullRows(QString watermarkColumn, DateTime since) const
-{
-    // Captured before the first await: the service object may be gone by the time a page ends.
-    SupabaseClient *client = _client;
-    const QString table = _table;
-    const QString sinceText = since.toUtcIso8601String();
-    QList<QCborMap> rows;
-    for (qint64 offset = 0;; offset += pageSize) {
-        const QCborValue page = co_await client->from(table)
-                                    .select()
-                                    .gt(watermarkColumn, sinceText)
-                                    .order(watermarkColumn, SortOrder::Descending, NullsOrder::Last)
-                                    .offset(offset)
-                                    .limit(pageSize)
-                                    .get();
-        const QCborArray pageRows = page.toArray();
-        for (const QCborValue &row : pageRows)
-            rows.append(row.toMap());
-        if (pageRows.size() < pageSize)
-            co_return rows;
-    }
+    auto done = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = done->future();
+    done->start();
+    QThreadPool::globalInstance()->start([done, work = std::move(work)] {
+        work();
+        done->finish();
+    });
+    co_await finished;
 }
 
 } // namespace tovira

@@ -7,10 +7,13 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCoroTimer>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <exception>
+#include <functional>
 
 namespace tovira {
 
@@ -32,7 +35,8 @@ public:
     QCoro::Task<Record> push(QByteArray body) const
     {
         try {
-            const QCborValue row = co_await upsertRow(std::move(body));
+            auto sending = _client->from(_table).select().single().upsert(std::move(body));
+            const QCborValue row = co_await std::move(sending);
             co_return Record::fromJson(row.toMap());
         } catch (...) {
             throw AppException::fromSupabase(std::current_exception());
@@ -45,7 +49,12 @@ public:
     QCoro::Task<Record> change(QString id, QByteArray body) const
     {
         try {
-            const QCborValue row = co_await updateRow(std::move(id), std::move(body));
+            auto sending = _client->from(_table)
+                               .eq(QStringLiteral("id"), id)
+                               .select()
+                               .single()
+                               .update(std::move(body));
+            const QCborValue row = co_await std::move(sending);
             co_return Record::fromJson(row.toMap());
         } catch (...) {
             throw AppException::fromSupabase(std::current_exception());
@@ -53,29 +62,77 @@ public:
     }
 
     /// Every row whose watermark column is after `since`, newest first (descending, nulls
-    /// last), in pages of 500 taken by offset until a page holds fewer than 500 rows. A failure
-    /// on any page returns nothing.
+    /// last), in pages of 500 taken by offset until a page holds fewer than 500 rows. Each page
+    /// goes to `onPage` in order, `last` set on the final one. The next page is asked for before
+    /// `onPage` runs, so that its request overlaps the handling of this one; each answer is read
+    /// into records on a pool thread. A failed page or `onPage` ends the pull; the pages handed
+    /// on before it stay handed on.
     template<typename Record>
-    QCoro::Task<QList<Record>> pullSince(QString watermarkColumn, DateTime since) const
+    QCoro::Task<void> pullSince(QString watermarkColumn, DateTime since,
+        std::function<QCoro::Task<void>(QList<Record> page, bool last)> onPage) const
     {
-        try {
-            const QList<QCborMap> rows = co_await pullRows(std::move(watermarkColumn), since);
-            QList<Record> records;
-            records.reserve(rows.size());
-            for (const QCborMap &row : rows)
-                records.append(Record::fromJson(row));
-            co_return records;
-        } catch (...) {
-            throw AppException::fromSupabase(std::current_exception());
+        // Built before the first await: the table object may be gone by the time a page ends.
+        const PostgrestQuery query = _client->from(_table)
+                                         .select()
+                                         .gt(watermarkColumn, since.toUtcIso8601String())
+                                         .order(watermarkColumn, SortOrder::Descending, NullsOrder::Last);
+        const auto page = [query](qint64 offset) {
+            PostgrestQuery paged = query;
+            paged.offset(offset).limit(pageSize);
+            return readPage<Record>(std::move(paged));
+        };
+        QCoro::Task<QList<Record>> next = page(0);
+        for (qint64 offset = 0;; offset += pageSize) {
+            QList<Record> rows = co_await std::move(next);
+            const bool last = rows.size() < pageSize;
+            if (!last) {
+                next = page(offset + pageSize);
+                // The request leaves on a later turn of the event loop, which a long merge of
+                // this page would hold back; one turn lets it go.
+                auto sending = QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_await std::move(sending);
+            }
+            auto handling = onPage(std::move(rows), last);
+            co_await std::move(handling);
+            if (last)
+                co_return;
         }
     }
 
     [[nodiscard]] const QString &table() const { return _table; }
 
 private:
-    QCoro::Task<QCborValue> upsertRow(QByteArray body) const;
-    QCoro::Task<QCborValue> updateRow(QString id, QByteArray body) const;
-    QCoro::Task<QList<QCborMap>> pullRows(QString watermarkColumn, DateTime since) const;
+    /// Runs the work on the global thread pool and resumes on the calling thread once it is done.
+    static QCoro::Task<void> runOnPool(std::function<void()> work);
+
+    template<typename Record>
+    static QCoro::Task<QList<Record>> readPage(PostgrestQuery query)
+    {
+        try {
+            auto answering = query.getResponse();
+            const HttpResponse response = co_await std::move(answering);
+            // Reading 500 rows takes milliseconds, which the local merge of the page before
+            // can use meanwhile on this thread.
+            QList<Record> records;
+            std::exception_ptr failure;
+            auto reading = runOnPool([&response, &records, &failure] {
+                try {
+                    const QCborArray rows = PostgrestQuery::parseAnswer(response).toArray();
+                    records.reserve(rows.size());
+                    for (const QCborValue &row : rows)
+                        records.append(Record::fromJson(row.toMap()));
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            co_await std::move(reading);
+            if (failure)
+                std::rethrow_exception(failure);
+            co_return records;
+        } catch (...) {
+            throw AppException::fromSupabase(std::current_exception());
+        }
+    }
 
     SupabaseClient *_client;
     QString _table;

@@ -65,11 +65,6 @@ QCoro::Task<qint64> AppDatabase::upsertPrescriptionItemRow(PrescriptionItemsTabl
     return upsertRow(prescriptionItemsTable(), std::move(changes));
 }
 
-QCoro::Task<qint64> AppDatabase::upsertMedicineDispenseRow(MedicineDispensesTableCompanion changes)
-{
-    return upsertRow(medicineDispensesTable(), std::move(changes));
-}
-
 QCoro::Task<qint64> AppDatabase::upsertAppointmentRow(AppointmentsTableCompanion changes)
 {
     return upsertRow(appointmentsTable(), std::move(changes));
@@ -78,11 +73,6 @@ QCoro::Task<qint64> AppDatabase::upsertAppointmentRow(AppointmentsTableCompanion
 QCoro::Task<qint64> AppDatabase::upsertInvoiceRow(InvoicesTableCompanion changes)
 {
     return upsertRow(invoicesTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertInvoiceItemRow(InvoiceItemsTableCompanion changes)
-{
-    return upsertRow(invoiceItemsTable(), std::move(changes));
 }
 
 QCoro::Task<qint64> AppDatabase::upsertLabReportRow(LabReportsTableCompanion changes)
@@ -98,27 +88,9 @@ QCoro::Task<QList<PatientsTableData>> AppDatabase::getDirtyPatients(QString clin
     return select(t).where(inClinic(t, clinicId) && pending(t)).get();
 }
 
-QCoro::Task<QList<VisitsTableData>> AppDatabase::getDirtyVisits(QString clinicId)
-{
-    const auto &t = visitsTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
 QCoro::Task<QList<MedicinesTableData>> AppDatabase::getDirtyMedicines(QString clinicId)
 {
     const auto &t = medicinesTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<DoctorsTableData>> AppDatabase::getDirtyDoctors(QString clinicId)
-{
-    const auto &t = doctorsTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<ExpensesTableData>> AppDatabase::getDirtyExpenses(QString clinicId)
-{
-    const auto &t = expensesTable();
     return select(t).where(inClinic(t, clinicId) && pending(t)).get();
 }
 
@@ -127,38 +99,9 @@ QCoro::Task<QList<PrescriptionsTableData>> AppDatabase::getDirtyPrescriptions()
     return select(prescriptionsTable()).where(pending(prescriptionsTable())).get();
 }
 
-QCoro::Task<QList<PrescriptionItemsTableData>> AppDatabase::getDirtyPrescriptionItems()
-{
-    return select(prescriptionItemsTable()).where(pending(prescriptionItemsTable())).get();
-}
-
-QCoro::Task<QList<MedicineDispensesTableData>> AppDatabase::getDirtyMedicineDispenses(QString clinicId)
-{
-    const auto &t = medicineDispensesTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
 QCoro::Task<QList<AppointmentsTableData>> AppDatabase::getDirtyAppointments(QString clinicId)
 {
     const auto &t = appointmentsTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<InvoicesTableData>> AppDatabase::getDirtyInvoices(QString clinicId)
-{
-    const auto &t = invoicesTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<InvoiceItemsTableData>> AppDatabase::getDirtyInvoiceItems(QString clinicId)
-{
-    const auto &t = invoiceItemsTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<LabReportsTableData>> AppDatabase::getDirtyLabReports(QString clinicId)
-{
-    const auto &t = labReportsTable();
     return select(t).where(inClinic(t, clinicId) && pending(t)).get();
 }
 
@@ -183,12 +126,6 @@ QCoro::Task<std::optional<AppointmentsTableData>> AppDatabase::getAppointmentByI
     return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
 }
 
-QCoro::Task<std::optional<InvoicesTableData>> AppDatabase::getInvoiceById(QString id, QString clinicId)
-{
-    const auto &t = invoicesTable();
-    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
-}
-
 QCoro::Task<std::optional<LabReportsTableData>> AppDatabase::getLabReportById(QString id, QString clinicId)
 {
     const auto &t = labReportsTable();
@@ -203,11 +140,6 @@ QCoro::Task<std::optional<MedicinesTableData>> AppDatabase::getMedicineById(QStr
 QCoro::Task<std::optional<DoctorsTableData>> AppDatabase::getDoctorById(QString id)
 {
     return select(doctorsTable()).where(withId(doctorsTable(), id)).getSingleOrNull();
-}
-
-QCoro::Task<std::optional<ExpensesTableData>> AppDatabase::getExpenseById(QString id)
-{
-    return select(expensesTable()).where(withId(expensesTable(), id)).getSingleOrNull();
 }
 
 QCoro::Task<std::optional<PrescriptionsTableData>> AppDatabase::getPrescriptionById(QString id)

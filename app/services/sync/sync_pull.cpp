@@ -18,21 +18,6 @@ namespace {
 const QString noneOp = u"none"_s;
 const QString conflictOp = u"conflict"_s;
 
-void addJsonValue(JsonObjectBuilder &json, const QString &key, const FieldValue &value)
-{
-    std::visit(
-        [&](const auto &v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>)
-                json.add(key, nullptr);
-            else if constexpr (std::is_same_v<V, DateTime>)
-                json.add(key, v.toIso8601String());
-            else
-                json.add(key, v);
-        },
-        value);
-}
-
 // One side of a conflict: the table's conflict columns by their backend keys, in their order.
 template<class Table, class Record>
 JsonObjectBuilder snapshot(const SyncedTable<Table, Record> &synced, const typename Table::Companion &row)
@@ -40,12 +25,8 @@ JsonObjectBuilder snapshot(const SyncedTable<Table, Record> &synced, const typen
     const auto &specs = Table::Columns::specs();
     const ColumnValues values = row.toColumns();
     JsonObjectBuilder json;
-    for (const auto column : synced.conflictColumns) {
-        const QString &key = specs[column].sqlName;
-        const auto found = std::find_if(
-            values.begin(), values.end(), [&](const auto &value) { return value.first == key; });
-        addJsonValue(json, key, found == values.end() ? FieldValue() : found->second);
-    }
+    for (const auto column : synced.conflictColumns)
+        addColumnJson(json, values, specs[column].sqlName);
     return json;
 }
 
@@ -89,51 +70,82 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
 template<class Table, class Record>
 QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &synced, QString clinicId)
 {
-    const QString &name = synced.name;
-    const Table &table = synced.table;
-    auto reading = _db->getLastPulledAt(name);
+    auto reading = _db->getLastPulledAt(synced.name);
     const std::optional<DateTime> stored = co_await std::move(reading);
     const DateTime since = stored.value_or(initialWatermark());
+    const QString &column = Table::Columns::specs()[synced.watermarkColumn].sqlName;
     QElapsedTimer timer;
     timer.start();
-    auto pulling = synced.pullSince(since);
-    const QList<Record> rows = co_await std::move(pulling);
-    PullFigures figures { name, rows.size(), timer.nsecsElapsed(), 0 };
-    if (rows.isEmpty()) {
-        _pullFigures.append(figures);
+    PullFigures figures { synced.name };
+    std::optional<DateTime> newest;
+    const RemoteTable remote(*_client, synced.name);
+    auto pulling = remote.pullSince<Record>(column, since, [&](QList<Record> page, bool last) {
+        for (const Record &record : page)
+            newest = std::max(
+                newest.value_or(record.fields().*synced.watermark), record.fields().*synced.watermark);
+        figures.rows += page.size();
+        // Nothing pulled: nothing to merge and the watermark stays.
+        const auto watermark
+            = last && newest ? std::optional(newest->addSecs(-pullOverlapSeconds)) : std::nullopt;
+        return _mergePage(synced, clinicId, std::move(page), watermark, figures);
+    });
+    co_await std::move(pulling);
+    figures.fetchNs = timer.nsecsElapsed() - figures.mergeNs;
+    _pullFigures.append(figures);
+    qCDebug(lcSync) << "pulled" << figures.rows << synced.name << "rows, waited"
+                    << figures.fetchNs / 1'000'000 << "ms, merged in" << figures.mergeNs / 1'000'000 << "ms";
+}
+
+// One transaction for a page's rows, and for the table's new watermark with its last page: a
+// commit per row cost most of a large first run. The transaction ends before the next page is
+// awaited, so no other write joins it; the merge itself does only local work. The watermark
+// moves only once every page is in, so a pull that fails part-way reads its pages again.
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &synced, QString clinicId,
+    QList<Record> rows, std::optional<DateTime> watermark, PullFigures &figures)
+{
+    if (rows.isEmpty() && !watermark)
         co_return;
-    }
-    // One transaction for the table's rows and its new watermark: a commit per row cost most of
-    // a large first run, and live lists hear of the table once. The merge does only local work,
-    // so no other write runs inside it.
+    QElapsedTimer timer;
+    timer.start();
+    const Table &table = synced.table;
     auto merging = _db->transaction([&]() -> QCoro::Task<void> {
-        // The patient search index is brought up to date once for the batch, not row by row.
+        // The patient search index is brought up to date once for the page, not row by row.
         auto opening = _db->openedConnection();
         SqlConnection *connection = co_await std::move(opening);
         std::optional<PatientSearchIndex::BulkScope> searchIndex;
-        if (name == u"patients"_s)
+        if (std::is_same_v<Record, Patient> && !rows.isEmpty())
             searchIndex.emplace(*connection);
-        DateTime newest = rows.first().fields().*synced.watermark;
+        // The page's local rows in one query rather than one per row; merging a row writes
+        // only that row, so the others read here stay current.
+        QStringList ids;
+        ids.reserve(rows.size());
+        for (const Record &record : rows)
+            ids.append(record.id());
+        SqlExpression match = columnIn(table.id(), ids);
+        if (synced.lookupInClinic)
+            match = std::move(match) && columnEquals(table.clinicId(), clinicId);
+        auto finding = _db->select(table).where(std::move(match)).get();
+        const QList<typename Table::Data> found = co_await std::move(finding);
+        QHash<QString, qsizetype> localAt;
+        localAt.reserve(found.size());
+        for (qsizetype i = 0; i < found.size(); ++i)
+            localAt.insert(found[i].id, i);
         for (const Record &record : rows) {
-            SqlExpression match = columnEquals(table.id(), record.id());
-            if (synced.lookupInClinic)
-                match = std::move(match) && columnEquals(table.clinicId(), clinicId);
-            auto finding = _db->select(table).where(std::move(match)).getSingleOrNull();
-            auto local = co_await std::move(finding);
-            auto mergingRow = _merge(synced, clinicId, record, std::move(local));
+            const qsizetype at = localAt.value(record.id(), -1);
+            auto mergingRow
+                = _merge(synced, clinicId, record, at < 0 ? std::nullopt : std::optional(found[at]));
             co_await std::move(mergingRow);
-            newest = std::max(newest, record.fields().*synced.watermark);
         }
         if (searchIndex)
             searchIndex->finish();
-        auto storing = _db->setLastPulledAt(name, newest.addSecs(-pullOverlapSeconds));
-        co_await std::move(storing);
+        if (watermark) {
+            auto storing = _db->setLastPulledAt(synced.name, *watermark);
+            co_await std::move(storing);
+        }
     });
     co_await std::move(merging);
-    figures.mergeNs = timer.nsecsElapsed() - figures.fetchNs;
-    _pullFigures.append(figures);
-    qCDebug(lcSync) << "pulled" << figures.rows << name << "rows in" << figures.fetchNs / 1'000'000
-                    << "ms, merged in" << figures.mergeNs / 1'000'000 << "ms";
+    figures.mergeNs += timer.nsecsElapsed();
 }
 
 // The pull of each table is compiled here, once.

@@ -43,6 +43,16 @@ QCoro::Task<bool> writeBack(
     co_return true;
 }
 
+// The one-column body of a status change: the status column's stored value under its name.
+template<class Table, class Record>
+QByteArray statusChange(const SyncedTable<Table, Record> &synced, const typename Table::Data &row)
+{
+    const QString &key = Table::Columns::specs()[*synced.statusColumn].sqlName;
+    JsonObjectBuilder json;
+    addColumnJson(json, local_rows::toRow(local_rows::toRecord(row), row.clinicId).toColumns(), key);
+    return json.toJson();
+}
+
 // Clears the running flag however the run ends.
 struct RunningFlag
 {
@@ -83,92 +93,74 @@ void SyncService::_add(SyncedTable<Table, Record> table)
     _tables.push_back(std::make_unique<TableSyncOf<Table, Record>>(std::move(table)));
 }
 
-SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService patientService,
-    VisitService visitService, MedicineService medicineService, PrescriptionService prescriptionService,
-    AppointmentService appointmentService, InvoiceService invoiceService, LabReportService labReportService,
-    ClinicService clinicService, DoctorService doctorService, ExpenseService expenseService,
-    PharmacyService pharmacyService)
+SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &client)
     : _db(std::move(database))
-    , _patientService(std::move(patientService))
-    , _visitService(std::move(visitService))
-    , _medicineService(std::move(medicineService))
-    , _prescriptionService(std::move(prescriptionService))
-    , _appointmentService(std::move(appointmentService))
-    , _invoiceService(std::move(invoiceService))
-    , _labReportService(std::move(labReportService))
-    , _clinicService(std::move(clinicService))
-    , _doctorService(std::move(doctorService))
-    , _expenseService(std::move(expenseService))
-    , _pharmacyService(std::move(pharmacyService))
+    , _client(&client)
+    , _labReportService(client)
+    , _clinicService(client)
 {
+    const auto withAuthor
+        = [](const auto &r, const QString &author) { return r.toInsertJson(author).toJson(); };
+    const auto plain = [](const auto &r, const QString &) { return r.toInsertJson().toJson(); };
     // Parents before their children: a row is pushed after the rows it refers to.
     _add(SyncedTable<PatientsTableTable, Patient> {
         .name = u"patients"_s,
         .table = _db->patientsTable(),
         .watermark = &Patient::Fields::updatedAt,
+        .watermarkColumn = PatientsTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { PatientsTableColumns::fullName, PatientsTableColumns::mobile },
         .lookupInClinic = true,
         .author = &PatientsTableData::createdBy,
-        .push
-        = [this](const Patient &r, const QString &author) { return _patientService.pushPatient(r, author); },
-        .pullSince = [this](DateTime since) { return _patientService.pullPatientsSince(since); },
+        .body = withAuthor,
     });
     _add(SyncedTable<VisitsTableTable, Visit> {
         .name = u"visits"_s,
         .table = _db->visitsTable(),
         .watermark = &Visit::Fields::updatedAt,
+        .watermarkColumn = VisitsTableColumns::updatedAt,
         .author = &VisitsTableData::createdBy,
-        .push =
-            [this](const Visit &r, const QString &author) {
-                return _visitService.pushVisit(r, author, r.fields().doctorId, r.fields().patientId);
+        .body =
+            [](const Visit &r, const QString &author) {
+                return r.toInsertJson({ author, r.fields().doctorId, r.fields().patientId }).toJson();
             },
-        .pullSince = [this](DateTime since) { return _visitService.pullVisitsSince(since); },
     });
     _add(SyncedTable<MedicinesTableTable, Medicine> {
         .name = u"medicines"_s,
         .table = _db->medicinesTable(),
         .watermark = &Medicine::Fields::updatedAt,
+        .watermarkColumn = MedicinesTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { MedicinesTableColumns::medicineName },
-        .push = [this](const Medicine &r, const QString &) { return _medicineService.pushMedicine(r); },
-        .pushStatus =
-            [this](const MedicinesTableData &row) {
-                return _medicineService.updateMedicineActive(row.id, row.isActive);
-            },
-        .pullSince = [this](DateTime since) { return _medicineService.pullMedicinesSince(since); },
+        .body = plain,
+        .statusColumn = MedicinesTableColumns::isActive,
     });
     _add(SyncedTable<DoctorsTableTable, Doctor> {
         .name = u"doctors"_s,
         .table = _db->doctorsTable(),
         .watermark = &Doctor::Fields::updatedAt,
+        .watermarkColumn = DoctorsTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { DoctorsTableColumns::fullName },
-        .push = [this](const Doctor &r, const QString &) { return _doctorService.pushDoctor(r); },
-        .pushStatus =
-            [this](const DoctorsTableData &row) {
-                return _doctorService.updateDoctorActive(row.id, row.isActive);
-            },
-        .pullSince = [this](DateTime since) { return _doctorService.pullDoctorsSince(since); },
+        .body = plain,
+        .statusColumn = DoctorsTableColumns::isActive,
     });
     _add(SyncedTable<ExpensesTableTable, Expense> {
         .name = u"expenses"_s,
         .table = _db->expensesTable(),
         .watermark = &Expense::Fields::updatedAt,
+        .watermarkColumn = ExpensesTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { ExpensesTableColumns::amount },
         .author = &ExpensesTableData::recordedBy,
-        .push
-        = [this](const Expense &r, const QString &author) { return _expenseService.pushExpense(r, author); },
-        .pullSince = [this](DateTime since) { return _expenseService.pullExpensesSince(since); },
+        .body = withAuthor,
     });
     _add(SyncedTable<PrescriptionsTableTable, Prescription> {
         .name = u"prescriptions"_s,
         .table = _db->prescriptionsTable(),
         .watermark = &Prescription::Fields::createdAt,
-        .push
-        = [this](const Prescription &r, const QString &) { return _prescriptionService.pushPrescription(r); },
-        .pullSince = [this](DateTime since) { return _prescriptionService.pullPrescriptionsSince(since); },
+        .watermarkColumn = PrescriptionsTableColumns::createdAt,
+        .body = plain,
         .onPushFailure =
             [this](PrescriptionsTableData row, std::exception_ptr failure) {
                 return _discardDuplicatePrescription(std::move(row), std::move(failure));
@@ -178,70 +170,58 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, PatientService p
         .name = u"prescription_items"_s,
         .table = _db->prescriptionItemsTable(),
         .watermark = &PrescriptionItem::Fields::createdAt,
-        .push = [this](const PrescriptionItem &r,
-                    const QString &) { return _prescriptionService.pushPrescriptionItem(r); },
-        .pullSince
-        = [this](DateTime since) { return _prescriptionService.pullPrescriptionItemsSince(since); },
+        .watermarkColumn = PrescriptionItemsTableColumns::createdAt,
+        .body = plain,
     });
     _add(SyncedTable<MedicineDispensesTableTable, MedicineDispense> {
         .name = u"medicine_dispenses"_s,
         .table = _db->medicineDispensesTable(),
         .watermark = &MedicineDispense::Fields::createdAt,
+        .watermarkColumn = MedicineDispensesTableColumns::createdAt,
         .author = &MedicineDispensesTableData::dispensedBy,
-        .push = [this](const MedicineDispense &r,
-                    const QString &author) { return _pharmacyService.pushMedicineDispense(r, author); },
-        .pullSince = [this](DateTime since) { return _pharmacyService.pullMedicineDispensesSince(since); },
+        .body = withAuthor,
     });
     _add(SyncedTable<AppointmentsTableTable, Appointment> {
         .name = u"appointments"_s,
         .table = _db->appointmentsTable(),
         .watermark = &Appointment::Fields::updatedAt,
+        .watermarkColumn = AppointmentsTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { AppointmentsTableColumns::status },
         .lookupInClinic = true,
-        .push = [this](const Appointment &r,
-                    const QString &author) { return _appointmentService.pushAppointment(r, author); },
-        .pushStatus =
-            [this](const AppointmentsTableData &row) {
-                return _appointmentService.updateAppointmentStatus(row.id, row.status);
-            },
-        .pullSince = [this](DateTime since) { return _appointmentService.pullAppointmentsSince(since); },
+        .body = withAuthor,
+        .statusColumn = AppointmentsTableColumns::status,
     });
     _add(SyncedTable<InvoicesTableTable, Invoice> {
         .name = u"invoices"_s,
         .table = _db->invoicesTable(),
         .watermark = &Invoice::Fields::updatedAt,
+        .watermarkColumn = InvoicesTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { InvoicesTableColumns::status },
         .lookupInClinic = true,
         .author = &InvoicesTableData::createdBy,
-        .push
-        = [this](const Invoice &r, const QString &author) { return _invoiceService.pushInvoice(r, author); },
-        .pushStatus =
-            [this](const InvoicesTableData &row) {
-                return _invoiceService.updateInvoiceStatus(row.id, row.status);
-            },
-        .pullSince = [this](DateTime since) { return _invoiceService.pullInvoicesSince(since); },
+        .body = withAuthor,
+        .statusColumn = InvoicesTableColumns::status,
     });
     _add(SyncedTable<InvoiceItemsTableTable, InvoiceItem> {
         .name = u"invoice_items"_s,
         .table = _db->invoiceItemsTable(),
         .watermark = &InvoiceItem::Fields::createdAt,
-        .push = [this](const InvoiceItem &r, const QString &) { return _invoiceService.pushInvoiceItem(r); },
-        .pullSince = [this](DateTime since) { return _invoiceService.pullInvoiceItemsSince(since); },
+        .watermarkColumn = InvoiceItemsTableColumns::createdAt,
+        .body = plain,
     });
     _add(SyncedTable<LabReportsTableTable, LabReport> {
         .name = u"lab_reports"_s,
         .table = _db->labReportsTable(),
         .watermark = &LabReport::Fields::updatedAt,
+        .watermarkColumn = LabReportsTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { LabReportsTableColumns::status },
         .lookupInClinic = true,
         .author = &LabReportsTableData::uploadedBy,
         .keepsLocalCreatedAt = true,
-        .push = [this](const LabReport &r,
-                    const QString &author) { return _labReportService.pushLabReport(r, author); },
-        .pullSince = [this](DateTime since) { return _labReportService.pullLabReportsSince(since); },
+        .body = withAuthor,
         .beforePush = [this](QString clinicId) { return _pushLabReportFiles(std::move(clinicId)); },
     });
 }
@@ -289,6 +269,7 @@ QCoro::Task<void> SyncService::_pushTable(
         co_await std::move(preparing);
     }
     const Table &table = synced.table;
+    const RemoteTable remote(*_client, synced.name);
     auto reading = _db->select(table)
                        .where(columnEquals(table.clinicId(), clinicId) && pendingRowsFilter(table))
                        .get();
@@ -297,10 +278,10 @@ QCoro::Task<void> SyncService::_pushTable(
         std::exception_ptr failure;
         try {
             QCoro::Task<Record> sending = [&] {
-                if (synced.pushStatus && row.localOp == statusOp)
-                    return synced.pushStatus(row);
+                if (synced.statusColumn && row.localOp == statusOp)
+                    return remote.change<Record>(row.id, statusChange(synced, row));
                 const QString author = synced.author ? (row.*synced.author).value_or(userId) : userId;
-                return synced.push(local_rows::toRecord(row), author);
+                return remote.push<Record>(synced.body(local_rows::toRecord(row), author));
             }();
             const Record answer = co_await std::move(sending);
             auto changes = local_rows::toRow(answer, row.clinicId);

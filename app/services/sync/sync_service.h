@@ -4,17 +4,8 @@
 
 #include "core/utils/date_time.h"
 #include "models/sync_error.h"
-#include "services/database/appointment_service.h"
 #include "services/database/clinic_service.h"
-#include "services/database/doctor_service.h"
-#include "services/database/expense_service.h"
-#include "services/database/invoice_service.h"
 #include "services/database/lab_report_service.h"
-#include "services/database/medicine_service.h"
-#include "services/database/patient_service.h"
-#include "services/database/pharmacy_service.h"
-#include "services/database/prescription_service.h"
-#include "services/database/visit_service.h"
 #include "services/local_db/app_database.h"
 #include "services/sync/synced_table.h"
 
@@ -57,11 +48,8 @@ public:
         qint64 mergeNs = 0;
     };
 
-    SyncService(std::shared_ptr<AppDatabase> database, PatientService patientService,
-        VisitService visitService, MedicineService medicineService, PrescriptionService prescriptionService,
-        AppointmentService appointmentService, InvoiceService invoiceService,
-        LabReportService labReportService, ClinicService clinicService, DoctorService doctorService,
-        ExpenseService expenseService, PharmacyService pharmacyService);
+    /// Works over the local database and the signed-in backend client, which must outlive it.
+    SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &client);
     ~SyncService();
     // The table list's requests hold the engine.
     SyncService(const SyncService &) = delete;
@@ -108,23 +96,18 @@ private:
     template<class Table, class Record>
     QCoro::Task<void> _pullTable(const SyncedTable<Table, Record> &table, QString clinicId);
     template<class Table, class Record>
+    QCoro::Task<void> _mergePage(const SyncedTable<Table, Record> &table, QString clinicId,
+        QList<Record> rows, std::optional<DateTime> watermark, PullFigures &figures);
+    template<class Table, class Record>
     QCoro::Task<void> _merge(const SyncedTable<Table, Record> &table, QString clinicId, const Record &record,
         std::optional<typename Table::Data> local);
 
     /// The synchronised tables in push (and pull) order.
     std::vector<std::unique_ptr<TableSync>> _tables;
     std::shared_ptr<AppDatabase> _db;
-    PatientService _patientService;
-    VisitService _visitService;
-    MedicineService _medicineService;
-    PrescriptionService _prescriptionService;
-    AppointmentService _appointmentService;
-    InvoiceService _invoiceService;
+    SupabaseClient *_client;
     LabReportService _labReportService;
     ClinicService _clinicService;
-    DoctorService _doctorService;
-    ExpenseService _expenseService;
-    PharmacyService _pharmacyService;
     bool _running = false;
     QList<SyncError> _errors;
     /// The stored time of this run's pushes whose write-back was skipped for a newer local

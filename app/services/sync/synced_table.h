@@ -1,14 +1,19 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "core/utils/json_writer.h"
+#include "services/local_db/sql/table_description.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace tovira {
@@ -19,19 +24,21 @@ template<class Table, class Record>
 struct SyncedTable
 {
     using Data = typename Table::Data;
+    using Column = typename Table::Columns::Index;
 
     /// The backend table; also the key of its watermark, its conflicts and its failures.
     QString name {};
     Table table {};
     /// The record field that the pull's watermark follows (updated_at, or created_at for rows
-    /// that never change).
+    /// that never change), and its column, whose name the pull filters and orders by.
     DateTime Record::Fields::*watermark = nullptr;
+    Column watermarkColumn {};
     /// Whether a newer backend row replaces a pending local edit (the edit is logged as a
     /// conflict); otherwise a pending local row keeps its values.
     bool remoteWinsWhenNewer = false;
     /// The columns a replaced local edit is logged with, each side as it held them (the
     /// conflict's snapshots); needed where the remote side wins.
-    std::vector<typename Table::Columns::Index> conflictColumns {};
+    std::vector<Column> conflictColumns {};
     /// Whether the pull looks the local row up within the signed-in clinic only.
     bool lookupInClinic = false;
     /// The column holding the row's own author, sent in place of the signed-in user when set;
@@ -40,13 +47,11 @@ struct SyncedTable
     /// Whether the write-back after a push keeps the local created_at.
     bool keepsLocalCreatedAt = false;
 
-    /// Sends a whole row (an upsert) with its author.
-    std::function<QCoro::Task<Record>(const Record &record, const QString &author)> push {};
-    /// Sends the status column alone, for a row whose only pending change is its status
-    /// (local_op "update_status"); empty when the table has no status change.
-    std::function<QCoro::Task<Record>(const Data &row)> pushStatus {};
-    /// The backend rows changed after a time.
-    std::function<QCoro::Task<QList<Record>>(DateTime since)> pullSince {};
+    /// The body of a whole row's upsert, with its author.
+    std::function<QByteArray(const Record &record, const QString &author)> body {};
+    /// The column sent alone, as a change of the row, when a row's only pending change is its
+    /// status (local_op "update_status"); unset when the table has no status change.
+    std::optional<Column> statusColumn {};
 
     /// Hooks of the tables that differ. Runs before the table's push (the lab files' upload).
     std::function<QCoro::Task<void>(QString clinicId)> beforePush {};
@@ -54,5 +59,27 @@ struct SyncedTable
     /// duplicate prescription of a visit gives way to the backend's).
     std::function<QCoro::Task<bool>(Data row, std::exception_ptr failure)> onPushFailure {};
 };
+
+/// Adds the value of the named column (null when absent) under its name.
+inline void addColumnJson(JsonObjectBuilder &json, const ColumnValues &values, const QString &key)
+{
+    const auto found
+        = std::find_if(values.begin(), values.end(), [&](const auto &value) { return value.first == key; });
+    if (found == values.end()) {
+        json.add(key, nullptr);
+        return;
+    }
+    std::visit(
+        [&](const auto &v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                json.add(key, nullptr);
+            else if constexpr (std::is_same_v<V, DateTime>)
+                json.add(key, v.toIso8601String());
+            else
+                json.add(key, v);
+        },
+        found->second);
+}
 
 } // namespace tovira

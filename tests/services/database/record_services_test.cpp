@@ -1,9 +1,10 @@
 #include "core/utils/local_time_zone.h"
+#include "models/medicine.h"
+#include "models/patient.h"
+#include "models/prescription.h"
+#include "models/visit.h"
 #include "platform/supabase/standin_accounts.h"
-#include "services/database/medicine_service.h"
-#include "services/database/patient_service.h"
-#include "services/database/prescription_service.h"
-#include "services/database/visit_service.h"
+#include "services/database/remote_table.h"
 
 #include <QCborArray>
 #include <QJsonArray>
@@ -59,6 +60,31 @@ protected:
         requests.clear();
     }
 
+    // What a pull handed on: the pages in order, and the requests sent by the time of each.
+    struct Pull
+    {
+        QList<Patient> rows;
+        QList<qsizetype> pageSizes;
+        QList<bool> lastFlags;
+        QList<qsizetype> requestsSeen;
+    };
+
+    Pull pullPatients(DateTime since)
+    {
+        Pull pull;
+        await(RemoteTable(*client, u"patients"_s)
+                  .pullSince<Patient>(u"updated_at"_s, since, [&](QList<Patient> page, bool last) {
+                      pull.pageSizes.append(page.size());
+                      pull.lastFlags.append(last);
+                      pull.requestsSeen.append(requests.size());
+                      pull.rows.append(page);
+                      return handled();
+                  }));
+        return pull;
+    }
+
+    static QCoro::Task<void> handled() { co_return; }
+
     [[nodiscard]] qsizetype requestsTo(const QString &path) const
     {
         return std::count_if(
@@ -73,9 +99,9 @@ protected:
 
 TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
 {
-    const PatientService service(*client);
+    const RemoteTable patients(*client, u"patients"_s);
     const Patient sent = patientNamed(u"Zara Malik"_s, u"03001234567"_s);
-    const Patient stored = await(service.pushPatient(sent, account.userId));
+    const Patient stored = await(patients.push<Patient>(sent.toInsertJson(account.userId).toJson()));
     EXPECT_EQ(stored.id(), sent.id());
     EXPECT_FALSE(stored.patientNumber().isEmpty());
     EXPECT_GT(stored.createdAt(), DateTime::fromSecondsSinceEpoch(0));
@@ -97,23 +123,24 @@ TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
     // The same id again merges into the stored row.
     Patient::Fields edited = stored.fields();
     edited.fullName = u"Zara Malik Khan"_s;
-    const Patient merged = await(service.pushPatient(Patient(edited), account.userId));
+    const Patient merged
+        = await(patients.push<Patient>(Patient(edited).toInsertJson(account.userId).toJson()));
     EXPECT_EQ(merged.fullName(), u"Zara Malik Khan"_s);
     EXPECT_EQ(merged.patientNumber(), stored.patientNumber());
 }
 
 TEST_F(RecordServices, ActiveSwitchSendsOnlyThatColumn)
 {
-    const MedicineService service(*client);
+    const RemoteTable medicines(*client, u"medicines"_s);
     Medicine::Fields f;
     f.id = newId();
     f.medicineName = u"Paracetamol"_s;
     f.strength = u"500 mg"_s;
     f.stockQuantity = 40;
-    await(service.pushMedicine(Medicine(f)));
+    await(medicines.push<Medicine>(Medicine(f).toInsertJson().toJson()));
     requests.clear();
 
-    const Medicine changed = await(service.updateMedicineActive(f.id, false));
+    const Medicine changed = await(medicines.change<Medicine>(f.id, R"({"is_active":false})"));
     EXPECT_FALSE(changed.isActive());
     EXPECT_EQ(changed.stockQuantity(), 40);
     ASSERT_EQ(requests.size(), 1);
@@ -124,43 +151,48 @@ TEST_F(RecordServices, ActiveSwitchSendsOnlyThatColumn)
 
 TEST_F(RecordServices, SecondPrescriptionForAVisitKeepsTheUniqueViolationCode)
 {
-    const Patient patient
-        = await(PatientService(*client).pushPatient(patientNamed(u"Bilal"_s, u"0311"_s), account.userId));
+    const Patient patient = await(
+        RemoteTable(*client, u"patients"_s)
+            .push<Patient>(patientNamed(u"Bilal"_s, u"0311"_s).toInsertJson(account.userId).toJson()));
     Visit::Fields v;
     v.id = newId();
     v.patientId = patient.id();
-    const Visit visit
-        = await(VisitService(*client).pushVisit(Visit(v), account.userId, std::nullopt, patient.id()));
+    const Visit visit = await(
+        RemoteTable(*client, u"visits"_s)
+            .push<Visit>(Visit(v).toInsertJson({ account.userId, std::nullopt, patient.id() }).toJson()));
 
-    const PrescriptionService service(*client);
+    const RemoteTable prescriptions(*client, u"prescriptions"_s);
     Prescription::Fields p;
     p.id = newId();
     p.visitId = visit.id();
     p.patientId = patient.id();
     p.prescriptionDate = DateTime::now();
-    await(service.pushPrescription(Prescription(p)));
+    await(prescriptions.push<Prescription>(Prescription(p).toInsertJson().toJson()));
     p.id = newId();
     try {
-        await(service.pushPrescription(Prescription(p)));
+        await(prescriptions.push<Prescription>(Prescription(p).toInsertJson().toJson()));
         ADD_FAILURE() << "a second prescription was accepted";
     } catch (const AppException &error) {
         EXPECT_EQ(error.code(), u"23505"_s);
     }
 }
 
-TEST_F(RecordServices, PullPagesNewestFirstUntilAShortPage)
+TEST_F(RecordServices, PullPagesNewestFirstUntilAShortPageEachAskedForBeforeThePageBeforeIsHandled)
 {
     insertPatients(1200);
-    const QList<Patient> pulled
-        = await(PatientService(*client).pullPatientsSince(DateTime::fromSecondsSinceEpoch(0)));
+    const Pull pull = pullPatients(DateTime::fromSecondsSinceEpoch(0));
     EXPECT_EQ(requestsTo(u"/rest/v1/patients"_s), 3);
-    EXPECT_EQ(pulled.size(), 1200);
+    EXPECT_EQ(pull.pageSizes, (QList<qsizetype> { 500, 500, 200 }));
+    EXPECT_EQ(pull.lastFlags, (QList<bool> { false, false, true }));
+    // The next page's request left before this page was handed on: pages overlap their handling.
+    EXPECT_EQ(pull.requestsSeen, (QList<qsizetype> { 2, 3, 3 }));
+    EXPECT_EQ(pull.rows.size(), 1200);
     QSet<QString> ids;
-    for (const Patient &p : pulled)
+    for (const Patient &p : pull.rows)
         ids.insert(p.id());
     EXPECT_EQ(ids.size(), 1200) << "no row twice";
-    for (qsizetype i = 1; i < pulled.size(); ++i)
-        ASSERT_LE(pulled[i].updatedAt(), pulled[i - 1].updatedAt()) << "row " << i;
+    for (qsizetype i = 1; i < pull.rows.size(); ++i)
+        ASSERT_LE(pull.rows[i].updatedAt(), pull.rows[i - 1].updatedAt()) << "row " << i;
     const QString firstQuery = requests.first().url.query(QUrl::FullyDecoded);
     EXPECT_TRUE(firstQuery.contains(u"order=updated_at.desc.nullslast&offset=0&limit=500"_s))
         << firstQuery.toStdString();
@@ -170,9 +202,9 @@ TEST_F(RecordServices, PullPagesNewestFirstUntilAShortPage)
 TEST_F(RecordServices, PullOfAShortFirstPageSendsOneRequest)
 {
     insertPatients(499);
-    const QList<Patient> pulled
-        = await(PatientService(*client).pullPatientsSince(DateTime::fromSecondsSinceEpoch(0)));
-    EXPECT_EQ(pulled.size(), 499);
+    const Pull pull = pullPatients(DateTime::fromSecondsSinceEpoch(0));
+    EXPECT_EQ(pull.rows.size(), 499);
+    EXPECT_EQ(pull.lastFlags, (QList<bool> { true }));
     EXPECT_EQ(requestsTo(u"/rest/v1/patients"_s), 1);
 }
 
@@ -180,9 +212,9 @@ TEST_F(RecordServices, PullSinceALocalTimeNamesTheInstantInUtc)
 {
     LocalTimeZone::setForTesting(QTimeZone("Asia/Karachi"));
     const DateTime since = DateTime::fromLocal(QDate(2026, 3, 1), QTime(10, 30));
-    const QList<Patient> pulled = await(PatientService(*client).pullPatientsSince(since));
+    const Pull pull = pullPatients(since);
     LocalTimeZone::reset();
-    EXPECT_TRUE(pulled.isEmpty());
+    EXPECT_TRUE(pull.rows.isEmpty());
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests.first().url.query().contains(u"updated_at=gt.2026-03-01T05:30:00.000Z"_s))
         << requests.first().url.query().toStdString();

@@ -6,6 +6,8 @@
 #include "repositories/patient_repository.h"
 #include "repositories/pharmacy_repository.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -284,6 +286,36 @@ TEST_F(TwoDevices, FailedPullEndsTheRunAndKeepsThatTablesWatermark)
     const auto clinic = await(second->db->getCachedClinic(second->account.clinicId));
     ASSERT_TRUE(clinic);
     EXPECT_EQ(clinic->name, u"Shared Clinic"_s);
+}
+
+TEST_F(TwoDevices, PullFailingOnALaterPageKeepsTheMergedPagesAndTheOldWatermark)
+{
+    QJsonArray rows;
+    for (int i = 0; i < 1200; ++i)
+        rows.append(QJsonObject { { "id"_L1, newId() }, { "full_name"_L1, u"Patient %1"_s.arg(i) },
+            { "mobile"_L1, u"0300%1"_s.arg(i, 7, 10, QChar(u'0')) } });
+    await(first->client->from(u"patients"_s).insert(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    AppDatabase &db = *second->db;
+    const auto patients = [&] { return await(db.select(db.patientsTable()).get()).size(); };
+    fault(*second,
+        { { "table"_L1, u"patients"_s }, { "method"_L1, u"GET"_s }, { "query"_L1, u"offset=1000"_s },
+            { "times"_L1, 1 } });
+
+    EXPECT_THROW(second->sync(), AppException);
+    // The two pages before the failure are in; the watermark did not move, since the pages come
+    // newest first and the older rows are still missing.
+    EXPECT_EQ(patients(), 1000);
+    EXPECT_FALSE(await(db.getLastPulledAt(u"patients"_s)));
+
+    second->sync();
+    EXPECT_EQ(patients(), 1200);
+    const auto watermark = await(db.getLastPulledAt(u"patients"_s));
+    ASSERT_TRUE(watermark);
+    DateTime newest = SyncService::initialWatermark();
+    for (const auto &row : await(db.select(db.patientsTable()).get()))
+        newest = std::max(newest, row.updatedAt);
+    EXPECT_EQ(watermark->microsecondsSinceEpoch() / 1'000'000,
+        newest.addSecs(-SyncService::pullOverlapSeconds).microsecondsSinceEpoch() / 1'000'000);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "sync_test_support.h"
 
+#include "models/prescription.h"
+#include "services/database/remote_table.h"
 #include "services/local_db/lab_file_cache.h"
 
 #include <QDir>
@@ -159,11 +161,12 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
 
     // Another device already wrote this visit's prescription.
     const QString visitId = visit.id.value().value();
-    await(PrescriptionService(*device->client)
-              .pushPrescription(Prescription({ .id = newId(),
-                  .visitId = visitId,
-                  .patientId = patient.id.value().value(),
-                  .prescriptionDate = at })));
+    const Prescription theirs({ .id = newId(),
+        .visitId = visitId,
+        .patientId = patient.id.value().value(),
+        .prescriptionDate = at });
+    await(
+        RemoteTable(*device->client, u"prescriptions"_s).push<Prescription>(theirs.toInsertJson().toJson()));
 
     auto local = PrescriptionsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,

@@ -78,13 +78,7 @@ struct SyncDevice
         engine = makeEngine();
     }
 
-    std::unique_ptr<SyncService> makeEngine()
-    {
-        SupabaseClient &c = *client;
-        return std::make_unique<SyncService>(db, PatientService(c), VisitService(c), MedicineService(c),
-            PrescriptionService(c), AppointmentService(c), InvoiceService(c), LabReportService(c),
-            ClinicService(c), DoctorService(c), ExpenseService(c), PharmacyService(c));
-    }
+    std::unique_ptr<SyncService> makeEngine() { return std::make_unique<SyncService>(db, *client); }
 
     void sync() { await(engine->syncAll(account.clinicId, account.userId)); }
 

@@ -10,14 +10,11 @@
 
 namespace tovira {
 
-const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService",
-    [](Ref &ref) {
-        SupabaseClient &c = *ref.watch(backendClientProvider);
-        return std::make_shared<SyncService>(ref.watch(appDatabaseProvider), PatientService(c),
-            VisitService(c), MedicineService(c), PrescriptionService(c), AppointmentService(c),
-            InvoiceService(c), LabReportService(c), ClinicService(c), DoctorService(c), ExpenseService(c),
-            PharmacyService(c));
-    } };
+const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService", [](Ref &ref) {
+                                                                      return std::make_shared<SyncService>(
+                                                                          ref.watch(appDatabaseProvider),
+                                                                          *ref.watch(backendClientProvider));
+                                                                  } };
 
 const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider { "connectivityService",
     [](Ref &) { return std::make_shared<ConnectivityService>(); } };

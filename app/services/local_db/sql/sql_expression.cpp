@@ -48,6 +48,20 @@ SqlExpression columnEqualsConstant(const ColumnDescription &column, const FieldV
     return SqlExpression(column.qualifiedName() + u" = "_s + sqlLiteral(constant), {});
 }
 
+SqlExpression columnIn(const ColumnDescription &column, const QStringList &values)
+{
+    if (values.isEmpty())
+        return SqlExpression(u"0"_s, {});
+    QList<SqlValue> arguments;
+    arguments.reserve(values.size());
+    QString marks;
+    for (const QString &value : values) {
+        marks += marks.isEmpty() ? u"?"_s : u", ?"_s;
+        arguments.append(SqlValue(value));
+    }
+    return SqlExpression(column.qualifiedName() + u" IN ("_s + marks + u')', std::move(arguments));
+}
+
 SqlExpression columnIsNull(const ColumnDescription &column)
 {
     return SqlExpression(column.qualifiedName() + u" IS NULL"_s, {});

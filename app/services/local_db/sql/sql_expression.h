@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tovira {
 
@@ -40,6 +41,8 @@ private:
 /// column = a constant of the program written into the statement (never outside input), so that a
 /// partial index with the same condition can serve it.
 [[nodiscard]] SqlExpression columnEqualsConstant(const ColumnDescription &column, const FieldValue &constant);
+/// column IN (the values); no value matches no row.
+[[nodiscard]] SqlExpression columnIn(const ColumnDescription &column, const QStringList &values);
 [[nodiscard]] SqlExpression columnIsNull(const ColumnDescription &column);
 [[nodiscard]] SqlExpression columnIsNotNull(const ColumnDescription &column);
 /// The database's default LIKE; the pattern is bound as it is.
