@@ -4,6 +4,7 @@
 #include "features/security/providers/app_lock_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "main/app_services.h"
+#include "main/startup_milestones.h"
 #include "routes/router_provider.h"
 
 #include <QLoggingCategory>
@@ -61,6 +62,12 @@ ClinicApp::ClinicApp(ProviderContainer &container, AppServices *services, QObjec
         },
         true));
 
+    // The start-up's first run waits until the first screen has its figures: its push reads
+    // every pending row on the thread that runs the figures' statements too.
+    _container.overrideWithValue(
+        syncStartupGateProvider, SyncStartupGate([](QObject *context, std::function<void()> action) {
+            StartupMilestones::instance()->afterStartupSettled(context, std::move(action));
+        }));
     _subscriptions.push_back(_container.listen(
         syncControllerProvider,
         [this](const std::shared_ptr<SyncStateNotifier> &controller) {
@@ -119,8 +126,13 @@ void ClinicApp::profileIdChanged(const std::optional<QString> &id)
 {
     const bool newUser = id && !id->isEmpty() && id != _lastProfileId;
     _lastProfileId = id;
-    if (newUser && _sync)
-        requestSync(_sync);
+    if (!newUser || !_sync)
+        return;
+    // A session restored at start-up syncs once the start-up has settled; a sign-in at once.
+    StartupMilestones::instance()->afterStartupSettled(this, [weak = std::weak_ptr(_sync)] {
+        if (auto controller = weak.lock())
+            requestSync(controller);
+    });
 }
 
 } // namespace tovira

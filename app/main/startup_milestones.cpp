@@ -10,10 +10,20 @@ StartupMilestones *StartupMilestones::instance()
     return &milestones;
 }
 
-void StartupMilestones::holdUntilFirstFrame(int fallbackMs)
+void StartupMilestones::holdUntilFirstFrame(int fallbackMs, int settleMs)
 {
     _holding = true;
+    _settling = true;
+    _settleMs = settleMs;
     QTimer::singleShot(fallbackMs, this, &StartupMilestones::markFirstFrame);
+}
+
+void StartupMilestones::runLater(Waiting waiting)
+{
+    for (auto &[context, action] : waiting) {
+        if (context)
+            QTimer::singleShot(0, context.data(), std::move(action));
+    }
 }
 
 void StartupMilestones::markFirstFrame()
@@ -21,12 +31,26 @@ void StartupMilestones::markFirstFrame()
     if (!_holding)
         return;
     _holding = false;
-    auto waiting = std::move(_waiting);
-    _waiting.clear();
-    for (auto &[context, action] : waiting) {
-        if (context)
-            QTimer::singleShot(0, context.data(), std::move(action));
+    if (_settling)
+        QTimer::singleShot(_settleMs, this, &StartupMilestones::settle);
+    runLater(std::exchange(_waiting, {}));
+}
+
+void StartupMilestones::settle()
+{
+    if (!_settling)
+        return;
+    _settling = false;
+    runLater(std::exchange(_waitingForSettle, {}));
+}
+
+void StartupMilestones::afterStartupSettled(QObject *context, std::function<void()> action)
+{
+    if (!_settling) {
+        action();
+        return;
     }
+    _waitingForSettle.emplace_back(context, std::move(action));
 }
 
 void StartupMilestones::afterFirstFrame(QObject *context, std::function<void()> action)
@@ -40,6 +64,7 @@ void StartupMilestones::afterFirstFrame(QObject *context, std::function<void()> 
 
 void StartupMilestones::markDashboardFigures()
 {
+    settle();
     if (_figuresReported)
         return;
     _figuresReported = true;

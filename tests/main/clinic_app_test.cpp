@@ -2,6 +2,7 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "main/clinic_app.h"
+#include "main/startup_milestones.h"
 #include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
 #include "services/database/supabase_service.h"
@@ -134,6 +135,31 @@ TEST_F(ClinicAppTest, OneSyncRequestPerNewSignedInUser)
     QCoro::waitFor(settled()->login(admin.email, admin.password, false));
     ASSERT_TRUE(settled()->signedIn());
     EXPECT_EQ(*runs, 2) << "the same user signing in again";
+}
+
+TEST_F(ClinicAppTest, ASessionRestoredAtStartUpSyncsOnceTheDashboardHasItsFigures)
+{
+    const test::Account admin = backend->createClinic();
+    start();
+    QCoro::waitFor(settled()->login(admin.email, admin.password, true));
+    ASSERT_TRUE(settled()->signedIn());
+
+    StartupMilestones &milestones = *StartupMilestones::instance();
+    milestones.holdUntilFirstFrame(60'000, 60'000);
+    start();
+    ASSERT_TRUE(settled()->signedIn());
+    EXPECT_EQ(*runs, 0) << "restored while the start-up is held";
+    milestones.markFirstFrame();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*runs, 0) << "the first frame alone does not let it run";
+    milestones.markDashboardFigures();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*runs, 1);
+
+    ASSERT_TRUE(QCoro::waitFor(settled()->logout(true)));
+    QCoro::waitFor(settled()->login(admin.email, admin.password, false));
+    ASSERT_TRUE(settled()->signedIn());
+    EXPECT_EQ(*runs, 2) << "after the start-up a sign-in syncs at once";
 }
 
 } // namespace

@@ -59,6 +59,9 @@ const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider { 
 const Provider<SyncTimerFactory> syncTimerFactoryProvider { "syncTimerFactory",
     [](Ref &) { return SyncTimerFactory(); } };
 
+const Provider<SyncStartupGate> syncStartupGateProvider { "syncStartupGate",
+    [](Ref &) { return SyncStartupGate(); } };
+
 const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
     [](Ref &ref) {
         // Guarded: a run still going when the container ends must not reach into it.
@@ -73,6 +76,7 @@ const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syn
         };
         hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
         hooks.makeTimer = ref.read(syncTimerFactoryProvider);
+        hooks.startupSettled = ref.read(syncStartupGateProvider);
         auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());
         // The count's current value is where rises are measured from; it starts nothing itself.
         notifier->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());

@@ -25,6 +25,9 @@ extern const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider;
 extern const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider;
 /// Makes the controller's timers; empty: QTimer-based ones. Tests put a clock of their own here.
 extern const Provider<SyncTimerFactory> syncTimerFactoryProvider;
+/// Holds the start-up run back until the start-up has settled; empty: it runs at once. The
+/// application root puts the start-up's own gate here.
+extern const Provider<SyncStartupGate> syncStartupGateProvider;
 /// The sync controller, alive for the container's life.
 extern const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider;
 

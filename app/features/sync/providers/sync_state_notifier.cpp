@@ -84,8 +84,16 @@ QCoro::Task<void> SyncStateNotifier::checkAtStart()
     if (!self || _disposed)
         co_return;
     _online = online;
-    if (online)
+    if (!online)
+        co_return;
+    if (!_hooks.startupSettled) {
         startRun();
+        co_return;
+    }
+    _hooks.startupSettled(this, [this] {
+        if (!_disposed)
+            startRun();
+    });
 }
 
 void SyncStateNotifier::connectivityChanged(bool online)

@@ -38,6 +38,8 @@ public:
     virtual void stop() = 0;
 };
 using SyncTimerFactory = std::function<std::unique_ptr<SyncTimer>()>;
+/// Runs an action now or later, as long as the context lives.
+using SyncStartupGate = std::function<void(QObject *context, std::function<void()> action)>;
 
 /// Decides when the synchronisation engine runs (start-up, a regular timer, reconnection,
 /// shortly after new local changes, on demand), keeps to one run at a time with at most one
@@ -65,6 +67,9 @@ public:
         std::function<QCoro::Task<bool>()> isOnlineNow;
         /// Makes the controller's timers; QTimer-based ones when not given.
         SyncTimerFactory makeTimer;
+        /// Calls the action once the start-up has settled (the first screen's figures are in);
+        /// the start-up run waits for it. At once when not given.
+        SyncStartupGate startupSettled;
     };
     /// Starts the triggers; the start-up check runs from the event loop, after the constructor.
     /// The connectivity service's changes are followed when one is given.

@@ -57,6 +57,9 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
         index(u"expenses_table_clinic_date"_s, u"expenses_table"_s, uR"(("clinic_id", "expense_date"))"_s),
         // The medicine lists by name, and the dashboard's first few tracked medicines.
         index(u"medicines_table_clinic_name"_s, u"medicines_table"_s, uR"(("clinic_id", "medicine_name"))"_s),
+        // The low-stock count from the index alone, without reading each tracked medicine's row.
+        index(u"medicines_table_low_stock"_s, u"medicines_table"_s,
+            uR"(("clinic_id", "is_active", "stock_quantity", "low_stock_threshold") WHERE "low_stock_threshold" IS NOT NULL)"_s),
         index(u"lab_reports_table_waiting_file"_s, u"lab_reports_table"_s,
             uR"(("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL)"_s),
     };

@@ -6,6 +6,7 @@
 #include "services/sync/connectivity_service.h"
 
 #include <QCoroSignal>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,43 @@ TEST(SyncControllerProvider, MeasuresRisesFromTheCountItFoundAndPublishesTheRuns
     timeline.advance(600s);
     EXPECT_TRUE(controller->isDisposed());
     EXPECT_EQ(engine.started, 2);
+}
+
+TEST(SyncControllerProvider, TheStartUpRunWaitsForTheStartUpGate)
+{
+    FakeTimeline timeline;
+    FakeEngine engine;
+    ProviderContainer container;
+    container.overrideWithValue(
+        signedInProfileProvider, SignedInProfile([] { return std::optional(signedIn()); }));
+    container.overrideWithValue(connectivityServiceProvider,
+        std::make_shared<ConnectivityService>(std::make_unique<FakeConnectivityMonitor>()));
+    container.overrideWithValue(pendingChangesCountProvider, AsyncValue<qint64>::data(0));
+    container.overrideWithValue(syncEngineProvider, std::function<SyncStateNotifier::Engine()>([&] {
+        return SyncStateNotifier::Engine { [&](QString clinicId, QString userId) {
+                                              return engine.syncAll(clinicId, userId);
+                                          },
+            [&] { return engine.errors; } };
+    }));
+    container.overrideWithValue(syncTimerFactoryProvider, timeline.factory());
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> held;
+    container.overrideWithValue(
+        syncStartupGateProvider, SyncStartupGate([&](QObject *context, std::function<void()> action) {
+            held.emplace_back(context, std::move(action));
+        }));
+
+    const std::shared_ptr<SyncStateNotifier> controller = container.read(syncControllerProvider);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(held.size(), 1u) << "online at start: the run is handed to the gate";
+    EXPECT_EQ(held.front().first, controller.get());
+    EXPECT_EQ(engine.started, 0) << "nothing runs before the gate opens";
+    held.front().second();
+    EXPECT_EQ(engine.started, 1);
+
+    // A gate that opens after the controller was disposed starts nothing.
+    container.read(syncControllerProvider)->dispose();
+    held.front().second();
+    EXPECT_EQ(engine.started, 1);
 }
 
 } // namespace
