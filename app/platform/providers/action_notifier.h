@@ -160,6 +160,36 @@ protected:
     SignedInProfile _profile;
 };
 
+/// A state holder over one repository whose operations save a record and keep it in the
+/// state's `Field`, in the form of runRecordOperation.
+template<class Repository, class State, class Record, std::optional<Record> State::*Field>
+class RecordActionNotifier : public ActionNotifierOf<State>
+{
+public:
+    RecordActionNotifier(
+        std::shared_ptr<Repository> repository, SignedInProfile profile, QObject *parent = nullptr)
+        : ActionNotifierOf<State>(parent)
+        , _repository(std::move(repository))
+        , _profile(std::move(profile))
+    {
+    }
+
+protected:
+    /// `operation` gets the repository and the signed-in profile; both by value, as the
+    /// operation's task may outlive the call.
+    QCoro::Task<void> runSave(
+        QString verb, std::function<QCoro::Task<Record>(std::shared_ptr<Repository>, UserProfile)> operation)
+    {
+        return runRecordOperation<RecordActionNotifier, State, Record>(this, Field, _profile, std::move(verb),
+            [repository = _repository, operation = std::move(operation)](
+                UserProfile user) { return operation(repository, std::move(user)); });
+    }
+
+private:
+    std::shared_ptr<Repository> _repository;
+    SignedInProfile _profile;
+};
+
 /// Waits for a repository call, dropping the record it answers with.
 template<class Record>
 QCoro::Task<void> discardResult(QCoro::Task<Record> task)

@@ -19,40 +19,20 @@ QCoro::Task<Patient> registerUnlessDuplicate(
 
 } // namespace
 
-PatientRegistrationNotifier::PatientRegistrationNotifier(
-    std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifierOf(parent)
-    , _repository(std::move(repository))
-    , _profile(std::move(profile))
-{
-}
-
 QCoro::Task<void> PatientRegistrationNotifier::registerPatient(Patient patient)
 {
-    auto repository = _repository;
-    auto operation = runRecordOperation<PatientRegistrationNotifier, PatientRegistrationState, Patient>(this,
-        &PatientRegistrationState::patient, _profile, u"register a patient"_s,
-        [repository, patient](
-            UserProfile user) { return registerUnlessDuplicate(repository, patient, user); });
-    co_await std::move(operation);
-}
-
-PatientEditNotifier::PatientEditNotifier(
-    std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent)
-    : ActionNotifierOf(parent)
-    , _repository(std::move(repository))
-    , _profile(std::move(profile))
-{
+    return runSave(
+        u"register a patient"_s, [patient](std::shared_ptr<PatientRepository> repository, UserProfile user) {
+            return registerUnlessDuplicate(std::move(repository), patient, std::move(user));
+        });
 }
 
 QCoro::Task<void> PatientEditNotifier::update(Patient patient)
 {
-    auto repository = _repository;
-    auto operation = runRecordOperation<PatientEditNotifier, PatientEditState, Patient>(this,
-        &PatientEditState::patient, _profile, u"edit a patient"_s, [repository, patient](UserProfile user) {
+    return runSave(
+        u"edit a patient"_s, [patient](std::shared_ptr<PatientRepository> repository, UserProfile user) {
             return repository->updatePatient(patient, user.clinicId());
         });
-    co_await std::move(operation);
 }
 
 } // namespace tovira

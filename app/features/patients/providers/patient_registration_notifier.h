@@ -3,14 +3,17 @@
 #include "features/patients/providers/patient_states.h"
 #include "platform/providers/action_notifier.h"
 
-#include <memory>
-
 namespace tovira {
 
 class PatientRepository;
 
+using PatientRegistrationNotifierBase = RecordActionNotifier<PatientRepository, PatientRegistrationState,
+    Patient, &PatientRegistrationState::patient>;
+using PatientEditNotifierBase
+    = RecordActionNotifier<PatientRepository, PatientEditState, Patient, &PatientEditState::patient>;
+
 /// Registers a new patient after the duplicate check; the outcome is in the state.
-class PatientRegistrationNotifier : public ActionNotifierOf<PatientRegistrationState>
+class PatientRegistrationNotifier : public PatientRegistrationNotifierBase
 {
     Q_OBJECT
     Q_PROPERTY(QString patientId READ patientId NOTIFY stateChanged)
@@ -19,32 +22,22 @@ public:
     static inline const QString duplicateMessage
         = QStringLiteral("A patient with this mobile or CNIC already exists.");
 
-    PatientRegistrationNotifier(
-        std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+    using PatientRegistrationNotifierBase::PatientRegistrationNotifierBase;
     /// The registered patient's id; empty until one is registered.
     [[nodiscard]] QString patientId() const { return state().patient ? state().patient->id() : QString(); }
 
     QCoro::Task<void> registerPatient(Patient patient);
-
-private:
-    std::shared_ptr<PatientRepository> _repository;
-    SignedInProfile _profile;
 };
 
 /// Saves an edited patient (no duplicate check); the outcome is in the state.
-class PatientEditNotifier : public ActionNotifierOf<PatientEditState>
+class PatientEditNotifier : public PatientEditNotifierBase
 {
     Q_OBJECT
 
 public:
-    PatientEditNotifier(
-        std::shared_ptr<PatientRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+    using PatientEditNotifierBase::PatientEditNotifierBase;
 
     QCoro::Task<void> update(Patient patient);
-
-private:
-    std::shared_ptr<PatientRepository> _repository;
-    SignedInProfile _profile;
 };
 
 } // namespace tovira
