@@ -210,12 +210,14 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
     // One FTS string: every character literal, a double quote written twice.
     QString phrase = trimmed;
     phrase.replace(u'"', u"\"\""_s);
+    const SqlValue match(u'"' + phrase + u'"');
     // From each matching entry to its key, and by the patient id to the row, in that order (the
-    // cross joins fix it): no list of candidates is built, and no other patient is read.
+    // cross joins fix it; the unary plus keeps the clinic's index out): no list of candidates is
+    // built, and no other patient is read.
     const QString rowid = quoteIdentifier(table.aliasedName()) + u".\"rowid\""_s;
     const SqlExpression filter
         = SqlExpression(u"\"patient_search\" MATCH ? AND +"_s + table.clinicId().qualifiedName() + u" = ?"_s,
-              { SqlValue(u'"' + phrase + u'"'), SqlValue(clinicId) })
+              { match, SqlValue(clinicId) })
         && matches;
     const QString sql
         = uR"(SELECT %1, %2 FROM "patient_search" CROSS JOIN "patient_search_keys" k ON k."doc" = "patient_search".rowid CROSS JOIN %3 ON %4 = k."patient_id" WHERE %5;)"_s
@@ -232,9 +234,8 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
     };
     // Room for every entry that holds the text, made once: growing the list would move the rows
     // into fresh memory again and again.
-    const auto counted
-        = connection.select(u"SELECT COUNT(*) FROM \"patient_search\" WHERE \"patient_search\" MATCH ?;"_s,
-            { filter.arguments().front() });
+    const auto counted = connection.select(
+        u"SELECT COUNT(*) FROM \"patient_search\" WHERE \"patient_search\" MATCH ?;"_s, { match });
     QList<PatientsTableData> rows;
     rows.reserve(counted.empty() ? 0 : qsizetype(readInteger(counted.front().at(0), u"count")));
     std::vector<Key> keys;

@@ -132,7 +132,7 @@ TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionSeven)
         (QStringList { u"patient_search"_s, u"patient_search_after_delete"_s,
             u"patient_search_after_insert"_s, u"patient_search_after_update"_s, u"patient_search_config"_s,
             u"patient_search_data"_s, u"patient_search_docsize"_s, u"patient_search_idx"_s,
-            u"patient_search_keys"_s }));
+            u"patient_search_keys"_s, u"patient_search_state"_s }));
     EXPECT_EQ(test::userVersionOf(raw), 7);
     EXPECT_EQ(test::columnNamesOf(raw, u"medicines_table"_s).size(),
         int(database->medicinesTable().columns().size()));
