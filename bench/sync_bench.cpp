@@ -4,7 +4,7 @@
 // first sync), and a second run with nothing changed.
 //
 //   scripts/backend --background --dir D
-//   sync_bench --standin-dir D [--rounds N]
+//   sync_bench --standin-dir D [--rounds N]   (N = 0: no plain upserts, only the two runs)
 //   scripts/backend --stop --dir D
 //
 // The rows are written straight into the stand-in's PostgreSQL with psql, their times spread over
@@ -370,7 +370,7 @@ int main(int argc, char **argv)
     };
     const qsizetype roundsAt = args.indexOf(u"--rounds"_s);
     const int rounds
-        = roundsAt >= 0 && roundsAt + 1 < args.size() ? std::max(1, args.at(roundsAt + 1).toInt()) : 3;
+        = roundsAt >= 0 && roundsAt + 1 < args.size() ? std::max(0, args.at(roundsAt + 1).toInt()) : 3;
     std::vector<double> eachRatios;
     std::vector<double> batchRatios;
     for (int round = 0; round < rounds; ++round) {
@@ -383,7 +383,10 @@ int main(int argc, char **argv)
         eachRatios.push_back(merged / eachMs);
         batchRatios.push_back(merged / batchMs);
     }
+    // With 0 rounds only the first and the second run are timed.
     const auto median = [](std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };

@@ -79,6 +79,10 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     PullFigures figures { synced.name };
     std::optional<DateTime> newest;
     const RemoteTable remote(*_client, synced.name);
+    // The patients' pages are held and merged together: the search index then catches up once
+    // for the table, which costs a fraction of catching up page by page.
+    constexpr bool mergedWhole = std::is_same_v<Record, Patient>;
+    QList<Record> held;
     auto pulling = remote.pullSince<Record>(column, since, [&](QList<Record> page, bool last) {
         for (const Record &record : page)
             newest = std::max(
@@ -87,6 +91,10 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
         // Nothing pulled: nothing to merge and the watermark stays.
         const auto watermark
             = last && newest ? std::optional(newest->addSecs(-pullOverlapSeconds)) : std::nullopt;
+        if constexpr (mergedWhole) {
+            held.append(std::move(page));
+            page = last ? std::move(held) : QList<Record>();
+        }
         return _mergePage(synced, clinicId, std::move(page), watermark, figures);
     });
     co_await std::move(pulling);
@@ -110,7 +118,7 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
     timer.start();
     const Table &table = synced.table;
     auto merging = _db->transaction([&]() -> QCoro::Task<void> {
-        // The patient search index is brought up to date once for the page, not row by row.
+        // The patient search index is brought up to date once for the rows, not row by row.
         auto opening = _db->openedConnection();
         SqlConnection *connection = co_await std::move(opening);
         std::optional<PatientSearchIndex::BulkScope> searchIndex;

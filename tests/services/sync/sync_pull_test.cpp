@@ -292,27 +292,26 @@ TEST_F(TwoDevices, PullFailingOnALaterPageKeepsTheMergedPagesAndTheOldWatermark)
 {
     QJsonArray rows;
     for (int i = 0; i < 1200; ++i)
-        rows.append(QJsonObject { { "id"_L1, newId() }, { "full_name"_L1, u"Patient %1"_s.arg(i) },
-            { "mobile"_L1, u"0300%1"_s.arg(i, 7, 10, QChar(u'0')) } });
-    await(first->client->from(u"patients"_s).insert(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+        rows.append(QJsonObject { { "id"_L1, newId() }, { "medicine_name"_L1, u"Medicine %1"_s.arg(i) } });
+    await(first->client->from(u"medicines"_s).insert(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
     AppDatabase &db = *second->db;
-    const auto patients = [&] { return await(db.select(db.patientsTable()).get()).size(); };
+    const auto medicines = [&] { return await(db.select(db.medicinesTable()).get()).size(); };
     fault(*second,
-        { { "table"_L1, u"patients"_s }, { "method"_L1, u"GET"_s }, { "query"_L1, u"offset=1000"_s },
+        { { "table"_L1, u"medicines"_s }, { "method"_L1, u"GET"_s }, { "query"_L1, u"offset=1000"_s },
             { "times"_L1, 1 } });
 
     EXPECT_THROW(second->sync(), AppException);
     // The two pages before the failure are in; the watermark did not move, since the pages come
     // newest first and the older rows are still missing.
-    EXPECT_EQ(patients(), 1000);
-    EXPECT_FALSE(await(db.getLastPulledAt(u"patients"_s)));
+    EXPECT_EQ(medicines(), 1000);
+    EXPECT_FALSE(await(db.getLastPulledAt(u"medicines"_s)));
 
     second->sync();
-    EXPECT_EQ(patients(), 1200);
-    const auto watermark = await(db.getLastPulledAt(u"patients"_s));
+    EXPECT_EQ(medicines(), 1200);
+    const auto watermark = await(db.getLastPulledAt(u"medicines"_s));
     ASSERT_TRUE(watermark);
     DateTime newest = SyncService::initialWatermark();
-    for (const auto &row : await(db.select(db.patientsTable()).get()))
+    for (const auto &row : await(db.select(db.medicinesTable()).get()))
         newest = std::max(newest, row.updatedAt);
     EXPECT_EQ(watermark->microsecondsSinceEpoch() / 1'000'000,
         newest.addSecs(-SyncService::pullOverlapSeconds).microsecondsSinceEpoch() / 1'000'000);
