@@ -8,7 +8,9 @@
 # the keyring's key; the second with 100,000 patients, 300,000 visits and 20,000 medicines), then
 # runs `startup_bench --until-figures` over both under xvfb-run. The build's backend address
 # should refuse connections (for example http://supabase.localhost:9): the profile read at start
-# then fails at once and the cached profile opens the dashboard, as it does offline.
+# then fails at once and the cached profile opens the dashboard, as it does offline. The build
+# needs some publishable key too (-DSUPABASE_ANON_KEY=offline-bench-key), or the program stops at
+# its configuration check.
 set -euo pipefail
 build="$(readlink -f "${1:?usage: startup_homes.sh <build folder> [runs]}")"
 runs="${2:-9}"

@@ -39,12 +39,11 @@ ColumnLayout {
             id: cardColumn
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: card.compact ? 10 : 16 }
             spacing: card.compact ? 6 : 12
-            Text {
+            Label {
                 Layout.fillWidth: true
                 text: card.title
                 maximumLineCount: 1
                 elide: Text.ElideRight
-                font.family: AppTheme.fontFamily
                 font.pixelSize: card.compact ? 12 : 15
                 font.bold: true
                 color: AppTheme.theme(Material.theme === Material.Dark).appBarText
@@ -70,7 +69,7 @@ ColumnLayout {
             running: visible
             Material.accent: AppTheme.primary
         }
-        Text {
+        Label {
             objectName: "panelMessage"
             anchors.centerIn: parent
             width: parent.width
@@ -79,7 +78,6 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: AppTheme.fontFamily
             font.pixelSize: 13
             color: AppTheme.textSecondary(Material.theme === Material.Dark)
         }
@@ -208,13 +206,12 @@ ColumnLayout {
                         width: parent.width
                         spacing: 6
                         Rectangle { width: 8; height: 8; radius: 4; color: legendRow.modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
+                        Label {
                             objectName: "donutLegend"
                             width: parent.width - 14
                             text: legendRow.modelData.compact ? legendRow.modelData.type + " (" + legendRow.modelData.count + ")" : legendRow.modelData.type
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: legendRow.modelData.compact ? 10 : 12
                             color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                         }
@@ -269,19 +266,17 @@ ColumnLayout {
                 required property var modelData
                 width: ListView.view ? ListView.view.width : 0
                 spacing: 8
-                Text {
+                Label {
                     text: todayRow.modelData.time
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: AppTheme.textSecondary(Material.theme === Material.Dark)
                 }
-                Text {
+                Label {
                     Layout.fillWidth: true
                     text: todayRow.modelData.patientName
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                     color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                 }
@@ -316,11 +311,10 @@ ColumnLayout {
                                 color: AppTheme.withOpacity(quickAction.modelData.accent, 0.14)
                                 AppIcon { anchors.centerIn: parent; name: quickAction.modelData.icon; size: 18; color: quickAction.modelData.accent }
                             }
-                            Text {
+                            Label {
                                 Layout.fillWidth: true
                                 text: quickAction.modelData.label
                                 elide: Text.ElideRight
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                                 color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                             }
@@ -361,27 +355,24 @@ ColumnLayout {
                     Rectangle {
                         width: 28; height: 28; radius: 14
                         color: AppTheme.primarySoftOf(Material.theme === Material.Dark)
-                        Text {
+                        Label {
                             anchors.centerIn: parent
                             text: recentRow.modelData.initial
-                            font.family: AppTheme.fontFamily
                             font.bold: true
                             color: AppTheme.primary
                         }
                     }
-                    Text {
+                    Label {
                         Layout.fillWidth: true
                         text: recentRow.modelData.fullName
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
-                    Text {
+                    Label {
                         visible: recentRow.modelData.ageText.length > 0
                         text: recentRow.modelData.ageText
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 12
                         color: AppTheme.textSecondary(Material.theme === Material.Dark)
                     }
@@ -405,18 +396,16 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    Text {
+                    Label {
                         Layout.fillWidth: true
                         text: stockRow.modelData.name
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
-                    Text {
+                    Label {
                         text: stockRow.modelData.stockText
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 11
                         color: AppTheme.textSecondary(Material.theme === Material.Dark)
                     }
@@ -438,12 +427,11 @@ ColumnLayout {
             columnSpacing: 2
             Repeater {
                 model: ["S", "M", "T", "W", "T", "F", "S"]
-                delegate: Text {
+                delegate: Label {
                     required property string modelData
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 11
                     font.bold: true
                     color: AppTheme.textSecondary(Material.theme === Material.Dark)
@@ -472,11 +460,10 @@ ColumnLayout {
                         visible: parent.isToday
                         color: "#6C5CE7"
                     }
-                    Text {
+                    Label {
                         anchors.centerIn: parent
                         visible: parent.day >= 1
                         text: parent.day
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 11
                         font.bold: parent.isToday
                         color: parent.isToday ? "white" : AppTheme.theme(Material.theme === Material.Dark).appBarText
@@ -512,10 +499,9 @@ ColumnLayout {
         visible: !panels.wide
         Layout.fillWidth: true
         AppIcon { name: "bolt"; size: 18; color: AppTheme.primary }
-        Text {
+        Label {
             Layout.fillWidth: true
             text: "Quick Actions"
-            font.family: AppTheme.fontFamily
             font.pixelSize: 15
             font.bold: true
             color: AppTheme.theme(Material.theme === Material.Dark).appBarText
@@ -525,7 +511,6 @@ ColumnLayout {
             flat: true
             text: "View All"
             icon.source: ""
-            font.family: AppTheme.fontFamily
             font.capitalization: Font.MixedCase
             Material.foreground: AppTheme.theme(Material.theme === Material.Dark).textButton
             onClicked: panels.viewAllRequested()
@@ -555,14 +540,13 @@ ColumnLayout {
                         color: AppTheme.withOpacity(quickTile.modelData.accent, 0.14)
                         AppIcon { anchors.centerIn: parent; name: quickTile.modelData.icon; size: 20; color: quickTile.modelData.accent }
                     }
-                    Text {
+                    Label {
                         Layout.fillWidth: true
                         text: quickTile.modelData.label
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 11
                         color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }

@@ -13,12 +13,13 @@ Page {
     // The frame's rule, from the window's width: the page is narrower than the window by the side bar.
     readonly property bool wide: (Window.window ? Window.window.width : width) >= AppTheme.wideLayoutMinWidth
     readonly property var theme: AppTheme.theme(dark)
+    readonly property var auth: AppServices.auth
 
     DashboardView {
         id: view
         objectName: "dashboardView"
         container: AppServices.container
-        profile: AppServices.auth ? AppServices.auth.profile : ({})
+        profile: screen.auth ? screen.auth.profile : ({})
         onUnsyncedChangesFound: (message) => {
             unsyncedDialog.message = message;
             unsyncedDialog.open();
@@ -53,7 +54,7 @@ Page {
                 color: AppTheme.withOpacity(AppTheme.primary, 0.14)
                 AppIcon { anchors.centerIn: parent; name: "monitor_heart"; size: 20; color: AppTheme.primary }
             }
-            Text {
+            Label {
                 objectName: "dashboardTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.wide ? 8 : 0
@@ -71,12 +72,11 @@ Page {
                 implicitHeight: 28
                 radius: 14
                 color: AppTheme.primarySoftOf(screen.dark)
-                Text {
+                Label {
                     id: roleText
                     anchors.centerIn: parent
                     text: view.roleLabel
                     color: AppTheme.primary
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
@@ -107,7 +107,7 @@ Page {
                         objectName: "dashboardNarrowBellDot"
                         visible: view.alertCount > 0
                         width: 8; height: 8; radius: 4
-                        color: "#EF4444"
+                        color: AppTheme.error
                         anchors { right: parent.right; top: parent.top }
                     }
                 }
@@ -120,19 +120,18 @@ Page {
                 ToolTip.visible: hovered
                 ToolTip.text: "Account"
                 contentItem: Rectangle {
-                    implicitWidth: menuRow.implicitWidth + 16
+                    // Sized by its one child: an id inside a deferred item would make it immediate.
+                    implicitWidth: children[0].implicitWidth + 16
                     implicitHeight: 30
                     radius: 15
                     color: AppTheme.primarySoftOf(screen.dark)
                     RowLayout {
-                        id: menuRow
                         anchors.centerIn: parent
                         spacing: 4
                         AppIcon { name: "person"; size: 16; color: AppTheme.primary }
-                        Text {
+                        Label {
                             text: view.roleLabel
                             color: AppTheme.primary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
                         }
@@ -194,21 +193,19 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    Label {
                         text: "Vornel Soft"
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 16
                         font.bold: true
                         color: screen.theme.appBarText
                     }
-                    Text {
+                    Label {
                         objectName: "dashboardDrawerClinic"
                         Layout.fillWidth: true
                         text: view.drawerClinicName
                         maximumLineCount: 2
                         wrapMode: Text.WordWrap
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 12
                         color: AppTheme.textSecondary(screen.dark)
                     }
@@ -222,6 +219,13 @@ Page {
                 Layout.fillHeight: true
                 clip: true
                 model: [{ path: "/dashboard", icon: "dashboard", label: "Dashboard", accent: AppTheme.primary }, ...Array.from(view.navEntries)]
+                function choose(index, path) {
+                    drawer.close();
+                    if (index === 0)
+                        AppServices.go("/dashboard");
+                    else
+                        AppServices.push(path);
+                }
                 delegate: ItemDelegate {
                     readonly property bool dark: Material.theme === Material.Dark
                     id: tile
@@ -236,21 +240,14 @@ Page {
                             color: AppTheme.withOpacity(tile.modelData.accent, 0.14)
                             AppIcon { anchors.centerIn: parent; name: tile.modelData.icon; size: 18; color: tile.modelData.accent }
                         }
-                        Text {
+                        Label {
                             Layout.fillWidth: true
                             text: tile.modelData.label
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             color: AppTheme.theme(tile.dark).appBarText
                         }
                     }
-                    onClicked: {
-                        drawer.close();
-                        if (tile.index === 0)
-                            AppServices.go("/dashboard");
-                        else
-                            AppServices.push(tile.modelData.path);
-                    }
+                    onClicked: tile.ListView.view.choose(tile.index, tile.modelData.path)
                 }
             }
             MenuSeparator { Layout.fillWidth: true }
@@ -261,9 +258,8 @@ Page {
                     objectName: "dashboardDrawerSyncIndicator"
                     container: AppServices.container
                 }
-                Text {
+                Label {
                     text: "Sync & offline status"
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                     color: AppTheme.textSecondary(screen.dark)
                 }
@@ -308,20 +304,18 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    Text {
+                    Label {
                         objectName: "dashboardGreetingLine"
                         Layout.fillWidth: true
                         text: view.greetingLine
                         maximumLineCount: 1
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 22
                         font.bold: true
                         color: screen.theme.appBarText
                     }
-                    Text {
+                    Label {
                         text: "Here's what's happening in your clinic today."
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.textSecondary(screen.dark)
                     }
@@ -331,7 +325,6 @@ Page {
                     Layout.preferredWidth: 260
                     placeholderText: "Search patient…"
                     leftPadding: 36
-                    font.family: AppTheme.fontFamily
                     AppIcon {
                         anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                         name: "search"
@@ -349,16 +342,14 @@ Page {
                         AppIcon { anchors.centerIn: parent; name: "notifications"; size: 24; color: screen.theme.appBarText }
                         Rectangle {
                             visible: view.alertCount > 0
-                            width: Math.max(16, countText.implicitWidth + 6); height: 16; radius: 8
-                            color: "#EF4444"
+                            width: Math.max(16, children[0].implicitWidth + 6); height: 16; radius: 8
+                            color: AppTheme.error
                             anchors { right: parent.right; top: parent.top; rightMargin: -6; topMargin: -4 }
-                            Text {
-                                id: countText
+                            Label {
                                 objectName: "dashboardWideBellCount"
                                 anchors.centerIn: parent
                                 text: view.alertCount
                                 color: "white"
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 10
                                 font.bold: true
                             }
@@ -379,22 +370,20 @@ Page {
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: AppTheme.withOpacity(AppTheme.primary, screen.dark ? 0.22 : 0.12) }
-                    GradientStop { position: 1; color: AppTheme.withOpacity("#06B6D4", screen.dark ? 0.12 : 0.06) }
+                    GradientStop { position: 1; color: AppTheme.withOpacity(AppTheme.info, screen.dark ? 0.12 : 0.06) }
                 }
                 ColumnLayout {
                     id: bannerColumn
                     anchors { left: parent.left; right: healthIcon.left; top: parent.top; margins: 16 }
                     spacing: 4
-                    Text {
+                    Label {
                         text: "Welcome back,"
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.textSecondary(screen.dark)
                     }
-                    Text {
+                    Label {
                         objectName: "dashboardFirstName"
                         text: view.firstNameLine
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 20
                         font.bold: true
                         color: screen.theme.appBarText
@@ -405,16 +394,16 @@ Page {
                         Row {
                             spacing: 4
                             AppIcon { name: "calendar_today"; size: 14; color: AppTheme.textSecondary(screen.dark) }
-                            Text {
+                            Label {
                                 objectName: "dashboardToday"
                                 text: view.todayText
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
                                 color: AppTheme.textSecondary(screen.dark)
                             }
                         }
                         Rectangle {
-                            readonly property color tone: view.everythingSynced ? "#22C55E" : "#F59E0B"
+                            id: syncPill
+                            readonly property color tone: view.everythingSynced ? AppTheme.success : AppTheme.warning
                             width: pillRow.implicitWidth + 16
                             height: 22
                             radius: 11
@@ -423,14 +412,13 @@ Page {
                                 id: pillRow
                                 anchors.centerIn: parent
                                 spacing: 4
-                                AppIcon { name: view.everythingSynced ? "cloud_done" : "cloud_upload"; size: 14; color: parent.parent.tone }
-                                Text {
+                                AppIcon { name: view.everythingSynced ? "cloud_done" : "cloud_upload"; size: 14; color: syncPill.tone }
+                                Label {
                                     objectName: "dashboardSyncPill"
                                     text: view.syncPillText
-                                    font.family: AppTheme.fontFamily
                                     font.pixelSize: 11
                                     font.weight: Font.DemiBold
-                                    color: parent.parent.tone
+                                    color: syncPill.tone
                                 }
                             }
                         }
@@ -453,13 +441,12 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Material.accent: AppTheme.primary
             }
-            Text {
+            Label {
                 objectName: "dashboardStatsError"
                 visible: view.statsError.length > 0
                 Layout.fillWidth: true
                 text: view.statsError
                 wrapMode: Text.WordWrap
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 color: AppTheme.textSecondary(screen.dark)
             }
@@ -471,14 +458,15 @@ Page {
                 rowSpacing: 12
                 columnSpacing: 12
                 Repeater {
-                    model: view.statCards
+                    // The layout rule travels with each card: a delegate reads nothing outside itself.
+                    model: Array.from(view.statCards).map(c => Object.assign({ wide: screen.wide }, c))
                     delegate: Rectangle {
                         readonly property bool dark: Material.theme === Material.Dark
                         id: statCard
                         required property var modelData
                         objectName: "statCard_" + statCard.modelData.label
-                        Layout.preferredWidth: screen.wide ? 210 : -1
-                        Layout.fillWidth: !screen.wide
+                        Layout.preferredWidth: statCard.modelData.wide ? 210 : -1
+                        Layout.fillWidth: !statCard.modelData.wide
                         Layout.preferredHeight: 92
                         radius: 14
                         border.color: AppTheme.withOpacity(statCard.modelData.accent, 0.2)
@@ -496,24 +484,22 @@ Page {
                                 color: statCard.modelData.accent
                                 AppIcon { anchors.centerIn: parent; name: statCard.modelData.icon; size: 15; color: "white" }
                             }
-                            Text {
+                            Label {
                                 objectName: "statValue"
                                 Layout.fillWidth: true
                                 text: statCard.modelData.value
                                 maximumLineCount: 1
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 10
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 20
                                 font.bold: true
                                 color: AppTheme.theme(statCard.dark).appBarText
                             }
-                            Text {
+                            Label {
                                 Layout.fillWidth: true
                                 text: statCard.modelData.label
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 11
                                 color: AppTheme.textSecondary(statCard.dark)
                             }
@@ -556,7 +542,6 @@ Page {
             width: parent.width
             text: unsyncedDialog.message
             wrapMode: Text.WordWrap
-            font.family: AppTheme.fontFamily
         }
         footer: DialogButtonBox {
             TextButton {
