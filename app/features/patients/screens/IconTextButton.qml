@@ -10,7 +10,6 @@ Button {
     property int pixelSize: 14
 
     flat: true
-    font.family: AppTheme.fontFamily
     font.pixelSize: control.pixelSize
     font.capitalization: Font.MixedCase
     contentItem: Row {
@@ -22,11 +21,10 @@ Button {
             color: AppTheme.primary
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
+        Label {
             objectName: control.objectName.length > 0 ? control.objectName + "Label" : ""
             text: control.text
             color: AppTheme.primary
-            font.family: AppTheme.fontFamily
             font.pixelSize: control.pixelSize
             font.weight: Font.DemiBold
             anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
@@ -13,12 +14,11 @@ Rectangle {
     radius: height / 2
     color: AppTheme.withOpacity(AppTheme.textSecondary(dark), 0.14)
 
-    Text {
+    Label {
         id: label
         anchors.centerIn: parent
         text: chip.text
         color: AppTheme.theme(chip.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 12
     }
 }

@@ -29,11 +29,11 @@ ScrollView {
         property string prefixIcon
         property int lines: 2
         property alias text: input.text
+        readonly property bool dark: Material.theme === Material.Dark
         spacing: 6
-        Text {
+        Label {
             text: area.label
-            color: AppTheme.textSecondary(root.dark)
-            font.family: AppTheme.fontFamily
+            color: AppTheme.textSecondary(area.dark)
             font.pixelSize: 12
         }
         TextArea {
@@ -43,18 +43,17 @@ ScrollView {
             Layout.minimumHeight: 28 + area.lines * 20
             placeholderText: ""
             wrapMode: TextEdit.Wrap
-            color: AppTheme.theme(root.dark).textPrimary
-            placeholderTextColor: AppTheme.textSecondary(root.dark)
-            font.family: AppTheme.fontFamily
+            color: AppTheme.theme(area.dark).textPrimary
+            placeholderTextColor: AppTheme.textSecondary(area.dark)
             font.pixelSize: 14
             leftPadding: 60
             topPadding: 14
             bottomPadding: 14
             background: Rectangle {
                 radius: 12
-                color: AppTheme.theme(root.dark).inputFill
+                color: AppTheme.theme(area.dark).inputFill
                 border.width: input.activeFocus ? 2 : 1
-                border.color: input.activeFocus ? AppTheme.primary : AppTheme.borderColor(root.dark)
+                border.color: input.activeFocus ? AppTheme.primary : AppTheme.borderColor(area.dark)
                 AppIcon {
                     x: 22
                     y: 14
@@ -71,12 +70,12 @@ ScrollView {
         property string label
         property var choices: []
         property string value
+        readonly property bool dark: Material.theme === Material.Dark
         signal chosen(string value)
         spacing: 6
-        Text {
+        Label {
             text: choice.label
-            color: AppTheme.textSecondary(root.dark)
-            font.family: AppTheme.fontFamily
+            color: AppTheme.textSecondary(choice.dark)
             font.pixelSize: 12
         }
         ComboBox {
@@ -86,7 +85,6 @@ ScrollView {
             model: choice.choices
             currentIndex: choice.choices.indexOf(choice.value)
             displayText: currentIndex < 0 ? "" : currentText
-            font.family: AppTheme.fontFamily
             onActivated: (index) => choice.chosen(choice.choices[index])
         }
     }
@@ -111,13 +109,12 @@ ScrollView {
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
                 spacing: 16
 
-                Text {
+                Label {
                     objectName: "patientFormHeading"
                     Layout.fillWidth: true
                     text: root.heading
                     elide: Text.ElideRight
                     color: AppTheme.theme(root.dark).textPrimary
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 20
                     font.weight: Font.Bold
                 }
@@ -155,10 +152,9 @@ ScrollView {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spacing: 6
-                        Text {
+                        Label {
                             text: "Date of Birth"
                             color: AppTheme.textSecondary(root.dark)
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                         }
                         ItemDelegate {
@@ -169,12 +165,11 @@ ScrollView {
                             contentItem: RowLayout {
                                 spacing: 10
                                 AppIcon { name: "cake"; size: 18; color: AppTheme.primary }
-                                Text {
+                                Label {
                                     objectName: "dateOfBirthText"
                                     Layout.fillWidth: true
                                     text: root.form.dateOfBirthText
                                     color: AppTheme.theme(root.dark).textPrimary
-                                    font.family: AppTheme.fontFamily
                                     font.pixelSize: 14
                                 }
                             }
@@ -265,13 +260,12 @@ ScrollView {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                         spacing: 10
                         AppIcon { Layout.alignment: Qt.AlignTop; name: "error_outline"; color: AppTheme.error; size: 20 }
-                        Text {
+                        Label {
                             objectName: "patientFormErrorText"
                             Layout.fillWidth: true
                             text: root.errorText
                             color: AppTheme.error
                             wrapMode: Text.WordWrap
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 13
                         }
                     }
@@ -290,7 +284,7 @@ ScrollView {
                         height: 24
                         visible: root.busy
                         running: visible
-                        Material.accent: "white"
+                        Material.accent: AppTheme.theme(root.dark).onPrimary
                     }
                 }
             }

@@ -10,10 +10,7 @@ Page {
     id: screen
     objectName: "patientHistoryScreen"
     property var patient
-    property var dispensing
     readonly property bool dark: Material.theme === Material.Dark
-    readonly property color textPrimary: AppTheme.theme(dark).textPrimary
-    readonly property color textSecondary: AppTheme.textSecondary(dark)
 
     PatientHistoryView {
         id: view
@@ -42,24 +39,26 @@ Page {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        ColumnLayout {
+        PatientCardColumn {
             id: body
             width: Math.min(700, flick.width - 32)
             x: (flick.width - width) / 2
             y: 16
             spacing: 12
+            // Each opening starts afresh.
+            onDispenseRequested: (prescription) => dispenseDialog.createObject(screen, { prescription: prescription })
 
             Repeater {
                 model: view.failures
-                Text {
+                Label {
+                    id: failure
                     required property string modelData
                     required property int index
-                    objectName: "historyFailure" + index
+                    objectName: "historyFailure" + failure.index
                     Layout.fillWidth: true
-                    text: modelData
+                    text: failure.modelData
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                 }
             }
@@ -81,7 +80,8 @@ Page {
                     required property string subtitle
                     required property string tag
                     required property string visitId
-                    objectName: "timelineCard" + index
+                    readonly property PatientCardColumn column: card.parent as PatientCardColumn
+                    objectName: "timelineCard" + card.index
                     Layout.fillWidth: true
                     RowLayout {
                         Layout.fillWidth: true
@@ -91,38 +91,35 @@ Page {
                             Layout.preferredWidth: 40
                             Layout.preferredHeight: 40
                             radius: 20
-                            color: AppTheme.primarySoftOf(screen.dark)
+                            color: AppTheme.primarySoftOf(card.dark)
                             AppIcon { anchors.centerIn: parent; name: card.icon; size: 22; color: AppTheme.primary }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Text {
+                            Label {
                                 objectName: "timelineTitle" + card.index
                                 Layout.fillWidth: true
                                 text: card.title
                                 wrapMode: Text.WordWrap
-                                color: screen.textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(card.dark).textPrimary
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                             }
-                            Text {
+                            Label {
                                 objectName: "timelineTime" + card.index
                                 Layout.fillWidth: true
                                 text: card.timeText
-                                color: screen.textSecondary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.textSecondary(card.dark)
                                 font.pixelSize: 12
                             }
-                            Text {
+                            Label {
                                 objectName: "timelineSubtitle" + card.index
                                 Layout.fillWidth: true
                                 visible: card.subtitle.length > 0
                                 text: card.subtitle
                                 wrapMode: Text.WordWrap
-                                color: screen.textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(card.dark).textPrimary
                                 font.pixelSize: 13
                             }
                             // Visit entries only: the others have no visit id and show nothing here.
@@ -137,7 +134,7 @@ Page {
                                     text: "Dispense & Deduct Stock"
                                     iconName: "local_pharmacy"
                                     pixelSize: 12
-                                    onClicked: { screen.dispensing = lines.prescription; dispenseLoader.active = true }
+                                    onClicked: card.column.dispenseRequested(lines.prescription)
                                 }
                             }
                         }
@@ -153,13 +150,12 @@ Page {
         }
     }
 
-    Loader {
-        id: dispenseLoader
-        active: false
-        sourceComponent: DispensePrescriptionDialog {
-            prescription: screen.dispensing
-            onFinished: Qt.callLater(() => dispenseLoader.active = false)
-            Component.onCompleted: open()
+    Component {
+        id: dispenseDialog
+        DispensePrescriptionDialog {
+            id: dispense
+            onFinished: dispense.destroy()
+            Component.onCompleted: dispense.open()
         }
     }
 }

@@ -10,7 +10,6 @@ Page {
     id: screen
     objectName: "patientProfileScreen"
     property var patient
-    property var dispensing
     readonly property bool dark: Material.theme === Material.Dark
     readonly property color textPrimary: AppTheme.theme(dark).textPrimary
     readonly property color textSecondary: AppTheme.textSecondary(dark)
@@ -43,12 +42,15 @@ Page {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        ColumnLayout {
+        PatientCardColumn {
             id: body
             width: Math.min(700, flick.width - 32)
             x: (flick.width - width) / 2
             y: 16
             spacing: 16
+            profile: view
+            // Each opening starts afresh.
+            onDispenseRequested: (prescription) => dispenseDialog.createObject(screen, { prescription: prescription })
 
             CareCard {
                 Layout.fillWidth: true
@@ -61,12 +63,11 @@ Page {
                         Layout.preferredHeight: 56
                         radius: 28
                         color: AppTheme.primarySoftOf(screen.dark)
-                        Text {
+                        Label {
                             objectName: "profileInitial"
                             anchors.centerIn: parent
                             text: view.initial
                             color: AppTheme.primary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 22
                             font.weight: Font.Bold
                         }
@@ -74,23 +75,21 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        Label {
                             objectName: "profileName"
                             Layout.fillWidth: true
                             text: view.fullName
                             wrapMode: Text.WordWrap
                             color: screen.textPrimary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 18
                             font.weight: Font.Bold
                         }
-                        Text {
+                        Label {
                             objectName: "profileSubtitle"
                             Layout.fillWidth: true
                             text: view.subtitle
                             elide: Text.ElideRight
                             color: screen.textSecondary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 13
                         }
                     }
@@ -103,10 +102,11 @@ Page {
                     Repeater {
                         model: view.chips
                         InfoChip {
+                            id: chip
                             required property string modelData
                             required property int index
-                            objectName: "profileChip" + index
-                            text: modelData
+                            objectName: "profileChip" + chip.index
+                            text: chip.modelData
                         }
                     }
                 }
@@ -116,19 +116,19 @@ Page {
                     visible: view.allergiesText.length > 0
                     implicitHeight: allergyRow.implicitHeight + 20
                     radius: 10
-                    color: "#24EF6C00"
+                    color: AppTheme.withOpacity(AppTheme.caution, 0.14)
                     RowLayout {
                         id: allergyRow
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                         spacing: 8
-                        AppIcon { name: "warning"; size: 20; color: "#EF6C00" }
-                        Text {
+                        AppIcon { name: "warning"; size: 20; color: AppTheme.caution }
+                        Label {
                             objectName: "profileAllergies"
                             Layout.fillWidth: true
                             text: view.allergiesText
                             wrapMode: Text.WordWrap
-                            color: screen.dark ? "#FFB74D" : "#BF360C"
-                            font.family: AppTheme.fontFamily
+                            color: screen.dark ? Material.color(Material.Orange, Material.Shade300)
+                                               : Material.color(Material.DeepOrange, Material.Shade900)
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                         }
@@ -166,44 +166,41 @@ Page {
                     objectName: "profileAddReport"
                     text: "Add Report"
                     iconName: "upload_file"
-                    onClicked: uploadLoader.active = true
+                    onClicked: uploadDialog.createObject(screen, { patient: screen.patient })
                 }
             }
             BusyIndicator {
                 Layout.alignment: Qt.AlignHCenter
-                visible: view.labReports.loading && view.labReports.count === 0
-                         && view.labReports.errorMessage.length === 0
+                visible: view.labReportsBusy
                 running: visible
             }
-            Text {
+            Label {
                 objectName: "labReportsFailure"
                 Layout.fillWidth: true
-                visible: view.labReports.errorMessage.length > 0
-                text: "Failed to load lab reports: " + view.labReports.errorMessage
+                visible: view.labReportsFailure.length > 0
+                text: view.labReportsFailure
                 wrapMode: Text.WordWrap
                 color: AppTheme.error
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
-            Text {
+            Label {
                 objectName: "labReportsEmpty"
                 Layout.fillWidth: true
-                visible: !view.labReports.loading && view.labReports.errorMessage.length === 0
-                         && view.labReports.count === 0
+                visible: view.labReportsEmpty
                 text: "No lab reports for this patient yet."
                 color: screen.textSecondary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
             Repeater {
-                model: view.labReports.errorMessage.length === 0 ? view.labReports : null
+                model: view.labReportsFailure.length === 0 ? view.labReports : null
                 CareCard {
                     id: tile
                     required property int index
                     required property string reportType
                     required property string status
                     required property bool hasFile
-                    objectName: "labTile" + index
+                    readonly property PatientCardColumn column: tile.parent as PatientCardColumn
+                    objectName: "labTile" + tile.index
                     Layout.fillWidth: true
                     RowLayout {
                         Layout.fillWidth: true
@@ -214,29 +211,27 @@ Page {
                             Layout.preferredWidth: 40
                             Layout.preferredHeight: 40
                             radius: 20
-                            color: AppTheme.primarySoftOf(screen.dark)
+                            color: AppTheme.primarySoftOf(tile.dark)
                             AppIcon { anchors.centerIn: parent; name: "description"; size: 22; color: AppTheme.primary }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            Label {
                                 objectName: "labTileTitle" + tile.index
                                 Layout.fillWidth: true
                                 text: tile.reportType
                                 elide: Text.ElideRight
-                                color: screen.textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(tile.dark).textPrimary
                                 font.pixelSize: 14
                                 font.weight: Font.DemiBold
                             }
-                            Text {
+                            Label {
                                 objectName: "labTileSummary" + tile.index
                                 Layout.fillWidth: true
-                                text: view.labSummaryAt(tile.index)
+                                text: tile.column ? tile.column.profile.labSummaryAt(tile.index) : ""
                                 elide: Text.ElideRight
-                                color: screen.textSecondary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.textSecondary(tile.dark)
                                 font.pixelSize: 12
                             }
                         }
@@ -250,7 +245,7 @@ Page {
                             ToolTip.visible: hovered
                             ToolTip.text: "View file"
                             contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
-                            onClicked: view.openLabFile(tile.index)
+                            onClicked: tile.column.profile.openLabFile(tile.index)
                         }
                     }
                 }
@@ -263,27 +258,26 @@ Page {
             }
             BusyIndicator {
                 Layout.alignment: Qt.AlignHCenter
-                visible: view.visits.loading && view.visits.count === 0 && view.visits.errorMessage.length === 0
+                visible: view.visitsBusy
                 running: visible
             }
-            Text {
+            Label {
                 objectName: "visitsFailure"
                 Layout.fillWidth: true
-                visible: view.visits.errorMessage.length > 0
-                text: "Failed to load visits: " + view.visits.errorMessage
+                visible: view.visitsFailure.length > 0
+                text: view.visitsFailure
                 wrapMode: Text.WordWrap
                 color: AppTheme.error
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
             EmptyState {
                 objectName: "visitsEmpty"
                 Layout.fillWidth: true
-                visible: !view.visits.loading && view.visits.errorMessage.length === 0 && view.visits.count === 0
+                visible: view.visitsEmpty
                 message: "No visits recorded yet."
             }
             Repeater {
-                model: view.visits.errorMessage.length === 0 ? view.visits : null
+                model: view.visitsFailure.length === 0 ? view.visits : null
                 CareCard {
                     id: card
                     required property int index
@@ -293,17 +287,17 @@ Page {
                     required property string chiefComplaint
                     required property string diagnosis
                     required property var vitals
-                    objectName: "visitCard" + index
+                    readonly property PatientCardColumn column: card.parent as PatientCardColumn
+                    objectName: "visitCard" + card.index
                     Layout.fillWidth: true
                     spacing: 6
                     RowLayout {
                         Layout.fillWidth: true
-                        Text {
+                        Label {
                             objectName: "visitDate" + card.index
                             Layout.fillWidth: true
                             text: card.dateText
-                            color: screen.textPrimary
-                            font.family: AppTheme.fontFamily
+                            color: AppTheme.theme(card.dark).textPrimary
                             font.pixelSize: 15
                             font.weight: Font.Bold
                         }
@@ -312,53 +306,53 @@ Page {
                             implicitWidth: followUp.implicitWidth + 16
                             implicitHeight: followUp.implicitHeight + 6
                             radius: 8
-                            color: "#241E88E5"
-                            Text {
+                            color: AppTheme.withOpacity(Material.color(Material.Blue, Material.Shade600), 0.14)
+                            Label {
                                 id: followUp
                                 objectName: "visitFollowUp" + card.index
                                 anchors.centerIn: parent
                                 text: card.followUpText
-                                color: screen.dark ? "#90CAF9" : "#1565C0"
-                                font.family: AppTheme.fontFamily
+                                color: Material.color(Material.Blue, card.dark ? Material.Shade200 : Material.Shade800)
                                 font.pixelSize: 11
                                 font.weight: Font.DemiBold
                             }
                         }
                     }
-                    Text {
+                    Label {
                         objectName: "visitComplaint" + card.index
                         Layout.fillWidth: true
                         visible: card.chiefComplaint.length > 0
                         text: card.chiefComplaint
                         wrapMode: Text.WordWrap
-                        color: screen.textPrimary
-                        font.family: AppTheme.fontFamily
+                        color: AppTheme.theme(card.dark).textPrimary
                         font.pixelSize: 14
                         font.weight: Font.Medium
                     }
-                    Text {
+                    Label {
                         objectName: "visitDiagnosis" + card.index
                         Layout.fillWidth: true
                         visible: card.diagnosis.length > 0
                         text: "Diagnosis: " + card.diagnosis
                         wrapMode: Text.WordWrap
-                        color: screen.textSecondary
-                        font.family: AppTheme.fontFamily
+                        color: AppTheme.textSecondary(card.dark)
                         font.pixelSize: 13
                     }
-                    Flow {
+                    VisitVitalsFlow {
                         Layout.fillWidth: true
                         visible: card.vitals.length > 0
                         spacing: 16
+                        cardIndex: card.index
                         Repeater {
                             model: card.vitals
-                            Text {
+                            Label {
+                                id: vital
                                 required property string modelData
                                 required property int index
-                                objectName: "visitVital" + card.index + "_" + index
-                                text: modelData
-                                color: screen.textPrimary
-                                font.family: AppTheme.fontFamily
+                                readonly property bool dark: Material.theme === Material.Dark
+                                readonly property VisitVitalsFlow row: vital.parent as VisitVitalsFlow
+                                objectName: "visitVital" + (vital.row ? vital.row.cardIndex : 0) + "_" + vital.index
+                                text: vital.modelData
+                                color: AppTheme.theme(vital.dark).textPrimary
                                 font.pixelSize: 12
                             }
                         }
@@ -372,13 +366,13 @@ Page {
                             objectName: "visitDispense" + card.index
                             text: "Dispense"
                             iconName: "local_pharmacy"
-                            onClicked: { screen.dispensing = lines.prescription; dispenseLoader.active = true }
+                            onClicked: card.column.dispenseRequested(lines.prescription)
                         }
                         IconTextButton {
                             objectName: "visitPrint" + card.index
                             text: "Print Prescription"
                             iconName: "print"
-                            onClicked: view.printPrescription(lines.prescription)
+                            onClicked: card.column.profile.printPrescription(lines.prescription)
                         }
                     }
                 }
@@ -387,22 +381,20 @@ Page {
     }
 
     // Each opening starts afresh.
-    Loader {
-        id: uploadLoader
-        active: false
-        sourceComponent: LabReportUploadDialog {
-            patient: screen.patient
-            onClosed: Qt.callLater(() => uploadLoader.active = false)
-            Component.onCompleted: open()
+    Component {
+        id: uploadDialog
+        LabReportUploadDialog {
+            id: upload
+            onClosed: upload.destroy()
+            Component.onCompleted: upload.open()
         }
     }
-    Loader {
-        id: dispenseLoader
-        active: false
-        sourceComponent: DispensePrescriptionDialog {
-            prescription: screen.dispensing
-            onFinished: Qt.callLater(() => dispenseLoader.active = false)
-            Component.onCompleted: open()
+    Component {
+        id: dispenseDialog
+        DispensePrescriptionDialog {
+            id: dispense
+            onFinished: dispense.destroy()
+            Component.onCompleted: dispense.open()
         }
     }
 }

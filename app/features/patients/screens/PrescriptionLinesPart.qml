@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -24,26 +25,27 @@ ColumnLayout {
         container: AppServices.container
         visitId: part.visitId
     }
-    Text {
+    Label {
         objectName: "medicinesGiven" + part.nameSuffix
         Layout.topMargin: 4
         text: "Medicines given:"
         color: AppTheme.theme(part.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 12
         font.weight: Font.DemiBold
     }
     Repeater {
         model: rx.lines
-        Text {
+        Label {
+            id: line
             required property string modelData
             required property int index
-            objectName: "medicineLine" + part.nameSuffix + "_" + index
+            readonly property bool dark: Material.theme === Material.Dark
+            readonly property PrescriptionLinesPart owner: line.parent as PrescriptionLinesPart
+            objectName: "medicineLine" + (line.owner ? line.owner.nameSuffix : "") + "_" + line.index
             Layout.fillWidth: true
-            text: modelData
+            text: line.modelData
             wrapMode: Text.WordWrap
-            color: AppTheme.theme(part.dark).textPrimary
-            font.family: AppTheme.fontFamily
+            color: AppTheme.theme(line.dark).textPrimary
             font.pixelSize: 13
         }
     }

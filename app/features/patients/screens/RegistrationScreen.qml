@@ -43,11 +43,10 @@ Page {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: "Patient registered successfully"
 
-        contentItem: Text {
+        contentItem: Label {
             text: "Saved on this device. The patient ID will be assigned after the next successful sync."
             wrapMode: Text.WordWrap
             color: AppTheme.theme(screen.dark).textPrimary
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
         footer: Flow {
@@ -63,12 +62,11 @@ Page {
                 objectName: "editDetailsButton"
                 text: "Edit Details"
                 flat: true
-                font.family: AppTheme.fontFamily
                 font.capitalization: Font.MixedCase
                 contentItem: Row {
                     spacing: 6
                     AppIcon { name: "edit"; size: 18; color: AppTheme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "Edit Details"; color: AppTheme.primary; font.family: AppTheme.fontFamily; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: "Edit Details"; color: AppTheme.primary; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onClicked: { savedDialog.close(); form.editDetails() }
             }
@@ -76,7 +74,6 @@ Page {
                 objectName: "registerAnotherButton"
                 text: "Register Another"
                 flat: true
-                font.family: AppTheme.fontFamily
                 font.capitalization: Font.MixedCase
                 Material.foreground: AppTheme.primary
                 onClicked: { savedDialog.close(); form.registerAnother() }
@@ -85,7 +82,6 @@ Page {
                 objectName: "goToDashboardButton"
                 text: "Go to Dashboard"
                 flat: true
-                font.family: AppTheme.fontFamily
                 font.capitalization: Font.MixedCase
                 Material.foreground: AppTheme.primary
                 onClicked: { savedDialog.close(); form.goToDashboard() }

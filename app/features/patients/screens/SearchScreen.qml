@@ -56,7 +56,7 @@ Page {
                 visible: screen.results.loading
                 running: visible
             }
-            Text {
+            Label {
                 objectName: "patientSearchFailure"
                 anchors.centerIn: parent
                 width: parent.width
@@ -65,7 +65,6 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: AppTheme.theme(screen.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 14
             }
             EmptyState {
@@ -77,7 +76,7 @@ Page {
                 actionLabel: view.offersRegistration ? "Register Patient" : ""
                 action: view.offersRegistration ? function() { view.openRegistration() } : null
             }
-            ListView {
+            PatientSearchList {
                 id: list
                 objectName: "patientSearchList"
                 anchors.fill: parent
@@ -86,20 +85,22 @@ Page {
                 clip: true
                 spacing: 8
                 model: screen.results
+                onPatientChosen: (row) => view.openPatient(row)
                 delegate: ItemDelegate {
                     id: card
                     required property int index
                     required property string fullName
                     required property string initial
                     required property string subtitle
-                    objectName: "patientCard" + index
-                    width: list.width
+                    readonly property bool dark: Material.theme === Material.Dark
+                    objectName: "patientCard" + card.index
+                    width: ListView.view ? ListView.view.width : 0
                     implicitHeight: 72
-                    onClicked: view.openPatient(index)
+                    onClicked: (card.ListView.view as PatientSearchList).patientChosen(card.index)
                     background: Rectangle {
                         radius: 12
-                        color: AppTheme.cardBackground(screen.dark)
-                        border.color: AppTheme.borderColor(screen.dark)
+                        color: AppTheme.cardBackground(card.dark)
+                        border.color: AppTheme.borderColor(card.dark)
                     }
                     contentItem: RowLayout {
                         spacing: 12
@@ -107,12 +108,11 @@ Page {
                             width: 40
                             height: 40
                             radius: 20
-                            color: AppTheme.primarySoftOf(screen.dark)
-                            Text {
+                            color: AppTheme.primarySoftOf(card.dark)
+                            Label {
                                 anchors.centerIn: parent
                                 text: card.initial
                                 color: AppTheme.primary
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 16
                                 font.weight: Font.Bold
                             }
@@ -120,27 +120,25 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            Label {
                                 objectName: "patientCardTitle"
                                 Layout.fillWidth: true
                                 text: card.fullName
                                 elide: Text.ElideRight
-                                color: AppTheme.theme(screen.dark).textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(card.dark).textPrimary
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                             }
-                            Text {
+                            Label {
                                 objectName: "patientCardSubtitle"
                                 Layout.fillWidth: true
                                 text: card.subtitle
                                 elide: Text.ElideRight
-                                color: AppTheme.textSecondary(screen.dark)
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.textSecondary(card.dark)
                                 font.pixelSize: 13
                             }
                         }
-                        AppIcon { name: "chevron_right"; size: 22; color: AppTheme.textSecondary(screen.dark) }
+                        AppIcon { name: "chevron_right"; size: 22; color: AppTheme.textSecondary(card.dark) }
                     }
                 }
             }

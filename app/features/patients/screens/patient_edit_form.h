@@ -12,7 +12,7 @@ class PatientEditNotifier;
 /// The edit page's form: filled once from the patient handed to the page, saved through the
 /// edit state holder; after a save it reports "Patient details updated." and puts the saved
 /// patient's profile in place of the page.
-class PatientEditForm : public PatientForm
+class PatientEditForm : public tovira::PatientForm
 {
     Q_OBJECT
     QML_ELEMENT

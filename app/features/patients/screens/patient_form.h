@@ -17,7 +17,7 @@ namespace tovira {
 /// The eleven fields of the patient form shared by registration and editing: the typed
 /// texts, the date of birth and the two choices, the field errors shown after a submit, and
 /// the patient record they make.
-class PatientForm : public ContainerBound
+class PatientForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT

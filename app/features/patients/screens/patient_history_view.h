@@ -11,7 +11,7 @@ namespace tovira {
 
 /// The history page of one patient: its live visits, invoices and lab reports merged into one
 /// timeline, rebuilt whenever one of them changes.
-class PatientHistoryView : public PatientPageView
+class PatientHistoryView : public tovira::PatientPageView
 {
     Q_OBJECT
     QML_ELEMENT

@@ -13,7 +13,7 @@ namespace tovira {
 
 /// The C++ side of a page that shows one patient handed over by its route: the container and
 /// the patient, and the page's live values bound once both are there.
-class PatientPageView : public ContainerBound
+class PatientPageView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ANONYMOUS

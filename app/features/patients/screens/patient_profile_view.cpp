@@ -18,11 +18,64 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
+// The three states a list section shows besides its rows: a spinner while nothing is known, a
+// failure in place of the rows, or the empty message.
+bool busyOf(const RecordListModel &list)
+{
+    return list.loading() && list.count() == 0 && list.errorMessage().isEmpty();
+}
+
+QString failureOf(const RecordListModel &list, const QString &what)
+{
+    return list.errorMessage().isEmpty() ? QString()
+                                         : u"Failed to load "_s + what + u": "_s + list.errorMessage();
+}
+
+bool emptyOf(const RecordListModel &list)
+{
+    return !list.loading() && list.errorMessage().isEmpty() && list.count() == 0;
+}
+
 } // namespace
 
 PatientProfileView::PatientProfileView(QObject *parent)
     : PatientPageView(parent)
 {
+    for (const RecordListModel *list :
+        { static_cast<RecordListModel *>(&_visits), static_cast<RecordListModel *>(&_labReports) }) {
+        connect(list, &RecordListModel::statusChanged, this, &PatientProfileView::listsChanged);
+        connect(list, &RecordListModel::countChanged, this, &PatientProfileView::listsChanged);
+    }
+}
+
+bool PatientProfileView::labReportsBusy() const
+{
+    return busyOf(_labReports);
+}
+
+QString PatientProfileView::labReportsFailure() const
+{
+    return failureOf(_labReports, u"lab reports"_s);
+}
+
+bool PatientProfileView::labReportsEmpty() const
+{
+    return emptyOf(_labReports);
+}
+
+bool PatientProfileView::visitsBusy() const
+{
+    return busyOf(_visits);
+}
+
+QString PatientProfileView::visitsFailure() const
+{
+    return failureOf(_visits, u"visits"_s);
+}
+
+bool PatientProfileView::visitsEmpty() const
+{
+    return emptyOf(_visits);
 }
 
 void PatientProfileView::bind(ProviderContainer &container, const Patient &patient)

@@ -10,7 +10,7 @@ namespace tovira {
 
 /// The profile page of one patient: the header from the record the route handed over (it does
 /// not follow later changes), the patient's live lab reports and visits, and the ways on.
-class PatientProfileView : public PatientPageView
+class PatientProfileView : public tovira::PatientPageView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +25,16 @@ class PatientProfileView : public PatientPageView
     Q_PROPERTY(QString allergiesText READ allergiesText NOTIFY patientChanged)
     Q_PROPERTY(tovira::VisitListModel *visits READ visits CONSTANT)
     Q_PROPERTY(tovira::LabReportListModel *labReports READ labReports CONSTANT)
+    /// Whether the lab reports are loading with none to show yet and no failure.
+    Q_PROPERTY(bool labReportsBusy READ labReportsBusy NOTIFY listsChanged)
+    /// "Failed to load lab reports: <failure>", or empty.
+    Q_PROPERTY(QString labReportsFailure READ labReportsFailure NOTIFY listsChanged)
+    /// Whether the lab reports have loaded without a failure and there are none.
+    Q_PROPERTY(bool labReportsEmpty READ labReportsEmpty NOTIFY listsChanged)
+    Q_PROPERTY(bool visitsBusy READ visitsBusy NOTIFY listsChanged)
+    /// "Failed to load visits: <failure>", or empty.
+    Q_PROPERTY(QString visitsFailure READ visitsFailure NOTIFY listsChanged)
+    Q_PROPERTY(bool visitsEmpty READ visitsEmpty NOTIFY listsChanged)
 
 public:
     explicit PatientProfileView(QObject *parent = nullptr);
@@ -36,6 +46,12 @@ public:
     [[nodiscard]] QString allergiesText() const;
     [[nodiscard]] VisitListModel *visits() { return &_visits; }
     [[nodiscard]] LabReportListModel *labReports() { return &_labReports; }
+    [[nodiscard]] bool labReportsBusy() const;
+    [[nodiscard]] QString labReportsFailure() const;
+    [[nodiscard]] bool labReportsEmpty() const;
+    [[nodiscard]] bool visitsBusy() const;
+    [[nodiscard]] QString visitsFailure() const;
+    [[nodiscard]] bool visitsEmpty() const;
 
     /// The summary of the lab report at that row, or "No summary".
     [[nodiscard]] Q_INVOKABLE QString labSummaryAt(int row) const;
@@ -47,6 +63,10 @@ public:
     Q_INVOKABLE void openHistory() const;
     /// The back arrow: back, or the patient search.
     Q_INVOKABLE static void back();
+
+Q_SIGNALS:
+    /// Either list's loading, failure or count changed.
+    void listsChanged();
 
 protected:
     void bind(ProviderContainer &container, const Patient &patient) override;

@@ -12,7 +12,7 @@ namespace tovira {
 
 /// The search page's side: the typed text reaches the search query 400 ms after the last
 /// change, and the matching patients come back as a list.
-class PatientSearchView : public ContainerBound
+class PatientSearchView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT

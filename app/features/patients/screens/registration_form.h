@@ -12,7 +12,7 @@ class PatientRegistrationNotifier;
 /// The registration page's form: hands a new patient to the registration state holder and
 /// announces `saved` when the holder's state first holds a saved patient. The ways on from
 /// the saved-patient dialog live here too.
-class RegistrationForm : public PatientForm
+class RegistrationForm : public tovira::PatientForm
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace tovira {
 
 /// The prescription part of one visit's card: the visit's live prescription and its lines as
 /// the card writes them. While loading, after a failure and without lines it shows nothing.
-class VisitPrescriptionPart : public ContainerBound
+class VisitPrescriptionPart : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT

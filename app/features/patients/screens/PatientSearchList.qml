@@ -1,0 +1,6 @@
+import QtQuick
+
+// The search results; a card reports itself chosen through the list, its view.
+ListView {
+    signal patientChosen(int row)
+}
