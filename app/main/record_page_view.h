@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,7 @@ namespace tovira {
 class RecordPageView : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
     /// The failure prefix ("Failed to load doctors: ") and why, while the list cannot be read.
     Q_PROPERTY(QString failureText READ failureText NOTIFY statusChanged)

@@ -12,6 +12,23 @@ Page {
     readonly property bool dark: Material.theme === Material.Dark
     readonly property var theme: AppTheme.theme(dark)
 
+    // One found patient; a click chooses it.
+    component ResultRow: ItemDelegate {
+        id: result
+        readonly property bool dark: Material.theme === Material.Dark
+        required property var modelData
+        required property int index
+        objectName: "appointmentResult_" + result.index
+        width: parent ? parent.width : 0
+        highlighted: result.modelData.selected
+        padding: 6
+        contentItem: Column {
+            Label { text: result.modelData.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
+            Label { text: result.modelData.line; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
+        }
+        onClicked: (result.parent as AppointmentResultColumn).dialogForm.selectResult(result.index)
+    }
+
     AppointmentsView {
         id: view
         objectName: "appointmentsView"
@@ -42,7 +59,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: page.theme.appBarText }
                 onClicked: view.back()
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Appointments"
@@ -63,13 +80,12 @@ Page {
             Layout.preferredHeight: 48
             highlighted: true
             Material.accent: AppTheme.primary
-            font.family: AppTheme.fontFamily
             font.capitalization: Font.MixedCase
             contentItem: RowLayout {
                 spacing: 8
                 Item { Layout.fillWidth: true }
-                AppIcon { name: "event"; size: 20; color: "white" }
-                Text { text: "Schedule Appointment"; color: "white"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold }
+                AppIcon { name: "event"; size: 20; color: page.theme.onPrimary }
+                Label { text: "Schedule Appointment"; color: page.theme.onPrimary; font.pixelSize: 14; font.weight: Font.DemiBold }
                 Item { Layout.fillWidth: true }
             }
             onClicked: form.openNew()
@@ -89,7 +105,7 @@ Page {
                 running: visible
                 Material.accent: AppTheme.primary
             }
-            Text {
+            Label {
                 objectName: "appointmentsFailure"
                 anchors.centerIn: parent
                 width: parent.width
@@ -97,7 +113,8 @@ Page {
                 text: view.failure
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                font.family: AppTheme.fontFamily
+                // The size it had as a plain text in the platform's default font.
+                font.pixelSize: 12
                 color: AppTheme.textSecondary(page.dark)
             }
             EmptyState {
@@ -106,9 +123,11 @@ Page {
                 visible: !view.loading && view.failure.length === 0 && list.count === 0
                 message: "No appointments scheduled yet."
             }
-            RefreshableListView {
+            AppointmentList {
                 id: list
                 objectName: "appointmentsList"
+                pageView: view
+                dialogForm: form
                 anchors.fill: parent
                 visible: !view.loading && view.failure.length === 0
                 model: view.appointments
@@ -125,6 +144,7 @@ Page {
                     // The page's theme, inherited: a delegate sees no ids outside itself.
                     readonly property bool dark: Material.theme === Material.Dark
                     readonly property var theme: AppTheme.theme(dark)
+                    readonly property AppointmentList list: ListView.view as AppointmentList
                     objectName: "appointmentCard_" + model.id
                     width: ListView.view.width
                     implicitHeight: cardRow.implicitHeight + 24
@@ -143,21 +163,19 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            Label {
                                 Layout.fillWidth: true
                                 text: card.patientName
                                 elide: Text.ElideRight
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                                 color: card.theme.appBarText
                             }
-                            Text {
+                            Label {
                                 objectName: "appointmentSubtitle"
                                 Layout.fillWidth: true
                                 text: card.subtitle
                                 wrapMode: Text.WordWrap
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
                                 color: AppTheme.textSecondary(card.dark)
                             }
@@ -168,8 +186,8 @@ Page {
                             visible: card.checkIn
                             ToolTip.visible: hovered
                             ToolTip.text: "Check In"
-                            contentItem: AppIcon { name: "how_to_reg"; size: 20; color: "#F59E0B" }
-                            onClicked: view.checkIn(card.model.id)
+                            contentItem: AppIcon { name: "how_to_reg"; size: 20; color: AppTheme.warning }
+                            onClicked: card.list.pageView.checkIn(card.model.id)
                         }
                         ToolButton {
                             objectName: "edit_" + card.model.id
@@ -177,15 +195,15 @@ Page {
                             ToolTip.visible: hovered
                             ToolTip.text: "Edit"
                             contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(card.dark) }
-                            onClicked: form.openEdit(view, card.model.id)
+                            onClicked: card.list.dialogForm.openEdit(card.list.pageView, card.model.id)
                         }
                         ToolButton {
                             objectName: "cancel_" + card.model.id
                             visible: card.editable
                             ToolTip.visible: hovered
                             ToolTip.text: "Cancel"
-                            contentItem: AppIcon { name: "cancel"; size: 20; color: "#EF4444" }
-                            onClicked: view.confirmCancel(card.model.id)
+                            contentItem: AppIcon { name: "cancel"; size: 20; color: AppTheme.error }
+                            onClicked: card.list.pageView.confirmCancel(card.model.id)
                         }
                     }
                 }
@@ -206,29 +224,26 @@ Page {
         title: form.title
         onClosed: form.close()
 
+        // No ids inside: they would make the dialog build its content at once.
         contentItem: Flickable {
-            implicitHeight: dialogColumn.implicitHeight
-            contentHeight: dialogColumn.implicitHeight
+            implicitHeight: contentItem.childrenRect.height
+            contentHeight: contentItem.childrenRect.height
             clip: true
             ColumnLayout {
-                id: dialogColumn
                 width: parent.width
                 spacing: 10
 
                 Label {
                     objectName: "appointmentPatientLabel"
                     text: form.editing ? "Patient" : "Search patient by name/mobile *"
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                 }
                 TextField {
-                    id: patientField
                     objectName: "appointmentPatient"
                     Layout.fillWidth: true
                     enabled: !form.editing
                     text: form.patientText
                     rightPadding: form.searching ? 36 : 12
-                    font.family: AppTheme.fontFamily
                     onTextEdited: form.typePatient(text)
                     BusyIndicator {
                         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
@@ -241,43 +256,28 @@ Page {
                     objectName: "appointmentResults"
                     visible: !form.editing && form.results.length > 0
                     Layout.fillWidth: true
-                    implicitHeight: resultsColumn.implicitHeight + 2
+                    implicitHeight: childrenRect.height + 2
                     radius: 8
                     color: "transparent"
                     border.color: AppTheme.borderColor(page.dark)
-                    Column {
-                        id: resultsColumn
+                    AppointmentResultColumn {
+                        dialogForm: form
                         x: 1; y: 1
                         width: parent.width - 2
                         Repeater {
                             model: form.results
-                            delegate: ItemDelegate {
-                                id: result
-                                readonly property bool dark: Material.theme === Material.Dark
-                                required property var modelData
-                                required property int index
-                                objectName: "appointmentResult_" + result.index
-                                width: parent ? parent.width : 0
-                                highlighted: result.modelData.selected
-                                padding: 6
-                                contentItem: Column {
-                                    Text { text: result.modelData.fullName; font.family: AppTheme.fontFamily; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
-                                    Text { text: result.modelData.line; font.family: AppTheme.fontFamily; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
-                                }
-                                onClicked: form.selectResult(result.index)
-                            }
+                            delegate: ResultRow {}
                         }
                     }
                 }
-                Text {
+                Label {
                     objectName: "appointmentSelected"
                     visible: form.selectedText.length > 0
                     text: form.selectedText
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 12
                     color: AppTheme.primary
                 }
-                Label { text: "Doctor"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                Label { text: "Doctor"; font.pixelSize: 12 }
                 ComboBox {
                     objectName: "appointmentDoctor"
                     Layout.fillWidth: true
@@ -285,54 +285,50 @@ Page {
                     currentIndex: form.doctorIndex
                     onActivated: (index) => form.doctorIndex = index
                 }
-                Label { objectName: "appointmentReasonLabel"; text: "Reason"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                Label { objectName: "appointmentReasonLabel"; text: "Reason"; font.pixelSize: 12 }
                 TextField {
                     objectName: "appointmentReason"
                     Layout.fillWidth: true
                     text: form.reason
-                    font.family: AppTheme.fontFamily
                     onTextEdited: form.reason = text
                 }
-                Label { objectName: "appointmentNotesLabel"; text: "Notes"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                Label { objectName: "appointmentNotesLabel"; text: "Notes"; font.pixelSize: 12 }
                 TextArea {
                     objectName: "appointmentNotes"
                     Layout.fillWidth: true
                     text: form.notes
                     wrapMode: TextEdit.Wrap
                     Layout.preferredHeight: 64
-                    font.family: AppTheme.fontFamily
                     onTextChanged: if (text !== form.notes) form.notes = text
                 }
-                Label { objectName: "appointmentDateTimeLabel"; text: "Date & Time"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                Label { objectName: "appointmentDateTimeLabel"; text: "Date & Time"; font.pixelSize: 12 }
                 TextField {
                     objectName: "appointmentDateTime"
                     Layout.fillWidth: true
                     readOnly: true
                     text: form.timeText
-                    font.family: AppTheme.fontFamily
                     MouseArea {
                         anchors.fill: parent
                         onClicked: form.pickDateTime()
                     }
                 }
-                Label { text: "Status"; font.family: AppTheme.fontFamily; font.pixelSize: 12 }
+                Label { text: "Status"; font.pixelSize: 12 }
                 ComboBox {
                     objectName: "appointmentStatus"
                     Layout.fillWidth: true
                     model: form.statusChoices
                     // A status from another client has no entry: the box shows it as unselected.
-                    currentIndex: Array.from(form.statusChoices).indexOf(form.status)
+                    currentIndex: form.statusIndex
                     displayText: form.status
                     onActivated: (index) => form.status = form.statusChoices[index]
                 }
-                Text {
+                Label {
                     objectName: "appointmentError"
                     Layout.fillWidth: true
                     visible: form.errorText.length > 0
                     text: form.errorText
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                 }
             }

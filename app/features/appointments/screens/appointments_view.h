@@ -94,6 +94,8 @@ class AppointmentDialogForm : public QObject
     Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
     Q_PROPERTY(QStringList statusChoices READ statusChoices CONSTANT)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY changed)
+    /// The status's place among the choices; -1 for a status from another client.
+    Q_PROPERTY(int statusIndex READ statusIndex NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
 
@@ -130,6 +132,7 @@ public:
     [[nodiscard]] QStringList statusChoices() const;
     [[nodiscard]] QString status() const { return _status; }
     void setStatus(const QString &status);
+    [[nodiscard]] int statusIndex() const { return int(statusChoices().indexOf(_status)); }
     [[nodiscard]] QString errorText() const { return _errorText; }
     [[nodiscard]] bool saving() const { return _saving; }
 

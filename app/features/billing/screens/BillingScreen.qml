@@ -28,7 +28,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Billing & Invoices"
@@ -56,14 +56,13 @@ Page {
             running: visible
             Material.accent: AppTheme.primary
         }
-        Text {
+        Label {
             objectName: "billingStatsFailure"
             Layout.fillWidth: true
             visible: view.statsFailureText.length > 0
             text: view.statsFailureText
             wrapMode: Text.WordWrap
             color: AppTheme.textSecondary(page.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
         Flow {
@@ -72,36 +71,36 @@ Page {
             spacing: 12
             Repeater {
                 model: [
-                    { label: "Paid", value: view.paidText, tone: "#22C55E", name: "billingPaid" },
-                    { label: "Pending", value: view.pendingText, tone: "#F59E0B", name: "billingPending" },
-                    { label: "Refunds", value: view.refundsText, tone: "#EF4444", name: "billingRefunds" }
+                    { label: "Paid", value: view.paidText, tone: AppTheme.success, name: "billingPaid" },
+                    { label: "Pending", value: view.pendingText, tone: AppTheme.warning, name: "billingPending" },
+                    { label: "Refunds", value: view.refundsText, tone: AppTheme.error, name: "billingRefunds" }
                 ]
                 delegate: Rectangle {
+                    id: stat
                     required property var modelData
-                    objectName: modelData.name
-                    readonly property string value: modelData.value
+                    readonly property bool dark: Material.theme === Material.Dark
+                    objectName: stat.modelData.name
+                    readonly property string value: stat.modelData.value
                     width: 200
                     height: 96
                     radius: 12
-                    color: AppTheme.cardBackground(page.dark)
-                    border.color: AppTheme.borderColor(page.dark)
+                    color: AppTheme.cardBackground(stat.dark)
+                    border.color: AppTheme.borderColor(stat.dark)
                     Column {
                         anchors.fill: parent
                         anchors.margins: 12
                         spacing: 4
-                        AppIcon { name: "payments"; size: 22; color: modelData.tone }
-                        Text {
-                            text: modelData.value
-                            font.family: AppTheme.fontFamily
+                        AppIcon { name: "payments"; size: 22; color: stat.modelData.tone }
+                        Label {
+                            text: stat.value
                             font.pixelSize: 20
                             font.weight: Font.Bold
-                            color: AppTheme.theme(page.dark).textPrimary
+                            color: AppTheme.theme(stat.dark).textPrimary
                         }
-                        Text {
-                            text: modelData.label
-                            font.family: AppTheme.fontFamily
+                        Label {
+                            text: stat.modelData.label
                             font.pixelSize: 12
-                            color: AppTheme.textSecondary(page.dark)
+                            color: AppTheme.textSecondary(stat.dark)
                         }
                     }
                 }
@@ -120,7 +119,7 @@ Page {
                 running: visible
                 Material.accent: AppTheme.primary
             }
-            Text {
+            Label {
                 objectName: "billingListFailure"
                 anchors.centerIn: parent
                 width: parent.width
@@ -129,7 +128,6 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: AppTheme.textSecondary(page.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 14
             }
             EmptyState {
@@ -138,9 +136,10 @@ Page {
                 visible: !view.loading && view.listFailureText.length === 0 && list.count === 0
                 message: "No invoices yet."
             }
-            RefreshableListView {
+            InvoiceList {
                 id: list
                 objectName: "invoiceList"
+                pageView: view
                 anchors.fill: parent
                 visible: !view.loading && view.listFailureText.length === 0
                 model: view.invoices
@@ -154,12 +153,14 @@ Page {
                     required property string totalText
                     required property string status
                     required property var statusEntries
+                    readonly property bool dark: Material.theme === Material.Dark
+                    readonly property BillingView view: ListView.view ? (ListView.view as InvoiceList).pageView : null
                     objectName: "invoiceCard"
                     width: ListView.view.width
                     height: Math.max(64, cardRow.implicitHeight + 20)
                     radius: 12
-                    color: AppTheme.cardBackground(page.dark)
-                    border.color: AppTheme.borderColor(page.dark)
+                    color: AppTheme.cardBackground(card.dark)
+                    border.color: AppTheme.borderColor(card.dark)
                     RowLayout {
                         id: cardRow
                         anchors.fill: parent
@@ -170,29 +171,27 @@ Page {
                             width: 40
                             height: 40
                             radius: 20
-                            color: AppTheme.primarySoftOf(page.dark)
+                            color: AppTheme.primarySoftOf(card.dark)
                             AppIcon { anchors.centerIn: parent; name: "receipt_long"; size: 20; color: AppTheme.primary }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            Label {
                                 objectName: "invoiceTitle"
                                 Layout.fillWidth: true
                                 text: card.title
                                 elide: Text.ElideRight
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
-                                color: AppTheme.theme(page.dark).textPrimary
+                                color: AppTheme.theme(card.dark).textPrimary
                             }
-                            Text {
+                            Label {
                                 objectName: "invoiceTotal"
                                 Layout.fillWidth: true
                                 text: card.totalText
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 12
-                                color: AppTheme.textSecondary(page.dark)
+                                color: AppTheme.textSecondary(card.dark)
                             }
                         }
                         Flow {
@@ -203,8 +202,8 @@ Page {
                                 objectName: "invoicePrint"
                                 ToolTip.text: "Print"
                                 ToolTip.visible: hovered
-                                contentItem: AppIcon { name: "print"; size: 20; color: AppTheme.textSecondary(page.dark) }
-                                onClicked: view.printInvoice(card.index)
+                                contentItem: AppIcon { name: "print"; size: 20; color: AppTheme.textSecondary(card.dark) }
+                                onClicked: card.view.printInvoice(card.index)
                             }
                             ToolButton {
                                 id: statusButton
@@ -212,17 +211,20 @@ Page {
                                 visible: card.statusEntries.length > 0
                                 ToolTip.text: "Update status"
                                 ToolTip.visible: hovered
-                                contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.textSecondary(page.dark) }
+                                contentItem: AppIcon { name: "more_vert"; size: 20; color: AppTheme.textSecondary(card.dark) }
                                 onClicked: statusMenu.open()
-                                Menu {
+                                InvoiceStatusMenu {
                                     id: statusMenu
                                     y: statusButton.height
+                                    onPicked: (status) => card.view.changeStatus(card.index, status)
                                     Repeater {
                                         model: card.statusEntries
                                         MenuItem {
+                                            id: entry
                                             required property var modelData
-                                            text: modelData.label
-                                            onTriggered: view.changeStatus(card.index, modelData.status)
+                                            objectName: "invoiceStatusEntry_" + entry.modelData.status
+                                            text: entry.modelData.label
+                                            onTriggered: (entry.menu as InvoiceStatusMenu).picked(entry.modelData.status)
                                         }
                                     }
                                 }

@@ -11,6 +11,77 @@ Dialog {
     required property CreateInvoiceForm form
     readonly property bool dark: Material.theme === Material.Dark
 
+    // The found patients in their outline; its ids stay out of the dialog's deferred content.
+    component ResultBox: Rectangle {
+        id: box
+        property CreateInvoiceForm form
+        readonly property bool dark: Material.theme === Material.Dark
+        visible: results.count > 0
+        implicitHeight: results.contentHeight + 2
+        radius: 8
+        color: "transparent"
+        border.color: AppTheme.borderColor(box.dark)
+        InvoicePatientList {
+            id: results
+            objectName: "invoicePatientResults"
+            anchors.fill: parent
+            anchors.margins: 1
+            interactive: false
+            form: box.form
+            model: box.form ? box.form.results : null
+            delegate: ItemDelegate {
+                id: result
+                required property int index
+                required property string fullName
+                required property string patientNumber
+                required property string mobile
+                readonly property bool dark: Material.theme === Material.Dark
+                objectName: "invoicePatientResult"
+                width: ListView.view.width
+                padding: 8
+                contentItem: Column {
+                    Label {
+                        text: result.fullName
+                        font.pixelSize: 14
+                        color: AppTheme.theme(result.dark).textPrimary
+                    }
+                    Label {
+                        text: result.patientNumber + " • " + result.mobile
+                        font.pixelSize: 12
+                        color: AppTheme.textSecondary(result.dark)
+                    }
+                }
+                onClicked: (ListView.view as InvoicePatientList).form.selectResult(result.index)
+            }
+        }
+    }
+
+    // One item line with its remove button.
+    component LineRow: RowLayout {
+        id: line
+        required property var modelData
+        required property int index
+        readonly property bool dark: Material.theme === Material.Dark
+        objectName: "invoiceLine"
+        Layout.fillWidth: true
+        Label {
+            Layout.fillWidth: true
+            text: line.modelData.label
+            font.pixelSize: 13
+            color: AppTheme.theme(line.dark).textPrimary
+        }
+        Label {
+            text: line.modelData.amount
+            font.pixelSize: 13
+            color: AppTheme.theme(line.dark).textPrimary
+        }
+        ToolButton {
+            objectName: "invoiceRemoveLine"
+            contentItem: AppIcon { name: "close"; size: 16; color: AppTheme.error }
+            onClicked: (line.parent as InvoiceFormColumn).form.removeLine(line.index)
+        }
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 32 : 520)
@@ -29,9 +100,10 @@ Dialog {
     contentItem: ScrollView {
         clip: true
         contentWidth: availableWidth
-        ColumnLayout {
+        InvoiceFormColumn {
             width: parent.width
             spacing: 10
+            form: dialog.form
 
             AppTextField {
                 objectName: "invoicePatientSearch"
@@ -46,51 +118,14 @@ Dialog {
                     running: visible
                 }
             }
-            Rectangle {
+            ResultBox {
                 Layout.fillWidth: true
-                visible: results.count > 0
-                implicitHeight: results.contentHeight + 2
-                radius: 8
-                color: "transparent"
-                border.color: AppTheme.borderColor(dialog.dark)
-                ListView {
-                    id: results
-                    objectName: "invoicePatientResults"
-                    anchors.fill: parent
-                    anchors.margins: 1
-                    interactive: false
-                    model: dialog.form.results
-                    delegate: ItemDelegate {
-                        required property int index
-                        required property string fullName
-                        required property string patientNumber
-                        required property string mobile
-                        objectName: "invoicePatientResult"
-                        width: ListView.view.width
-                        padding: 8
-                        contentItem: Column {
-                            Text {
-                                text: fullName
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 14
-                                color: AppTheme.theme(dialog.dark).textPrimary
-                            }
-                            Text {
-                                text: patientNumber + " • " + mobile
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 12
-                                color: AppTheme.textSecondary(dialog.dark)
-                            }
-                        }
-                        onClicked: dialog.form.selectResult(index)
-                    }
-                }
+                form: dialog.form
             }
-            Text {
+            Label {
                 objectName: "invoiceSelectedPatient"
                 visible: dialog.form.selectedName.length > 0
                 text: "Selected: " + dialog.form.selectedName
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: AppTheme.theme(dialog.dark).textPrimary
@@ -103,9 +138,8 @@ Dialog {
                 onTextChanged: dialog.form.diagnosis = text
             }
             MenuSeparator { Layout.fillWidth: true }
-            Text {
+            Label {
                 text: "Add Item"
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: AppTheme.theme(dialog.dark).textPrimary
@@ -149,53 +183,28 @@ Dialog {
             }
             Repeater {
                 model: dialog.form.lines
-                RowLayout {
-                    required property var modelData
-                    required property int index
-                    objectName: "invoiceLine"
-                    Layout.fillWidth: true
-                    Text {
-                        Layout.fillWidth: true
-                        text: modelData.label
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        color: AppTheme.theme(dialog.dark).textPrimary
-                    }
-                    Text {
-                        text: modelData.amount
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 13
-                        color: AppTheme.theme(dialog.dark).textPrimary
-                    }
-                    ToolButton {
-                        objectName: "invoiceRemoveLine"
-                        contentItem: AppIcon { name: "close"; size: 16; color: "#EF4444" }
-                        onClicked: dialog.form.removeLine(index)
-                    }
-                }
+                LineRow {}
             }
             MenuSeparator { Layout.fillWidth: true; visible: dialog.form.lines.length > 0 }
             RowLayout {
                 Layout.fillWidth: true
                 visible: dialog.form.lines.length > 0
-                Text {
+                Label {
                     Layout.fillWidth: true
                     text: "Total"
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     color: AppTheme.theme(dialog.dark).textPrimary
                 }
-                Text {
+                Label {
                     objectName: "invoiceLinesTotal"
                     text: dialog.form.totalText
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     color: AppTheme.theme(dialog.dark).textPrimary
                 }
             }
-            Label { text: "Notes (optional)"; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+            Label { text: "Notes (optional)"; font.pixelSize: 13 }
             TextArea {
                 objectName: "invoiceNotes"
                 Layout.fillWidth: true
@@ -204,14 +213,13 @@ Dialog {
                 text: dialog.form.notes
                 onTextChanged: dialog.form.notes = text
             }
-            Text {
+            Label {
                 objectName: "invoiceDialogError"
                 Layout.fillWidth: true
                 visible: dialog.form.errorText.length > 0
                 text: dialog.form.errorText
-                color: "#EF4444"
+                color: AppTheme.error
                 wrapMode: Text.WordWrap
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
         }

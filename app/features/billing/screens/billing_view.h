@@ -10,7 +10,8 @@ namespace tovira {
 
 /// The billing page: the live invoice list with its totals by status, the status changes,
 /// printing, and the create dialog's form.
-class BillingView : public RecordPageView
+// The base in full: the QML type registrar finds a base only by its qualified name.
+class BillingView : public tovira::RecordPageView
 {
     Q_OBJECT
     QML_ELEMENT

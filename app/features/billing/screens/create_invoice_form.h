@@ -23,7 +23,8 @@ class ProviderContainer;
 
 /// The create-invoice dialog: the patient search and choice, the item lines, the checks and
 /// the create through the invoice state holder. Each opening starts empty with a new invoice id.
-class CreateInvoiceForm : public RecordDialogForm
+// The base in full: the QML type registrar finds a base only by its qualified name.
+class CreateInvoiceForm : public tovira::RecordDialogForm
 {
     Q_OBJECT
     QML_ELEMENT

@@ -27,7 +27,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Expenses"
@@ -43,7 +43,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Text {
+    Label {
         objectName: "expensesFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -52,13 +52,13 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         color: AppTheme.textSecondary(page.dark)
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
     }
 
-    RefreshableListView {
+    ExpenseList {
         id: list
         objectName: "expensesList"
+        pageView: view
         anchors.fill: parent
         anchors.margins: 16
         visible: !view.loading && view.failureText.length === 0
@@ -67,30 +67,33 @@ Page {
         onRefreshRequested: view.refresh()
 
         header: ColumnLayout {
+            id: top
+            readonly property ExpenseList list: ListView.view as ExpenseList
+            readonly property ExpensesView view: top.list ? top.list.pageView : null
             width: ListView.view.width
             spacing: 16
             Flow {
                 Layout.fillWidth: true
                 spacing: 12
-                StatCard { objectName: "expensesThisMonth"; iconName: "calendar_month"; label: "This Month"; value: view.thisMonthText }
-                StatCard { objectName: "expensesAllTime"; iconName: "account_balance_wallet"; label: "All Time"; value: view.allTimeText }
-                StatCard { objectName: "expensesEntries"; iconName: "receipt_long"; label: "Total Entries"; value: String(view.entries) }
+                StatCard { objectName: "expensesThisMonth"; iconName: "calendar_month"; label: "This Month"; value: top.view ? top.view.thisMonthText : "" }
+                StatCard { objectName: "expensesAllTime"; iconName: "account_balance_wallet"; label: "All Time"; value: top.view ? top.view.allTimeText : "" }
+                StatCard { objectName: "expensesEntries"; iconName: "receipt_long"; label: "Total Entries"; value: top.view ? top.view.entriesText : "" }
             }
             AppButton {
                 objectName: "addExpenseButton"
                 Layout.fillWidth: true
                 text: "Add Expense"
                 iconName: "add"
-                onClicked: view.openAdd()
+                onClicked: top.view.openAdd()
             }
             SectionHeader { Layout.fillWidth: true; title: "All Expenses" }
             EmptyState {
                 objectName: "expensesEmpty"
                 Layout.fillWidth: true
-                visible: list.count === 0
+                visible: top.list ? top.list.count === 0 : false
                 message: "No expenses recorded yet."
                 actionLabel: "Add Expense"
-                action: function() { view.openAdd() }
+                action: function() { top.view.openAdd() }
             }
             Item { height: 4 }
         }
@@ -101,12 +104,14 @@ Page {
             required property string category
             required property string subtitle
             required property string amountText
+            readonly property bool dark: Material.theme === Material.Dark
+            readonly property ExpensesView view: ListView.view ? (ListView.view as ExpenseList).pageView : null
             objectName: "expenseCard"
             width: ListView.view.width
             height: Math.max(64, cardRow.implicitHeight + 20)
             radius: 12
-            color: AppTheme.cardBackground(page.dark)
-            border.color: AppTheme.borderColor(page.dark)
+            color: AppTheme.cardBackground(card.dark)
+            border.color: AppTheme.borderColor(card.dark)
             RowLayout {
                 id: cardRow
                 anchors.fill: parent
@@ -117,39 +122,36 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    Label {
                         Layout.fillWidth: true
                         text: card.category
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: AppTheme.theme(page.dark).textPrimary
+                        color: AppTheme.theme(card.dark).textPrimary
                     }
-                    Text {
+                    Label {
                         objectName: "expenseSubtitle"
                         Layout.fillWidth: true
                         text: card.subtitle
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 12
-                        color: AppTheme.textSecondary(page.dark)
+                        color: AppTheme.textSecondary(card.dark)
                     }
                 }
-                Text {
+                Label {
                     objectName: "expenseAmount"
                     text: card.amountText
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Bold
-                    color: AppTheme.theme(page.dark).textPrimary
+                    color: AppTheme.theme(card.dark).textPrimary
                 }
                 ToolButton {
                     objectName: "expenseEdit"
                     ToolTip.text: "Edit"
                     ToolTip.visible: hovered
-                    contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(page.dark) }
-                    onClicked: view.openEdit(card.index)
+                    contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(card.dark) }
+                    onClicked: card.view.openEdit(card.index)
                 }
             }
         }
@@ -169,7 +171,7 @@ Page {
         closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
         onClosed: form.shown = false
         Connections {
-            target: view.dialog
+            target: expenseDialog.form
             function onCloseRequested() { expenseDialog.close() }
         }
 
@@ -179,7 +181,7 @@ Page {
             ColumnLayout {
                 width: parent.width
                 spacing: 10
-                Label { text: "Category"; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                Label { text: "Category"; font.pixelSize: 13 }
                 ComboBox {
                     objectName: "expenseCategory"
                     Layout.fillWidth: true
@@ -196,14 +198,13 @@ Page {
                     text: expenseDialog.form.amount
                     errorText: expenseDialog.form.amountError
                     onTextChanged: expenseDialog.form.amount = text
-                    suffix: Text {
+                    suffix: Label {
                         text: "Rs."
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         color: AppTheme.textSecondary(page.dark)
                     }
                 }
-                Label { text: "Date"; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                Label { text: "Date"; font.pixelSize: 13 }
                 Button {
                     objectName: "expenseDate"
                     Layout.fillWidth: true
@@ -218,7 +219,7 @@ Page {
                     text: expenseDialog.form.paymentMethod
                     onTextChanged: expenseDialog.form.paymentMethod = text
                 }
-                Label { text: "Description"; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                Label { text: "Description"; font.pixelSize: 13 }
                 TextArea {
                     objectName: "expenseDescription"
                     Layout.fillWidth: true
@@ -227,14 +228,13 @@ Page {
                     text: expenseDialog.form.description
                     onTextChanged: expenseDialog.form.description = text
                 }
-                Text {
+                Label {
                     objectName: "expenseDialogError"
                     Layout.fillWidth: true
                     visible: expenseDialog.form.errorText.length > 0
                     text: expenseDialog.form.errorText
-                    color: "#EF4444"
+                    color: AppTheme.error
                     wrapMode: Text.WordWrap
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                 }
             }

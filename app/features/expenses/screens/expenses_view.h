@@ -10,7 +10,8 @@ namespace tovira {
 
 /// The expenses page: the live list with this month's and the overall sums and the add/edit
 /// dialog's form.
-class ExpensesView : public RecordPageView
+// The base in full: the QML type registrar finds a base only by its qualified name.
+class ExpensesView : public tovira::RecordPageView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +19,7 @@ class ExpensesView : public RecordPageView
     Q_PROPERTY(tovira::ExpenseDialogForm *dialog READ dialog CONSTANT)
     Q_PROPERTY(QString thisMonthText READ thisMonthText NOTIFY totalsChanged)
     Q_PROPERTY(QString allTimeText READ allTimeText NOTIFY totalsChanged)
-    Q_PROPERTY(int entries READ entries NOTIFY totalsChanged)
+    Q_PROPERTY(QString entriesText READ entriesText NOTIFY totalsChanged)
 
 public:
     explicit ExpensesView(QObject *parent = nullptr);
@@ -31,6 +32,7 @@ public:
     [[nodiscard]] QString thisMonthText() const { return ExpenseListModel::money(thisMonth()); }
     [[nodiscard]] QString allTimeText() const { return ExpenseListModel::money(allTime()); }
     [[nodiscard]] int entries() const { return _expenses.rowCount(); }
+    [[nodiscard]] QString entriesText() const { return QString::number(entries()); }
 
     Q_INVOKABLE void openAdd();
     Q_INVOKABLE void openEdit(int row);

@@ -289,6 +289,48 @@ TEST_F(BillingScreenTest, StatusChangeReportsTheStoredStatus)
     EXPECT_EQ(stored().front().fields().status, u"paid"_s);
 }
 
+TEST_F(BillingScreenTest, DrawnCardAndDialogRowsReachThePageAndItsForm)
+{
+    registerPatient(u"p1"_s, u"Amina Khan"_s);
+    store(invoice(u"i1"_s, u"pending"_s, 1500));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("invoicePrint") != nullptr; }));
+
+    fixture->click(fixture->findItem("invoicePrint"));
+    const QVariantMap request = openDialog();
+    EXPECT_EQ(request.value(u"title"_s).toString(), u"Print Invoice"_s);
+    AppServices::instance()->dialogs()->dismiss(request.value(u"id"_s).toInt());
+
+    fixture->click(fixture->findItem("invoiceStatusMenu"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoiceStatusEntry_paid"); }));
+    QTest::qWait(300); // the opening transition
+    fixture->click(fixture->findItem("invoiceStatusEntry_paid"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), u"Invoice marked as paid."_s);
+    EXPECT_EQ(stored().front().fields().status, u"paid"_s);
+
+    page->openCreate();
+    CreateInvoiceForm *form = page->dialog();
+    auto *dialog = fixture->find<QObject>("createInvoiceDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    form->setSearchText(u"Amina"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoicePatientResult"); }));
+    QTest::qWait(300); // the opening transition
+    fixture->click(fixture->findItem("invoicePatientResult"));
+    EXPECT_EQ(form->selectedName(), u"Amina Khan"_s);
+    for (const QString &name : { u"Consultation"_s, u"Dressing"_s }) {
+        form->setProperty("itemName", name);
+        form->setProperty("unitPrice", u"500"_s);
+        form->addItem();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoiceRemoveLine"); }));
+    fixture->click(fixture->findItem("invoiceRemoveLine"));
+    ASSERT_EQ(form->lines().size(), 1);
+    EXPECT_EQ(form->lines().front().fields().itemName, u"Dressing"_s);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+}
+
 TEST_F(BillingScreenTest, PrintingWithoutACachedClinicUsesTheProductNameAndTheId)
 {
     store(invoice(u"i1"_s, u"pending"_s, 1500));

@@ -140,6 +140,23 @@ TEST_F(ExpensesScreenTest, EditingAnUnknownCategoryShowsAndSavesRent)
     EXPECT_EQ(saved.createdAt, at(1));
 }
 
+TEST_F(ExpensesScreenTest, DrawnHeaderAndCardReachThePage)
+{
+    store(expense(u"e1"_s, u"Utilities"_s, 1500, at(3)));
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("expenseEdit"); }));
+    EXPECT_EQ(fixture->findItem("expensesThisMonth")->property("value").toString(), u"Rs. 1,500"_s);
+    EXPECT_EQ(fixture->findItem("expensesEntries")->property("value").toString(), u"1"_s);
+
+    fixture->click(fixture->findItem("expenseEdit"));
+    auto *dialog = fixture->find<QObject>("expenseDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(dialog->property("title").toString(), u"Edit Expense"_s);
+    EXPECT_EQ(page->dialog()->property("amount").toString(), u"1500.0"_s);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+}
+
 TEST_F(ExpensesScreenTest, PickerSpansThreeYearsToTodayAndTakesTheDayStart)
 {
     auto *page = openScreen();

@@ -1,0 +1,7 @@
+import Tovira
+
+// The invoice list, holding the billing page's view for its cards: a delegate sees no ids
+// outside itself.
+RefreshableListView {
+    property BillingView pageView
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Tovira
+
+// The create dialog's found patients, holding the form their rows choose in.
+ListView {
+    property CreateInvoiceForm form
+}

@@ -1,0 +1,7 @@
+import Tovira
+
+// The expense list, holding the expenses page's view for its header and cards: they see no ids
+// outside themselves.
+RefreshableListView {
+    property ExpensesView pageView
+}
