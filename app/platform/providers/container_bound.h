@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QtQmlIntegration/qqmlintegration.h>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "features/lab_reports/providers/lab_report_list_model.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tovira {
 
 QVariant LabReportListModel::data(const QModelIndex &index, int role) const
@@ -30,6 +32,12 @@ QVariant LabReportListModel::data(const QModelIndex &index, int role) const
         return report->hasFile();
     case CreatedAtRole:
         return f.createdAt.toQDateTime();
+    case TitleRole:
+        return QString(f.reportType + u" • "_s + f.patientName);
+    case SummaryTextRole: {
+        const QString summary = f.summary.value_or(QString());
+        return summary.isEmpty() ? u"No summary available"_s : summary;
+    }
     default:
         return {};
     }
@@ -40,7 +48,7 @@ QHash<int, QByteArray> LabReportListModel::roleNames() const
     return { { IdRole, "id" }, { PatientIdRole, "patientId" }, { PatientNameRole, "patientName" },
         { ReportTypeRole, "reportType" }, { StatusRole, "status" }, { SummaryRole, "summary" },
         { FileNameRole, "fileName" }, { FilePathRole, "filePath" }, { HasFileRole, "hasFile" },
-        { CreatedAtRole, "createdAt" } };
+        { CreatedAtRole, "createdAt" }, { TitleRole, "title" }, { SummaryTextRole, "summaryText" } };
 }
 
 } // namespace tovira

@@ -5,7 +5,8 @@
 
 namespace tovira {
 
-/// Lab reports with their patients' names, newest first.
+/// Lab reports with their patients' names, newest first; `title` is "<reportType> • <patientName>"
+/// and `summaryText` the summary or "No summary available".
 class LabReportListModel : public RecordListModelOf<LabReport>
 {
     Q_OBJECT
@@ -23,7 +24,9 @@ public:
         FileNameRole,
         FilePathRole,
         HasFileRole,
-        CreatedAtRole
+        CreatedAtRole,
+        TitleRole,
+        SummaryTextRole
     };
     Q_ENUM(Roles)
 

@@ -27,83 +27,85 @@ Dialog {
         onUploaded: dialog.close()
     }
 
-    contentItem: ColumnLayout {
+    component UploadContent: ColumnLayout {
+        id: content
+        required property LabReportUploadForm uploadForm
+        readonly property bool dark: Material.theme === Material.Dark
         spacing: 12
-        Text {
+        Label {
             objectName: "uploadPresetPatient"
-            visible: form.hasPreset
-            text: "Patient: " + form.selectedName
-            color: AppTheme.theme(dialog.dark).textPrimary
-            font.family: AppTheme.fontFamily
+            visible: content.uploadForm.hasPreset
+            text: "Patient: " + content.uploadForm.selectedName
+            color: AppTheme.theme(content.dark).textPrimary
             font.weight: Font.DemiBold
         }
         AppTextField {
             id: patientSearch
             objectName: "uploadPatientSearch"
             Layout.fillWidth: true
-            visible: !form.hasPreset
+            visible: !content.uploadForm.hasPreset
             label: "Search patient by name/mobile *"
-            text: form.searchText
+            text: content.uploadForm.searchText
             suffix: BusyIndicator {
-                visible: form.searching
+                visible: content.uploadForm.searching
                 running: visible
                 width: 24
                 height: 24
             }
             Connections {
                 target: patientSearch.field
-                function onTextEdited() { form.editSearch(patientSearch.text) }
+                function onTextEdited() { content.uploadForm.editSearch(patientSearch.text) }
             }
         }
         Rectangle {
             Layout.fillWidth: true
-            visible: !form.hasPreset && form.results.length > 0
+            visible: !content.uploadForm.hasPreset && content.uploadForm.results.length > 0
             implicitHeight: Math.min(resultsColumn.implicitHeight, 200)
             radius: 8
             color: "transparent"
             border.width: 1
-            border.color: AppTheme.borderColor(dialog.dark)
+            border.color: AppTheme.borderColor(content.dark)
             clip: true
             Flickable {
                 anchors.fill: parent
                 contentHeight: resultsColumn.implicitHeight
-                Column {
+                ResultsColumn {
                     id: resultsColumn
                     width: parent.width
+                    onPicked: (row) => content.uploadForm.selectPatient(row)
                     Repeater {
-                        model: form.results
+                        model: content.uploadForm.results
                         ItemDelegate {
+                            id: result
                             required property var modelData
                             required property int index
-                            objectName: "uploadResult" + index
-                            width: resultsColumn.width
-                            text: modelData.name
+                            readonly property bool dark: Material.theme === Material.Dark
+                            objectName: "uploadResult" + result.index
+                            width: parent ? parent.width : 0
+                            text: result.modelData.name
                             contentItem: ColumnLayout {
                                 spacing: 2
-                                Text {
-                                    text: modelData.name
-                                    color: AppTheme.theme(dialog.dark).textPrimary
-                                    font.family: AppTheme.fontFamily
+                                Label {
+                                    text: result.modelData.name
+                                    color: AppTheme.theme(result.dark).textPrimary
                                 }
-                                Text {
-                                    text: modelData.detail
-                                    color: AppTheme.textSecondary(dialog.dark)
-                                    font.family: AppTheme.fontFamily
+                                Label {
+                                    text: result.modelData.detail
+                                    color: AppTheme.textSecondary(result.dark)
                                     font.pixelSize: 12
                                 }
                             }
-                            onClicked: form.selectPatient(index)
+                            onClicked: (result.parent as ResultsColumn).picked(result.index)
                         }
                     }
                 }
             }
         }
-        Text {
+        Label {
             objectName: "uploadSelected"
-            visible: !form.hasPreset && form.selectedName.length > 0
-            text: "Selected: " + form.selectedName
-            color: AppTheme.theme(dialog.dark).textPrimary
-            font.family: AppTheme.fontFamily
+            visible: !content.uploadForm.hasPreset && content.uploadForm.selectedName.length > 0
+            text: "Selected: " + content.uploadForm.selectedName
+            color: AppTheme.theme(content.dark).textPrimary
             font.pixelSize: 12
             font.weight: Font.DemiBold
         }
@@ -111,41 +113,47 @@ Dialog {
             objectName: "uploadReportType"
             Layout.fillWidth: true
             label: "Report type *"
-            text: form.reportType
-            onTextChanged: form.reportType = text
+            text: content.uploadForm.reportType
+            onTextChanged: content.uploadForm.reportType = text
         }
         CareTextArea {
             objectName: "uploadSummary"
             Layout.fillWidth: true
             label: "Summary / notes"
             lines: 2
-            onTextChanged: form.summary = text
+            onTextChanged: content.uploadForm.summary = text
         }
         // Outlined; a file name is shown as it is, "&" included.
         TextButton {
             objectName: "uploadAttach"
             Layout.fillWidth: true
             Layout.preferredHeight: 48
-            text: form.fileLabel
+            text: content.uploadForm.fileLabel
             iconName: "attach_file"
             tint: AppTheme.primary
             background: Rectangle {
                 radius: 12
                 color: "transparent"
-                border.color: AppTheme.borderColor(Material.theme === Material.Dark)
+                border.color: AppTheme.borderColor(content.dark)
             }
-            onClicked: form.pickFile()
+            onClicked: content.uploadForm.pickFile()
         }
-        Text {
+        Label {
             objectName: "uploadError"
             Layout.fillWidth: true
-            visible: form.errorText.length > 0
-            text: form.errorText
+            visible: content.uploadForm.errorText.length > 0
+            text: content.uploadForm.errorText
             wrapMode: Text.WordWrap
             color: AppTheme.error
-            font.family: AppTheme.fontFamily
         }
     }
+
+    // The found patients: a row's tap asks through the column.
+    component ResultsColumn: Column {
+        signal picked(int row)
+    }
+
+    contentItem: UploadContent { uploadForm: form }
 
     footer: DialogButtonBox {
         Button {

@@ -18,6 +18,11 @@ Page {
         container: AppServices.container
     }
 
+    // The reports list: a row's "View file" asks through the list.
+    component ReportList: RefreshableListView {
+        signal openRequested(int row)
+    }
+
     background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
     header: PatientCareAppBar { title: "Lab Reports"; fallback: "/dashboard" }
 
@@ -30,7 +35,7 @@ Page {
             objectName: "labUploadButton"
             text: "Upload Report"
             iconName: "upload_file"
-            onClicked: uploadLoader.active = true
+            onClicked: uploadDialog.createObject(screen)
         }
         SectionHeader {
             Layout.fillWidth: true
@@ -45,7 +50,7 @@ Page {
                 visible: view.reports.loading && view.reports.count === 0
                 running: visible
             }
-            Text {
+            Label {
                 objectName: "labReportsError"
                 anchors.centerIn: parent
                 width: parent.width
@@ -54,7 +59,6 @@ Page {
                 text: "Failed to load lab reports: " + view.reports.errorMessage
                 wrapMode: Text.WordWrap
                 color: AppTheme.error
-                font.family: AppTheme.fontFamily
             }
             EmptyState {
                 objectName: "labReportsEmpty"
@@ -62,18 +66,22 @@ Page {
                 visible: !view.reports.loading && view.reports.errorMessage.length === 0 && view.reports.count === 0
                 message: "No lab reports uploaded yet."
             }
-            RefreshableListView {
+            ReportList {
                 objectName: "labReportsList"
                 anchors.fill: parent
                 visible: view.reports.count > 0
                 spacing: 10
                 model: view.reports
                 onRefreshRequested: view.reload()
+                onOpenRequested: (row) => view.openFile(row)
                 delegate: CareCard {
                     id: card
                     required property int index
+                    required property string title
+                    required property string summaryText
                     required property string status
                     required property bool hasFile
+                    readonly property bool dark: Material.theme === Material.Dark
                     width: ListView.view.width
                     RowLayout {
                         Layout.fillWidth: true
@@ -82,22 +90,20 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            Label {
                                 objectName: "labReportTitle" + card.index
                                 Layout.fillWidth: true
-                                text: view.titleAt(card.index)
+                                text: card.title
                                 elide: Text.ElideRight
-                                color: AppTheme.theme(screen.dark).textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(card.dark).textPrimary
                                 font.weight: Font.DemiBold
                             }
-                            Text {
+                            Label {
                                 objectName: "labReportSummary" + card.index
                                 Layout.fillWidth: true
-                                text: view.summaryAt(card.index)
+                                text: card.summaryText
                                 elide: Text.ElideRight
-                                color: AppTheme.textSecondary(screen.dark)
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.textSecondary(card.dark)
                                 font.pixelSize: 12
                             }
                         }
@@ -111,7 +117,7 @@ Page {
                             ToolTip.visible: hovered
                             ToolTip.text: "View file"
                             contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
-                            onClicked: view.openFile(card.index)
+                            onClicked: (card.ListView.view as ReportList).openRequested(card.index)
                         }
                     }
                 }
@@ -119,12 +125,11 @@ Page {
         }
     }
 
-    // Each opening starts from the initial state.
-    Loader {
-        id: uploadLoader
-        active: false
-        sourceComponent: LabReportUploadDialog {
-            onClosed: Qt.callLater(() => uploadLoader.active = false)
+    // Each opening makes a new dialog, so it starts from the initial state.
+    Component {
+        id: uploadDialog
+        LabReportUploadDialog {
+            onClosed: destroy()
             Component.onCompleted: open()
         }
     }

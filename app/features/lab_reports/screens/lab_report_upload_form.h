@@ -15,7 +15,8 @@ namespace tovira {
 
 /// The lab report upload dialog's form: the patient (preset, or found by a search), the
 /// report type, the summary and an optional PDF or image file of at most 20 MiB.
-class LabReportUploadForm : public ContainerBound
+// The base is named with its namespace, so that the QML type registry links the two.
+class LabReportUploadForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT

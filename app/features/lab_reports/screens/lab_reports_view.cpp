@@ -41,29 +41,9 @@ void LabReportsView::_bind()
         bindListModel(*container(), labReportsProvider, &_reports);
 }
 
-const LabReport *LabReportsView::_at(int row) const
-{
-    return row >= 0 && row < _reports.records().size() ? &_reports.records().at(row) : nullptr;
-}
-
-QString LabReportsView::titleAt(int row) const
-{
-    const LabReport *report = _at(row);
-    return report ? report->reportType() + u" • "_s + report->patientName() : QString();
-}
-
-QString LabReportsView::summaryAt(int row) const
-{
-    const LabReport *report = _at(row);
-    if (!report)
-        return {};
-    const QString summary = report->summary().value_or(QString());
-    return summary.isEmpty() ? u"No summary available"_s : summary;
-}
-
 void LabReportsView::openFile(int row)
 {
-    if (const LabReport *report = _at(row)) {
+    if (const LabReport *report = _reports.recordAtRow(row)) {
         auto opening = openLabReportFile(container(), *report);
         Q_UNUSED(opening)
     }

@@ -15,21 +15,20 @@ namespace tovira {
 QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabReport report);
 
 /// The lab reports page: the clinic's reports with their patients, newest first.
-class LabReportsView : public ContainerBound
+// The base is named with its namespace, so that the QML type registry links the two.
+class LabReportsView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::LabReportListModel *reports READ reports CONSTANT)
+    // Typed by the list base, whose loading and failure QML reads.
+    Q_PROPERTY(tovira::RecordListModel *reports READ reportsList CONSTANT)
 
 public:
     explicit LabReportsView(QObject *parent = nullptr);
 
     [[nodiscard]] LabReportListModel *reports() { return &_reports; }
+    [[nodiscard]] RecordListModel *reportsList() { return &_reports; }
 
-    /// "<reportType> • <patientName>".
-    [[nodiscard]] Q_INVOKABLE QString titleAt(int row) const;
-    /// The summary, or "No summary available".
-    [[nodiscard]] Q_INVOKABLE QString summaryAt(int row) const;
     Q_INVOKABLE void openFile(int row);
     /// Builds the list anew (pull to refresh).
     Q_INVOKABLE void reload();
@@ -38,7 +37,6 @@ Q_SIGNALS:
 
 private:
     void bindContainer(ProviderContainer *container) override;
-    [[nodiscard]] const LabReport *_at(int row) const;
     void _bind();
 
     LabReportListModel _reports;

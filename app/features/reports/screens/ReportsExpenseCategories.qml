@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
@@ -7,25 +8,26 @@ import Tovira
 // range has no expenses.
 Item {
     id: root
-    required property var view
+    // Null while the list is being placed on its page.
+    property ReportsView view: null
+    readonly property var categories: root.view ? root.view.categories : []
     readonly property bool dark: Material.theme === Material.Dark
-    implicitHeight: root.view.categories.length === 0 ? empty.implicitHeight + 16 : categoryCard.implicitHeight
+    implicitHeight: root.categories.length === 0 ? empty.implicitHeight + 16 : categoryCard.implicitHeight
 
-    Text {
+    Label {
         id: empty
         objectName: "reportsNoExpenses"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: root.view.categories.length === 0
+        visible: root.categories.length === 0
         text: "No expenses in this range."
         color: AppTheme.textSecondary(root.dark)
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
     }
     Rectangle {
         id: categoryCard
         objectName: "reportsByCategory"
         width: parent.width
-        visible: root.view.categories.length > 0
+        visible: root.categories.length > 0
         implicitHeight: categoryColumn.implicitHeight + 32
         radius: 16
         color: AppTheme.cardBackground(root.dark)
@@ -35,33 +37,30 @@ Item {
             anchors.fill: parent
             anchors.margins: 16
             spacing: 10
-            Text {
+            Label {
                 text: "By Category"
                 color: AppTheme.theme(root.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.Bold
             }
             Repeater {
-                model: root.view.categories
+                model: root.categories
                 delegate: RowLayout {
                     id: categoryRow
                     readonly property bool dark: Material.theme === Material.Dark
                     required property var modelData
                     objectName: "reportsCategoryRow"
                     Layout.fillWidth: true
-                    Text {
+                    Label {
                         Layout.fillWidth: true
                         text: categoryRow.modelData.category
                         elide: Text.ElideRight
                         color: AppTheme.theme(categoryRow.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                     }
-                    Text {
+                    Label {
                         text: categoryRow.modelData.amount
                         color: AppTheme.theme(categoryRow.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                     }

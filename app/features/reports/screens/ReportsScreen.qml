@@ -13,6 +13,14 @@ Page {
 
     ReportsView { id: reportsView }
 
+    // The tabs' pages and the Expenses tab's category list, handing the view on to that list.
+    component TabPages: StackLayout {
+        required property ReportsView reportsView
+    }
+    component CategoriesLoader: Loader {
+        required property ReportsView reportsView
+    }
+
     background: Rectangle { color: AppTheme.theme(page.dark).pageBackground }
     header: ToolBar {
         Material.background: AppTheme.theme(page.dark).surface
@@ -34,7 +42,7 @@ Page {
                     contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                     onClicked: reportsView.back()
                 }
-                Text {
+                Label {
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     text: "Reports & Analytics"
@@ -75,7 +83,6 @@ Page {
                         required property string modelData
                         text: modelData
                         width: implicitWidth
-                        font.family: AppTheme.fontFamily
                         font.capitalization: Font.MixedCase
                     }
                 }
@@ -90,7 +97,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Text {
+    Label {
         objectName: "reportsFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -99,7 +106,6 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         color: AppTheme.textSecondary(page.dark)
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
     }
 
@@ -114,12 +120,11 @@ Page {
             Layout.bottomMargin: 8
             spacing: 8
             AppIcon { name: "calendar_today"; size: 16; color: AppTheme.textSecondary(page.dark) }
-            Text {
+            Label {
                 objectName: "reportsRange"
                 Layout.fillWidth: true
                 text: reportsView.rangeText
                 color: AppTheme.textSecondary(page.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
         }
@@ -128,29 +133,29 @@ Page {
             Layout.fillWidth: true
             visible: reportsView.offline
             implicitHeight: bannerRow.implicitHeight + 20
-            color: AppTheme.withOpacity("#F59E0B", 0.12)
+            color: AppTheme.withOpacity(AppTheme.warning, 0.12)
             RowLayout {
                 id: bannerRow
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
                 spacing: 10
-                AppIcon { name: "cloud_off"; size: 18; color: AppTheme.withOpacity("#F59E0B", 0.95) }
-                Text {
+                AppIcon { name: "cloud_off"; size: 18; color: AppTheme.withOpacity(AppTheme.warning, 0.95) }
+                Label {
                     objectName: "reportsOfflineText"
                     Layout.fillWidth: true
                     text: "Offline figures — computed from this device's last sync, may differ from the live server."
                     wrapMode: Text.WordWrap
-                    color: AppTheme.withOpacity("#F59E0B", 0.95)
-                    font.family: AppTheme.fontFamily
+                    color: AppTheme.withOpacity(AppTheme.warning, 0.95)
                     font.pixelSize: 12
                 }
             }
         }
 
-        StackLayout {
+        TabPages {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            reportsView: reportsView
             currentIndex: tabs.currentIndex
             Repeater {
                 model: reportsView.tabs
@@ -192,20 +197,18 @@ Page {
                                         anchors.fill: parent
                                         anchors.margins: 16
                                         spacing: 6
-                                        Text {
+                                        Label {
                                             width: parent.width
                                             text: reportCard.modelData.label
                                             elide: Text.ElideRight
                                             color: AppTheme.textSecondary(reportCard.dark)
-                                            font.family: AppTheme.fontFamily
                                             font.pixelSize: 13
                                         }
-                                        Text {
+                                        Label {
                                             width: parent.width
                                             text: reportCard.modelData.value
                                             elide: Text.ElideRight
                                             color: AppTheme.theme(reportCard.dark).textPrimary
-                                            font.family: AppTheme.fontFamily
                                             font.pixelSize: 24
                                             font.weight: Font.Bold
                                         }
@@ -213,11 +216,14 @@ Page {
                                 }
                             }
                         }
-                        Loader {
+                        CategoriesLoader {
+                            id: categoriesLoader
                             Layout.fillWidth: true
-                            active: tabPage.index === 5
+                            // The page joins its stack after it is made.
+                            reportsView: tabPage.parent ? (tabPage.parent as TabPages).reportsView : null
+                            active: tabPage.index === 5 && categoriesLoader.reportsView !== null
                             visible: active
-                            sourceComponent: ReportsExpenseCategories { view: reportsView }
+                            sourceComponent: ReportsExpenseCategories { view: parent ? (parent as CategoriesLoader).reportsView : null }
                         }
                     }
                 }

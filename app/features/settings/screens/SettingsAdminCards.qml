@@ -8,9 +8,15 @@ import Tovira
 // staff card with each member's role and access.
 ColumnLayout {
     id: cards
-    required property var view
+    required property SettingsView view
     readonly property bool dark: Material.theme === Material.Dark
     spacing: 10
+
+    // The staff rows: a row's choices are asked for through their column.
+    component StaffRows: ColumnLayout {
+        signal roleChosen(int row, int role)
+        signal activeChosen(int row, bool active)
+    }
 
     Rectangle {
         objectName: "clinicCard"
@@ -30,41 +36,37 @@ ColumnLayout {
                 AppIcon { name: "local_hospital"; size: 28; color: AppTheme.primary }
                 ColumnLayout {
                     spacing: 0
-                    Text {
+                    Label {
                         text: "Clinic"
                         color: AppTheme.textSecondary(cards.dark)
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 12
                     }
-                    Text {
+                    Label {
                         objectName: "clinicName"
                         Layout.fillWidth: true
                         text: cards.view.clinicName
                         elide: Text.ElideRight
                         color: AppTheme.theme(cards.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 16
                         font.weight: Font.Bold
                     }
                 }
             }
-            Text {
+            Label {
                 Layout.topMargin: 6
                 text: "Invite Code"
                 color: AppTheme.textSecondary(cards.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 12
             }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                Text {
+                Label {
                     objectName: "inviteCode"
                     Layout.fillWidth: true
                     text: cards.view.inviteCode
                     elide: Text.ElideRight
                     color: AppTheme.theme(cards.dark).textPrimary
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 24
                     font.weight: Font.Bold
                     font.letterSpacing: 3
@@ -85,12 +87,11 @@ ColumnLayout {
                     onClicked: cards.view.regenerateInviteCode()
                 }
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 text: "Share this code with new staff so they can join this clinic during Sign Up."
                 wrapMode: Text.WordWrap
                 color: AppTheme.textSecondary(cards.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 12
             }
         }
@@ -111,20 +112,18 @@ ColumnLayout {
             RowLayout {
                 spacing: 12
                 AppIcon { name: "groups"; size: 28; color: AppTheme.primary }
-                Text {
+                Label {
                     text: "Staff"
                     color: AppTheme.theme(cards.dark).textPrimary
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 16
                     font.weight: Font.Bold
                 }
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 text: "Manage roles and access for everyone in this clinic."
                 wrapMode: Text.WordWrap
                 color: AppTheme.textSecondary(cards.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 12
             }
             BusyIndicator {
@@ -134,14 +133,13 @@ ColumnLayout {
                 running: visible
                 Material.accent: AppTheme.primary
             }
-            Text {
+            Label {
                 objectName: "staffFailure"
                 Layout.fillWidth: true
                 visible: cards.view.staffFailure.length > 0
                 text: cards.view.staffFailure
                 wrapMode: Text.WordWrap
-                color: "#EF4444"
-                font.family: AppTheme.fontFamily
+                color: AppTheme.error
                 font.pixelSize: 13
             }
             EmptyState {
@@ -150,62 +148,67 @@ ColumnLayout {
                 visible: cards.view.staffEmpty
                 message: "No staff found."
             }
-            Repeater {
-                model: cards.view.staff
-                delegate: Flow {
-                    readonly property bool dark: Material.theme === Material.Dark
-                    id: row
-                    required property int index
-                    required property string displayName
-                    required property string email
-                    required property int roleIndex
-                    required property bool isActive
-                    objectName: "staffRow"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    spacing: 8
-                    ColumnLayout {
-                        width: Math.max(180, row.width - roleBox.width - accessSwitch.width - 2 * row.spacing)
-                        spacing: 0
-                        Text {
-                            objectName: "staffName"
-                            Layout.fillWidth: true
-                            text: row.displayName
-                            elide: Text.ElideRight
-                            color: AppTheme.theme(row.dark).textPrimary
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 14
-                            font.weight: Font.DemiBold
+            StaffRows {
+                Layout.fillWidth: true
+                visible: staffRepeater.count > 0
+                spacing: 8
+                onRoleChosen: (row, role) => cards.view.changeStaffRole(row, role)
+                onActiveChosen: (row, active) => cards.view.changeStaffActive(row, active)
+                Repeater {
+                    id: staffRepeater
+                    model: cards.view.staff
+                    delegate: Flow {
+                        readonly property bool dark: Material.theme === Material.Dark
+                        id: row
+                        required property int index
+                        required property string displayName
+                        required property string email
+                        required property int roleIndex
+                        required property bool isActive
+                        objectName: "staffRow"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        spacing: 8
+                        ColumnLayout {
+                            width: Math.max(180, row.width - roleBox.width - accessSwitch.width - 2 * row.spacing)
+                            spacing: 0
+                            Label {
+                                objectName: "staffName"
+                                Layout.fillWidth: true
+                                text: row.displayName
+                                elide: Text.ElideRight
+                                color: AppTheme.theme(row.dark).textPrimary
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.email
+                                elide: Text.ElideRight
+                                color: AppTheme.textSecondary(row.dark)
+                                font.pixelSize: 12
+                            }
                         }
-                        Text {
-                            Layout.fillWidth: true
-                            text: row.email
-                            elide: Text.ElideRight
-                            color: AppTheme.textSecondary(row.dark)
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 12
+                        ComboBox {
+                            id: roleBox
+                            objectName: "staffRole"
+                            width: 160
+                            model: ["Admin", "Doctor", "Receptionist"]
+                            currentIndex: row.roleIndex
+                            // Shows the stored role until the reloaded list brings the new one.
+                            onActivated: (chosen) => {
+                                (row.parent as StaffRows).roleChosen(row.index, chosen)
+                                currentIndex = Qt.binding(() => row.roleIndex)
+                            }
                         }
-                    }
-                    ComboBox {
-                        id: roleBox
-                        objectName: "staffRole"
-                        width: 160
-                        model: ["Admin", "Doctor", "Receptionist"]
-                        currentIndex: row.roleIndex
-                        font.family: AppTheme.fontFamily
-                        // Shows the stored role until the reloaded list brings the new one.
-                        onActivated: (chosen) => {
-                            cards.view.changeStaffRole(row.index, chosen)
-                            currentIndex = Qt.binding(() => row.roleIndex)
-                        }
-                    }
-                    Switch {
-                        id: accessSwitch
-                        objectName: "staffActive"
-                        checked: row.isActive
-                        onToggled: {
-                            cards.view.changeStaffActive(row.index, checked)
-                            checked = Qt.binding(() => row.isActive)
+                        Switch {
+                            id: accessSwitch
+                            objectName: "staffActive"
+                            checked: row.isActive
+                            onToggled: {
+                                (row.parent as StaffRows).activeChosen(row.index, checked)
+                                checked = Qt.binding(() => row.isActive)
+                            }
                         }
                     }
                 }

@@ -7,7 +7,7 @@ import Tovira
 // The settings page's three dialogs: edit profile, app lock PIN and change password.
 Item {
     id: dialogs
-    required property var view
+    required property SettingsView view
 
     function openProfile() { profileDialog.open() }
     function openPin() { pinDialog.open() }

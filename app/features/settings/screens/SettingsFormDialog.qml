@@ -30,14 +30,13 @@ Dialog {
             Layout.fillWidth: true
             spacing: 10
         }
-        Text {
+        Label {
             objectName: dialog.objectName + "Error"
             Layout.fillWidth: true
             visible: dialog.form.errorText.length > 0
             text: dialog.form.errorText
-            color: "#EF4444"
+            color: AppTheme.error
             wrapMode: Text.WordWrap
-            font.family: AppTheme.fontFamily
             font.pixelSize: 13
         }
     }

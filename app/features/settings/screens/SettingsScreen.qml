@@ -23,7 +23,7 @@ Page {
         Material.background: AppTheme.theme(page.dark).surface
         Material.foreground: AppTheme.theme(page.dark).appBarText
         Material.elevation: 0
-        Text {
+        Label {
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -76,12 +76,11 @@ Page {
                         Layout.preferredHeight: 56
                         radius: 28
                         color: AppTheme.primarySoftOf(page.dark)
-                        Text {
+                        Label {
                             objectName: "profileAvatar"
                             anchors.centerIn: parent
                             text: settingsView.avatarLetter
                             color: AppTheme.primary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 24
                             font.weight: Font.Bold
                         }
@@ -89,30 +88,27 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        Label {
                             objectName: "profileName"
                             Layout.fillWidth: true
                             text: settingsView.fullName
                             elide: Text.ElideRight
                             color: AppTheme.theme(page.dark).textPrimary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 18
                             font.weight: Font.Bold
                         }
-                        Text {
+                        Label {
                             objectName: "profileEmail"
                             Layout.fillWidth: true
                             text: settingsView.email
                             elide: Text.ElideRight
                             color: AppTheme.textSecondary(page.dark)
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 13
                         }
-                        Text {
+                        Label {
                             objectName: "profileRole"
                             text: settingsView.roleLabel
                             color: AppTheme.primary
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                         }

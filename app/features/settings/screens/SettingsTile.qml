@@ -37,23 +37,21 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            Label {
                 objectName: tile.objectName.length > 0 ? tile.objectName + "Title" : ""
                 Layout.fillWidth: true
                 text: tile.title
                 elide: Text.ElideRight
                 color: AppTheme.theme(tile.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
-            Text {
+            Label {
                 objectName: tile.objectName.length > 0 ? tile.objectName + "Subtitle" : ""
                 Layout.fillWidth: true
                 text: tile.subtitle
                 wrapMode: Text.WordWrap
                 color: AppTheme.textSecondary(tile.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 12
             }
         }

@@ -8,14 +8,17 @@ AppButton {
     id: control
     property bool busy: false
 
-    enabled: !busy
-    contentItem: Item {
-        implicitWidth: busy ? 20 : labelRow.implicitWidth
+    // Its own type, so that the ids inside stay out of the deferred content item.
+    component BusyContent: Item {
+        id: content
+        required property AppButton button
+        required property bool busy
+        implicitWidth: content.busy ? 20 : labelRow.implicitWidth
         implicitHeight: 20
         BusyIndicator {
-            objectName: control.objectName.length > 0 ? control.objectName + "Spinner" : ""
+            objectName: content.button.objectName.length > 0 ? content.button.objectName + "Spinner" : ""
             anchors.centerIn: parent
-            visible: control.busy
+            visible: content.busy
             running: visible
             width: 22
             height: 22
@@ -24,21 +27,24 @@ AppButton {
         Row {
             id: labelRow
             anchors.centerIn: parent
-            visible: !control.busy
+            visible: !content.busy
             spacing: 8
             AppIcon {
-                visible: control.iconName.length > 0
-                name: control.iconName
+                visible: content.button.iconName.length > 0
+                name: content.button.iconName
                 color: "white"
                 size: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
-                text: control.text
-                font: control.font
+            Label {
+                text: content.button.text
+                font: content.button.font
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
     }
+
+    enabled: !busy
+    contentItem: BusyContent { button: control; busy: control.busy }
 }

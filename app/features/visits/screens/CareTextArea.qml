@@ -14,10 +14,9 @@ ColumnLayout {
 
     spacing: 6
 
-    Text {
+    Label {
         text: root.label
         color: AppTheme.theme(root.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 13
         font.weight: Font.Medium
     }
@@ -28,7 +27,6 @@ ColumnLayout {
         Layout.preferredHeight: Math.max(48, root.lines * 22 + 28)
         wrapMode: TextEdit.Wrap
         color: AppTheme.theme(root.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
         leftPadding: 16
         rightPadding: 16

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import QtQuick.Controls
 import Tovira
 
 // A red box with a failure's text; hidden while there is none.
@@ -14,14 +14,13 @@ Rectangle {
     border.width: 1
     border.color: AppTheme.withOpacity(AppTheme.error, 0.4)
 
-    Text {
+    Label {
         id: label
         objectName: box.objectName.length > 0 ? box.objectName + "Text" : ""
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
         text: box.message
         wrapMode: Text.WordWrap
         color: AppTheme.error
-        font.family: AppTheme.fontFamily
         font.pixelSize: 13
     }
 }

@@ -22,6 +22,17 @@ Page {
         container: AppServices.container
     }
 
+    // One box of the vitals grid, writing its text to the form's field of the same name.
+    component VitalField: AppTextField {
+        id: vital
+        required property NewVisitForm visitForm
+        required property string field
+        objectName: "visit_" + vital.field
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        onTextChanged: vital.visitForm.setText(vital.field, text)
+    }
+
     background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
     header: PatientCareAppBar { title: form.title }
 
@@ -37,10 +48,9 @@ Page {
             x: (scroll.availableWidth - width) / 2
             y: 16
 
-            Text {
+            Label {
                 text: "Visit Details"
                 color: AppTheme.theme(screen.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
             }
@@ -57,28 +67,25 @@ Page {
                 lines: 2
                 onTextChanged: form.setText("symptoms", text)
             }
-            Label { text: "Doctor"; font.family: AppTheme.fontFamily }
+            Label { text: "Doctor" }
             ComboBox {
                 objectName: "visitDoctor"
                 Layout.fillWidth: true
                 model: form.doctorLabels
                 currentIndex: form.doctorIndex
-                font.family: AppTheme.fontFamily
                 onActivated: (index) => form.chooseDoctor(index)
             }
-            Label { text: "Visit type"; font.family: AppTheme.fontFamily }
+            Label { text: "Visit type" }
             ComboBox {
                 objectName: "visitType"
                 Layout.fillWidth: true
                 model: form.visitTypes
-                currentIndex: form.visitTypes.indexOf(form.visitType)
-                font.family: AppTheme.fontFamily
+                currentIndex: form.visitTypeIndex
                 onActivated: (index) => form.visitType = form.visitTypes[index]
             }
-            Text {
+            Label {
                 text: "Vitals"
                 color: AppTheme.theme(screen.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
@@ -87,25 +94,12 @@ Page {
                 columns: 2
                 columnSpacing: 12
                 rowSpacing: 12
-                Repeater {
-                    model: [
-                        { field: "bloodPressure", label: "Blood Pressure", hint: "120/80" },
-                        { field: "pulse", label: "Pulse", hint: "" },
-                        { field: "temperature", label: "Temperature", hint: "" },
-                        { field: "oxygenSaturation", label: "Oxygen Sat. %", hint: "" },
-                        { field: "weight", label: "Weight (kg)", hint: "" },
-                        { field: "height", label: "Height (cm)", hint: "" }
-                    ]
-                    AppTextField {
-                        required property var modelData
-                        objectName: "visit_" + modelData.field
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        label: modelData.label
-                        hint: modelData.hint
-                        onTextChanged: form.setText(modelData.field, text)
-                    }
-                }
+                VitalField { visitForm: form; field: "bloodPressure"; label: "Blood Pressure"; hint: "120/80" }
+                VitalField { visitForm: form; field: "pulse"; label: "Pulse" }
+                VitalField { visitForm: form; field: "temperature"; label: "Temperature" }
+                VitalField { visitForm: form; field: "oxygenSaturation"; label: "Oxygen Sat. %" }
+                VitalField { visitForm: form; field: "weight"; label: "Weight (kg)" }
+                VitalField { visitForm: form; field: "height"; label: "Height (cm)" }
             }
             CareTextArea {
                 objectName: "visitDiagnosis"
@@ -121,22 +115,20 @@ Page {
                 lines: 3
                 onTextChanged: form.setText("doctorNotes", text)
             }
-            Label { text: "Follow-up Date"; font.family: AppTheme.fontFamily }
+            Label { text: "Follow-up Date" }
             ItemDelegate {
                 objectName: "visitFollowUp"
                 Layout.fillWidth: true
                 text: form.followUpText
-                font.family: AppTheme.fontFamily
                 icon.source: ""
                 contentItem: RowLayout {
                     spacing: 12
                     AppIcon { name: "calendar_today"; size: 20; color: AppTheme.primary }
-                    Text {
+                    Label {
                         objectName: "visitFollowUpText"
                         Layout.fillWidth: true
                         text: form.followUpText
                         color: AppTheme.theme(screen.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                     }
                 }

@@ -26,14 +26,13 @@ ToolBar {
             contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(bar.dark).appBarText }
             onClicked: bar.canPop ? AppServices.pop() : AppServices.go(bar.fallback)
         }
-        Text {
+        Label {
             objectName: "appBarTitle"
             Layout.fillWidth: true
             Layout.leftMargin: visible ? 8 : 16
             text: bar.title
             elide: Text.ElideRight
             color: AppTheme.theme(bar.dark).appBarText
-            font.family: AppTheme.fontFamily
             font.pixelSize: 18
             font.weight: Font.DemiBold
         }

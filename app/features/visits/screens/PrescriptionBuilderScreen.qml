@@ -28,23 +28,35 @@ Page {
     background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
     header: PatientCareAppBar { title: form.title }
 
-    component Heading: Text {
-        color: AppTheme.theme(screen.dark).textPrimary
-        font.family: AppTheme.fontFamily
+    component Heading: Label {
+        readonly property bool dark: Material.theme === Material.Dark
+        color: AppTheme.theme(dark).textPrimary
         font.pixelSize: 16
         font.weight: Font.DemiBold
     }
     component LineField: AppTextField {
+        id: lineField
+        required property PrescriptionBuilderForm builder
         required property string field
         Layout.fillWidth: true
-        text: form.texts[field]
-        onTextChanged: form.setText(field, text)
+        text: lineField.builder.texts[lineField.field]
+        onTextChanged: lineField.builder.setText(lineField.field, text)
+    }
+    // The search results: a row is picked or shown as chosen through the list.
+    component ResultList: ListView {
+        property string chosenId
+        signal picked(int row)
+    }
+    // The prescription's lines: a row's delete asks through its column.
+    component LineRows: ColumnLayout {
+        signal removeRequested(int row)
     }
     component ResultEntry: ItemDelegate {
         id: entry
         property string subtitle
         property bool chosen: false
         property string iconName
+        readonly property bool dark: Material.theme === Material.Dark
         Layout.fillWidth: true
         highlighted: entry.chosen
         contentItem: RowLayout {
@@ -53,27 +65,25 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                Label {
                     Layout.fillWidth: true
                     text: entry.text
                     elide: Text.ElideRight
-                    color: AppTheme.theme(screen.dark).textPrimary
-                    font.family: AppTheme.fontFamily
+                    color: AppTheme.theme(entry.dark).textPrimary
                     font.pixelSize: 14
                 }
-                Text {
+                Label {
                     Layout.fillWidth: true
                     text: entry.subtitle
                     elide: Text.ElideRight
-                    color: AppTheme.textSecondary(screen.dark)
-                    font.family: AppTheme.fontFamily
+                    color: AppTheme.textSecondary(entry.dark)
                     font.pixelSize: 12
                 }
             }
         }
         background: Rectangle {
             radius: 10
-            color: entry.chosen ? AppTheme.primarySoftOf(screen.dark) : "transparent"
+            color: entry.chosen ? AppTheme.primarySoftOf(entry.dark) : "transparent"
         }
     }
 
@@ -95,6 +105,7 @@ Page {
                 Heading { text: "Add Medicine" }
                 LineField {
                     objectName: "rxSearch"
+                    builder: form
                     field: "search"
                     label: "Search Medicine"
                     prefixIcon: "search"
@@ -105,16 +116,15 @@ Page {
                     visible: form.results.loading
                     indeterminate: true
                 }
-                Text {
+                Label {
                     objectName: "rxSearchError"
                     Layout.fillWidth: true
                     visible: !form.results.loading && form.results.errorMessage.length > 0
                     text: "Error: " + form.results.errorMessage
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
-                    font.family: AppTheme.fontFamily
                 }
-                Text {
+                Label {
                     objectName: "rxSearchEmpty"
                     Layout.fillWidth: true
                     visible: !form.results.loading && form.results.errorMessage.length === 0
@@ -122,27 +132,30 @@ Page {
                     text: "Type a medicine name to search the catalogue or add a custom one."
                     wrapMode: Text.WordWrap
                     color: AppTheme.textSecondary(screen.dark)
-                    font.family: AppTheme.fontFamily
                 }
-                ListView {
+                ResultList {
                     objectName: "rxResults"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 120
                     visible: form.results.errorMessage.length === 0 && form.results.count > 0
                     clip: true
                     model: form.results
+                    chosenId: form.selectedMedicineId
+                    onPicked: (row) => form.selectMedicine(row)
                     delegate: ResultEntry {
+                        id: result
                         required property int index
                         required property string id
                         required property string displayName
                         required property var stockQuantity
                         required property var unit
+                        readonly property ResultList list: ListView.view as ResultList
                         width: ListView.view.width
-                        objectName: "rxResult" + index
-                        text: displayName
-                        subtitle: "In stock: " + stockQuantity + (unit ? " " + unit : "")
-                        chosen: form.selectedMedicineId === id
-                        onClicked: form.selectMedicine(index)
+                        objectName: "rxResult" + result.index
+                        text: result.displayName
+                        subtitle: "In stock: " + result.stockQuantity + (result.unit ? " " + result.unit : "")
+                        chosen: result.list !== null && result.list.chosenId === result.id
+                        onClicked: result.list.picked(result.index)
                     }
                 }
                 ResultEntry {
@@ -159,29 +172,30 @@ Page {
                     visible: form.choosing
                     spacing: 12
                     MenuSeparator { Layout.fillWidth: true }
-                    Text {
+                    Label {
                         objectName: "rxChoice"
                         Layout.fillWidth: true
                         text: form.choiceText
                         wrapMode: Text.WordWrap
                         color: AppTheme.theme(screen.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                     }
                     LineField {
                         objectName: "rxStrength"
+                        builder: form
                         visible: form.choosingCustom
                         field: "strength"
                         label: "Strength (e.g. 500mg) — optional"
                     }
-                    LineField { objectName: "rxDosage"; field: "dosage"; label: "Dosage" }
-                    LineField { objectName: "rxFrequency"; field: "frequency"; label: "Frequency (e.g. 1-0-1)" }
+                    LineField { objectName: "rxDosage"; builder: form; field: "dosage"; label: "Dosage" }
+                    LineField { objectName: "rxFrequency"; builder: form; field: "frequency"; label: "Frequency (e.g. 1-0-1)" }
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
                         LineField {
                             objectName: "rxDuration"
+                            builder: form
                             field: "duration"
                             label: "Duration"
                             inputMethodHints: Qt.ImhDigitsOnly
@@ -189,18 +203,18 @@ Page {
                         ColumnLayout {
                             Layout.preferredWidth: 140
                             spacing: 6
-                            Label { text: "Unit"; font.family: AppTheme.fontFamily }
+                            Label { text: "Unit" }
                             ComboBox {
                                 objectName: "rxUnit"
                                 Layout.fillWidth: true
-                                model: ["days", "weeks", "months"]
-                                currentIndex: Math.max(0, model.indexOf(form.texts.durationUnit))
-                                onActivated: (index) => form.setText("durationUnit", model[index])
+                                model: form.durationUnits
+                                currentIndex: form.durationUnitIndex
+                                onActivated: (index) => form.setText("durationUnit", form.durationUnits[index])
                             }
                         }
                     }
-                    LineField { objectName: "rxRoute"; field: "route"; label: "Route" }
-                    LineField { objectName: "rxInstructions"; field: "instructions"; label: "Instructions" }
+                    LineField { objectName: "rxRoute"; builder: form; field: "route"; label: "Route" }
+                    LineField { objectName: "rxInstructions"; builder: form; field: "instructions"; label: "Instructions" }
                     AppButton {
                         objectName: "rxAdd"
                         Layout.fillWidth: true
@@ -214,43 +228,48 @@ Page {
             CareCard {
                 Layout.fillWidth: true
                 Heading { objectName: "rxLinesHeading"; text: form.linesHeading }
-                Text {
+                Label {
                     objectName: "rxNoLines"
                     visible: form.lines.length === 0
                     text: "No medicines added yet."
                     color: "grey"
-                    font.family: AppTheme.fontFamily
                 }
-                Repeater {
-                    model: form.lines
-                    RowLayout {
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        ColumnLayout {
+                LineRows {
+                    Layout.fillWidth: true
+                    visible: form.lines.length > 0
+                    spacing: 14
+                    onRemoveRequested: (row) => form.removeItem(row)
+                    Repeater {
+                        model: form.lines
+                        RowLayout {
+                            id: line
+                            required property var modelData
+                            required property int index
+                            readonly property bool dark: Material.theme === Material.Dark
                             Layout.fillWidth: true
-                            spacing: 2
-                            Text {
-                                objectName: "rxLineTitle" + index
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                text: modelData.title
-                                color: AppTheme.theme(screen.dark).textPrimary
-                                font.family: AppTheme.fontFamily
-                                font.weight: Font.DemiBold
+                                spacing: 2
+                                Label {
+                                    objectName: "rxLineTitle" + line.index
+                                    Layout.fillWidth: true
+                                    text: line.modelData.title
+                                    color: AppTheme.theme(line.dark).textPrimary
+                                    font.weight: Font.DemiBold
+                                }
+                                Label {
+                                    objectName: "rxLineSubtitle" + line.index
+                                    Layout.fillWidth: true
+                                    text: line.modelData.subtitle
+                                    color: AppTheme.textSecondary(line.dark)
+                                    font.pixelSize: 12
+                                }
                             }
-                            Text {
-                                objectName: "rxLineSubtitle" + index
-                                Layout.fillWidth: true
-                                text: modelData.subtitle
-                                color: AppTheme.textSecondary(screen.dark)
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 12
+                            ToolButton {
+                                objectName: "rxLineRemove" + line.index
+                                contentItem: AppIcon { name: "delete"; size: 20; color: AppTheme.error }
+                                onClicked: (line.parent as LineRows).removeRequested(line.index)
                             }
-                        }
-                        ToolButton {
-                            objectName: "rxLineRemove" + index
-                            contentItem: AppIcon { name: "delete"; size: 20; color: AppTheme.error }
-                            onClicked: form.removeItem(index)
                         }
                     }
                 }
@@ -258,13 +277,12 @@ Page {
 
             CareCard {
                 Layout.fillWidth: true
-                Label { text: "Prescribing Doctor"; font.family: AppTheme.fontFamily }
+                Label { text: "Prescribing Doctor" }
                 ComboBox {
                     objectName: "rxDoctor"
                     Layout.fillWidth: true
                     model: form.doctorLabels
                     currentIndex: form.doctorIndex
-                    font.family: AppTheme.fontFamily
                     onActivated: (index) => form.chooseDoctor(index)
                 }
             }
@@ -276,7 +294,7 @@ Page {
                     Layout.fillWidth: true
                     label: "Additional Instructions"
                     lines: 3
-                    text: form.texts.generalInstructions
+                    text: form.generalInstructions
                     onTextChanged: form.setText("generalInstructions", text)
                 }
             }
@@ -304,10 +322,9 @@ Page {
         modal: true
         closePolicy: Popup.NoAutoClose
         title: "Prescription Saved"
-        Text {
+        Label {
             text: "The prescription has been saved successfully."
             color: AppTheme.theme(screen.dark).textPrimary
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
         footer: DialogButtonBox {
@@ -321,7 +338,7 @@ Page {
                 objectName: "rxSavedDispense"
                 text: "Dispense & Deduct Stock"
                 iconName: "local_pharmacy"
-                onClicked: dispenseLoader.active = true
+                onClicked: dispenseDialog.createObject(screen, { prescription: form.savedPrescription })
             }
             TextButton {
                 objectName: "rxSavedDone"
@@ -331,13 +348,11 @@ Page {
         }
     }
 
-    // Each opening starts from fresh quantities.
-    Loader {
-        id: dispenseLoader
-        active: false
-        sourceComponent: DispensePrescriptionDialog {
-            prescription: form.savedPrescription
-            onFinished: Qt.callLater(() => dispenseLoader.active = false)
+    // Each opening makes a new dialog, so it starts from fresh quantities.
+    Component {
+        id: dispenseDialog
+        DispensePrescriptionDialog {
+            onFinished: destroy()
             Component.onCompleted: open()
         }
     }

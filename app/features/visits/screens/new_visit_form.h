@@ -21,7 +21,8 @@ namespace tovira {
 /// The new-visit page's form: the ten texts, the doctor, the visit type and the follow-up
 /// date; saving hands the visit to the creation state holder and, once it is saved, replaces
 /// the page with the visit's prescription builder.
-class NewVisitForm : public ContainerBound
+// The base is named with its namespace, so that the QML type registry links the two.
+class NewVisitForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +32,8 @@ class NewVisitForm : public ContainerBound
     Q_PROPERTY(int doctorIndex READ doctorIndex NOTIFY doctorsChanged)
     Q_PROPERTY(QStringList visitTypes READ visitTypes CONSTANT)
     Q_PROPERTY(QString visitType READ visitType WRITE setVisitType NOTIFY visitTypeChanged)
+    /// The visit type's place in `visitTypes` (-1 for none).
+    Q_PROPERTY(int visitTypeIndex READ visitTypeIndex NOTIFY visitTypeChanged)
     Q_PROPERTY(QString followUpText READ followUpText NOTIFY followUpChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY creationChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY creationChanged)
@@ -49,6 +52,7 @@ public:
     [[nodiscard]] static QStringList visitTypes();
     [[nodiscard]] QString visitType() const { return _visitType; }
     void setVisitType(const QString &type);
+    [[nodiscard]] int visitTypeIndex() const { return visitTypes().indexOf(_visitType); }
     [[nodiscard]] QString followUpText() const;
     [[nodiscard]] std::optional<QDate> followUpDate() const { return _followUpDate; }
     [[nodiscard]] const std::optional<QString> &doctorId() const { return _doctorId; }

@@ -22,7 +22,8 @@ namespace tovira {
 /// The prescription builder's form: the medicine search, the line being written, the lines
 /// added, the prescribing doctor and the general instructions; saving hands the prescription
 /// to the creation state holder, after which the page offers printing and dispensing.
-class PrescriptionBuilderForm : public ContainerBound
+// The base is named with its namespace, so that the QML type registry links the two.
+class PrescriptionBuilderForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +33,12 @@ class PrescriptionBuilderForm : public ContainerBound
     /// The texts of the fields by name: search, strength, dosage, frequency, duration,
     /// durationUnit, route, instructions, generalInstructions.
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
-    Q_PROPERTY(tovira::MedicineListModel *results READ results CONSTANT)
+    Q_PROPERTY(QString generalInstructions READ generalInstructions NOTIFY textsChanged)
+    Q_PROPERTY(QStringList durationUnits READ durationUnitNames CONSTANT)
+    /// The duration unit's place in `durationUnits` (days when it has none).
+    Q_PROPERTY(int durationUnitIndex READ durationUnitIndex NOTIFY textsChanged)
+    // Typed by the list base, whose loading and failure QML reads.
+    Q_PROPERTY(tovira::RecordListModel *results READ resultsList CONSTANT)
     Q_PROPERTY(QString customEntryTitle READ customEntryTitle NOTIFY selectionChanged)
     Q_PROPERTY(bool customEntryChosen READ customEntryChosen NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedMedicineId READ selectedMedicineId NOTIFY selectionChanged)
@@ -60,7 +66,14 @@ public:
     void setVisit(const QVariant &visit);
     [[nodiscard]] QString title() const;
     [[nodiscard]] QVariantMap texts() const;
+    [[nodiscard]] QString generalInstructions() const { return _text(QStringLiteral("generalInstructions")); }
+    [[nodiscard]] static QStringList durationUnitNames() { return durationUnits; }
+    [[nodiscard]] int durationUnitIndex() const
+    {
+        return qMax(0, durationUnits.indexOf(_text(QStringLiteral("durationUnit"))));
+    }
     [[nodiscard]] MedicineListModel *results() { return &_results; }
+    [[nodiscard]] RecordListModel *resultsList() { return &_results; }
     [[nodiscard]] QString customEntryTitle() const;
     [[nodiscard]] bool customEntryChosen() const;
     [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
