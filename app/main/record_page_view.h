@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,7 @@ namespace tovira {
 class RecordPageView : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
     /// The failure prefix ("Failed to load doctors: ") and why, while the list cannot be read.
     Q_PROPERTY(QString failureText READ failureText NOTIFY statusChanged)
@@ -77,9 +79,10 @@ private:
 };
 
 /// A record page whose rows can be switched on and off: the counts of all, active and disabled.
-class SwitchableRecordPageView : public RecordPageView
+class SwitchableRecordPageView : public tovira::RecordPageView
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int total READ total NOTIFY totalsChanged)
     Q_PROPERTY(int active READ active NOTIFY totalsChanged)
     Q_PROPERTY(int disabled READ disabled NOTIFY totalsChanged)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace tovira {
 class ContainerBound : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
 
 public:

@@ -16,7 +16,7 @@ namespace tovira {
 
 /// The dispense-prescription dialog's form: one quantity per catalogue line of a saved
 /// prescription, the stock of each, and the batch dispensing that deducts them.
-class DispensePrescriptionForm : public ContainerBound
+class DispensePrescriptionForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT

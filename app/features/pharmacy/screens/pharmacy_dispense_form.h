@@ -16,14 +16,15 @@ namespace tovira {
 
 /// The pharmacy counter's form: a catalogue medicine picked from the search, a quantity, the
 /// dispensing that lowers its stock, and the clinic's recent dispensings.
-class PharmacyDispenseForm : public ContainerBound
+class PharmacyDispenseForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY quantityTextChanged)
-    Q_PROPERTY(tovira::MedicineListModel *results READ results CONSTANT)
-    Q_PROPERTY(tovira::DispenseListModel *recent READ recent CONSTANT)
+    // Typed as the list base, whose loading, failure and count the page reads.
+    Q_PROPERTY(tovira::RecordListModel *results READ resultsList CONSTANT)
+    Q_PROPERTY(tovira::RecordListModel *recent READ recentList CONSTANT)
     Q_PROPERTY(QString selectedMedicineId READ selectedMedicineId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
@@ -38,6 +39,8 @@ public:
     void setQuantityText(const QString &text);
     [[nodiscard]] MedicineListModel *results() { return &_results; }
     [[nodiscard]] DispenseListModel *recent() { return &_recent; }
+    [[nodiscard]] RecordListModel *resultsList() { return &_results; }
+    [[nodiscard]] RecordListModel *recentList() { return &_recent; }
     [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] bool busy() const { return _busy; }
