@@ -56,11 +56,6 @@ Page {
         font.pixelSize: 14
     }
 
-    // The list hands the view, typed, to its header and delegates.
-    component DoctorList: RefreshableListView {
-        property DoctorsView pageView
-    }
-
     DoctorList {
         id: list
         objectName: "doctorsList"

@@ -56,11 +56,6 @@ Page {
         font.pixelSize: 14
     }
 
-    // The list hands the view, typed, to its header and delegates.
-    component MedicineList: RefreshableListView {
-        property MedicineManagementView pageView
-    }
-
     MedicineList {
         id: list
         objectName: "medicinesList"

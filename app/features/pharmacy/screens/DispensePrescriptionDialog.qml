@@ -29,18 +29,13 @@ Dialog {
         onDone: { dialog.close(); dialog.finished(true) }
     }
 
-    // The quantity rows' column hands the form, typed, to its rows.
-    component QuantityColumn: ColumnLayout {
-        property DispensePrescriptionForm form
-    }
-
     // One catalogue line: its medicine, its stock state and the quantity to dispense.
     component QuantityRow: RowLayout {
         id: quantityRow
         required property var modelData
         required property int index
         readonly property bool dark: Material.theme === Material.Dark
-        readonly property DispensePrescriptionForm form: parent ? (parent as QuantityColumn).form : null
+        readonly property DispensePrescriptionForm form: parent ? (parent as DispenseQuantityColumn).form : null
         Layout.fillWidth: true
         spacing: 12
         ColumnLayout {
@@ -81,9 +76,7 @@ Dialog {
             objectName: "dispenseIntro"
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            text: form.rows.length > 0
-                  ? "Check the quantities, then dispense. Each medicine's stock is reduced by the amount below."
-                  : "None of this prescription's lines are linked to a catalog medicine, so stock can't be deducted automatically. Use the Pharmacy → Dispense screen instead."
+            text: form.intro
             color: AppTheme.theme(dialog.dark).textPrimary
             font.pixelSize: 14
         }
@@ -92,7 +85,7 @@ Dialog {
             Layout.preferredHeight: Math.min(contentHeight, 320)
             visible: form.rows.length > 0
             clip: true
-            QuantityColumn {
+            DispenseQuantityColumn {
                 width: parent.width
                 form: form
                 spacing: 10

@@ -23,11 +23,6 @@ Page {
     background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
     header: PatientCareAppBar { title: "Pharmacy — Dispense Medicine"; fallback: "/dashboard" }
 
-    // The results list hands the form, typed, to its delegates.
-    component ResultList: ListView {
-        property PharmacyDispenseForm form
-    }
-
     ScrollView {
         id: scroll
         anchors.fill: parent
@@ -65,13 +60,12 @@ Page {
                 Label {
                     objectName: "pharmacySearchMessage"
                     Layout.fillWidth: true
-                    visible: !form.results.loading && (form.results.errorMessage.length > 0 || form.results.count === 0)
-                    text: form.results.errorMessage.length > 0 ? "Failed to search: " + form.results.errorMessage
-                                                               : "No medicines found."
+                    visible: form.searchMessage.length > 0
+                    text: form.searchMessage
                     wrapMode: Text.WordWrap
-                    color: form.results.errorMessage.length > 0 ? AppTheme.error : AppTheme.textSecondary(screen.dark)
+                    color: form.searchFailed ? AppTheme.error : AppTheme.textSecondary(screen.dark)
                 }
-                ResultList {
+                MedicineResultList {
                     objectName: "pharmacyResults"
                     form: form
                     Layout.fillWidth: true
@@ -87,8 +81,8 @@ Page {
                         required property string stockLine
                         required property bool lowStock
                         readonly property bool dark: Material.theme === Material.Dark
-                        readonly property PharmacyDispenseForm form: (ListView.view as ResultList).form
-                        readonly property bool chosen: entry.form.selectedMedicineId === entry.id
+                        readonly property PharmacyDispenseForm form: (ListView.view as MedicineResultList).form
+                        readonly property bool chosen: entry.form !== null && entry.form.selectedMedicineId === entry.id
                         objectName: "pharmacyResult" + index
                         width: ListView.view.width
                         highlighted: chosen
@@ -174,8 +168,8 @@ Page {
             Label {
                 objectName: "pharmacyRecentError"
                 Layout.fillWidth: true
-                visible: form.recent.errorMessage.length > 0
-                text: "Failed to load dispense history: " + form.recent.errorMessage
+                visible: form.recentFailure.length > 0
+                text: form.recentFailure
                 wrapMode: Text.WordWrap
                 color: AppTheme.error
             }

@@ -25,6 +25,11 @@ class PharmacyDispenseForm : public tovira::ContainerBound
     // Typed as the list base, whose loading, failure and count the page reads.
     Q_PROPERTY(tovira::RecordListModel *results READ resultsList CONSTANT)
     Q_PROPERTY(tovira::RecordListModel *recent READ recentList CONSTANT)
+    /// Under the search: its failure, or that nothing matched; empty while it loads or finds some.
+    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY listsChanged)
+    Q_PROPERTY(bool searchFailed READ searchFailed NOTIFY listsChanged)
+    /// Why the recent dispensings cannot be shown; empty while they can.
+    Q_PROPERTY(QString recentFailure READ recentFailure NOTIFY listsChanged)
     Q_PROPERTY(QString selectedMedicineId READ selectedMedicineId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
@@ -41,6 +46,9 @@ public:
     [[nodiscard]] DispenseListModel *recent() { return &_recent; }
     [[nodiscard]] RecordListModel *resultsList() { return &_results; }
     [[nodiscard]] RecordListModel *recentList() { return &_recent; }
+    [[nodiscard]] QString searchMessage() const;
+    [[nodiscard]] bool searchFailed() const { return !_results.errorMessage().isEmpty(); }
+    [[nodiscard]] QString recentFailure() const;
     [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] bool busy() const { return _busy; }
@@ -55,6 +63,8 @@ Q_SIGNALS:
     void quantityTextChanged();
     void selectionChanged();
     void stateChanged();
+    /// The search results' or the recent dispensings' status or count changed.
+    void listsChanged();
 
 private:
     void bindContainer(ProviderContainer *container) override;
