@@ -79,9 +79,10 @@ private:
 };
 
 /// A record page whose rows can be switched on and off: the counts of all, active and disabled.
-class SwitchableRecordPageView : public RecordPageView
+class SwitchableRecordPageView : public tovira::RecordPageView
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int total READ total NOTIFY totalsChanged)
     Q_PROPERTY(int active READ active NOTIFY totalsChanged)
     Q_PROPERTY(int disabled READ disabled NOTIFY totalsChanged)

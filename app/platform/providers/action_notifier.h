@@ -127,6 +127,13 @@ QCoro::Task<bool> runClinicOperation(Holder *holder, SignedInProfile profile, QS
     co_return !error;
 }
 
+/// Waits for a repository call, dropping the record it answers with.
+template<class Record>
+QCoro::Task<void> discardResult(QCoro::Task<Record> task)
+{
+    co_await std::move(task);
+}
+
 /// The state of a holder whose operations answer only whether they succeeded.
 struct ActionState
 {
@@ -154,6 +161,16 @@ protected:
     {
         return runClinicOperation<RepositoryActionNotifier, ActionState>(
             this, _profile, std::move(verb), std::move(operation));
+    }
+
+    /// One repository call in the form of run: `method` gets `arguments`, then the clinic id;
+    /// the record it answers with, if any, is dropped.
+    template<class Method, class... Arguments>
+    QCoro::Task<bool> runOnRepository(QString verb, Method method, Arguments... arguments)
+    {
+        return run(std::move(verb), [repository = _repository, method, arguments...](QString clinicId) {
+            return discardResult(std::invoke(method, *repository, arguments..., std::move(clinicId)));
+        });
     }
 
     std::shared_ptr<Repository> _repository;

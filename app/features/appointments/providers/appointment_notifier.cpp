@@ -12,29 +12,22 @@ const QString verb = u"schedule an appointment"_s;
 
 QCoro::Task<bool> AppointmentNotifier::create(Appointment appointment)
 {
-    return run(verb, [repository = _repository, appointment](QString clinicId) {
-        return discardResult(repository->createAppointment(appointment, clinicId));
-    });
+    return runOnRepository(verb, &AppointmentRepository::createAppointment, std::move(appointment));
 }
 
 QCoro::Task<bool> AppointmentNotifier::update(Appointment appointment)
 {
-    return run(verb, [repository = _repository, appointment](QString clinicId) {
-        return discardResult(repository->updateAppointment(appointment, clinicId));
-    });
+    return runOnRepository(verb, &AppointmentRepository::updateAppointment, std::move(appointment));
 }
 
 QCoro::Task<bool> AppointmentNotifier::cancel(QString id)
 {
-    return run(
-        verb, [repository = _repository, id](QString clinicId) { return repository->cancel(id, clinicId); });
+    return runOnRepository(verb, &AppointmentRepository::cancel, std::move(id));
 }
 
 QCoro::Task<bool> AppointmentNotifier::setStatus(QString id)
 {
-    return run(verb, [repository = _repository, id](QString clinicId) {
-        return repository->setStatus(id, u"checked_in"_s, clinicId);
-    });
+    return runOnRepository(verb, &AppointmentRepository::setStatus, std::move(id), u"checked_in"_s);
 }
 
 } // namespace tovira

@@ -12,23 +12,17 @@ const QString verb = u"manage doctors"_s;
 
 QCoro::Task<bool> DoctorNotifier::createDoctor(Doctor doctor)
 {
-    return run(verb, [repository = _repository, doctor](QString clinicId) {
-        return discardResult(repository->createDoctor(doctor, clinicId));
-    });
+    return runOnRepository(verb, &DoctorRepository::createDoctor, std::move(doctor));
 }
 
 QCoro::Task<bool> DoctorNotifier::updateDoctor(Doctor doctor)
 {
-    return run(verb, [repository = _repository, doctor](QString clinicId) {
-        return discardResult(repository->updateDoctor(doctor, clinicId));
-    });
+    return runOnRepository(verb, &DoctorRepository::updateDoctor, std::move(doctor));
 }
 
 QCoro::Task<bool> DoctorNotifier::setActive(QString id, bool active)
 {
-    return run(verb, [repository = _repository, id, active](QString clinicId) {
-        return repository->setActive(id, active, clinicId);
-    });
+    return runOnRepository(verb, &DoctorRepository::setActive, std::move(id), active);
 }
 
 } // namespace tovira

@@ -27,7 +27,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Doctors"
@@ -44,7 +44,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Text {
+    Label {
         objectName: "doctorsFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -53,21 +53,23 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         color: AppTheme.textSecondary(page.dark)
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
     }
 
-    RefreshableListView {
+    DoctorList {
         id: list
         objectName: "doctorsList"
         anchors.fill: parent
         anchors.margins: 16
         visible: !view.loading && view.failureText.length === 0
+        pageView: view
         model: view.doctors
         spacing: 8
         onRefreshRequested: view.refresh()
 
         header: ColumnLayout {
+            id: listHeader
+            readonly property DoctorsView view: (ListView.view as DoctorList).pageView
             width: ListView.view.width
             spacing: 16
             Flow {
@@ -75,36 +77,36 @@ Page {
                 spacing: 12
                 Repeater {
                     model: [
-                        { label: "Total Doctors", value: view.total, tone: AppTheme.primary, name: "doctorsTotal" },
-                        { label: "Active", value: view.active, tone: "#22C55E", name: "doctorsActive" },
-                        { label: "Disabled", value: view.disabled, tone: "#F59E0B", name: "doctorsDisabled" }
+                        { label: "Total Doctors", value: listHeader.view.total, tone: AppTheme.primary, name: "doctorsTotal" },
+                        { label: "Active", value: listHeader.view.active, tone: AppTheme.success, name: "doctorsActive" },
+                        { label: "Disabled", value: listHeader.view.disabled, tone: AppTheme.warning, name: "doctorsDisabled" }
                     ]
                     delegate: Rectangle {
+                        id: stat
                         required property var modelData
-                        objectName: modelData.name
-                        readonly property string value: String(modelData.value)
+                        readonly property bool dark: Material.theme === Material.Dark
+                        objectName: stat.modelData.name
+                        readonly property string value: String(stat.modelData.value)
                         width: 170
                         height: 96
                         radius: 12
-                        color: AppTheme.cardBackground(page.dark)
-                        border.color: AppTheme.borderColor(page.dark)
+                        color: AppTheme.cardBackground(stat.dark)
+                        border.color: AppTheme.borderColor(stat.dark)
                         Column {
                             anchors.fill: parent
                             anchors.margins: 12
                             spacing: 4
-                            AppIcon { name: "medical_services"; size: 22; color: modelData.tone }
-                            Text {
-                                text: modelData.value
-                                font.family: AppTheme.fontFamily
+                            AppIcon { name: "medical_services"; size: 22; color: stat.modelData.tone }
+                            Label {
+                                text: stat.modelData.value
                                 font.pixelSize: 22
                                 font.weight: Font.Bold
-                                color: AppTheme.theme(page.dark).textPrimary
+                                color: AppTheme.theme(stat.dark).textPrimary
                             }
-                            Text {
-                                text: modelData.label
-                                font.family: AppTheme.fontFamily
+                            Label {
+                                text: stat.modelData.label
                                 font.pixelSize: 12
-                                color: AppTheme.textSecondary(page.dark)
+                                color: AppTheme.textSecondary(stat.dark)
                             }
                         }
                     }
@@ -115,16 +117,16 @@ Page {
                 Layout.fillWidth: true
                 text: "Add Doctor"
                 iconName: "person_add"
-                onClicked: view.openAdd()
+                onClicked: listHeader.view.openAdd()
             }
             SectionHeader { Layout.fillWidth: true; title: "All Doctors" }
             EmptyState {
                 objectName: "doctorsEmpty"
                 Layout.fillWidth: true
-                visible: list.count === 0
+                visible: listHeader.ListView.view.count === 0
                 message: "No doctors yet. Add one to get started."
                 actionLabel: "Add Doctor"
-                action: function() { view.openAdd() }
+                action: function() { listHeader.view.openAdd() }
             }
             Item { height: 4 }
         }
@@ -135,40 +137,40 @@ Page {
             required property string displayName
             required property string subtitle
             required property bool isActive
+            readonly property bool dark: Material.theme === Material.Dark
+            readonly property DoctorsView view: (ListView.view as DoctorList).pageView
             objectName: "doctorCard"
             width: ListView.view.width
             height: Math.max(64, cardRow.implicitHeight + 20)
             radius: 12
-            color: AppTheme.cardBackground(page.dark)
-            border.color: AppTheme.borderColor(page.dark)
+            color: AppTheme.cardBackground(card.dark)
+            border.color: AppTheme.borderColor(card.dark)
             RowLayout {
                 id: cardRow
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 8
                 spacing: 12
-                AppIcon { name: "medical_services"; size: 24; color: card.isActive ? AppTheme.primary : "#BDBDBD" }
+                AppIcon { name: "medical_services"; size: 24; color: card.isActive ? AppTheme.primary : AppTheme.disabledIcon }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    Label {
                         objectName: "doctorTitle"
                         Layout.fillWidth: true
                         text: card.displayName
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: card.isActive ? AppTheme.theme(page.dark).textPrimary : "#9E9E9E"
+                        color: card.isActive ? AppTheme.theme(card.dark).textPrimary : AppTheme.disabledText
                     }
-                    Text {
+                    Label {
                         objectName: "doctorSubtitle"
                         Layout.fillWidth: true
                         text: card.subtitle
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 12
-                        color: AppTheme.textSecondary(page.dark)
+                        color: AppTheme.textSecondary(card.dark)
                     }
                 }
                 Flow {
@@ -179,8 +181,8 @@ Page {
                         objectName: "doctorEdit"
                         ToolTip.text: "Edit"
                         ToolTip.visible: hovered
-                        contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(page.dark) }
-                        onClicked: view.openEdit(card.index)
+                        contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(card.dark) }
+                        onClicked: card.view.openEdit(card.index)
                     }
                     ToolButton {
                         objectName: "doctorToggle"
@@ -189,9 +191,9 @@ Page {
                         contentItem: AppIcon {
                             name: card.isActive ? "visibility_off" : "visibility"
                             size: 20
-                            color: AppTheme.textSecondary(page.dark)
+                            color: AppTheme.textSecondary(card.dark)
                         }
-                        onClicked: view.confirmToggleActive(card.index)
+                        onClicked: card.view.confirmToggleActive(card.index)
                     }
                 }
             }
@@ -201,7 +203,7 @@ Page {
     Dialog {
         id: doctorDialog
         objectName: "doctorDialog"
-        readonly property var form: view.dialog
+        readonly property DoctorDialogForm form: view.dialog
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(480, parent ? parent.width - 32 : 480)
@@ -259,14 +261,13 @@ Page {
                     text: doctorDialog.form.email
                     onTextChanged: doctorDialog.form.email = text
                 }
-                Text {
+                Label {
                     objectName: "doctorDialogError"
                     Layout.fillWidth: true
                     visible: doctorDialog.form.errorText.length > 0
                     text: doctorDialog.form.errorText
-                    color: "#EF4444"
+                    color: AppTheme.error
                     wrapMode: Text.WordWrap
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                 }
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/record_dialog_form.h"
+#include "main/record_edit_form.h"
 #include "models/doctor.h"
 
 #include <QObject>
@@ -18,13 +18,11 @@ class ProviderContainer;
 
 /// The add/edit doctor dialog: its five texts, the name check, and the save through the
 /// doctor state holder. Each opening starts from the doctor's stored values (or empty).
-class DoctorDialogForm : public RecordDialogForm
+class DoctorDialogForm : public tovira::RecordEditForm
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the doctors page.")
-    Q_PROPERTY(bool editing READ editing NOTIFY fieldsChanged)
-    Q_PROPERTY(QString title READ title NOTIFY fieldsChanged)
     Q_PROPERTY(QString fullName MEMBER _fullName NOTIFY fieldsChanged)
     Q_PROPERTY(QString specialization MEMBER _specialization NOTIFY fieldsChanged)
     Q_PROPERTY(QString qualification MEMBER _qualification NOTIFY fieldsChanged)
@@ -35,27 +33,18 @@ class DoctorDialogForm : public RecordDialogForm
 public:
     explicit DoctorDialogForm(QObject *parent = nullptr);
 
-    void setContainer(ProviderContainer *container) { _container = container; }
     void start(std::optional<Doctor> existing);
 
-    [[nodiscard]] bool editing() const { return _existing.has_value(); }
-    [[nodiscard]] QString title() const;
     [[nodiscard]] QString nameError() const { return _nameError; }
 
     /// The doctor the texts describe, as it would be saved now.
     [[nodiscard]] Doctor doctor() const;
 
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void fieldsChanged();
-
 private:
-    QCoro::Task<void> _save();
+    bool checkFields() override;
+    QCoro::Task<void> submit(ProviderContainer &container) override;
 
-    QPointer<ProviderContainer> _container;
     std::optional<Doctor> _existing;
-    QString _newId;
     QString _fullName, _specialization, _qualification, _phone, _email;
     QString _nameError;
 };

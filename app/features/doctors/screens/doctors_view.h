@@ -10,7 +10,7 @@ namespace tovira {
 
 /// The doctors page: the live list of doctors with its counts, the confirmed switch of a doctor
 /// on or off, and the add/edit dialog's form.
-class DoctorsView : public SwitchableRecordPageView
+class DoctorsView : public tovira::SwitchableRecordPageView
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,16 +12,12 @@ const QString verb = u"manage expenses"_s;
 
 QCoro::Task<bool> ExpenseNotifier::createExpense(Expense expense)
 {
-    return run(verb, [repository = _repository, expense](QString clinicId) {
-        return discardResult(repository->createExpense(expense, clinicId));
-    });
+    return runOnRepository(verb, &ExpenseRepository::createExpense, std::move(expense));
 }
 
 QCoro::Task<bool> ExpenseNotifier::updateExpense(Expense expense)
 {
-    return run(verb, [repository = _repository, expense](QString clinicId) {
-        return discardResult(repository->updateExpense(expense, clinicId));
-    });
+    return runOnRepository(verb, &ExpenseRepository::updateExpense, std::move(expense));
 }
 
 } // namespace tovira

@@ -1,14 +1,11 @@
 #include "features/expenses/screens/expense_dialog_form.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
 #include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/providers/expense_providers.h"
 #include "main/app_services.h"
-
-#include <QUuid>
 
 #include <cmath>
 
@@ -19,12 +16,6 @@ namespace {
 
 /// 1,095 days, the farthest back an expense may be dated.
 constexpr qint64 pickerSpanSeconds = 94'608'000;
-
-std::optional<QString> trimmedOrNone(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 /// The amount text as a number greater than zero that the backend's money column holds; none
 /// for anything else ("NaN", "inf" and 1e20 included).
@@ -39,7 +30,7 @@ std::optional<double> validAmount(const QString &text)
 } // namespace
 
 ExpenseDialogForm::ExpenseDialogForm(QObject *parent)
-    : RecordDialogForm(parent)
+    : RecordEditForm(u"Expense"_s, parent)
 {
 }
 
@@ -60,7 +51,6 @@ QString ExpenseDialogForm::amountText(double amount)
 void ExpenseDialogForm::start(std::optional<Expense> existing)
 {
     _existing = std::move(existing);
-    _newId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Expense::Fields f = _existing ? _existing->fields() : Expense::Fields {};
     _category = categories().contains(f.category) ? f.category : u"Rent"_s;
     _amount = _existing ? amountText(f.amount) : QString();
@@ -68,13 +58,7 @@ void ExpenseDialogForm::start(std::optional<Expense> existing)
     _paymentMethod = f.paymentMethod.value_or(QString());
     _date = _existing ? f.expenseDate : Clock::now();
     _amountError.clear();
-    Q_EMIT fieldsChanged();
-    open();
-}
-
-QString ExpenseDialogForm::title() const
-{
-    return editing() ? u"Edit Expense"_s : u"Add Expense"_s;
+    openFor(_existing.has_value());
 }
 
 QString ExpenseDialogForm::dateText() const
@@ -85,7 +69,7 @@ QString ExpenseDialogForm::dateText() const
 Expense ExpenseDialogForm::expense() const
 {
     const DateTime now = Clock::now();
-    return Expense({ .id = _existing ? _existing->fields().id : _newId,
+    return Expense({ .id = _existing ? _existing->fields().id : newId(),
         .category = _category,
         .amount = validAmount(_amount).value_or(0),
         .expenseDate = _date,
@@ -113,29 +97,16 @@ QCoro::Task<void> ExpenseDialogForm::_pickDate()
     Q_EMIT fieldsChanged();
 }
 
-void ExpenseDialogForm::save()
-{
-    if (_saving)
-        return;
-    _save();
-}
-
-QCoro::Task<void> ExpenseDialogForm::_save()
+bool ExpenseDialogForm::checkFields()
 {
     _amountError = validAmount(_amount) ? QString() : u"Enter a valid amount"_s;
-    Q_EMIT stateChanged();
-    if (!_amountError.isEmpty() || !_container)
-        co_return;
-    const bool editing = this->editing();
-    const std::shared_ptr<ExpenseNotifier> notifier = _container->read(expenseFormProvider);
-    const Expense saved = expense();
-    // The task is named before it is awaited (a lambda temporary inside co_await is destroyed twice).
-    auto saving = awaitSave(
-        [notifier, saved, editing] {
-            return editing ? notifier->updateExpense(saved) : notifier->createExpense(saved);
-        },
-        notifier, editing ? u"Expense updated."_s : u"Expense added."_s);
-    co_await std::move(saving);
+    return _amountError.isEmpty();
+}
+
+QCoro::Task<void> ExpenseDialogForm::submit(ProviderContainer &container)
+{
+    return saveThrough(container.read(expenseFormProvider), &ExpenseNotifier::createExpense,
+        &ExpenseNotifier::updateExpense, expense());
 }
 
 } // namespace tovira

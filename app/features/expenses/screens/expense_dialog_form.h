@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "main/record_dialog_form.h"
+#include "main/record_edit_form.h"
 #include "models/expense.h"
 
 #include <QObject>
@@ -20,14 +20,12 @@ class ProviderContainer;
 
 /// The add/edit expense dialog: category, amount, day, payment method and description, the
 /// amount check, and the save through the expense state holder.
-class ExpenseDialogForm : public RecordDialogForm
+class ExpenseDialogForm : public tovira::RecordEditForm
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the expenses page.")
     Q_PROPERTY(QStringList categories READ categories CONSTANT)
-    Q_PROPERTY(bool editing READ editing NOTIFY fieldsChanged)
-    Q_PROPERTY(QString title READ title NOTIFY fieldsChanged)
     Q_PROPERTY(QString category MEMBER _category NOTIFY fieldsChanged)
     Q_PROPERTY(QString amount MEMBER _amount NOTIFY fieldsChanged)
     Q_PROPERTY(QString description MEMBER _description NOTIFY fieldsChanged)
@@ -43,11 +41,8 @@ public:
     /// The shortest text that reads back as the amount, with ".0" after a whole number.
     [[nodiscard]] static QString amountText(double amount);
 
-    void setContainer(ProviderContainer *container) { _container = container; }
     void start(std::optional<Expense> existing);
 
-    [[nodiscard]] bool editing() const { return _existing.has_value(); }
-    [[nodiscard]] QString title() const;
     [[nodiscard]] QString dateText() const;
     [[nodiscard]] const DateTime &date() const { return _date; }
     [[nodiscard]] QString amountError() const { return _amountError; }
@@ -57,18 +52,13 @@ public:
 
     /// Lets the user choose the day, from 1,095 days ago to today.
     Q_INVOKABLE void pickDate();
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void fieldsChanged();
 
 private:
     QCoro::Task<void> _pickDate();
-    QCoro::Task<void> _save();
+    bool checkFields() override;
+    QCoro::Task<void> submit(ProviderContainer &container) override;
 
-    QPointer<ProviderContainer> _container;
     std::optional<Expense> _existing;
-    QString _newId;
     QString _category, _amount, _description, _paymentMethod;
     DateTime _date;
     QString _amountError;

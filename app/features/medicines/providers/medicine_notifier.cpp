@@ -12,23 +12,17 @@ const QString verb = u"manage medicines"_s;
 
 QCoro::Task<bool> MedicineNotifier::createMedicine(Medicine medicine)
 {
-    return run(verb, [repository = _repository, medicine](QString clinicId) {
-        return discardResult(repository->createMedicine(medicine, clinicId));
-    });
+    return runOnRepository(verb, &MedicineRepository::createMedicine, std::move(medicine));
 }
 
 QCoro::Task<bool> MedicineNotifier::updateMedicine(Medicine medicine)
 {
-    return run(verb, [repository = _repository, medicine](QString clinicId) {
-        return discardResult(repository->updateMedicine(medicine, clinicId));
-    });
+    return runOnRepository(verb, &MedicineRepository::updateMedicine, std::move(medicine));
 }
 
 QCoro::Task<bool> MedicineNotifier::setActive(QString id, bool active)
 {
-    return run(verb, [repository = _repository, id, active](QString clinicId) {
-        return repository->setActive(id, active, clinicId);
-    });
+    return runOnRepository(verb, &MedicineRepository::setActive, std::move(id), active);
 }
 
 } // namespace tovira

@@ -27,7 +27,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Text {
+            Label {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Medicines Management"
@@ -44,7 +44,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Text {
+    Label {
         objectName: "medicinesFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -53,21 +53,23 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         color: AppTheme.textSecondary(page.dark)
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
     }
 
-    RefreshableListView {
+    MedicineList {
         id: list
         objectName: "medicinesList"
         anchors.fill: parent
         anchors.margins: 16
         visible: !view.loading && view.failureText.length === 0
+        pageView: view
         model: view.medicines
         spacing: 8
         onRefreshRequested: view.refresh()
 
         header: ColumnLayout {
+            id: listHeader
+            readonly property MedicineManagementView view: (ListView.view as MedicineList).pageView
             width: ListView.view.width
             spacing: 16
             Flow {
@@ -75,36 +77,36 @@ Page {
                 spacing: 12
                 Repeater {
                     model: [
-                        { label: "Total Medicines", value: view.total, tone: "#6C5CE7", name: "medicinesTotal" },
-                        { label: "Active", value: view.active, tone: "#22C55E", name: "medicinesActive" },
-                        { label: "Disabled", value: view.disabled, tone: "#F59E0B", name: "medicinesDisabled" }
+                        { label: "Total Medicines", value: listHeader.view.total, tone: AppTheme.primary, name: "medicinesTotal" },
+                        { label: "Active", value: listHeader.view.active, tone: AppTheme.success, name: "medicinesActive" },
+                        { label: "Disabled", value: listHeader.view.disabled, tone: AppTheme.warning, name: "medicinesDisabled" }
                     ]
                     delegate: Rectangle {
+                        id: stat
                         required property var modelData
-                        objectName: modelData.name
-                        readonly property string value: String(modelData.value)
+                        readonly property bool dark: Material.theme === Material.Dark
+                        objectName: stat.modelData.name
+                        readonly property string value: String(stat.modelData.value)
                         width: 170
                         height: 96
                         radius: 12
-                        color: AppTheme.cardBackground(page.dark)
-                        border.color: AppTheme.borderColor(page.dark)
+                        color: AppTheme.cardBackground(stat.dark)
+                        border.color: AppTheme.borderColor(stat.dark)
                         Column {
                             anchors.fill: parent
                             anchors.margins: 12
                             spacing: 4
-                            AppIcon { name: "inventory_2"; size: 22; color: modelData.tone }
-                            Text {
-                                text: modelData.value
-                                font.family: AppTheme.fontFamily
+                            AppIcon { name: "inventory_2"; size: 22; color: stat.modelData.tone }
+                            Label {
+                                text: stat.modelData.value
                                 font.pixelSize: 22
                                 font.weight: Font.Bold
-                                color: AppTheme.theme(page.dark).textPrimary
+                                color: AppTheme.theme(stat.dark).textPrimary
                             }
-                            Text {
-                                text: modelData.label
-                                font.family: AppTheme.fontFamily
+                            Label {
+                                text: stat.modelData.label
                                 font.pixelSize: 12
-                                color: AppTheme.textSecondary(page.dark)
+                                color: AppTheme.textSecondary(stat.dark)
                             }
                         }
                     }
@@ -115,16 +117,16 @@ Page {
                 Layout.fillWidth: true
                 text: "Add Medicine"
                 iconName: "medication"
-                onClicked: view.openAdd()
+                onClicked: listHeader.view.openAdd()
             }
             SectionHeader { Layout.fillWidth: true; title: "All Medicines" }
             EmptyState {
                 objectName: "medicinesEmpty"
                 Layout.fillWidth: true
-                visible: list.count === 0
+                visible: listHeader.ListView.view.count === 0
                 message: "No medicines yet. Add one to get started."
                 actionLabel: "Add Medicine"
-                action: function() { view.openAdd() }
+                action: function() { listHeader.view.openAdd() }
             }
             Item { height: 4 }
         }
@@ -135,41 +137,41 @@ Page {
             required property string displayName
             required property string subtitle
             required property bool isActive
+            readonly property bool dark: Material.theme === Material.Dark
+            readonly property MedicineManagementView view: (ListView.view as MedicineList).pageView
             required property bool lowStock
             objectName: "medicineCard"
             width: ListView.view.width
             height: Math.max(64, cardRow.implicitHeight + 20)
             radius: 12
-            color: AppTheme.cardBackground(page.dark)
-            border.color: AppTheme.borderColor(page.dark)
+            color: AppTheme.cardBackground(card.dark)
+            border.color: AppTheme.borderColor(card.dark)
             RowLayout {
                 id: cardRow
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 8
                 spacing: 12
-                AppIcon { name: "medication"; size: 24; color: card.isActive ? "#6C5CE7" : "#BDBDBD" }
+                AppIcon { name: "medication"; size: 24; color: card.isActive ? AppTheme.primary : AppTheme.disabledIcon }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    Label {
                         objectName: "medicineTitle"
                         Layout.fillWidth: true
                         text: card.displayName
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: card.isActive ? AppTheme.theme(page.dark).textPrimary : "#9E9E9E"
+                        color: card.isActive ? AppTheme.theme(card.dark).textPrimary : AppTheme.disabledText
                     }
-                    Text {
+                    Label {
                         objectName: "medicineSubtitle"
                         Layout.fillWidth: true
                         text: card.subtitle
                         elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 12
-                        color: AppTheme.textSecondary(page.dark)
+                        color: AppTheme.textSecondary(card.dark)
                     }
                 }
                 Flow {
@@ -181,8 +183,8 @@ Page {
                         objectName: "medicineEdit"
                         ToolTip.text: "Edit"
                         ToolTip.visible: hovered
-                        contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(page.dark) }
-                        onClicked: view.openEdit(card.index)
+                        contentItem: AppIcon { name: "edit"; size: 20; color: AppTheme.textSecondary(card.dark) }
+                        onClicked: card.view.openEdit(card.index)
                     }
                     ToolButton {
                         objectName: "medicineToggle"
@@ -191,9 +193,9 @@ Page {
                         contentItem: AppIcon {
                             name: card.isActive ? "visibility_off" : "visibility"
                             size: 20
-                            color: AppTheme.textSecondary(page.dark)
+                            color: AppTheme.textSecondary(card.dark)
                         }
-                        onClicked: view.confirmToggleActive(card.index)
+                        onClicked: card.view.confirmToggleActive(card.index)
                     }
                 }
             }
@@ -203,7 +205,7 @@ Page {
     Dialog {
         id: medicineDialog
         objectName: "medicineDialog"
-        readonly property var form: view.dialog
+        readonly property MedicineDialogForm form: view.dialog
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(480, parent ? parent.width - 32 : 480)
@@ -260,7 +262,7 @@ Page {
                     text: medicineDialog.form.manufacturer
                     onTextChanged: medicineDialog.form.manufacturer = text
                 }
-                Label { text: "Default instructions"; font.family: AppTheme.fontFamily; font.pixelSize: 13 }
+                Label { text: "Default instructions"; font.pixelSize: 13 }
                 TextArea {
                     objectName: "medicineInstructions"
                     Layout.fillWidth: true
@@ -296,14 +298,13 @@ Page {
                     text: medicineDialog.form.threshold
                     onTextChanged: medicineDialog.form.threshold = text
                 }
-                Text {
+                Label {
                     objectName: "medicineDialogError"
                     Layout.fillWidth: true
                     visible: medicineDialog.form.errorText.length > 0
                     text: medicineDialog.form.errorText
-                    color: "#EF4444"
+                    color: AppTheme.error
                     wrapMode: Text.WordWrap
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                 }
             }

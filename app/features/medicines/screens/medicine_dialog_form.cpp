@@ -1,23 +1,13 @@
 #include "features/medicines/screens/medicine_dialog_form.h"
 
-#include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
 #include "features/medicines/providers/medicine_providers.h"
-#include "main/app_services.h"
-
-#include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 namespace {
-
-std::optional<QString> trimmedOrNone(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 /// What the number fields would store that the backend cannot hold, as the dialog's error.
 QString numberError(const QString &stock, const QString &threshold)
@@ -32,14 +22,13 @@ QString numberError(const QString &stock, const QString &threshold)
 } // namespace
 
 MedicineDialogForm::MedicineDialogForm(QObject *parent)
-    : RecordDialogForm(parent)
+    : RecordEditForm(u"Medicine"_s, parent)
 {
 }
 
 void MedicineDialogForm::start(std::optional<Medicine> existing)
 {
     _existing = std::move(existing);
-    _newId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Medicine::Fields f = _existing ? _existing->fields() : Medicine::Fields {};
     _name = _existing ? f.medicineName : QString();
     _genericName = f.genericName.value_or(QString());
@@ -51,20 +40,14 @@ void MedicineDialogForm::start(std::optional<Medicine> existing)
     _stock = QString::number(_existing ? f.stockQuantity : 0);
     _threshold = f.lowStockThreshold ? QString::number(*f.lowStockThreshold) : QString();
     _nameError.clear();
-    Q_EMIT fieldsChanged();
-    open();
-}
-
-QString MedicineDialogForm::title() const
-{
-    return editing() ? u"Edit Medicine"_s : u"Add Medicine"_s;
+    openFor(_existing.has_value());
 }
 
 Medicine MedicineDialogForm::medicine() const
 {
     const DateTime now = Clock::now();
     const QString threshold = _threshold.trimmed();
-    return Medicine({ .id = _existing ? _existing->id() : _newId,
+    return Medicine({ .id = _existing ? _existing->id() : newId(),
         .medicineName = _name.trimmed(),
         .genericName = trimmedOrNone(_genericName),
         .strength = trimmedOrNone(_strength),
@@ -79,39 +62,23 @@ Medicine MedicineDialogForm::medicine() const
         .updatedAt = now });
 }
 
-void MedicineDialogForm::save()
-{
-    if (_saving)
-        return;
-    _save();
-}
-
-QCoro::Task<void> MedicineDialogForm::_save()
+bool MedicineDialogForm::checkFields()
 {
     _nameError = _name.trimmed().isEmpty() ? u"Medicine name is required"_s : QString();
-    if (_nameError.isEmpty()) {
-        // Letters still read as described (stock 0, no threshold); only a whole number the
-        // backend cannot hold is refused, as it would never synchronise.
-        const QString numbers = numberError(_stock, _threshold);
-        if (!numbers.isEmpty()) {
-            _errorText = numbers;
-            Q_EMIT stateChanged();
-            co_return;
-        }
-    }
-    Q_EMIT stateChanged();
-    if (!_nameError.isEmpty() || !_container)
-        co_return;
-    const bool editing = this->editing();
-    const std::shared_ptr<MedicineNotifier> notifier = _container->read(medicineFormProvider);
-    const Medicine saved = medicine();
-    // The task is named before it is awaited (a lambda temporary inside co_await is destroyed twice).
-    auto saving = awaitSave(
-        [notifier, saved, editing] {
-            return editing ? notifier->updateMedicine(saved) : notifier->createMedicine(saved);
-        },
-        notifier, editing ? u"Medicine updated."_s : u"Medicine added."_s);
-    co_await std::move(saving);
+    if (!_nameError.isEmpty())
+        return false;
+    // Letters still read as described (stock 0, no threshold); only a whole number the
+    // backend cannot hold is refused, as it would never synchronise.
+    const QString numbers = numberError(_stock, _threshold);
+    if (!numbers.isEmpty())
+        _errorText = numbers;
+    return numbers.isEmpty();
+}
+
+QCoro::Task<void> MedicineDialogForm::submit(ProviderContainer &container)
+{
+    return saveThrough(container.read(medicineFormProvider), &MedicineNotifier::createMedicine,
+        &MedicineNotifier::updateMedicine, medicine());
 }
 
 } // namespace tovira

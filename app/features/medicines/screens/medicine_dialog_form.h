@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/record_dialog_form.h"
+#include "main/record_edit_form.h"
 #include "models/medicine.h"
 
 #include <QObject>
@@ -18,13 +18,11 @@ class ProviderContainer;
 
 /// The add/edit medicine dialog: its texts, the name check, and the save through the
 /// medicine state holder. Each opening starts from the medicine (or empty, with a new id).
-class MedicineDialogForm : public RecordDialogForm
+class MedicineDialogForm : public tovira::RecordEditForm
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the medicines page.")
-    Q_PROPERTY(bool editing READ editing NOTIFY fieldsChanged)
-    Q_PROPERTY(QString title READ title NOTIFY fieldsChanged)
     Q_PROPERTY(QString name MEMBER _name NOTIFY fieldsChanged)
     Q_PROPERTY(QString genericName MEMBER _genericName NOTIFY fieldsChanged)
     Q_PROPERTY(QString strength MEMBER _strength NOTIFY fieldsChanged)
@@ -39,29 +37,20 @@ class MedicineDialogForm : public RecordDialogForm
 public:
     explicit MedicineDialogForm(QObject *parent = nullptr);
 
-    void setContainer(ProviderContainer *container) { _container = container; }
     /// Starts afresh: empty for a new medicine, else from the medicine's stored values.
     void start(std::optional<Medicine> existing);
 
-    [[nodiscard]] bool editing() const { return _existing.has_value(); }
-    [[nodiscard]] QString title() const;
     [[nodiscard]] QString nameError() const { return _nameError; }
 
     /// The medicine the texts describe, as it would be saved now.
     [[nodiscard]] Medicine medicine() const;
 
-    /// Checks the name; when it passes, saves through the state holder.
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void fieldsChanged();
-
 private:
-    QCoro::Task<void> _save();
+    /// The name, then the whole numbers the backend can hold.
+    bool checkFields() override;
+    QCoro::Task<void> submit(ProviderContainer &container) override;
 
-    QPointer<ProviderContainer> _container;
     std::optional<Medicine> _existing;
-    QString _newId;
     QString _name, _genericName, _strength, _dosageForm, _manufacturer, _instructions, _stock, _unit,
         _threshold;
     QString _nameError;

@@ -10,7 +10,7 @@ namespace tovira {
 
 /// The medicines page: the live catalogue with its counts, the confirmed switch of a medicine
 /// on or off, and the add/edit dialog's form.
-class MedicineManagementView : public SwitchableRecordPageView
+class MedicineManagementView : public tovira::SwitchableRecordPageView
 {
     Q_OBJECT
     QML_ELEMENT

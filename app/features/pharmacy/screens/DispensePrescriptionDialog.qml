@@ -29,90 +29,88 @@ Dialog {
         onDone: { dialog.close(); dialog.finished(true) }
     }
 
+    // One catalogue line: its medicine, its stock state and the quantity to dispense.
+    component QuantityRow: RowLayout {
+        id: quantityRow
+        required property var modelData
+        required property int index
+        readonly property bool dark: Material.theme === Material.Dark
+        readonly property DispensePrescriptionForm form: parent ? (parent as DispenseQuantityColumn).form : null
+        Layout.fillWidth: true
+        spacing: 12
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "dispenseRowTitle" + quantityRow.index
+                Layout.fillWidth: true
+                text: quantityRow.modelData.title
+                elide: Text.ElideRight
+                color: AppTheme.theme(quantityRow.dark).textPrimary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "dispenseRowStatus" + quantityRow.index
+                Layout.fillWidth: true
+                text: quantityRow.modelData.status
+                color: quantityRow.modelData.warning ? AppTheme.caution : "grey"
+                font.pixelSize: 12
+            }
+        }
+        TextField {
+            objectName: "dispenseRowQty" + quantityRow.index
+            Layout.preferredWidth: 72
+            placeholderText: "Qty"
+            horizontalAlignment: TextInput.AlignHCenter
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
+            text: quantityRow.modelData.quantity
+            onTextEdited: quantityRow.form.setQuantity(quantityRow.modelData.lineId, text)
+        }
+    }
+
     contentItem: ColumnLayout {
         spacing: 12
-        Text {
+        Label {
             objectName: "dispenseIntro"
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            text: form.rows.length > 0
-                  ? "Check the quantities, then dispense. Each medicine's stock is reduced by the amount below."
-                  : "None of this prescription's lines are linked to a catalog medicine, so stock can't be deducted automatically. Use the Pharmacy → Dispense screen instead."
+            text: form.intro
             color: AppTheme.theme(dialog.dark).textPrimary
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
         ScrollView {
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(rowsColumn.implicitHeight, 320)
+            Layout.preferredHeight: Math.min(contentHeight, 320)
             visible: form.rows.length > 0
             clip: true
-            ColumnLayout {
-                id: rowsColumn
+            DispenseQuantityColumn {
                 width: parent.width
+                form: form
                 spacing: 10
                 Repeater {
                     model: form.rows
-                    RowLayout {
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        spacing: 12
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Text {
-                                objectName: "dispenseRowTitle" + index
-                                Layout.fillWidth: true
-                                text: modelData.title
-                                elide: Text.ElideRight
-                                color: AppTheme.theme(dialog.dark).textPrimary
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
-                            }
-                            Text {
-                                objectName: "dispenseRowStatus" + index
-                                Layout.fillWidth: true
-                                text: modelData.status
-                                color: modelData.warning ? "#EF6C00" : "grey"
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 12
-                            }
-                        }
-                        TextField {
-                            objectName: "dispenseRowQty" + index
-                            Layout.preferredWidth: 72
-                            placeholderText: "Qty"
-                            horizontalAlignment: TextInput.AlignHCenter
-                            inputMethodHints: Qt.ImhDigitsOnly
-                            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
-                            text: modelData.quantity
-                            font.family: AppTheme.fontFamily
-                            onTextEdited: form.setQuantity(modelData.lineId, text)
-                        }
-                    }
+                    QuantityRow {}
                 }
             }
         }
-        Text {
+        Label {
             objectName: "dispenseFreeText"
             Layout.fillWidth: true
             visible: form.freeTextCount > 0
             wrapMode: Text.WordWrap
             text: form.freeTextNote
             color: "grey"
-            font.family: AppTheme.fontFamily
             font.pixelSize: 12
         }
-        Text {
+        Label {
             objectName: "dispenseError"
             Layout.fillWidth: true
             visible: form.errorText.length > 0
             wrapMode: Text.WordWrap
             text: form.errorText
             color: AppTheme.error
-            font.family: AppTheme.fontFamily
             font.pixelSize: 13
         }
     }
@@ -123,7 +121,6 @@ Dialog {
             text: "Cancel"
             flat: true
             enabled: !form.busy
-            font.family: AppTheme.fontFamily
             onClicked: { dialog.close(); dialog.finished(false) }
         }
         Button {
@@ -131,7 +128,6 @@ Dialog {
             visible: form.rows.length > 0
             enabled: !form.busy
             flat: true
-            font.family: AppTheme.fontFamily
             text: form.busy ? "" : "Dispense All"
             BusyIndicator {
                 anchors.centerIn: parent

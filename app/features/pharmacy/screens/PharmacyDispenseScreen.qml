@@ -38,10 +38,9 @@ Page {
 
             CareCard {
                 Layout.fillWidth: true
-                Text {
+                Label {
                     text: "Search Medicine"
                     color: AppTheme.theme(screen.dark).textPrimary
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
@@ -58,18 +57,17 @@ Page {
                     visible: form.results.loading
                     indeterminate: true
                 }
-                Text {
+                Label {
                     objectName: "pharmacySearchMessage"
                     Layout.fillWidth: true
-                    visible: !form.results.loading && (form.results.errorMessage.length > 0 || form.results.count === 0)
-                    text: form.results.errorMessage.length > 0 ? "Failed to search: " + form.results.errorMessage
-                                                               : "No medicines found."
+                    visible: form.searchMessage.length > 0
+                    text: form.searchMessage
                     wrapMode: Text.WordWrap
-                    color: form.results.errorMessage.length > 0 ? AppTheme.error : AppTheme.textSecondary(screen.dark)
-                    font.family: AppTheme.fontFamily
+                    color: form.searchFailed ? AppTheme.error : AppTheme.textSecondary(screen.dark)
                 }
-                ListView {
+                MedicineResultList {
                     objectName: "pharmacyResults"
+                    form: form
                     Layout.fillWidth: true
                     Layout.preferredHeight: 140
                     visible: form.results.errorMessage.length === 0 && form.results.count > 0
@@ -82,33 +80,33 @@ Page {
                         required property string displayName
                         required property string stockLine
                         required property bool lowStock
-                        readonly property bool chosen: form.selectedMedicineId === id
+                        readonly property bool dark: Material.theme === Material.Dark
+                        readonly property PharmacyDispenseForm form: (ListView.view as MedicineResultList).form
+                        readonly property bool chosen: entry.form !== null && entry.form.selectedMedicineId === entry.id
                         objectName: "pharmacyResult" + index
                         width: ListView.view.width
                         highlighted: chosen
-                        onClicked: form.selectMedicine(index)
+                        onClicked: entry.form.selectMedicine(entry.index)
                         contentItem: ColumnLayout {
                             spacing: 2
-                            Text {
+                            Label {
                                 Layout.fillWidth: true
                                 text: entry.displayName
                                 elide: Text.ElideRight
-                                color: AppTheme.theme(screen.dark).textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(entry.dark).textPrimary
                                 font.pixelSize: 14
                             }
-                            Text {
+                            Label {
                                 objectName: "pharmacyResultStock" + entry.index
                                 Layout.fillWidth: true
                                 text: entry.stockLine
-                                color: entry.lowStock ? "#F59E0B" : AppTheme.textSecondary(screen.dark)
-                                font.family: AppTheme.fontFamily
+                                color: entry.lowStock ? AppTheme.warning : AppTheme.textSecondary(entry.dark)
                                 font.pixelSize: 12
                             }
                         }
                         background: Rectangle {
                             radius: 10
-                            color: entry.chosen ? AppTheme.primarySoftOf(screen.dark) : "transparent"
+                            color: entry.chosen ? AppTheme.primarySoftOf(entry.dark) : "transparent"
                         }
                     }
                 }
@@ -123,13 +121,12 @@ Page {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
                         spacing: 10
                         AppIcon { name: "medication"; size: 20; color: AppTheme.primary }
-                        Text {
+                        Label {
                             objectName: "pharmacySelected"
                             Layout.fillWidth: true
                             text: form.selectedText
                             wrapMode: Text.WordWrap
                             color: AppTheme.theme(screen.dark).textPrimary
-                            font.family: AppTheme.fontFamily
                         }
                     }
                 }
@@ -141,14 +138,13 @@ Page {
                     text: form.quantityText
                     onTextChanged: form.quantityText = text
                 }
-                Text {
+                Label {
                     objectName: "pharmacyError"
                     Layout.fillWidth: true
                     visible: form.errorText.length > 0
                     text: form.errorText
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
-                    font.family: AppTheme.fontFamily
                 }
                 BusyButton {
                     objectName: "pharmacyDispense"
@@ -169,14 +165,13 @@ Page {
                 visible: form.recent.loading && form.recent.count === 0
                 running: visible
             }
-            Text {
+            Label {
                 objectName: "pharmacyRecentError"
                 Layout.fillWidth: true
-                visible: form.recent.errorMessage.length > 0
-                text: "Failed to load dispense history: " + form.recent.errorMessage
+                visible: form.recentFailure.length > 0
+                text: form.recentFailure
                 wrapMode: Text.WordWrap
                 color: AppTheme.error
-                font.family: AppTheme.fontFamily
             }
             EmptyState {
                 objectName: "pharmacyRecentEmpty"
@@ -192,6 +187,7 @@ Page {
                     required property string medicineName
                     required property var quantity
                     required property string dispensedAtText
+                    readonly property bool dark: Material.theme === Material.Dark
                     Layout.fillWidth: true
                     RowLayout {
                         Layout.fillWidth: true
@@ -200,26 +196,23 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            Label {
                                 objectName: "pharmacyRecentName" + dispenseCard.index
                                 Layout.fillWidth: true
                                 text: dispenseCard.medicineName
                                 elide: Text.ElideRight
-                                color: AppTheme.theme(screen.dark).textPrimary
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.theme(dispenseCard.dark).textPrimary
                             }
-                            Text {
+                            Label {
                                 Layout.fillWidth: true
                                 text: dispenseCard.dispensedAtText
-                                color: AppTheme.textSecondary(screen.dark)
-                                font.family: AppTheme.fontFamily
+                                color: AppTheme.textSecondary(dispenseCard.dark)
                                 font.pixelSize: 12
                             }
                         }
-                        Text {
+                        Label {
                             text: "× " + dispenseCard.quantity
-                            color: AppTheme.theme(screen.dark).textPrimary
-                            font.family: AppTheme.fontFamily
+                            color: AppTheme.theme(dispenseCard.dark).textPrimary
                             font.weight: Font.Bold
                         }
                     }

@@ -65,6 +65,15 @@ int DispensePrescriptionForm::freeTextCount() const
     return int(_prescription.items().size() - _linked.size());
 }
 
+QString DispensePrescriptionForm::intro() const
+{
+    return _rows.isEmpty()
+        ? u"None of this prescription's lines are linked to a catalog medicine, so stock can't "
+          u"be deducted automatically. Use the Pharmacy → Dispense screen instead."_s
+        : u"Check the quantities, then dispense. Each medicine's stock is reduced by the amount "
+          u"below."_s;
+}
+
 QString DispensePrescriptionForm::freeTextNote() const
 {
     const int count = freeTextCount();

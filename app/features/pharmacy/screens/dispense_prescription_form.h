@@ -16,13 +16,15 @@ namespace tovira {
 
 /// The dispense-prescription dialog's form: one quantity per catalogue line of a saved
 /// prescription, the stock of each, and the batch dispensing that deducts them.
-class DispensePrescriptionForm : public ContainerBound
+class DispensePrescriptionForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant prescription READ prescriptionValue WRITE setPrescription NOTIFY rowsChanged)
     /// One map per linked line: "lineId", "title", "status", "warning" (bool), "quantity".
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    /// The dialog's first line: how to go on, or why stock cannot be deducted here.
+    Q_PROPERTY(QString intro READ intro NOTIFY rowsChanged)
     Q_PROPERTY(int freeTextCount READ freeTextCount NOTIFY rowsChanged)
     Q_PROPERTY(QString freeTextNote READ freeTextNote NOTIFY rowsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
@@ -34,6 +36,7 @@ public:
     [[nodiscard]] QVariant prescriptionValue() const;
     void setPrescription(const QVariant &prescription);
     [[nodiscard]] QVariantList rows() const { return _rows; }
+    [[nodiscard]] QString intro() const;
     [[nodiscard]] int freeTextCount() const;
     [[nodiscard]] QString freeTextNote() const;
     [[nodiscard]] bool busy() const { return _busy; }

@@ -20,6 +20,25 @@ namespace tovira {
 PharmacyDispenseForm::PharmacyDispenseForm(QObject *parent)
     : ContainerBound(parent)
 {
+    for (RecordListModel *list : std::initializer_list<RecordListModel *> { &_results, &_recent }) {
+        connect(list, &RecordListModel::statusChanged, this, &PharmacyDispenseForm::listsChanged);
+        connect(list, &RecordListModel::countChanged, this, &PharmacyDispenseForm::listsChanged);
+    }
+}
+
+QString PharmacyDispenseForm::searchMessage() const
+{
+    if (_results.loading())
+        return {};
+    if (searchFailed())
+        return u"Failed to search: "_s + _results.errorMessage();
+    return _results.count() == 0 ? u"No medicines found."_s : QString();
+}
+
+QString PharmacyDispenseForm::recentFailure() const
+{
+    const QString failure = _recent.errorMessage();
+    return failure.isEmpty() ? QString() : u"Failed to load dispense history: "_s + failure;
 }
 
 void PharmacyDispenseForm::bindContainer(ProviderContainer *container)

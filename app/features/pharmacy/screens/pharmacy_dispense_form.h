@@ -16,14 +16,20 @@ namespace tovira {
 
 /// The pharmacy counter's form: a catalogue medicine picked from the search, a quantity, the
 /// dispensing that lowers its stock, and the clinic's recent dispensings.
-class PharmacyDispenseForm : public ContainerBound
+class PharmacyDispenseForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY quantityTextChanged)
-    Q_PROPERTY(tovira::MedicineListModel *results READ results CONSTANT)
-    Q_PROPERTY(tovira::DispenseListModel *recent READ recent CONSTANT)
+    // Typed as the list base, whose loading, failure and count the page reads.
+    Q_PROPERTY(tovira::RecordListModel *results READ resultsList CONSTANT)
+    Q_PROPERTY(tovira::RecordListModel *recent READ recentList CONSTANT)
+    /// Under the search: its failure, or that nothing matched; empty while it loads or finds some.
+    Q_PROPERTY(QString searchMessage READ searchMessage NOTIFY listsChanged)
+    Q_PROPERTY(bool searchFailed READ searchFailed NOTIFY listsChanged)
+    /// Why the recent dispensings cannot be shown; empty while they can.
+    Q_PROPERTY(QString recentFailure READ recentFailure NOTIFY listsChanged)
     Q_PROPERTY(QString selectedMedicineId READ selectedMedicineId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
@@ -38,6 +44,11 @@ public:
     void setQuantityText(const QString &text);
     [[nodiscard]] MedicineListModel *results() { return &_results; }
     [[nodiscard]] DispenseListModel *recent() { return &_recent; }
+    [[nodiscard]] RecordListModel *resultsList() { return &_results; }
+    [[nodiscard]] RecordListModel *recentList() { return &_recent; }
+    [[nodiscard]] QString searchMessage() const;
+    [[nodiscard]] bool searchFailed() const { return !_results.errorMessage().isEmpty(); }
+    [[nodiscard]] QString recentFailure() const;
     [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] bool busy() const { return _busy; }
@@ -52,6 +63,8 @@ Q_SIGNALS:
     void quantityTextChanged();
     void selectionChanged();
     void stateChanged();
+    /// The search results' or the recent dispensings' status or count changed.
+    void listsChanged();
 
 private:
     void bindContainer(ProviderContainer *container) override;

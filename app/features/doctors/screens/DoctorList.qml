@@ -1,0 +1,6 @@
+import Tovira
+
+// The doctors page's list, which hands the page's view, typed, to its header and cards.
+RefreshableListView {
+    property DoctorsView pageView
+}

@@ -1,0 +1,6 @@
+import Tovira
+
+// The catalogue page's list, which hands the page's view, typed, to its header and cards.
+RefreshableListView {
+    property MedicineManagementView pageView
+}

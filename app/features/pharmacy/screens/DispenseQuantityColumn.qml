@@ -1,0 +1,7 @@
+import QtQuick.Layouts
+import Tovira
+
+// The dispense dialog's quantity rows, which reach the dialog's form, typed, through it.
+ColumnLayout {
+    property DispensePrescriptionForm form
+}
