@@ -46,7 +46,7 @@ public:
     Q_INVOKABLE void openNewVisit() const;
     Q_INVOKABLE void openHistory() const;
     /// The back arrow: back, or the patient search.
-    Q_INVOKABLE static void back();
+    Q_INVOKABLE void back() const;
 
 protected:
     void bind(ProviderContainer &container, const Patient &patient) override;
