@@ -33,12 +33,11 @@ Page {
         visible: page.patientLoader !== null && page.patientLoader.isLoading
         running: visible
     }
-    Text {
+    Label {
         objectName: "patientLoaderFailure"
         anchors.centerIn: parent
         visible: page.failed
         text: page.failed ? page.patientLoader.failureText : ""
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
         color: AppTheme.theme(page.dark).textPrimary
     }

@@ -24,7 +24,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: AppServices.pop()
             }
-            Text {
+            Label {
                 objectName: "placeholderTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
@@ -34,10 +34,9 @@ Page {
             }
         }
     }
-    Text {
+    Label {
         anchors.centerIn: parent
         text: page.title
-        font.family: AppTheme.fontFamily
         font.pixelSize: 20
         color: AppTheme.textSecondary(page.dark)
     }

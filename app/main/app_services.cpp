@@ -2,10 +2,13 @@
 
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
+#include "routes/page_navigator_provider.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -83,16 +86,19 @@ Clipboard &AppServices::clipboard()
 void AppServices::setFilePicker(std::unique_ptr<FilePicker> picker)
 {
     _filePicker = std::move(picker);
+    refresh(filePickerProvider);
 }
 
 void AppServices::setUrlLauncher(std::unique_ptr<UrlLauncher> launcher)
 {
     _urlLauncher = std::move(launcher);
+    refresh(urlLauncherProvider);
 }
 
 void AppServices::setClipboard(std::unique_ptr<Clipboard> clipboard)
 {
     _clipboard = std::move(clipboard);
+    refresh(clipboardProvider);
 }
 
 void AppServices::go(const QString &path, const QVariant &extra)
@@ -143,7 +149,20 @@ void AppServices::setContainer(ProviderContainer *container)
     if (_container == container)
         return;
     _container = container;
+    if (container)
+        registerServices(*container);
     Q_EMIT containerChanged();
+}
+
+void AppServices::registerServices(ProviderContainer &container)
+{
+    container.overrideWithValue(snackBarProvider, _snackBar);
+    container.overrideWithValue(dialogHostProvider, _dialogs);
+    container.overrideWithValue<PageNavigator *>(pageNavigatorProvider, this);
+    // Made on first use, and replaceable by tests: read through this object each time.
+    container.overrideFactory(filePickerProvider, [this](Ref &) { return &filePicker(); });
+    container.overrideFactory(urlLauncherProvider, [this](Ref &) { return &urlLauncher(); });
+    container.overrideFactory(clipboardProvider, [this](Ref &) { return &clipboard(); });
 }
 
 ProviderContainer *AppServices::container() const

@@ -11,6 +11,7 @@
 #include "features/sync/providers/sync_state_notifier.h"
 #include "platform/providers/provider_container.h"
 #include "routes/app_router.h"
+#include "routes/page_navigator.h"
 #include "routes/patient_by_id_loader.h"
 
 #include <memory>
@@ -35,10 +36,11 @@ class UrlLauncher;
 ///
 /// The convention for screens: the properties here are typed, and a screen's QML hands what its
 /// view needs to the view's typed property (`container: AppServices.container`); the view keeps
-/// a `ProviderContainer *` and never casts a `QObject *`. C++ reaches `instance()` only for the shared UI
-/// services (snack bars, dialogs, navigation, platform services), never for a state holder it could be
-/// handed.
-class AppServices : public QObject
+/// a `ProviderContainer *` and never casts a `QObject *`. The shared UI services (snack bars,
+/// dialogs, navigation, platform services) are registered in the container handed to
+/// setContainer(), and views read them from the container they hold (ContainerBound::service()),
+/// so `instance()` stays in this folder.
+class AppServices : public QObject, public PageNavigator
 {
     Q_OBJECT
     QML_ELEMENT
@@ -68,7 +70,7 @@ public:
     void setDarkTheme(bool dark);
 
     /// The router of the current session state; replaced at every change of that state.
-    [[nodiscard]] AppRouter *router() const { return _router; }
+    [[nodiscard]] AppRouter *router() const override { return _router; }
     void setRouter(AppRouter *router);
     /// The PIN lock state holder.
     [[nodiscard]] AppLockNotifier *appLock() const { return _appLock; }
@@ -78,7 +80,8 @@ public:
     void setSync(SyncStateNotifier *sync);
     [[nodiscard]] int pendingChanges() const { return _pendingChanges; }
     void setPendingChanges(int count);
-    /// The provider container of the run, for the pages that read providers themselves.
+    /// The provider container of the run, for the pages that read providers themselves; the
+    /// shared UI services are registered in it.
     void setContainer(ProviderContainer *container);
     [[nodiscard]] ProviderContainer *container() const;
 
@@ -94,11 +97,11 @@ public:
     void setClipboard(std::unique_ptr<Clipboard> clipboard);
 
     /// Asks for the page of a route path to replace the page stack.
-    Q_INVOKABLE void go(const QString &path, const QVariant &extra = QVariant());
+    Q_INVOKABLE void go(const QString &path, const QVariant &extra = QVariant()) override;
     /// Asks for the page of a route path to go on top of the page stack.
-    Q_INVOKABLE void push(const QString &path, const QVariant &extra = QVariant());
+    Q_INVOKABLE void push(const QString &path, const QVariant &extra = QVariant()) override;
     /// Asks for the page of a route path to take the place of the current page.
-    Q_INVOKABLE void replace(const QString &path, const QVariant &extra = QVariant());
+    Q_INVOKABLE void replace(const QString &path, const QVariant &extra = QVariant()) override;
     /// Back to the page below, when there is one.
     Q_INVOKABLE void pop();
     /// The file of a routed page's screen, or an empty address while that screen does not exist.
@@ -123,6 +126,15 @@ Q_SIGNALS:
 private:
     explicit AppServices(QObject *parent = nullptr);
     ~AppServices() override;
+
+    void registerServices(ProviderContainer &container);
+    /// A replaced platform service is read anew from the container.
+    template<class P>
+    void refresh(const P &provider)
+    {
+        if (_container)
+            _container->invalidate(provider);
+    }
 
     QPointer<QObject> _auth;
     QPointer<AppRouter> _router;

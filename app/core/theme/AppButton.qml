@@ -14,17 +14,15 @@ Button {
     topInset: 0
     bottomInset: 0
     flat: true
-    font.family: AppTheme.fontFamily
     font.pixelSize: 14
     font.weight: Font.DemiBold
     font.capitalization: Font.MixedCase
     Material.elevation: 0
 
     contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
-        implicitHeight: labelRow.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: labelRow
             anchors.centerIn: parent
             spacing: 8
             AppIcon {
@@ -34,7 +32,7 @@ Button {
                 size: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            Label {
                 text: control.text
                 font: control.font
                 color: "white"

@@ -32,12 +32,11 @@ ColumnLayout {
 
     spacing: 6
 
-    Text {
+    Label {
         objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
         visible: root.label.length > 0
         text: root.label
         color: AppTheme.theme(root.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 13
         font.weight: Font.Medium
     }
@@ -56,7 +55,6 @@ ColumnLayout {
             placeholderText: root.hint
             color: AppTheme.theme(root.dark).textPrimary
             placeholderTextColor: AppTheme.textSecondary(root.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
             leftPadding: (root.prefixIcon.length > 0 ? 44 : 0) + 16
             rightPadding: (suffixSlot.children.length > 0 ? suffixSlot.width + 8 : 0) + 16
@@ -98,23 +96,21 @@ ColumnLayout {
         }
     }
 
-    Text {
+    Label {
         objectName: root.objectName.length > 0 ? root.objectName + "Error" : ""
         Layout.fillWidth: true
         visible: root.hasError
         text: root.errorText
         color: AppTheme.error
         wrapMode: Text.WordWrap
-        font.family: AppTheme.fontFamily
         font.pixelSize: 12
     }
-    Text {
+    Label {
         Layout.fillWidth: true
         visible: !root.hasError && root.helperText.length > 0
         text: root.helperText
         color: AppTheme.textSecondary(root.dark)
         wrapMode: Text.WordWrap
-        font.family: AppTheme.fontFamily
         font.pixelSize: 12
     }
 }

@@ -47,7 +47,6 @@ Dialog {
                 objectName: "choiceDialogOption" + index
                 width: parent ? parent.width : 0
                 text: modelData.label
-                font.family: AppTheme.fontFamily
                 // Drawn as given: "&" and capitals stay as the label has them.
                 contentItem: Row {
                     spacing: 14
@@ -58,9 +57,8 @@ Dialog {
                         color: AppTheme.primary
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Text {
+                    Label {
                         text: option.modelData.label
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 15
                         color: AppTheme.theme(dialog.dark).textPrimary
                         anchors.verticalCenter: parent.verticalCenter

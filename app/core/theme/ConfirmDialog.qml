@@ -35,12 +35,11 @@ Dialog {
     title: active ? request.title : ""
     onClosed: if (!_answered && active) { _answered = true; answered(false) }
 
-    contentItem: Text {
+    contentItem: Label {
         objectName: "confirmDialogMessage"
         text: dialog.active ? dialog.request.message : ""
         wrapMode: Text.WordWrap
         color: AppTheme.theme(dialog.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 14
     }
     footer: DialogButtonBox {

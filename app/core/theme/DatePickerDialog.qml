@@ -39,20 +39,18 @@ Dialog {
 
     header: ColumnLayout {
         spacing: 4
-        Text {
+        Label {
             Layout.leftMargin: 24
             Layout.topMargin: 20
             text: dialog.picker && dialog.picker.rangeMode ? "Select range" : "Select date"
             color: AppTheme.textSecondary(dialog.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 12
         }
-        Text {
+        Label {
             objectName: "datePickerSelection"
             Layout.leftMargin: 24
             text: dialog.picker ? dialog.picker.selectionText : ""
             color: AppTheme.theme(dialog.dark).textPrimary
-            font.family: AppTheme.fontFamily
             font.pixelSize: 20
             font.weight: Font.Bold
         }
@@ -80,12 +78,11 @@ Dialog {
                 onClicked: dialog.mode = dialog.mode === "days" ? "years" : "days"
                 contentItem: Row {
                     spacing: 4
-                    Text {
+                    Label {
                         id: monthTitle
                         anchors.verticalCenter: parent.verticalCenter
                         text: dialog.picker ? dialog.picker.monthTitle : ""
                         color: AppTheme.theme(dialog.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                     }
@@ -120,7 +117,7 @@ Dialog {
                     columns: 7
                     Repeater {
                         model: ["S", "M", "T", "W", "T", "F", "S"]
-                        delegate: Text {
+                        delegate: Label {
                             id: weekday
                             readonly property bool dark: Material.theme === Material.Dark
                             required property string modelData
@@ -130,7 +127,6 @@ Dialog {
                             verticalAlignment: Text.AlignVCenter
                             text: weekday.modelData
                             color: AppTheme.textSecondary(weekday.dark)
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                         }
                     }
@@ -157,12 +153,11 @@ Dialog {
                             radius: height / 2
                             color: selected ? AppTheme.primary
                                             : (inRange ? AppTheme.primarySoftOf(cell.dark) : "transparent")
-                            Text {
+                            Label {
                                 anchors.centerIn: parent
                                 text: cell.day
                                 color: cell.selected ? "white" : AppTheme.theme(cell.dark).textPrimary
                                 opacity: cell.selectable ? 1 : 0.3
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                             }
                             MouseArea {
@@ -195,11 +190,10 @@ Dialog {
                     height: 36
                     radius: 18
                     color: current ? AppTheme.primary : "transparent"
-                    Text {
+                    Label {
                         anchors.centerIn: parent
                         text: yearCell.modelData
                         color: yearCell.current ? "white" : AppTheme.theme(yearCell.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 14
                     }
                     MouseArea {
@@ -227,12 +221,11 @@ Dialog {
                         height: 56
                         radius: 28
                         color: current ? AppTheme.primary : "transparent"
-                        Text {
+                        Label {
                             anchors.centerIn: parent
                             text: dialog.picker ? dialog.picker.shortMonthName(monthCell.index) : ""
                             color: monthCell.current ? "white" : AppTheme.theme(monthCell.dark).textPrimary
                             opacity: monthCell.allowed ? 1 : 0.3
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                         }
                         MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -21,14 +22,13 @@ Item {
         width: Math.min(implicitWidth, root.width)
         spacing: 14
 
-        Text {
+        Label {
             objectName: "emptyStateMessage"
             Layout.fillWidth: true
             text: root.message
             color: AppTheme.textSecondary(root.dark)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
         AppButton {

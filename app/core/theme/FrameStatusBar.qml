@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -26,11 +27,10 @@ Rectangle {
         anchors.rightMargin: 16
         spacing: 16
 
-        Text {
+        Label {
             objectName: "statusClock"
             text: model.clockText
             color: AppTheme.textSecondary(bar.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 11
         }
         Item { Layout.fillWidth: true }
@@ -38,32 +38,29 @@ Rectangle {
             visible: model.signedIn
             spacing: 4
             AppIcon { name: "person"; size: 14; color: AppTheme.textSecondary(bar.dark) }
-            Text {
+            Label {
                 objectName: "statusSession"
                 text: model.sessionText
                 color: AppTheme.textSecondary(bar.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 11
             }
         }
         RowLayout {
             spacing: 4
-            readonly property color tint: model.saved ? "#22C55E" : "#F59E0B"
+            readonly property color tint: model.saved ? AppTheme.success : AppTheme.warning
             AppIcon { name: model.saved ? "check_circle" : "sync"; size: 14; color: parent.tint }
-            Text {
+            Label {
                 objectName: "statusData"
                 text: model.dataStatusText
                 color: parent.tint
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 11
             }
         }
-        Text {
+        Label {
             objectName: "statusVersion"
             visible: model.versionText.length > 0
             text: model.versionText
             color: AppTheme.textSecondary(bar.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 11
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tovira
 
@@ -20,13 +21,12 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 12
         spacing: 12
-        AppIcon { name: tile.icon; size: 20; color: tile.selected ? "white" : "#94A3B8" }
-        Text {
+        AppIcon { name: tile.icon; size: 20; color: tile.selected ? "white" : AppTheme.shellMutedText }
+        Label {
             Layout.fillWidth: true
             text: tile.label
             elide: Text.ElideRight
-            color: tile.selected ? "white" : "#CBD5E1"
-            font.family: AppTheme.fontFamily
+            color: tile.selected ? "white" : AppTheme.shellText
             font.pixelSize: 14
             font.bold: tile.selected
         }

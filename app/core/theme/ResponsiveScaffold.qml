@@ -44,7 +44,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 34
-        color: "#0F172A"
+        color: AppTheme.shellBackground
 
         // The whole bar scrolls when the window is too low for it; its place is kept across pages.
         Flickable {
@@ -88,11 +88,10 @@ Item {
                     Layout.bottomMargin: 12
                     spacing: 10
                     AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
-                    Text {
+                    Label {
                         objectName: "sidebarHeading"
                         text: "Vornel Soft"
                         color: "white"
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 18
                         font.bold: true
                     }
@@ -107,7 +106,7 @@ Item {
                     onTapped: nav.open("/dashboard")
                 }
 
-                Rectangle { Layout.fillWidth: true; height: 1; color: "#334155"; Layout.topMargin: 6; Layout.bottomMargin: 6 }
+                Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.shellDivider; Layout.topMargin: 6; Layout.bottomMargin: 6 }
 
                 Column {
                     id: entries
@@ -136,25 +135,24 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: cardColumn.implicitHeight + 24
                     radius: 14
-                    color: "#1E293B"
+                    color: AppTheme.shellSurface
                     ColumnLayout {
                         id: cardColumn
                         anchors.fill: parent
                         anchors.margins: 12
                         spacing: 4
                         AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
-                        Text { text: "Clinic Analytics"; color: "white"; font.family: AppTheme.fontFamily; font.pixelSize: 14; font.bold: true }
-                        Text {
+                        Label { text: "Clinic Analytics"; color: "white"; font.pixelSize: 14; font.bold: true }
+                        Label {
                             Layout.fillWidth: true
                             text: "Track your clinic growth and performance"
                             wrapMode: Text.WordWrap
-                            color: "#94A3B8"
-                            font.family: AppTheme.fontFamily
+                            color: AppTheme.shellMutedText
                             font.pixelSize: 12
                         }
                         RowLayout {
                             spacing: 4
-                            Text { text: "View Analytics"; color: AppTheme.primary; font.family: AppTheme.fontFamily; font.pixelSize: 12; font.bold: true }
+                            Label { text: "View Analytics"; color: AppTheme.primary; font.pixelSize: 12; font.bold: true }
                             AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
                         }
                     }
@@ -204,7 +202,7 @@ Item {
                         readonly property bool dark: Material.theme === Material.Dark
                         id: destination
                         required property var modelData
-                        readonly property color tint: destination.modelData.selected ? AppTheme.primary : "#94A3B8"
+                        readonly property color tint: destination.modelData.selected ? AppTheme.primary : AppTheme.shellMutedText
                         objectName: "bottomNav:" + destination.modelData.path
                         Layout.fillWidth: true
                         Layout.fillHeight: true
@@ -220,11 +218,10 @@ Item {
                                 size: 22
                                 color: destination.tint
                             }
-                            Text {
+                            Label {
                                 Layout.alignment: Qt.AlignHCenter
                                 text: destination.modelData.label
                                 color: destination.tint
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 11
                                 font.bold: destination.modelData.selected
                             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -12,13 +13,12 @@ RowLayout {
 
     spacing: 8
 
-    Text {
+    Label {
         objectName: "sectionHeaderTitle"
         Layout.fillWidth: true
         text: root.title
         elide: Text.ElideRight
         color: AppTheme.theme(root.dark).textPrimary
-        font.family: AppTheme.fontFamily
         font.pixelSize: 16
         font.weight: Font.Bold
     }

@@ -26,10 +26,10 @@ Item {
         width: Math.min(host.width - 32, Math.max(320, message.implicitWidth + 48))
         height: message.implicitHeight + 28
         radius: 8
-        color: "#1E293B"
-        border.color: Material.theme === Material.Dark ? "#334155" : "transparent"
+        color: AppTheme.shellSurface
+        border.color: Material.theme === Material.Dark ? AppTheme.shellDivider : "transparent"
 
-        Text {
+        Label {
             id: message
             objectName: "snackBarText"
             anchors.fill: parent
@@ -39,7 +39,6 @@ Item {
             color: "white"
             wrapMode: Text.WordWrap
             verticalAlignment: Text.AlignVCenter
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
         MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -47,23 +48,21 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text {
+            Label {
                 objectName: "statCardValue"
                 Layout.fillWidth: true
                 text: card.value
                 elide: Text.ElideRight
                 color: AppTheme.theme(card.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 22
                 font.weight: Font.Bold
             }
-            Text {
+            Label {
                 objectName: "statCardLabel"
                 Layout.fillWidth: true
                 text: card.label
                 elide: Text.ElideRight
                 color: AppTheme.textSecondary(card.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 13
             }
         }

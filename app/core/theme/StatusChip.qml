@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tovira
 
 // A pill whose colour carries the meaning of a record's status.
@@ -13,13 +14,12 @@ Rectangle {
     radius: height / 2
     color: AppTheme.withOpacity(tone, 0.12)
 
-    Text {
+    Label {
         id: labelText
         objectName: "statusChipLabel"
         anchors.centerIn: parent
         text: chip.label
         color: chip.tone
-        font.family: AppTheme.fontFamily
         font.pixelSize: 12
         font.weight: Font.DemiBold
     }

@@ -11,27 +11,24 @@ Button {
     property color tint: AppTheme.theme(Material.theme === Material.Dark).textButton
 
     flat: true
-    font.family: AppTheme.fontFamily
     font.pixelSize: 14
     font.weight: Font.DemiBold
     font.capitalization: Font.MixedCase
 
     contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
-        implicitHeight: labelRow.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: labelRow
             anchors.centerIn: parent
             spacing: 6
             AppIcon {
                 visible: control.iconName.length > 0
                 name: control.iconName
-                color: label.color
+                color: control.tint
                 size: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
-                id: label
+            Label {
                 text: control.text
                 font: control.font
                 color: control.tint

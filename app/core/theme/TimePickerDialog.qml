@@ -46,12 +46,11 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 8
-        Text {
+        Label {
             objectName: "timePickerText"
             Layout.alignment: Qt.AlignHCenter
             text: texts.timeText(dialog.hour, dialog.minute)
             color: AppTheme.theme(dialog.dark).textPrimary
-            font.family: AppTheme.fontFamily
             font.pixelSize: 28
             font.weight: Font.Bold
         }
@@ -63,11 +62,10 @@ Dialog {
                 objectName: "timePickerHour"
                 model: 12
                 visibleItemCount: 5
-                font.family: AppTheme.fontFamily
                 delegate: wheelText
                 readonly property int wheel: TimePickerText.Hour
             }
-            Text {
+            Label {
                 text: ":"
                 color: AppTheme.theme(dialog.dark).textPrimary
                 font.pixelSize: 22
@@ -77,7 +75,6 @@ Dialog {
                 objectName: "timePickerMinute"
                 model: 60
                 visibleItemCount: 5
-                font.family: AppTheme.fontFamily
                 delegate: wheelText
                 readonly property int wheel: TimePickerText.Minute
             }
@@ -87,7 +84,6 @@ Dialog {
                 model: 2
                 wrap: false
                 visibleItemCount: 3
-                font.family: AppTheme.fontFamily
                 delegate: wheelText
                 readonly property int wheel: TimePickerText.HalfDay
             }
@@ -95,16 +91,18 @@ Dialog {
     }
     Component {
         id: wheelText
-        Text {
+        Label {
             id: wheelLabel
             readonly property bool dark: Material.theme === Material.Dark
             required property int index
-            text: Tumbler.tumbler ? texts.wheelLabel(Tumbler.tumbler.wheel, wheelLabel.index) : ""
+            text: Tumbler.tumbler ? wheelTexts.wheelLabel(Tumbler.tumbler.wheel, wheelLabel.index) : ""
             color: AppTheme.theme(wheelLabel.dark).textPrimary
-            font: Tumbler.tumbler ? Tumbler.tumbler.font : dialog.font
+            // Without a wheel the cell is on its way out and draws nothing.
+            font: Tumbler.tumbler ? Tumbler.tumbler.font : Qt.font({})
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler ? Tumbler.tumbler.visibleItemCount / 2 : 1)
+            TimePickerText { id: wheelTexts }
         }
     }
     footer: DialogButtonBox {

@@ -34,6 +34,16 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor info READ infoColor CONSTANT)
     Q_PROPERTY(QColor disabledText READ disabledTextColor CONSTANT)
     Q_PROPERTY(QColor disabledIcon READ disabledIconColor CONSTANT)
+    Q_PROPERTY(QColor shellBackground READ shellBackgroundColor CONSTANT)
+    Q_PROPERTY(QColor shellSurface READ shellSurfaceColor CONSTANT)
+    Q_PROPERTY(QColor shellDivider READ shellDividerColor CONSTANT)
+    Q_PROPERTY(QColor shellText READ shellTextColor CONSTANT)
+    Q_PROPERTY(QColor shellMutedText READ shellMutedTextColor CONSTANT)
+    Q_PROPERTY(QColor brandGradientStart READ brandGradientStartColor CONSTANT)
+    Q_PROPERTY(QColor brandGradientEnd READ brandGradientEndColor CONSTANT)
+    Q_PROPERTY(QColor authFieldFill READ authFieldFillColor CONSTANT)
+    Q_PROPERTY(QColor authFieldBorderLight READ authFieldBorderLightColor CONSTANT)
+    Q_PROPERTY(QColor authFieldBorderDark READ authFieldBorderDarkColor CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
     Q_PROPERTY(int wideLayoutMinWidth READ wideLayoutMinWidth CONSTANT)
@@ -59,6 +69,18 @@ public:
     /// Text and icons of a record that is switched off.
     [[nodiscard]] static QColor disabledTextColor() { return QColor(0xFF9E9E9Eu); }
     [[nodiscard]] static QColor disabledIconColor() { return QColor(0xFFBDBDBDu); }
+    // The dark chrome of the side bar and the snack bar, the same in both brightnesses.
+    [[nodiscard]] static QColor shellBackgroundColor() { return QColor(0xFF0F172Au); }
+    [[nodiscard]] static QColor shellSurfaceColor() { return QColor(0xFF1E293Bu); }
+    [[nodiscard]] static QColor shellDividerColor() { return QColor(0xFF334155u); }
+    [[nodiscard]] static QColor shellTextColor() { return QColor(0xFFCBD5E1u); }
+    [[nodiscard]] static QColor shellMutedTextColor() { return QColor(0xFF94A3B8u); }
+    // The sign-in pages' brand gradient (hero and primary button) and their input fields.
+    [[nodiscard]] static QColor brandGradientStartColor() { return QColor(0xFF7A6CF0u); }
+    [[nodiscard]] static QColor brandGradientEndColor() { return QColor(0xFF5B4FE0u); }
+    [[nodiscard]] static QColor authFieldFillColor() { return QColor(0xFFF4F2FFu); }
+    [[nodiscard]] static QColor authFieldBorderLightColor() { return QColor(0xFFE2E8F0u); }
+    [[nodiscard]] static QColor authFieldBorderDarkColor() { return QColor(0xFF3B3F6Bu); }
 
     /// Inter when the system has it, else the default sans family.
     [[nodiscard]] static QString fontFamily();

@@ -6,9 +6,22 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tovira {
+
+/// A service of the run registered in the container (snack bars, dialogs, navigation, platform
+/// services). Throws std::logic_error without a container or when it was not registered there.
+template<class T>
+T &serviceIn(ProviderContainer *container, const Provider<T *> &provider)
+{
+    T *service = container ? container->read(provider) : nullptr;
+    if (!service)
+        throw std::logic_error(std::string("no ") + provider.name() + " registered in the container");
+    return *service;
+}
 
 /// A QML-side object that reads providers: QML hands it the run's container, and it subscribes
 /// again whenever that container changes.
@@ -21,6 +34,13 @@ class ContainerBound : public QObject
 public:
     [[nodiscard]] ProviderContainer *container() const { return _container; }
     void setContainer(ProviderContainer *container);
+
+    /// A service of the run from the container held (see serviceIn()).
+    template<class T>
+    [[nodiscard]] T &service(const Provider<T *> &provider) const
+    {
+        return serviceIn(_container.data(), provider);
+    }
 
 Q_SIGNALS:
     void containerChanged();

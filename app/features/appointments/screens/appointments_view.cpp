@@ -2,6 +2,7 @@
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "features/appointments/providers/appointment_providers.h"
@@ -9,7 +10,9 @@
 #include "features/dashboard/screens/dashboard_view.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/patient_providers.h"
-#include "main/app_services.h"
+#include "platform/providers/container_bound.h"
+#include "routes/app_router.h"
+#include "routes/page_navigator_provider.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
@@ -105,7 +108,7 @@ void AppointmentsView::refresh()
 
 void AppointmentsView::back()
 {
-    if (AppRouter *router = AppServices::instance()->router())
+    if (AppRouter *router = serviceIn(_container.data(), pageNavigatorProvider).router())
         BackNavigation::backOr(*router, u"/dashboard"_s);
 }
 
@@ -124,8 +127,8 @@ QCoro::Task<void> AppointmentsView::_checkIn(Appointment appointment)
     const bool done = co_await holder->setStatus(appointment.id());
     if (!self)
         co_return;
-    AppServices::instance()->snackBar()->show(
-        done ? appointment.patientName() + u" checked in."_s : u"Failed to check in."_s);
+    serviceIn(_container.data(), snackBarProvider)
+        .show(done ? appointment.patientName() + u" checked in."_s : u"Failed to check in."_s);
 }
 
 void AppointmentsView::confirmCancel(const QString &id)
@@ -137,17 +140,19 @@ void AppointmentsView::confirmCancel(const QString &id)
 QCoro::Task<void> AppointmentsView::_confirmCancel(Appointment appointment)
 {
     QPointer<AppointmentsView> self(this);
-    const bool yes = co_await AppServices::instance()->dialogs()->confirm(u"Cancel appointment?"_s,
-        u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s, u"Yes, Cancel"_s, u"No"_s,
-        true);
+    auto asking = serviceIn(_container.data(), dialogHostProvider)
+                      .confirm(u"Cancel appointment?"_s,
+                          u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s,
+                          u"Yes, Cancel"_s, u"No"_s, true);
+    const bool yes = co_await std::move(asking);
     if (!self || !yes || !_container)
         co_return;
     std::shared_ptr<AppointmentNotifier> holder = _container->read(appointmentActionProvider);
     const bool done = co_await holder->cancel(appointment.id());
     if (!self)
         co_return;
-    AppServices::instance()->snackBar()->show(
-        done ? u"Appointment cancelled."_s : u"Failed to cancel appointment."_s);
+    serviceIn(_container.data(), snackBarProvider)
+        .show(done ? u"Appointment cancelled."_s : u"Failed to cancel appointment."_s);
 }
 
 // ---- the dialog ----
@@ -358,7 +363,7 @@ QCoro::Task<void> AppointmentDialogForm::_pickDateTime()
 {
     QPointer<AppointmentDialogForm> self(this);
     const DateTime now = Clock::now();
-    DialogHost *dialogs = AppServices::instance()->dialogs();
+    DialogHost *dialogs = &serviceIn(_container.data(), dialogHostProvider);
     const std::optional<QDate> day = co_await dialogs->pickDate(
         now.addSecs(-86400).localDate(), now.addSecs(31536000).localDate(), _scheduledAt.localDate());
     if (!self || !_shown || !day)

@@ -14,6 +14,7 @@ Item {
         id: form
         objectName: "loginForm"
         auth: AppServices.auth
+        container: AppServices.container
     }
 
     AuthLayout {
@@ -66,7 +67,6 @@ Item {
                     text: "Remember me"
                     checked: form.rememberMe
                     enabled: !form.busy
-                    font.family: AppTheme.fontFamily
                     Material.accent: AppTheme.primary
                     onToggled: form.rememberMe = checked
                 }
@@ -75,7 +75,6 @@ Item {
                     objectName: "loginForgotPassword"
                     text: "Forgot Password?"
                     flat: true
-                    font.family: AppTheme.fontFamily
                     font.capitalization: Font.MixedCase
                     Material.foreground: AppTheme.theme(screen.dark).textButton
                     onClicked: form.forgotPassword()

@@ -1,8 +1,9 @@
 #include "features/auth/screens/login_form.h"
 
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/validators.h"
-#include "main/app_services.h"
+#include "platform/providers/container_bound.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,8 +65,8 @@ bool LoginForm::submit()
 
 void LoginForm::forgotPassword()
 {
-    AppServices::instance()->snackBar()->show(
-        u"To reset your password, contact your clinic admin or Vornel Soft."_s, 4000);
+    serviceIn(_container.data(), snackBarProvider)
+        .show(u"To reset your password, contact your clinic admin or Vornel Soft."_s, 4000);
 }
 
 } // namespace tovira

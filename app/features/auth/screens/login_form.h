@@ -1,8 +1,10 @@
 #pragma once
 
 #include "features/auth/screens/auth_state_view.h"
+#include "platform/providers/provider_container.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,6 +20,8 @@ class LoginForm : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
+    /// The run's container, for the snack bar the forgotten-password hint goes to.
+    Q_PROPERTY(tovira::ProviderContainer *container MEMBER _container NOTIFY containerChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(bool rememberMe READ rememberMe WRITE setRememberMe NOTIFY rememberMeChanged)
@@ -53,6 +57,7 @@ public:
 
 Q_SIGNALS:
     void authChanged();
+    void containerChanged();
     void emailChanged();
     void passwordChanged();
     void rememberMeChanged();
@@ -62,6 +67,7 @@ Q_SIGNALS:
 
 private:
     AuthStateView _authView;
+    QPointer<ProviderContainer> _container;
     QString _email;
     QString _password;
     bool _rememberMe = true;

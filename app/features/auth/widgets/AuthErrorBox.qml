@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tovira
 
@@ -21,13 +22,12 @@ Rectangle {
             color: AppTheme.error
             size: 20
         }
-        Text {
+        Label {
             objectName: "authErrorMessage"
             Layout.fillWidth: true
             text: box.message
             color: AppTheme.error
             wrapMode: Text.WordWrap
-            font.family: AppTheme.fontFamily
             font.pixelSize: 13
             font.weight: Font.Medium
         }

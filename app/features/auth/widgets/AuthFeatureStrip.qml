@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
@@ -46,23 +47,21 @@ Item {
                         size: 20
                         color: AppTheme.primary
                     }
-                    Text {
+                    Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: tile.modelData.title
                         wrapMode: Text.WordWrap
                         color: AppTheme.theme(tile.dark).textPrimary
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
                     }
-                    Text {
+                    Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: tile.modelData.line
                         wrapMode: Text.WordWrap
                         color: AppTheme.textSecondary(tile.dark)
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 10
                     }
                 }

@@ -6,7 +6,7 @@ import Tovira
 // a light grey outline while enabled and the primary colour when focused.
 AppTextField {
     id: field
-    fillColor: dark ? AppTheme.primarySoftOf(true) : "#F4F2FF"
-    restBorderColor: inputEnabled ? (dark ? "#3B3F6B" : "#E2E8F0") : "transparent"
+    fillColor: dark ? AppTheme.primarySoftOf(true) : AppTheme.authFieldFill
+    restBorderColor: inputEnabled ? (dark ? AppTheme.authFieldBorderDark : AppTheme.authFieldBorderLight) : "transparent"
     restBorderWidth: inputEnabled ? 1 : 0
 }

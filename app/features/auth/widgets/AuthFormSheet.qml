@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -60,25 +61,23 @@ Item {
                     color: AppTheme.primary
                 }
             }
-            Text {
+            Label {
                 objectName: "formSheetTitle"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
                 text: sheet.title
                 color: AppTheme.theme(sheet.dark).textPrimary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 24
                 font.weight: Font.Bold
                 font.letterSpacing: -0.3
             }
-            Text {
+            Label {
                 objectName: "formSheetSubtitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: sheet.subtitle
                 wrapMode: Text.WordWrap
                 color: AppTheme.textSecondary(sheet.dark)
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 14
             }
         }
@@ -95,12 +94,11 @@ Item {
         AuthSecurityNote {
             Layout.fillWidth: true
         }
-        Text {
+        Label {
             objectName: "formSheetFooter"
             Layout.alignment: Qt.AlignHCenter
             text: "Vornel Soft" + "  •  " + "www.vornelsoft.com"
             color: AppTheme.textSecondary(sheet.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 11
         }
     }

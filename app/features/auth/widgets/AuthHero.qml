@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Tovira
@@ -20,8 +21,8 @@ Item {
             fillGradient: LinearGradient {
                 x1: 0; y1: 0
                 x2: hero.width; y2: hero.height
-                GradientStop { position: 0; color: "#7A6CF0" }
-                GradientStop { position: 1; color: "#5B4FE0" }
+                GradientStop { position: 0; color: AppTheme.brandGradientStart }
+                GradientStop { position: 1; color: AppTheme.brandGradientEnd }
             }
             // Wide form: a plain rectangle. Compact form: the wave outline of the lower edge.
             startX: 0; startY: 0
@@ -67,20 +68,18 @@ Item {
                 color: AppTheme.primary
             }
         }
-        Text {
+        Label {
             objectName: "heroMaker"
             Layout.alignment: Qt.AlignHCenter
             text: "Vornel Soft"
             color: "white"
-            font.family: AppTheme.fontFamily
             font.pixelSize: hero.compact ? 30 : 38
             font.weight: Font.ExtraBold
         }
-        Text {
+        Label {
             Layout.alignment: Qt.AlignHCenter
             text: "Tovira System"
             color: AppTheme.withOpacity("white", 0.9)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 16
             font.weight: Font.DemiBold
         }

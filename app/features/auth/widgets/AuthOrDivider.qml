@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -9,10 +10,9 @@ RowLayout {
     readonly property bool dark: Material.theme === Material.Dark
     spacing: 12
     Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 1; color: AppTheme.borderColor(divider.dark) }
-    Text {
+    Label {
         text: "OR"
         color: AppTheme.textSecondary(divider.dark)
-        font.family: AppTheme.fontFamily
         font.pixelSize: 12
         font.weight: Font.DemiBold
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tovira
 
@@ -29,7 +30,7 @@ Rectangle {
             color: "white"
             size: 22
         }
-        Text {
+        Label {
             objectName: "pitchText"
             Layout.fillWidth: true
             text: pitchText.richText
@@ -37,7 +38,6 @@ Rectangle {
             color: "white"
             wrapMode: Text.WordWrap
             lineHeight: 1.3
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
         }
     }

@@ -21,8 +21,8 @@ AbstractButton {
         radius: 14
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#7A6CF0" }
-            GradientStop { position: 1; color: "#5B4FE0" }
+            GradientStop { position: 0; color: AppTheme.brandGradientStart }
+            GradientStop { position: 1; color: AppTheme.brandGradientEnd }
         }
         Rectangle {
             anchors.fill: parent
@@ -51,10 +51,9 @@ AbstractButton {
                 size: 20
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            Label {
                 text: button.label
                 color: "white"
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.Bold
                 anchors.verticalCenter: parent.verticalCenter

@@ -28,10 +28,9 @@ AbstractButton {
                 size: 20
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            Label {
                 text: button.label
                 color: AppTheme.primary
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Tovira
@@ -17,15 +18,14 @@ Item {
         AppIcon {
             name: "shield"
             size: 16
-            color: "#22C55E"
+            color: AppTheme.success
         }
-        Text {
+        Label {
             Layout.fillWidth: true
             text: "Your data is secure and private"
             elide: Text.ElideRight
             maximumLineCount: 1
             color: AppTheme.textSecondary(note.dark)
-            font.family: AppTheme.fontFamily
             font.pixelSize: 12
         }
     }

@@ -30,12 +30,11 @@ AbstractButton {
             size: 18
             color: button.selected ? "white" : AppTheme.primary
         }
-        Text {
+        Label {
             text: button.label
             elide: Text.ElideRight
             Layout.maximumWidth: button.width - 48
             color: button.selected ? "white" : AppTheme.theme(button.dark).textPrimary
-            font.family: AppTheme.fontFamily
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }

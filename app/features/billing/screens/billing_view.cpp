@@ -2,14 +2,15 @@
 
 #include "core/errors/app_exception.h"
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
+#include "platform/providers/container_bound.h"
 #include "services/pdf/invoice_pdf_service.h"
 #include "services/pdf/print_service_provider.h"
 
@@ -84,8 +85,8 @@ QCoro::Task<void> BillingView::_changeStatus(QString id, QString status)
     const bool changed = co_await notifier->setStatus(id, status);
     if (!self)
         co_return;
-    AppServices::instance()->snackBar()->show(
-        changed ? u"Invoice marked as "_s + status + u"."_s : u"Failed to update invoice."_s);
+    serviceIn(container(), snackBarProvider)
+        .show(changed ? u"Invoice marked as "_s + status + u"."_s : u"Failed to update invoice."_s);
 }
 
 void BillingView::printInvoice(int row)
@@ -100,7 +101,7 @@ QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
     const QList<DialogChoice> papers { DialogChoice {
                                            u"A4 Invoice (office printer)"_s, u"a4"_s, u"description"_s },
         DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s, u"receipt_long"_s } };
-    auto choosing = AppServices::instance()->dialogs()->choose(u"Print Invoice"_s, papers);
+    auto choosing = serviceIn(container(), dialogHostProvider).choose(u"Print Invoice"_s, papers);
     const std::optional<QString> form = co_await std::move(choosing);
     if (!form || !self || !container())
         co_return;

@@ -1,11 +1,12 @@
 #include "features/lab_reports/screens/lab_report_upload_form.h"
 
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/patients/providers/patient_providers.h"
-#include "main/app_services.h"
 #include "platform/ui/file_picker.h"
+#include "platform/ui/platform_ui_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -158,7 +159,7 @@ void LabReportUploadForm::pickFile()
 QCoro::Task<void> LabReportUploadForm::pickOneFile()
 {
     QPointer<LabReportUploadForm> self(this);
-    auto asking = AppServices::instance()->filePicker().pickFile(allowedExtensions);
+    auto asking = service(filePickerProvider).pickFile(allowedExtensions);
     const std::optional<PickedFile> picked = co_await std::move(asking);
     if (!self || !picked)
         co_return;
@@ -213,7 +214,7 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
         co_return ok;
     if (ok) {
         Q_EMIT uploaded();
-        AppServices::instance()->snackBar()->show(u"Report uploaded for "_s + patientName + u'.');
+        service(snackBarProvider).show(u"Report uploaded for "_s + patientName + u'.');
         co_return true;
     }
     _setBusy(false);

@@ -1,8 +1,10 @@
 #include "features/lab_reports/screens/lab_reports_view.h"
 
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
-#include "main/app_services.h"
+#include "platform/providers/container_bound.h"
+#include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/url_launcher.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,10 +20,9 @@ QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabRe
     const std::optional<QUrl> address = co_await std::move(signing);
     if (!container)
         co_return;
-    AppServices *services = AppServices::instance();
-    if (address && services->urlLauncher().openUrl(*address))
+    if (address && serviceIn(container.data(), urlLauncherProvider).openUrl(*address))
         co_return;
-    services->snackBar()->show(u"Could not open the file."_s);
+    serviceIn(container.data(), snackBarProvider).show(u"Could not open the file."_s);
 }
 
 LabReportsView::LabReportsView(QObject *parent)

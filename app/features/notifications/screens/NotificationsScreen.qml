@@ -34,7 +34,7 @@ Page {
                     contentItem: AppIcon { name: "arrow_back"; size: 22; color: page.theme.appBarText }
                     onClicked: view.back()
                 }
-                Text {
+                Label {
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     text: "Notifications"
@@ -47,9 +47,9 @@ Page {
                 objectName: "notificationsTabs"
                 Layout.fillWidth: true
                 Material.accent: AppTheme.primary
-                TabButton { objectName: "tabToday"; text: "Today (" + view.today.count + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
-                TabButton { objectName: "tabUpcoming"; text: "Upcoming (" + view.upcoming.count + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
-                TabButton { objectName: "tabAlerts"; text: "Alerts (" + view.alerts.count + ")"; font.family: AppTheme.fontFamily; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabToday"; text: "Today (" + view.today.count + ")"; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabUpcoming"; text: "Upcoming (" + view.upcoming.count + ")"; font.capitalization: Font.MixedCase }
+                TabButton { objectName: "tabAlerts"; text: "Alerts (" + view.alerts.count + ")"; font.capitalization: Font.MixedCase }
             }
         }
     }
@@ -93,21 +93,19 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        Label {
                             objectName: "feedTitle"
                             Layout.fillWidth: true
                             text: card.title
                             elide: Text.ElideRight
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
                             color: card.theme.appBarText
                         }
-                        Text {
+                        Label {
                             Layout.fillWidth: true
                             text: card.subtitle
                             elide: Text.ElideRight
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 12
                             color: AppTheme.textSecondary(card.dark)
                         }

@@ -6,7 +6,9 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "main/app_services.h"
+#include "platform/providers/container_bound.h"
+#include "routes/app_router.h"
+#include "routes/page_navigator_provider.h"
 
 #include <QLocale>
 
@@ -152,7 +154,7 @@ void NotificationsView::_refresh()
 
 void NotificationsView::back()
 {
-    if (AppRouter *router = AppServices::instance()->router())
+    if (AppRouter *router = serviceIn(_container.data(), pageNavigatorProvider).router())
         BackNavigation::backOr(*router, u"/dashboard"_s);
 }
 

@@ -1,9 +1,10 @@
 #include "features/patients/screens/patient_edit_form.h"
 
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
-#include "main/app_services.h"
+#include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,13 +84,15 @@ void PatientEditForm::_onSaved(const Patient &saved)
 {
     if (container())
         container()->invalidate(dashboardStatsProvider);
-    AppServices::instance()->snackBar()->show(u"Patient details updated."_s);
-    PatientScreenNavigation::replaceWith(u"/patients/"_s + saved.id(), QVariant::fromValue(saved));
+    service(snackBarProvider).show(u"Patient details updated."_s);
+    PatientScreenNavigation::replaceWith(
+        service(pageNavigatorProvider), u"/patients/"_s + saved.id(), QVariant::fromValue(saved));
 }
 
 void PatientEditForm::back() const
 {
-    PatientScreenNavigation::backOr(u"/patients/"_s + (_original ? _original->id() : QString()));
+    PatientScreenNavigation::backOr(
+        service(pageNavigatorProvider), u"/patients/"_s + (_original ? _original->id() : QString()));
 }
 
 } // namespace tovira

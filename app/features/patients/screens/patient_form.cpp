@@ -1,10 +1,10 @@
 #include "features/patients/screens/patient_form.h"
 
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
 #include "core/utils/validators.h"
-#include "main/app_services.h"
 
 #include <QPointer>
 
@@ -96,8 +96,9 @@ void PatientForm::pickDateOfBirth()
 QCoro::Task<void> PatientForm::runPickDateOfBirth()
 {
     QPointer<PatientForm> self(this);
-    const std::optional<QDate> picked = co_await AppServices::instance()->dialogs()->pickDate(
-        QDate(1900, 1, 1), Clock::now().date(), pickerStartDate());
+    auto picking
+        = service(dialogHostProvider).pickDate(QDate(1900, 1, 1), Clock::now().date(), pickerStartDate());
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked)
         self->setDateOfBirth(*picked);
 }

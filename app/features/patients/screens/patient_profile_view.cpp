@@ -6,6 +6,7 @@
 #include "features/patients/screens/patient_screen_navigation.h"
 #include "features/patients/screens/patient_search_view.h"
 #include "features/patients/screens/prescription_printing.h"
+#include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -152,7 +153,8 @@ void PatientProfileView::printPrescription(const QVariant &prescription)
 void PatientProfileView::_open(const QString &suffix) const
 {
     if (shownPatient())
-        PatientScreenNavigation::open(u"/patients/"_s + shownPatient()->id() + suffix, patient());
+        PatientScreenNavigation::open(
+            service(pageNavigatorProvider), u"/patients/"_s + shownPatient()->id() + suffix, patient());
 }
 
 void PatientProfileView::openEdit() const
@@ -170,9 +172,9 @@ void PatientProfileView::openHistory() const
     _open(u"/history"_s);
 }
 
-void PatientProfileView::back()
+void PatientProfileView::back() const
 {
-    PatientScreenNavigation::backOr(u"/patients/search"_s);
+    PatientScreenNavigation::backOr(service(pageNavigatorProvider), u"/patients/search"_s);
 }
 
 } // namespace tovira

@@ -62,7 +62,7 @@ public:
     Q_INVOKABLE void openNewVisit() const;
     Q_INVOKABLE void openHistory() const;
     /// The back arrow: back, or the patient search.
-    Q_INVOKABLE static void back();
+    Q_INVOKABLE void back() const;
 
 Q_SIGNALS:
     /// Either list's loading, failure or count changed.

@@ -1,23 +1,23 @@
 #include "features/patients/screens/patient_screen_navigation.h"
 
 #include "core/navigation/back_navigation.h"
-#include "main/app_services.h"
+#include "routes/app_router.h"
 
 namespace tovira::PatientScreenNavigation {
 
-void replaceWith(const QString &path, const QVariant &extra)
+void replaceWith(PageNavigator &navigator, const QString &path, const QVariant &extra)
 {
-    AppServices::instance()->replace(path, extra);
+    navigator.replace(path, extra);
 }
 
-void open(const QString &path, const QVariant &extra)
+void open(PageNavigator &navigator, const QString &path, const QVariant &extra)
 {
-    AppServices::instance()->push(path, extra);
+    navigator.push(path, extra);
 }
 
-void backOr(const QString &fallbackRoute)
+void backOr(PageNavigator &navigator, const QString &fallbackRoute)
 {
-    if (AppRouter *router = AppServices::instance()->router())
+    if (AppRouter *router = navigator.router())
         BackNavigation::backOr(*router, fallbackRoute);
 }
 

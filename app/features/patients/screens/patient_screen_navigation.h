@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routes/page_navigator.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -9,11 +11,11 @@ namespace tovira {
 namespace PatientScreenNavigation {
 
 /// Puts the route's page in place of the current one, whether or not a page lies below.
-void replaceWith(const QString &path, const QVariant &extra);
+void replaceWith(PageNavigator &navigator, const QString &path, const QVariant &extra);
 /// Opens the route's page on top of the current one.
-void open(const QString &path, const QVariant &extra = QVariant());
+void open(PageNavigator &navigator, const QString &path, const QVariant &extra = QVariant());
 /// Back one page, or to the fallback route when nothing lies below.
-void backOr(const QString &fallbackRoute);
+void backOr(PageNavigator &navigator, const QString &fallbackRoute);
 
 } // namespace PatientScreenNavigation
 

@@ -2,6 +2,7 @@
 
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
+#include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,17 +61,18 @@ void PatientSearchView::openPatient(int row) const
     if (row < 0 || row >= _results.records().size())
         return;
     const Patient &patient = _results.records().at(row);
-    PatientScreenNavigation::open(u"/patients/"_s + patient.id(), QVariant::fromValue(patient));
+    PatientScreenNavigation::open(
+        service(pageNavigatorProvider), u"/patients/"_s + patient.id(), QVariant::fromValue(patient));
 }
 
-void PatientSearchView::openRegistration()
+void PatientSearchView::openRegistration() const
 {
-    PatientScreenNavigation::open(u"/patients/register"_s);
+    PatientScreenNavigation::open(service(pageNavigatorProvider), u"/patients/register"_s);
 }
 
-void PatientSearchView::back()
+void PatientSearchView::back() const
 {
-    PatientScreenNavigation::backOr(u"/dashboard"_s);
+    PatientScreenNavigation::backOr(service(pageNavigatorProvider), u"/dashboard"_s);
 }
 
 } // namespace tovira

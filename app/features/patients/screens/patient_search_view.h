@@ -41,8 +41,8 @@ public:
     Q_INVOKABLE void clear();
     /// Opens the profile of the listed patient at that row.
     Q_INVOKABLE void openPatient(int row) const;
-    Q_INVOKABLE static void openRegistration();
-    Q_INVOKABLE static void back();
+    Q_INVOKABLE void openRegistration() const;
+    Q_INVOKABLE void back() const;
 
 Q_SIGNALS:
     void textChanged();

@@ -1,12 +1,13 @@
 #include "features/patients/screens/prescription_printing.h"
 
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "main/app_services.h"
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
+#include "platform/providers/container_bound.h"
 #include "services/pdf/prescription_pdf_service.h"
 #include "services/pdf/print_service_provider.h"
 
@@ -56,9 +57,10 @@ QCoro::Task<void> printPrescriptionDocument(ProviderContainer &container, QStrin
 QCoro::Task<void> printSavedPrescription(QPointer<ProviderContainer> container, QPointer<QObject> shownBy,
     Patient patient, Prescription prescription)
 {
-    auto asking = AppServices::instance()->dialogs()->choose(u"Print Prescription"_s,
-        { DialogChoice { u"A4 (office printer)"_s, u"a4"_s },
-            DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s } });
+    auto asking = serviceIn(container.data(), dialogHostProvider)
+                      .choose(u"Print Prescription"_s,
+                          { DialogChoice { u"A4 (office printer)"_s, u"a4"_s },
+                              DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s } });
     const std::optional<QString> form = co_await std::move(asking);
     if (!form || !shownBy || !container)
         co_return;

@@ -2,7 +2,7 @@
 
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
-#include "main/app_services.h"
+#include "routes/page_navigator_provider.h"
 
 #include <QUuid>
 
@@ -69,9 +69,9 @@ void RegistrationForm::_leaveFor(const QString &path, bool replaceStack)
     if (container())
         container()->invalidate(dashboardStatsProvider);
     if (replaceStack)
-        AppServices::instance()->go(path);
+        service(pageNavigatorProvider).go(path);
     else
-        PatientScreenNavigation::replaceWith(path, patient);
+        PatientScreenNavigation::replaceWith(service(pageNavigatorProvider), path, patient);
 }
 
 void RegistrationForm::startVisit()
@@ -100,9 +100,9 @@ void RegistrationForm::goToDashboard()
     _leaveFor(u"/dashboard"_s, true);
 }
 
-void RegistrationForm::back()
+void RegistrationForm::back() const
 {
-    PatientScreenNavigation::backOr(u"/dashboard"_s);
+    PatientScreenNavigation::backOr(service(pageNavigatorProvider), u"/dashboard"_s);
 }
 
 } // namespace tovira

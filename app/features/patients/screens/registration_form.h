@@ -37,7 +37,7 @@ public:
     Q_INVOKABLE void registerAnother();
     Q_INVOKABLE void goToDashboard();
     /// The back arrow: back, or the dashboard.
-    Q_INVOKABLE static void back();
+    Q_INVOKABLE void back() const;
 
 Q_SIGNALS:
     /// The holder's state changed to one with a saved patient.

@@ -1,5 +1,6 @@
 #include "features/pharmacy/screens/dispense_prescription_form.h"
 
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/column_limits.h"
 #include "core/utils/date_time.h"
@@ -7,7 +8,6 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "features/pharmacy/screens/dispense_quantity.h"
-#include "main/app_services.h"
 #include "platform/providers/action_notifier.h"
 
 #include <QUuid>
@@ -131,7 +131,7 @@ QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
     const DateTime now = DateTime::now();
     const SignedInProfile &profile = container()->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
-    SnackBarQueue *snackBar = AppServices::instance()->snackBar();
+    SnackBarQueue *snackBar = &service(snackBarProvider);
     // A quantity the backend cannot hold would be skipped like 0 and its line silently left out.
     for (const PrescriptionItem &line : std::as_const(_linked)) {
         if (ColumnLimits::pastIntegerColumn(_quantities.value(line.id()))) {

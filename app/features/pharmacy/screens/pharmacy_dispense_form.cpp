@@ -1,13 +1,13 @@
 #include "features/pharmacy/screens/pharmacy_dispense_form.h"
 
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "features/pharmacy/screens/dispense_quantity.h"
-#include "main/app_services.h"
 #include "platform/providers/action_notifier.h"
 
 #include <QLocale>
@@ -102,25 +102,27 @@ void PharmacyDispenseForm::dispense()
 QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
 {
     QPointer<PharmacyDispenseForm> self(this);
-    AppServices *services = AppServices::instance();
+    SnackBarQueue &snackBar = service(snackBarProvider);
     if (!_selected) {
-        services->snackBar()->show(u"Select a medicine first."_s);
+        snackBar.show(u"Select a medicine first."_s);
         co_return;
     }
     const qint64 quantity = typedQuantity(_quantityText);
     if (quantity <= 0) {
-        services->snackBar()->show(u"Enter a valid quantity."_s);
+        snackBar.show(u"Enter a valid quantity."_s);
         co_return;
     }
     const Medicine medicine = *_selected;
     if (quantity > medicine.stockQuantity()) {
         const QString unit = medicine.unit().value_or(QString()).isEmpty() ? u"unit(s)"_s : *medicine.unit();
-        auto asking = services->dialogs()->confirm(u"Stock will go negative"_s,
-            u"Only %1 %2 of %3 are on record, but %4 is being dispensed. Stock will be recorded as 0. Continue?"_s
-                .arg(medicine.stockQuantity())
-                .arg(unit, medicine.medicineName())
-                .arg(quantity),
-            u"Dispense anyway"_s);
+        auto asking
+            = service(dialogHostProvider)
+                  .confirm(u"Stock will go negative"_s,
+                      u"Only %1 %2 of %3 are on record, but %4 is being dispensed. Stock will be recorded as 0. Continue?"_s
+                          .arg(medicine.stockQuantity())
+                          .arg(unit, medicine.medicineName())
+                          .arg(quantity),
+                      u"Dispense anyway"_s);
         const bool go = co_await std::move(asking);
         if (!go || !self)
             co_return;
@@ -142,10 +144,10 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
     if (!self)
         co_return;
     if (!ok) {
-        services->snackBar()->show(_errorText.isEmpty() ? u"Failed to dispense medicine."_s : _errorText);
+        snackBar.show(_errorText.isEmpty() ? u"Failed to dispense medicine."_s : _errorText);
         co_return;
     }
-    services->snackBar()->show(u"Dispensed %1 × %2."_s.arg(quantity).arg(medicine.medicineName()));
+    snackBar.show(u"Dispensed %1 × %2."_s.arg(quantity).arg(medicine.medicineName()));
     _selected.reset();
     Q_EMIT selectionChanged();
     setSearchText(QString());

@@ -2,12 +2,16 @@
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
+#include "platform/providers/container_bound.h"
+#include "routes/app_router.h"
+#include "routes/page_navigator_provider.h"
 #include "services/local_db/app_database.h"
 #include "services/pdf/print_service_provider.h"
 #include "services/pdf/reports_pdf_service.h"
@@ -143,7 +147,7 @@ std::pair<QDate, QDate> ReportsView::pickerBounds(QDate today)
 
 void ReportsView::back()
 {
-    if (AppRouter *router = AppServices::instance()->router())
+    if (AppRouter *router = serviceIn(_container.data(), pageNavigatorProvider).router())
         BackNavigation::backOr(*router, u"/dashboard"_s);
 }
 
@@ -160,7 +164,7 @@ QCoro::Task<void> ReportsView::_pickRange()
     std::optional<DateRange> initial;
     if (_range)
         initial = DateRange { _range->first.localDate(), _range->second.addSecs(-86400).localDate() };
-    auto picking = AppServices::instance()->dialogs()->pickDateRange(first, last, initial);
+    auto picking = serviceIn(_container.data(), dialogHostProvider).pickDateRange(first, last, initial);
     const std::optional<DateRange> picked = co_await std::move(picking);
     if (!picked || !self)
         co_return;

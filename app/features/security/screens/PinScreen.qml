@@ -34,24 +34,22 @@ Rectangle {
             size: 64
             color: AppTheme.primary
         }
-        Text {
+        Label {
             objectName: "pinTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "App locked"
-            font.family: AppTheme.fontFamily
             font.pixelSize: 24
             font.bold: true
             color: AppTheme.theme(screen.dark).textPrimary
         }
-        Text {
+        Label {
             objectName: "pinPrompt"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: form.prompt(screen.auth ? screen.auth.signedIn : false,
                                        screen.auth && screen.auth.signedIn ? screen.auth.profile.fullName : "")
-            font.family: AppTheme.fontFamily
             font.pixelSize: 14
             color: AppTheme.textSecondary(screen.dark)
         }

@@ -1,6 +1,7 @@
 #include "features/settings/screens/settings_view.h"
 
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/dashboard/screens/dashboard_view.h"
@@ -8,7 +9,9 @@
 #include "features/settings/providers/clinic_providers.h"
 #include "features/settings/providers/staff_providers.h"
 #include "main/app_services.h"
+#include "platform/providers/container_bound.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/platform_ui_providers.h"
 
 #include <QLoggingCategory>
 
@@ -19,11 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 namespace {
-
-SnackBarQueue &snackBar()
-{
-    return *AppServices::instance()->snackBar();
-}
 
 QVariant clinicValue(const std::optional<Clinic> &clinic)
 {
@@ -221,8 +219,9 @@ void SettingsView::disableAppLock()
 QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
 {
     QPointer<SettingsView> self(this);
-    auto asking = AppServices::instance()->dialogs()->confirm(u"Disable app lock?"_s,
-        u"The app will no longer ask for a PIN after it is backgrounded."_s, u"Disable"_s);
+    auto asking = serviceIn(_container.data(), dialogHostProvider)
+                      .confirm(u"Disable app lock?"_s,
+                          u"The app will no longer ask for a PIN after it is backgrounded."_s, u"Disable"_s);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || !_lock)
         co_return;
@@ -235,7 +234,7 @@ QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
         co_return;
     }
     if (self)
-        snackBar().show(u"App lock disabled."_s);
+        serviceIn(_container.data(), snackBarProvider).show(u"App lock disabled."_s);
 }
 
 void SettingsView::setDarkMode(bool dark)
@@ -249,11 +248,11 @@ void SettingsView::copyInviteCode()
     const QString code = inviteCode();
     if (code.isEmpty())
         return;
-    Clipboard &clipboard = AppServices::instance()->clipboard();
+    Clipboard &clipboard = serviceIn(_container.data(), clipboardProvider);
     clipboard.setText(code);
     // Said only when the clipboard took the text: another program may hold it, or none runs.
-    snackBar().show(
-        clipboard.text() == code ? u"Invite code copied."_s : u"Could not copy the invite code."_s);
+    serviceIn(_container.data(), snackBarProvider)
+        .show(clipboard.text() == code ? u"Invite code copied."_s : u"Could not copy the invite code."_s);
 }
 
 void SettingsView::regenerateInviteCode()
@@ -266,9 +265,11 @@ void SettingsView::regenerateInviteCode()
 QCoro::Task<void> SettingsView::_confirmRegenerateInviteCode(QString clinicId)
 {
     QPointer<SettingsView> self(this);
-    auto asking = AppServices::instance()->dialogs()->confirm(u"Regenerate Invite Code?"_s,
-        u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s,
-        u"Regenerate"_s);
+    auto asking
+        = serviceIn(_container.data(), dialogHostProvider)
+              .confirm(u"Regenerate Invite Code?"_s,
+                  u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s,
+                  u"Regenerate"_s);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self || !_container)
         co_return;
@@ -277,9 +278,10 @@ QCoro::Task<void> SettingsView::_confirmRegenerateInviteCode(QString clinicId)
     if (!self)
         co_return;
     const QString failure = notifier->errorText();
-    snackBar().show(regenerated ? u"Invite code regenerated."_s
-            : failure.isEmpty() ? u"Something went wrong."_s
-                                : failure);
+    serviceIn(_container.data(), snackBarProvider)
+        .show(regenerated           ? u"Invite code regenerated."_s
+                : failure.isEmpty() ? u"Something went wrong."_s
+                                    : failure);
 }
 
 void SettingsView::changeStaffRole(int row, int roleIndex)
@@ -318,9 +320,10 @@ QCoro::Task<void> SettingsView::_changeStaff(bool roleChange, QString memberId, 
     if (changed || !self)
         co_return;
     const QString failure = notifier->errorText();
-    snackBar().show(!failure.isEmpty() ? failure
-            : roleChange               ? u"Failed to update role."_s
-                                       : u"Failed to update status."_s);
+    serviceIn(_container.data(), snackBarProvider)
+        .show(!failure.isEmpty() ? failure
+                : roleChange     ? u"Failed to update role."_s
+                                 : u"Failed to update status."_s);
 }
 
 } // namespace tovira

@@ -48,7 +48,6 @@ ToolButton {
             verticalAlignment: Text.AlignVCenter
             text: viewModel.badgeText
             color: "white"
-            font.family: AppTheme.fontFamily
             font.pixelSize: 10
             font.bold: true
             background: Rectangle {
@@ -83,14 +82,12 @@ ToolButton {
                 Layout.fillWidth: true
                 text: dialog.texts.connection !== undefined ? dialog.texts.connection : ""
                 wrapMode: Text.WordWrap
-                font.family: AppTheme.fontFamily
             }
             Label {
                 objectName: "syncStatusPending"
                 Layout.fillWidth: true
                 text: dialog.texts.pending !== undefined ? dialog.texts.pending : ""
                 wrapMode: Text.WordWrap
-                font.family: AppTheme.fontFamily
             }
             Label {
                 objectName: "syncStatusFailedHeading"
@@ -99,7 +96,6 @@ ToolButton {
                 text: dialog.texts.failedHeading !== undefined ? dialog.texts.failedHeading : ""
                 wrapMode: Text.WordWrap
                 color: AppTheme.error
-                font.family: AppTheme.fontFamily
                 font.bold: true
             }
             ListView {
@@ -114,7 +110,6 @@ ToolButton {
                     width: ListView.view.width
                     text: modelData
                     wrapMode: Text.WordWrap
-                    font.family: AppTheme.fontFamily
                 }
                 ScrollBar.vertical: ScrollBar {}
             }

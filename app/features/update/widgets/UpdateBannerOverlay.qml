@@ -50,7 +50,6 @@ Item {
                     color: "white"
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.family: AppTheme.fontFamily
                 }
                 Button {
                     objectName: "updateBannerDownload"

@@ -1,7 +1,8 @@
 #include "features/update/widgets/update_banner_view_model.h"
 
 #include "features/update/providers/update_providers.h"
-#include "main/app_services.h"
+#include "platform/providers/container_bound.h"
+#include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/url_launcher.h"
 
 #include <QLoggingCategory>
@@ -60,7 +61,7 @@ void UpdateBannerViewModel::openDownload()
         qCInfo(lcUpdateBanner) << "the download address does not parse";
         return;
     }
-    AppServices::instance()->urlLauncher().openUrl(address);
+    serviceIn(_container.data(), urlLauncherProvider).openUrl(address);
 }
 
 void UpdateBannerViewModel::dismiss()

@@ -1,11 +1,13 @@
 #include "features/visits/screens/new_visit_form.h"
 
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/utils/date_time.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/visits/screens/doctor_choice.h"
-#include "main/app_services.h"
+#include "routes/app_router.h"
+#include "routes/page_navigator_provider.h"
 
 #include <QUuid>
 
@@ -121,8 +123,9 @@ QCoro::Task<void> NewVisitForm::_pickFollowUpDate()
 {
     QPointer<NewVisitForm> self(this);
     const DateTime now = DateTime::now();
-    auto asking = AppServices::instance()->dialogs()->pickDate(
-        now.localDate(), now.addSecs(31'536'000).localDate(), now.addSecs(604'800).localDate());
+    auto asking = service(dialogHostProvider)
+                      .pickDate(now.localDate(), now.addSecs(31'536'000).localDate(),
+                          now.addSecs(604'800).localDate());
     const std::optional<QDate> picked = co_await std::move(asking);
     if (!self || !picked)
         co_return;
@@ -174,7 +177,7 @@ void NewVisitForm::_showSaved(const Visit &visit)
         { u"visit"_s, QVariant::fromValue(visit) } };
     // Replacing the page releases this form: nothing of it is used after the call. The page
     // is swapped in place, so no page of this form stays below the builder to be saved again.
-    AppServices::instance()->replace(u"/patients/"_s + patient.id() + u"/prescription"_s, extra);
+    service(pageNavigatorProvider).replace(u"/patients/"_s + patient.id() + u"/prescription"_s, extra);
 }
 
 } // namespace tovira

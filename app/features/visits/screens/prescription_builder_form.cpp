@@ -2,6 +2,7 @@
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
 #include "features/auth/providers/auth_providers.h"
@@ -11,9 +12,10 @@
 #include "features/patients/screens/prescription_printing.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/visits/screens/doctor_choice.h"
-#include "main/app_services.h"
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
+#include "routes/app_router.h"
+#include "routes/page_navigator_provider.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
@@ -264,7 +266,7 @@ Prescription PrescriptionBuilderForm::buildPrescription() const
 void PrescriptionBuilderForm::save()
 {
     if (_items.isEmpty()) {
-        AppServices::instance()->snackBar()->show(u"Add at least one medicine before saving."_s);
+        service(snackBarProvider).show(u"Add at least one medicine before saving."_s);
         return;
     }
     if (!container() || _busy)
@@ -275,7 +277,7 @@ void PrescriptionBuilderForm::save()
 
 void PrescriptionBuilderForm::leave()
 {
-    AppRouter *router = AppServices::instance()->router();
+    AppRouter *router = service(pageNavigatorProvider).router();
     if (!router)
         return;
     const QString fallback = _patient ? u"/patients/"_s + _patient->id() : u"/dashboard"_s;
@@ -293,9 +295,10 @@ void PrescriptionBuilderForm::printSaved()
 QCoro::Task<void> PrescriptionBuilderForm::printPrescription(Prescription prescription)
 {
     QPointer<PrescriptionBuilderForm> self(this);
-    auto asking = AppServices::instance()->dialogs()->choose(u"Print Prescription"_s,
-        { DialogChoice { u"A4 (office printer)"_s, u"a4"_s },
-            DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s } });
+    auto asking = service(dialogHostProvider)
+                      .choose(u"Print Prescription"_s,
+                          { DialogChoice { u"A4 (office printer)"_s, u"a4"_s },
+                              DialogChoice { u"Thermal Receipt (80mm)"_s, u"thermal"_s } });
     const std::optional<QString> form = co_await std::move(asking);
     if (!form || !self || !self->container() || !self->_patient)
         co_return;

@@ -14,6 +14,7 @@ class AuthScreenTest : public ::testing::Test
 protected:
     void loadScreen(const QString &qml, int width, int height)
     {
+        AppServices::instance()->setContainer(&container);
         AppServices::instance()->setAuth(&auth);
         ASSERT_NE(fixture.load(qml, width, height), nullptr);
     }
@@ -32,6 +33,8 @@ protected:
     [[nodiscard]] bool visible(const char *name) const { return fixture.find<QQuickItem>(name)->isVisible(); }
     [[nodiscard]] bool enabled(const char *name) const { return fixture.find<QQuickItem>(name)->isEnabled(); }
 
+    // The container the page's services are registered in.
+    ProviderContainer container;
     QuickFixture fixture;
     FakeAuth auth;
 };

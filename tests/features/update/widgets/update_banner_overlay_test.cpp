@@ -21,6 +21,7 @@ protected:
     {
         auto launcher = std::make_unique<FakeUrlLauncher>();
         urls = launcher.get();
+        AppServices::instance()->setContainer(&container);
         AppServices::instance()->setUrlLauncher(std::move(launcher));
         // The update check's value is set by the test through the captured reference.
         container.overrideFactory(updateCheckProvider, [this](Ref &ref) {

@@ -85,6 +85,7 @@ TEST_F(NewVisitScreenTest, SavedFromASinglePageStackLeavesOneVisitAndNoWayBackTo
 
     // "Done" on the builder, with nothing below it, leads to the patient's profile.
     PrescriptionBuilderForm builder;
+    builder.setContainer(&container);
     builder.setPatient(QVariant::fromValue(owner));
     builder.leave();
     EXPECT_EQ(router->depth(), 1);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace tovira {
+
+class AppRouter;
+
+/// How screens move between pages: through the router of the current session state, which
+/// may be absent (before the first state, in tests of a single screen).
+class PageNavigator
+{
+public:
+    virtual ~PageNavigator() = default;
+
+    /// The page of a route path replaces the page stack.
+    virtual void go(const QString &path, const QVariant &extra = QVariant()) = 0;
+    /// The page of a route path goes on top of the page stack.
+    virtual void push(const QString &path, const QVariant &extra = QVariant()) = 0;
+    /// The page of a route path takes the place of the current page.
+    virtual void replace(const QString &path, const QVariant &extra = QVariant()) = 0;
+    /// The router of the current session state; null while there is none.
+    [[nodiscard]] virtual AppRouter *router() const = 0;
+};
+
+} // namespace tovira

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/providers/provider.h"
+#include "routes/page_navigator.h"
+
+namespace tovira {
+
+/// The run's navigator, registered by the application's services in the container of the run.
+inline const Provider<PageNavigator *> pageNavigatorProvider { "navigator",
+    [](Ref &) -> PageNavigator * { return nullptr; } };
+
+} // namespace tovira
