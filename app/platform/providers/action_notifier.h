@@ -207,11 +207,4 @@ private:
     SignedInProfile _profile;
 };
 
-/// Waits for a repository call, dropping the record it answers with.
-template<class Record>
-QCoro::Task<void> discardResult(QCoro::Task<Record> task)
-{
-    co_await std::move(task);
-}
-
 } // namespace tovira
