@@ -72,8 +72,10 @@ RawSqliteConnection::RawSqliteConnection(sqlite3 *handle, bool owned)
 RawSqliteConnection RawSqliteConnection::open(const QString &path)
 {
     sqlite3 *handle = nullptr;
-    const int code = sqlite3_open_v2(
-        path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is only ever used by the thread that opened it, so it takes no lock of its
+    // own around each call (every column read of a result would otherwise enter one).
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     RawSqliteConnection connection(handle, true);
     if (code != SQLITE_OK)
         connection.fail(code);
