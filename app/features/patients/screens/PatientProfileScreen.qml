@@ -116,7 +116,7 @@ Page {
                     visible: view.allergiesText.length > 0
                     implicitHeight: allergyRow.implicitHeight + 20
                     radius: 10
-                    color: AppTheme.withOpacity(AppTheme.caution, 0.14)
+                    color: AppTheme.withOpacity(AppTheme.caution, 36 / 255)
                     RowLayout {
                         id: allergyRow
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
@@ -306,7 +306,7 @@ Page {
                             implicitWidth: followUp.implicitWidth + 16
                             implicitHeight: followUp.implicitHeight + 6
                             radius: 8
-                            color: AppTheme.withOpacity(Material.color(Material.Blue, Material.Shade600), 0.14)
+                            color: AppTheme.withOpacity(Material.color(Material.Blue, Material.Shade600), 36 / 255)
                             Label {
                                 id: followUp
                                 objectName: "visitFollowUp" + card.index
