@@ -95,7 +95,7 @@ Dialog {
                                     font.pixelSize: 12
                                 }
                             }
-                            onClicked: (result.parent as ResultsColumn).picked(result.index)
+                            onClicked: result.parent.picked(result.index)
                         }
                     }
                 }

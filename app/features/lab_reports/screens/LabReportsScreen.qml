@@ -117,7 +117,7 @@ Page {
                             ToolTip.visible: hovered
                             ToolTip.text: "View file"
                             contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
-                            onClicked: (card.ListView.view as ReportList).openRequested(card.index)
+                            onClicked: card.ListView.view.openRequested(card.index)
                         }
                     }
                 }

@@ -220,10 +220,10 @@ Page {
                             id: categoriesLoader
                             Layout.fillWidth: true
                             // The page joins its stack after it is made.
-                            reportsView: tabPage.parent ? (tabPage.parent as TabPages).reportsView : null
+                            reportsView: tabPage.parent ? tabPage.parent.reportsView : null
                             active: tabPage.index === 5 && categoriesLoader.reportsView !== null
                             visible: active
-                            sourceComponent: ReportsExpenseCategories { view: parent ? (parent as CategoriesLoader).reportsView : null }
+                            sourceComponent: ReportsExpenseCategories { view: parent ? parent.reportsView : null }
                         }
                     }
                 }

@@ -197,7 +197,7 @@ ColumnLayout {
                             currentIndex: row.roleIndex
                             // Shows the stored role until the reloaded list brings the new one.
                             onActivated: (chosen) => {
-                                (row.parent as StaffRows).roleChosen(row.index, chosen)
+                                row.parent.roleChosen(row.index, chosen)
                                 currentIndex = Qt.binding(() => row.roleIndex)
                             }
                         }
@@ -206,7 +206,7 @@ ColumnLayout {
                             objectName: "staffActive"
                             checked: row.isActive
                             onToggled: {
-                                (row.parent as StaffRows).activeChosen(row.index, checked)
+                                row.parent.activeChosen(row.index, checked)
                                 checked = Qt.binding(() => row.isActive)
                             }
                         }

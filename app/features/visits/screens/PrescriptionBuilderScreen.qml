@@ -149,7 +149,7 @@ Page {
                         required property string displayName
                         required property var stockQuantity
                         required property var unit
-                        readonly property ResultList list: ListView.view as ResultList
+                        readonly property var list: ListView.view
                         width: ListView.view.width
                         objectName: "rxResult" + result.index
                         text: result.displayName
@@ -268,7 +268,7 @@ Page {
                             ToolButton {
                                 objectName: "rxLineRemove" + line.index
                                 contentItem: AppIcon { name: "delete"; size: 20; color: AppTheme.error }
-                                onClicked: (line.parent as LineRows).removeRequested(line.index)
+                                onClicked: line.parent.removeRequested(line.index)
                             }
                         }
                     }
