@@ -226,8 +226,9 @@ Page {
 
         // No ids inside: they would make the dialog build its content at once.
         contentItem: Flickable {
-            implicitHeight: contentItem.childrenRect.height
-            contentHeight: contentItem.childrenRect.height
+            // The column's own height: the children's rectangle would follow the dialog's size back.
+            implicitHeight: contentItem.children.length > 0 ? contentItem.children[0].implicitHeight : 0
+            contentHeight: implicitHeight
             clip: true
             ColumnLayout {
                 width: parent.width
