@@ -45,6 +45,8 @@ protected:
 
     /// A fresh opening after the fields were set: editing or adding (with a new id).
     void openFor(bool editing);
+    /// The run's container QML handed in; null until then.
+    [[nodiscard]] ProviderContainer *container() const { return _container; }
     /// The id a new record gets; a new one at each opening.
     [[nodiscard]] const QString &newId() const { return _newId; }
 

@@ -114,7 +114,8 @@ struct Controller
                            },
                        .publishErrors = [this](QList<SyncError> errors) { published = std::move(errors); },
                        .isOnlineNow = {},
-                       .makeTimer = {} },
+                       .makeTimer = {},
+                       .startupSettled = {} },
             nullptr)
     {
     }

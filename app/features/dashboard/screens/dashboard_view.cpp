@@ -12,7 +12,9 @@
 #include "features/sync/providers/sync_providers.h"
 #include "platform/providers/app_database_provider.h"
 
+#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
+#include "platform/providers/container_bound.h"
 #include "main/app_services.h"
 #include "main/startup_milestones.h"
 
@@ -403,7 +405,7 @@ QCoro::Task<void> DashboardView::_syncThenLogout()
     if (!self || !total)
         co_return;
     if (*total > 0)
-        AppServices::instance()->snackBar()->show(changesCounted(*total) + u" are still waiting to sync."_s);
+        serviceIn(_container.data(), snackBarProvider).show(changesCounted(*total) + u" are still waiting to sync."_s);
     else
         _logout(false);
 }

@@ -322,10 +322,11 @@ Page {
         modal: true
         closePolicy: Popup.NoAutoClose
         title: "Prescription Saved"
-        Label {
+        // A Text, not a Label: as a dialog's only content a Label loops on the dialog's width.
+        Text {
             text: "The prescription has been saved successfully."
             color: AppTheme.theme(screen.dark).textPrimary
-            font.pixelSize: 14
+            font: AppTheme.theme(screen.dark).bodyMedium
         }
         footer: DialogButtonBox {
             TextButton {
