@@ -69,7 +69,7 @@ Dialog {
             Flickable {
                 anchors.fill: parent
                 contentHeight: resultsColumn.implicitHeight
-                ResultsColumn {
+                UploadResultsColumn {
                     id: resultsColumn
                     width: parent.width
                     onPicked: (row) => content.uploadForm.selectPatient(row)
@@ -95,7 +95,7 @@ Dialog {
                                     font.pixelSize: 12
                                 }
                             }
-                            onClicked: result.parent.picked(result.index)
+                            onClicked: (result.parent as UploadResultsColumn).picked(result.index)
                         }
                     }
                 }
@@ -148,10 +148,6 @@ Dialog {
         }
     }
 
-    // The found patients: a row's tap asks through the column.
-    component ResultsColumn: Column {
-        signal picked(int row)
-    }
 
     contentItem: UploadContent { uploadForm: form }
 

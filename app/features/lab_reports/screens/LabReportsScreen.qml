@@ -18,10 +18,6 @@ Page {
         container: AppServices.container
     }
 
-    // The reports list: a row's "View file" asks through the list.
-    component ReportList: RefreshableListView {
-        signal openRequested(int row)
-    }
 
     background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
     header: PatientCareAppBar { title: "Lab Reports"; fallback: "/dashboard" }
@@ -66,7 +62,7 @@ Page {
                 visible: !view.reports.loading && view.reports.errorMessage.length === 0 && view.reports.count === 0
                 message: "No lab reports uploaded yet."
             }
-            ReportList {
+            LabReportList {
                 objectName: "labReportsList"
                 anchors.fill: parent
                 visible: view.reports.count > 0
@@ -117,7 +113,7 @@ Page {
                             ToolTip.visible: hovered
                             ToolTip.text: "View file"
                             contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
-                            onClicked: card.ListView.view.openRequested(card.index)
+                            onClicked: (card.ListView.view as LabReportList).openRequested(card.index)
                         }
                     }
                 }

@@ -12,12 +12,6 @@ ColumnLayout {
     readonly property bool dark: Material.theme === Material.Dark
     spacing: 10
 
-    // The staff rows: a row's choices are asked for through their column.
-    component StaffRows: ColumnLayout {
-        signal roleChosen(int row, int role)
-        signal activeChosen(int row, bool active)
-    }
-
     Rectangle {
         objectName: "clinicCard"
         Layout.fillWidth: true
@@ -148,7 +142,7 @@ ColumnLayout {
                 visible: cards.view.staffEmpty
                 message: "No staff found."
             }
-            StaffRows {
+            StaffRowsColumn {
                 Layout.fillWidth: true
                 visible: staffRepeater.count > 0
                 spacing: 8
@@ -197,7 +191,7 @@ ColumnLayout {
                             currentIndex: row.roleIndex
                             // Shows the stored role until the reloaded list brings the new one.
                             onActivated: (chosen) => {
-                                row.parent.roleChosen(row.index, chosen)
+                                (row.parent as StaffRowsColumn).roleChosen(row.index, chosen)
                                 currentIndex = Qt.binding(() => row.roleIndex)
                             }
                         }
@@ -206,7 +200,7 @@ ColumnLayout {
                             objectName: "staffActive"
                             checked: row.isActive
                             onToggled: {
-                                row.parent.activeChosen(row.index, checked)
+                                (row.parent as StaffRowsColumn).activeChosen(row.index, checked)
                                 checked = Qt.binding(() => row.isActive)
                             }
                         }

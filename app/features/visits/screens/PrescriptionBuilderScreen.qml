@@ -47,10 +47,6 @@ Page {
         property string chosenId
         signal picked(int row)
     }
-    // The prescription's lines: a row's delete asks through its column.
-    component LineRows: ColumnLayout {
-        signal removeRequested(int row)
-    }
     component ResultEntry: ItemDelegate {
         id: entry
         property string subtitle
@@ -234,7 +230,7 @@ Page {
                     text: "No medicines added yet."
                     color: "grey"
                 }
-                LineRows {
+                PrescriptionLineColumn {
                     Layout.fillWidth: true
                     visible: form.lines.length > 0
                     spacing: 14
@@ -268,7 +264,7 @@ Page {
                             ToolButton {
                                 objectName: "rxLineRemove" + line.index
                                 contentItem: AppIcon { name: "delete"; size: 20; color: AppTheme.error }
-                                onClicked: line.parent.removeRequested(line.index)
+                                onClicked: (line.parent as PrescriptionLineColumn).removeRequested(line.index)
                             }
                         }
                     }

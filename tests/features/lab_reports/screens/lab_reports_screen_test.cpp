@@ -42,7 +42,11 @@ protected:
     {
         form->editSearch(text);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->searching() && !form->results().isEmpty(); }));
-        form->selectPatient(0);
+        // Through the drawn row, so that the row's hand-over to its column is exercised too.
+        fixture->settle();
+        QQuickItem *row = fixture->findItem("uploadResult0");
+        ASSERT_NE(row, nullptr);
+        fixture->click(row);
     }
 
     FakeFilePicker *filePicker = nullptr;

@@ -1,0 +1,6 @@
+import Tovira
+
+// The lab reports page's list: a row's "View file" asks through the list.
+RefreshableListView {
+    signal openRequested(int row)
+}
