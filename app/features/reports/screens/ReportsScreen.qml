@@ -13,14 +13,6 @@ Page {
 
     ReportsView { id: reportsView }
 
-    // The tabs' pages and the Expenses tab's category list, handing the view on to that list.
-    component TabPages: StackLayout {
-        required property ReportsView reportsView
-    }
-    component CategoriesLoader: Loader {
-        required property ReportsView reportsView
-    }
-
     background: Rectangle { color: AppTheme.theme(page.dark).pageBackground }
     header: ToolBar {
         Material.background: AppTheme.theme(page.dark).surface
@@ -152,7 +144,7 @@ Page {
             }
         }
 
-        TabPages {
+        ReportTabPages {
             Layout.fillWidth: true
             Layout.fillHeight: true
             reportsView: reportsView
@@ -216,14 +208,14 @@ Page {
                                 }
                             }
                         }
-                        CategoriesLoader {
+                        ReportCategoriesLoader {
                             id: categoriesLoader
                             Layout.fillWidth: true
                             // The page joins its stack after it is made.
-                            reportsView: tabPage.parent ? tabPage.parent.reportsView : null
+                            reportsView: (tabPage.parent as ReportTabPages) ? (tabPage.parent as ReportTabPages).reportsView : null
                             active: tabPage.index === 5 && categoriesLoader.reportsView !== null
                             visible: active
-                            sourceComponent: ReportsExpenseCategories { view: parent ? parent.reportsView : null }
+                            sourceComponent: ReportsExpenseCategories { view: (parent as ReportCategoriesLoader) ? (parent as ReportCategoriesLoader).reportsView : null }
                         }
                     }
                 }

@@ -1,0 +1,7 @@
+import QtQuick
+import Tovira
+
+// The Expenses tab's category list, made with the page's view it is handed.
+Loader {
+    required property ReportsView reportsView
+}
