@@ -141,21 +141,36 @@ struct ActionState
     std::optional<QString> errorMessage;
 };
 
-/// A state holder over one repository for the signed-in user's clinic; its operations answer
-/// whether they succeeded and leave the failure's text in the state.
-template<class Repository>
-class RepositoryActionNotifier : public ActionNotifierOf<ActionState>
+/// A state holder that works through one repository for the signed-in user.
+template<class Repository, class State>
+class RepositoryNotifierOf : public ActionNotifierOf<State>
 {
 public:
-    RepositoryActionNotifier(
+    RepositoryNotifierOf(
         std::shared_ptr<Repository> repository, SignedInProfile profile, QObject *parent = nullptr)
-        : ActionNotifierOf(parent)
+        : ActionNotifierOf<State>(parent)
         , _repository(std::move(repository))
         , _profile(std::move(profile))
     {
     }
 
 protected:
+    std::shared_ptr<Repository> _repository;
+    SignedInProfile _profile;
+};
+
+/// A state holder over one repository for the signed-in user's clinic; its operations answer
+/// whether they succeeded and leave the failure's text in the state.
+template<class Repository>
+class RepositoryActionNotifier : public RepositoryNotifierOf<Repository, ActionState>
+{
+public:
+    using RepositoryNotifierOf<Repository, ActionState>::RepositoryNotifierOf;
+
+protected:
+    using RepositoryNotifierOf<Repository, ActionState>::_repository;
+    using RepositoryNotifierOf<Repository, ActionState>::_profile;
+
     /// An operation for the signed-in user's clinic, in the form of runClinicOperation.
     QCoro::Task<bool> run(QString verb, std::function<QCoro::Task<void>(QString)> operation)
     {
@@ -172,24 +187,15 @@ protected:
             return discardResult(std::invoke(method, *repository, arguments..., std::move(clinicId)));
         });
     }
-
-    std::shared_ptr<Repository> _repository;
-    SignedInProfile _profile;
 };
 
 /// A state holder over one repository whose operations save a record and keep it in the
 /// state's `Field`, in the form of runRecordOperation.
 template<class Repository, class State, class Record, std::optional<Record> State::*Field>
-class RecordActionNotifier : public ActionNotifierOf<State>
+class RecordActionNotifier : public RepositoryNotifierOf<Repository, State>
 {
 public:
-    RecordActionNotifier(
-        std::shared_ptr<Repository> repository, SignedInProfile profile, QObject *parent = nullptr)
-        : ActionNotifierOf<State>(parent)
-        , _repository(std::move(repository))
-        , _profile(std::move(profile))
-    {
-    }
+    using RepositoryNotifierOf<Repository, State>::RepositoryNotifierOf;
 
 protected:
     /// `operation` gets the repository and the signed-in profile; both by value, as the
@@ -197,14 +203,11 @@ protected:
     QCoro::Task<void> runSave(
         QString verb, std::function<QCoro::Task<Record>(std::shared_ptr<Repository>, UserProfile)> operation)
     {
-        return runRecordOperation<RecordActionNotifier, State, Record>(this, Field, _profile, std::move(verb),
-            [repository = _repository, operation = std::move(operation)](
+        return runRecordOperation<RecordActionNotifier, State, Record>(this, Field, this->_profile,
+            std::move(verb),
+            [repository = this->_repository, operation = std::move(operation)](
                 UserProfile user) { return operation(repository, std::move(user)); });
     }
-
-private:
-    std::shared_ptr<Repository> _repository;
-    SignedInProfile _profile;
 };
 
 } // namespace tovira
