@@ -36,6 +36,9 @@ function(tovira_add_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tovira_test_main ${ARG_LIBS})
+  # The test's own moc needs none of the libraries built first, so its sources compile while
+  # a changed library does; only the link waits for them.
+  set_target_properties(${name} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
   tovira_target_defaults(${name})
   set(props LABELS ${ARG_LABEL})
   if(ARG_FIXTURES)
