@@ -165,9 +165,8 @@ Paired pairedMs(const std::function<void()> &first, const std::function<void()> 
     return { mid(a), mid(b), mid(ratios) };
 }
 
-/// The search through the trigram index against the same query as a plain scan, and the
-/// figures of the dashboard and the reports summary as the screens read them.
-void figuresAndSearch(AppDatabase &db)
+/// The search through the trigram index against the same query as a plain scan.
+void indexedAgainstPlainSearch(AppDatabase &db)
 {
     const auto &patients = db.patientsTable();
     const auto plainSearch = [&](const QString &text) {
@@ -188,7 +187,12 @@ void figuresAndSearch(AppDatabase &db)
         std::printf("  \"%s\" (%lld rows): %8.2f / %8.2f = %.2fx\n", qPrintable(text), qlonglong(rows),
             p.first, p.second, p.ratio);
     }
+}
 
+/// The figures of the dashboard and the reports summary as the screens read them.
+void figuresAndSearch(AppDatabase &db)
+{
+    indexedAgainstPlainSearch(db);
     std::printf("\nfigures (median of %d runs, ms):\n", runs);
     std::printf("  dashboard patient figures:  %7.2f\n",
         medianMs([&] { (void)await(db.patientDashboardStats(clinic)); }));
@@ -388,6 +392,11 @@ int main(int argc, char **argv)
     QElapsedTimer fillTimer;
     fillTimer.start();
     fill(db, connection);
+    if (app.arguments().contains(u"--search-only"_s)) {
+        indexedAgainstPlainSearch(db);
+        QCoro::waitFor(db.close());
+        return 0;
+    }
     std::printf("cores: %d\njournal: %s, page cache: %lld KiB\nindexes: %s\nfill (%d patients, %d visits, "
                 "%d medicines, encrypted): %.0f ms\n",
         QThread::idealThreadCount(), qPrintable(journal), qlonglong(cacheKib), withIndexes ? "yes" : "no",

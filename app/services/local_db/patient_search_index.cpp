@@ -19,7 +19,7 @@ const QString searchTable = u"patient_search"_s;
 const QString keysTable = u"patient_search_keys"_s;
 const QString stateTable = u"patient_search_state"_s;
 // The layout of the index and its triggers; an index of another layout is made again.
-constexpr qint64 layout = 2;
+constexpr qint64 layout = 3;
 const QStringList triggers = { u"patient_search_after_insert"_s, u"patient_search_after_update"_s,
     u"patient_search_after_delete"_s };
 
@@ -31,8 +31,10 @@ QString removeEntry(const QString &id)
            DELETE FROM "patient_search_keys" WHERE "patient_id" = %1;)"_s.arg(id);
 }
 
-// The key row first; inside a trigger last_insert_rowid() is that row's key.
-const QString addNewEntry = uR"(INSERT INTO "patient_search_keys" ("patient_id") VALUES (new."id");
+// The key row first; inside a trigger last_insert_rowid() is that row's key. The patient's row id
+// goes with it as a hint that saves the look-up by id.
+const QString addNewEntry
+    = uR"(INSERT INTO "patient_search_keys" ("patient_id", "row_hint") VALUES (new."id", new.rowid);
     INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
         VALUES (last_insert_rowid(), new."full_name", new."mobile", new."patient_number", new."cnic");)"_s;
 
@@ -52,7 +54,8 @@ QString triggerStatements()
 
 QString createStatements()
 {
-    return uR"(CREATE TABLE "patient_search_keys" ("doc" INTEGER PRIMARY KEY, "patient_id" TEXT NOT NULL UNIQUE);
+    return uR"(CREATE TABLE "patient_search_keys" ("doc" INTEGER PRIMARY KEY, "patient_id" TEXT NOT NULL UNIQUE,
+            "row_hint" INTEGER);
         CREATE TABLE "patient_search_state" ("layout" INTEGER NOT NULL);
         INSERT INTO "patient_search_state" ("layout") VALUES (%1);
         CREATE VIRTUAL TABLE "patient_search" USING fts5("full_name", "mobile", "patient_number", "cnic",
@@ -60,7 +63,7 @@ QString createStatements()
         -- Pending terms are merged in memory up to 16 MB before a segment is written: a first sync
         -- writing thousands of patients in one transaction then makes few segments to merge.
         INSERT INTO "patient_search" ("patient_search", rank) VALUES ('hashsize', 16777216);
-        INSERT INTO "patient_search_keys" ("patient_id") SELECT "id" FROM "patients_table";
+        INSERT INTO "patient_search_keys" ("patient_id", "row_hint") SELECT "id", rowid FROM "patients_table";
         INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
             SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
             FROM "patients_table" p JOIN "patient_search_keys" k ON k."patient_id" = p."id";
@@ -101,13 +104,21 @@ QString deferringStatements()
 const QString refreshTouched = uR"(DELETE FROM "patient_search" WHERE rowid IN (SELECT k."doc"
         FROM temp."patient_search_touched" t JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
     DELETE FROM "patient_search_keys" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."patient_search_touched");
-    INSERT INTO "patient_search_keys" ("patient_id")
-        SELECT p."id" FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id";
+    INSERT INTO "patient_search_keys" ("patient_id", "row_hint")
+        SELECT p."id", p.rowid FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id";
     INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
         SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
         FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id"
         JOIN "patient_search_keys" k ON k."patient_id" = p."id";
     DROP TABLE temp."patient_search_touched";)"_s;
+
+// After the encrypting export or a VACUUM has renumbered the patients' row ids: every hint made
+// again from the patient id. A key whose patient is gone cannot be left by the triggers, but it
+// would look stale at every search, so it goes with its entry.
+const QString repairHints = uR"(UPDATE "patient_search_keys" SET "row_hint" =
+        (SELECT p.rowid FROM "patients_table" p WHERE p."id" = "patient_search_keys"."patient_id");
+    DELETE FROM "patient_search" WHERE rowid IN (SELECT "doc" FROM "patient_search_keys" WHERE "row_hint" IS NULL);
+    DELETE FROM "patient_search_keys" WHERE "row_hint" IS NULL;)"_s;
 
 // Reads no patient: the triggers keep the index in step inside every write's own statement, and
 // its keys are explicit, so a VACUUM or the encrypting export cannot renumber them. What can
@@ -211,16 +222,18 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
     QString phrase = trimmed;
     phrase.replace(u'"', u"\"\""_s);
     const SqlValue match(u'"' + phrase + u'"');
-    // From each matching entry to its key, and by the patient id to the row, in that order (the
-    // cross joins fix it; the unary plus keeps the clinic's index out): no list of candidates is
-    // built, and no other patient is read.
+    // From each matching entry to its key, and by the key's row hint to the patient, in that
+    // order (the cross join fixes it; the unary plus keeps the clinic's index out): no list of
+    // candidates is built, and no other patient is read. A hint is only taken with the patient
+    // id it was made for, so a renumbered row can drop out but never stand in for another: such
+    // a row comes back with no patient, and the hints are then made again.
     const QString rowid = quoteIdentifier(table.aliasedName()) + u".\"rowid\""_s;
-    const SqlExpression filter
-        = SqlExpression(u"\"patient_search\" MATCH ? AND +"_s + table.clinicId().qualifiedName() + u" = ?"_s,
-              { match, SqlValue(clinicId) })
-        && matches;
+    const SqlExpression filter = SqlExpression(u"\"patient_search\" MATCH ?"_s, { match })
+        && (SqlExpression(rowid + u" IS NULL"_s, {})
+            || (SqlExpression(u'+' + table.clinicId().qualifiedName() + u" = ?"_s, { SqlValue(clinicId) })
+                && matches));
     const QString sql
-        = uR"(SELECT %1, %2 FROM "patient_search" CROSS JOIN "patient_search_keys" k ON k."doc" = "patient_search".rowid CROSS JOIN %3 ON %4 = k."patient_id" WHERE %5;)"_s
+        = uR"(SELECT %1, %2 FROM "patient_search" CROSS JOIN "patient_search_keys" k ON k."doc" = "patient_search".rowid LEFT JOIN %3 ON %2 = k."row_hint" AND %4 = k."patient_id" WHERE %5;)"_s
               .arg(table.selectList(), rowid, table.fromClause(), table.id().qualifiedName(), filter.sql());
 
     // The order is made here rather than by the statement: sorting the keys is much cheaper than
@@ -237,15 +250,30 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
     const auto counted = connection.select(
         u"SELECT COUNT(*) FROM \"patient_search\" WHERE \"patient_search\" MATCH ?;"_s, { match });
     QList<PatientsTableData> rows;
-    rows.reserve(counted.empty() ? 0 : qsizetype(readInteger(counted.front().at(0), u"count")));
     std::vector<Key> keys;
-    keys.reserve(size_t(rows.capacity()));
     const int width = int(table.columns().size());
-    connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
-        rows.append(table.fromValues(values));
-        keys.push_back({ rows.constLast().createdAt.microsecondsSinceEpoch(),
-            readInteger(values[width], u"rowid"), rows.size() - 1 });
-    });
+    const auto read = [&] {
+        rows.clear();
+        rows.reserve(counted.empty() ? 0 : qsizetype(readInteger(counted.front().at(0), u"count")));
+        keys.clear();
+        keys.reserve(size_t(rows.capacity()));
+        bool stale = false;
+        connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
+            if (isNull(values[width])) {
+                stale = true;
+                return;
+            }
+            rows.append(table.fromValues(values));
+            keys.push_back({ rows.constLast().createdAt.microsecondsSinceEpoch(),
+                std::get<qint64>(values[width]), rows.size() - 1 });
+        });
+        return stale;
+    };
+    if (read()) {
+        connection.execute(repairHints);
+        if (read())
+            qCWarning(lcLocalDbSql) << "The patient search index holds entries of no patient";
+    }
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.rowid > b.rowid;
     });

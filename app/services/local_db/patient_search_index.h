@@ -15,7 +15,9 @@ class SqlConnection;
 ///
 /// The index is keyed by the patient id through a key table with an explicit integer key: the
 /// encrypting export and a VACUUM may renumber the patients' implicit row ids, never these.
-/// Triggers on the patients table keep it in step inside each write's own statement.
+/// Each key also holds its patient's row id as a hint, taken only together with the patient id:
+/// a search that meets a renumbered row makes the hints again. Triggers on the patients table
+/// keep it in step inside each write's own statement.
 class PatientSearchIndex
 {
 public:

@@ -84,6 +84,18 @@ protected:
 
     SqlConnection &connection() { return *test::await(f.db->openedConnection()); }
 
+    /// Keys whose row hint no longer leads to their patient.
+    qint64 staleHints()
+    {
+        return readInteger(
+            connection()
+                .select(u"SELECT COUNT(*) FROM patient_search_keys k LEFT JOIN patients_table p "
+                        u"ON p.rowid = k.row_hint AND p.id = k.patient_id WHERE p.id IS NULL;"_s)
+                .front()
+                .at(0),
+            u"count");
+    }
+
     void reopen()
     {
         test::await(f.db->close());
@@ -305,6 +317,15 @@ TEST_F(PatientSearch, SurvivesTheEncryptingConversionAndAVacuumThatRenumberRows)
     // New gaps before surviving rows, then a VACUUM.
     test::await(f.db->deleteRows(f.db->patientsTable(), columnEquals(f.db->patientsTable().id(), u"p1"_s)));
     connection().execute(u"VACUUM;"_s);
+    for (const QString &fragment : fragments)
+        EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
+
+    // Row ids renumbered behind the index's back, as either may do: the keys' row hints lead
+    // nowhere, and the first search makes them again.
+    connection().execute(u"UPDATE patients_table SET rowid = rowid + 1000;"_s);
+    ASSERT_GT(staleHints(), 0);
+    EXPECT_EQ(searchIds(u"ami"_s), scanIds(u"ami"_s));
+    EXPECT_EQ(staleHints(), 0);
     for (const QString &fragment : fragments)
         EXPECT_EQ(searchIds(fragment), scanIds(fragment)) << fragment.toStdString();
 }
