@@ -23,11 +23,11 @@ QString patientName(const std::optional<PatientsTableData> &patient)
 
 /// A coroutine of its own, so that it holds its arguments by value.
 QCoro::Task<QList<PatientsTableData>> searchPatientsIndexed(
-    AppDatabase *database, QString clinicId, QString trimmed, SqlExpression matches)
+    AppDatabase *database, std::shared_ptr<const PatientSearchIndex::Search> search)
 {
     auto opening = database->openedConnection();
     SqlConnection *connection = co_await std::move(opening);
-    co_return PatientSearchIndex::search(*connection, database->patientsTable(), clinicId, trimmed, matches);
+    co_return search->run(*connection);
 }
 
 } // namespace
@@ -48,10 +48,9 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
         || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern);
     if (_patientSearchIndexed && PatientSearchIndex::serves(trimmed)) {
         // The trigram index narrows the rows the same filter runs over; the result is unchanged.
+        auto search = std::make_shared<const PatientSearchIndex::Search>(t, clinicId, trimmed, matches);
         return LiveQuery<QList<PatientsTableData>>(
-            this, { t.actualTableName() }, [this, clinicId, trimmed, matches]() {
-                return searchPatientsIndexed(this, clinicId, trimmed, matches);
-            });
+            this, { t.actualTableName() }, [this, search]() { return searchPatientsIndexed(this, search); });
     }
     return select(t)
         .where(columnEquals(t.clinicId(), clinicId) && matches)

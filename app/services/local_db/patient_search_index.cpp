@@ -214,9 +214,9 @@ bool PatientSearchIndex::serves(const QString &trimmed)
     return trimmed.toUcs4().size() >= 3 && !trimmed.contains(u'%') && !trimmed.contains(u'_');
 }
 
-QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
-    const PatientsTableTable &table, const QString &clinicId, const QString &trimmed,
-    const SqlExpression &matches)
+PatientSearchIndex::Search::Search(const PatientsTableTable &table, const QString &clinicId,
+    const QString &trimmed, const SqlExpression &matches)
+    : _table(table)
 {
     // One FTS string: every character literal, a double quote written twice.
     QString phrase = trimmed;
@@ -232,10 +232,14 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
         && (SqlExpression(rowid + u" IS NULL"_s, {})
             || (SqlExpression(u'+' + table.clinicId().qualifiedName() + u" = ?"_s, { SqlValue(clinicId) })
                 && matches));
-    const QString sql
+    _sql
         = uR"(SELECT %1, %2 FROM "patient_search" CROSS JOIN "patient_search_keys" k ON k."doc" = "patient_search".rowid LEFT JOIN %3 ON %2 = k."row_hint" AND %4 = k."patient_id" WHERE %5;)"_s
               .arg(table.selectList(), rowid, table.fromClause(), table.id().qualifiedName(), filter.sql());
+    _arguments = filter.arguments();
+}
 
+QList<PatientsTableData> PatientSearchIndex::Search::run(SqlConnection &connection) const
+{
     // The order is made here rather than by the statement: sorting the keys is much cheaper than
     // the engine sorting every whole matching row. Ties in the creation time go as the plain
     // scan's walk of the (clinic, created) index gives them, the later row first.
@@ -245,25 +249,19 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
         qint64 rowid;
         qsizetype index;
     };
-    // Room for every entry that holds the text, made once: growing the list would move the rows
-    // into fresh memory again and again.
-    const auto counted = connection.select(
-        u"SELECT COUNT(*) FROM \"patient_search\" WHERE \"patient_search\" MATCH ?;"_s, { match });
     QList<PatientsTableData> rows;
     std::vector<Key> keys;
-    const int width = int(table.columns().size());
+    const int width = int(_table.columns().size());
     const auto read = [&] {
         rows.clear();
-        rows.reserve(counted.empty() ? 0 : qsizetype(readInteger(counted.front().at(0), u"count")));
         keys.clear();
-        keys.reserve(size_t(rows.capacity()));
         bool stale = false;
-        connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
+        connection.forEachRow(_sql, _arguments, [&](const SqlValue *values, int) {
             if (isNull(values[width])) {
                 stale = true;
                 return;
             }
-            rows.append(table.fromValues(values));
+            rows.append(_table.fromValues(values));
             keys.push_back({ rows.constLast().createdAt.microsecondsSinceEpoch(),
                 std::get<qint64>(values[width]), rows.size() - 1 });
         });
@@ -279,7 +277,7 @@ QList<PatientsTableData> PatientSearchIndex::search(SqlConnection &connection,
     });
     // The rows put in that order where they are, one cycle of the permutation at a time.
     for (qsizetype start = 0; start < rows.size(); ++start) {
-        if (keys[size_t(start)].index < 0)
+        if (keys[size_t(start)].index == start || keys[size_t(start)].index < 0)
             continue;
         PatientsTableData first = std::move(rows[start]);
         qsizetype at = start;

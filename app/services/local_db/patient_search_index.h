@@ -52,12 +52,23 @@ public:
     /// Whether a trimmed search text can be served by the index: at least three characters,
     /// and no LIKE wildcard ("%" or "_"), whose meaning a substring index cannot give.
     [[nodiscard]] static bool serves(const QString &trimmed);
-    /// The clinic's patients that `matches` (the search's LIKE filter) keeps, newest first, read
-    /// through the index: the same rows in the same order as the plain scan of the
-    /// (clinic, created) index, ties in the creation time by the later row first.
-    [[nodiscard]] static QList<PatientsTableData> search(SqlConnection &connection,
-        const PatientsTableTable &table, const QString &clinicId, const QString &trimmed,
-        const SqlExpression &matches);
+    /// One search text's statement, made once for every delivery of a live search.
+    class Search
+    {
+    public:
+        Search(const PatientsTableTable &table, const QString &clinicId, const QString &trimmed,
+            const SqlExpression &matches);
+
+        /// The clinic's patients that `matches` (the search's LIKE filter) keeps, newest first,
+        /// read through the index: the same rows in the same order as the plain scan of the
+        /// (clinic, created) index, ties in the creation time by the later row first.
+        [[nodiscard]] QList<PatientsTableData> run(SqlConnection &connection) const;
+
+    private:
+        PatientsTableTable _table;
+        QString _sql;
+        QList<SqlValue> _arguments;
+    };
 };
 
 } // namespace tovira

@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -50,21 +54,49 @@ private:
 
 namespace {
 
-SqlValue columnValue(sqlite3_stmt *statement, int index)
+/// Reads the columns of a statement's rows. A text equal to the same column's text in the row
+/// before is handed out as that row's string, shared: the clinic id, an author or a status
+/// repeats down a whole result, and sharing it saves an allocation and a decoding per row.
+class ColumnReader
 {
-    switch (sqlite3_column_type(statement, index)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(statement, index));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, index);
-    case SQLITE_NULL:
-        return std::monostate {};
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
+public:
+    explicit ColumnReader(int count)
+        : _last(size_t(count))
+    {
     }
+
+    SqlValue read(sqlite3_stmt *statement, int index)
+    {
+        switch (sqlite3_column_type(statement, index)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(statement, index));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, index);
+        case SQLITE_NULL:
+            return std::monostate {};
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
+            const auto size = size_t(sqlite3_column_bytes(statement, index));
+            LastText &last = _last[size_t(index)];
+            if (!last.held || last.bytes.size() != size || std::memcmp(last.bytes.data(), text, size) != 0) {
+                last.bytes.assign(text, size);
+                last.text = QString::fromUtf8(text, qsizetype(size));
+                last.held = true;
+            }
+            return last.text;
+        }
+        }
     }
-}
+
+private:
+    struct LastText
+    {
+        std::string bytes;
+        QString text;
+        bool held = false;
+    };
+    std::vector<LastText> _last;
+};
 
 } // namespace
 
@@ -173,10 +205,11 @@ void SqlConnection::forEachRow(const QString &sql, const QList<SqlValue> &argume
     bindAll(statement.get(), arguments);
     const int count = sqlite3_column_count(statement.get());
     std::vector<SqlValue> values(static_cast<size_t>(count));
+    ColumnReader reader(count);
     int code = SQLITE_OK;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
         for (int i = 0; i < count; ++i)
-            values[size_t(i)] = columnValue(statement.get(), i);
+            values[size_t(i)] = reader.read(statement.get(), i);
         onRow(values.data(), count);
     }
     if (code != SQLITE_DONE)
@@ -195,11 +228,12 @@ std::vector<SqlRow> SqlConnection::select(const QString &sql, const QList<SqlVal
         columns->indexByName.insert(name, i);
     }
     std::vector<SqlRow> rows;
+    ColumnReader reader(count);
     int code = SQLITE_OK;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
         std::vector<SqlValue> values(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            values[size_t(i)] = columnValue(statement.get(), i);
+            values[size_t(i)] = reader.read(statement.get(), i);
         rows.emplace_back(columns, std::move(values));
     }
     if (code != SQLITE_DONE)
