@@ -7,24 +7,29 @@ Item {
     id: host
     required property var routePage
 
-    Loader {
+    RoutePageLoader {
         anchors.fill: parent
+        routePage: host.routePage
         sourceComponent: host.routePage.framed ? framed : plain
     }
+    // The loader is the screen's parent before its bindings run.
     Component {
         id: framed
         ResponsiveScaffold {
-            currentPath: host.routePage.path
+            id: frame
+            readonly property var routePage: (frame.parent as RoutePageLoader).routePage
+            currentPath: frame.routePage.path
             RouteScreenLoader {
                 anchors.fill: parent
-                routePage: host.routePage
+                routePage: frame.routePage
             }
         }
     }
     Component {
         id: plain
         RouteScreenLoader {
-            routePage: host.routePage
+            id: screen
+            routePage: (screen.parent as RoutePageLoader).routePage
         }
     }
 }

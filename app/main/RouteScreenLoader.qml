@@ -14,8 +14,7 @@ Loader {
 
     function show(patient) {
         if (!hasScreen) {
-            setSource("", {});
-            sourceComponent = placeholder;
+            setSource(Qt.resolvedUrl("PlaceholderPage.qml"), { title: routePage.title });
             return;
         }
         const properties = {};
@@ -35,20 +34,13 @@ Loader {
 
     Component.onCompleted: {
         if (routePage.loadsPatient)
-            sourceComponent = patientLoading;
+            setSource(Qt.resolvedUrl("PatientLoaderPage.qml"), { patientId: routePage.params.id });
         else
             show(undefined);
     }
 
-    Component {
-        id: placeholder
-        PlaceholderPage { title: loader.routePage.title }
-    }
-    Component {
-        id: patientLoading
-        PatientLoaderPage {
-            patientId: loader.routePage.params.id
-            onPatientLoaded: (patient) => loader.show(patient)
-        }
+    Connections {
+        target: loader.item as PatientLoaderPage
+        function onPatientLoaded(patient) { loader.show(patient) }
     }
 }

@@ -36,36 +36,42 @@ Dialog {
     title: active ? request.title : ""
     onClosed: if (!_answered && active) { _answered = true; dismissed() }
 
-    contentItem: Column {
+    contentItem: ChoiceList {
         spacing: 0
+        onChosen: (value) => { dialog._answered = true; dialog.picked(value) }
         Repeater {
             model: dialog.active ? dialog.request.choices : []
-            delegate: ItemDelegate {
-                id: option
-                required property var modelData
-                required property int index
-                objectName: "choiceDialogOption" + index
-                width: parent ? parent.width : 0
-                text: modelData.label
-                // Drawn as given: "&" and capitals stay as the label has them.
-                contentItem: Row {
-                    spacing: 14
-                    AppIcon {
-                        visible: option.modelData.icon !== undefined && option.modelData.icon.length > 0
-                        name: option.modelData.icon !== undefined ? option.modelData.icon : ""
-                        size: 22
-                        color: AppTheme.primary
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Label {
-                        text: option.modelData.label
-                        font.pixelSize: 15
-                        color: AppTheme.theme(dialog.dark).textPrimary
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
+            delegate: choiceRow
+        }
+    }
+    Component {
+        id: choiceRow
+        ItemDelegate {
+            id: option
+            required property var modelData
+            required property int index
+            readonly property bool dark: Material.theme === Material.Dark
+            objectName: "choiceDialogOption" + index
+            width: parent ? parent.width : 0
+            text: modelData.label
+            // Drawn as given: "&" and capitals stay as the label has them.
+            contentItem: Row {
+                spacing: 14
+                AppIcon {
+                    visible: option.modelData.icon !== undefined && option.modelData.icon.length > 0
+                    name: option.modelData.icon !== undefined ? option.modelData.icon : ""
+                    size: 22
+                    color: AppTheme.primary
+                    anchors.verticalCenter: parent.verticalCenter
                 }
-                onClicked: { dialog._answered = true; dialog.picked(option.modelData.value) }
+                Label {
+                    text: option.modelData.label
+                    font.pixelSize: 15
+                    color: AppTheme.theme(option.dark).textPrimary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
+            onClicked: (option.parent as ChoiceList).chosen(option.modelData.value)
         }
     }
 }

@@ -79,7 +79,6 @@ Dialog {
                 contentItem: Row {
                     spacing: 4
                     Label {
-                        id: monthTitle
                         anchors.verticalCenter: parent.verticalCenter
                         text: dialog.picker ? dialog.picker.monthTitle : ""
                         color: AppTheme.theme(dialog.dark).textPrimary
@@ -108,133 +107,24 @@ Dialog {
             Layout.preferredHeight: 7 * 38
             currentIndex: dialog.mode === "years" ? 1 : (dialog.mode === "months" ? 2 : 0)
 
-            // The month's days under the weekday initials, Sunday first; the first row holds the 1st.
             Column {
-                Grid {
-                    id: days
+                DatePickerDays {
                     objectName: "datePickerGrid"
                     width: parent.width
-                    columns: 7
-                    Repeater {
-                        model: ["S", "M", "T", "W", "T", "F", "S"]
-                        delegate: Label {
-                            id: weekday
-                            readonly property bool dark: Material.theme === Material.Dark
-                            required property string modelData
-                            width: parent ? parent.width / 7 : 0
-                            height: 32
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            text: weekday.modelData
-                            color: AppTheme.textSecondary(weekday.dark)
-                            font.pixelSize: 12
-                        }
-                    }
-                    Repeater {
-                        model: dialog.picker ? dialog.picker.leadingBlanks : 0
-                        delegate: Item { width: parent ? parent.width / 7 : 0; height: 38 }
-                    }
-                    Repeater {
-                        model: dialog.picker ? dialog.picker.daysInMonth : 0
-                        delegate: Rectangle {
-                            readonly property bool dark: Material.theme === Material.Dark
-                            id: cell
-                            required property int index
-                            readonly property int day: cell.index + 1
-                            readonly property int year: dialog.picker.displayedYear
-                            readonly property int month: dialog.picker.displayedMonth
-                            readonly property bool selectable: dialog.picker.isSelectable(year, month, day)
-                            // Re-read on every change of the pick.
-                            readonly property bool selected: (dialog.picker.selectionText, dialog.picker.isSelected(year, month, day))
-                            readonly property bool inRange: (dialog.picker.selectionText, dialog.picker.isInRange(year, month, day))
-                            objectName: "datePickerDay" + day
-                            width: parent ? parent.width / 7 : 0
-                            height: 38
-                            radius: height / 2
-                            color: selected ? AppTheme.primary
-                                            : (inRange ? AppTheme.primarySoftOf(cell.dark) : "transparent")
-                            Label {
-                                anchors.centerIn: parent
-                                text: cell.day
-                                color: cell.selected ? "white" : AppTheme.theme(cell.dark).textPrimary
-                                opacity: cell.selectable ? 1 : 0.3
-                                font.pixelSize: 13
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                enabled: cell.selectable
-                                onClicked: dialog.picker.select(cell.year, cell.month, cell.day)
-                            }
-                        }
-                    }
+                    picker: dialog.picker
                 }
             }
 
-            GridView {
-                id: yearGrid
+            DatePickerYears {
                 objectName: "datePickerYears"
-                clip: true
-                cellWidth: width / 4
-                cellHeight: 44
-                model: dialog.picker ? dialog.picker.years : []
-                ScrollBar.vertical: ScrollBar {}
-                onVisibleChanged: if (visible && dialog.picker)
-                                      positionViewAtIndex(dialog.picker.displayedYear - dialog.picker.years[0], GridView.Center)
-                delegate: Rectangle {
-                    readonly property bool dark: Material.theme === Material.Dark
-                    id: yearCell
-                    required property int modelData
-                    readonly property bool current: dialog.picker !== null && dialog.picker.displayedYear === yearCell.modelData
-                    objectName: "datePickerYear" + yearCell.modelData
-                    width: GridView.view ? GridView.view.cellWidth - 6 : 0
-                    height: 36
-                    radius: 18
-                    color: current ? AppTheme.primary : "transparent"
-                    Label {
-                        anchors.centerIn: parent
-                        text: yearCell.modelData
-                        color: yearCell.current ? "white" : AppTheme.theme(yearCell.dark).textPrimary
-                        font.pixelSize: 14
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: { dialog.picker.showYear(yearCell.modelData); dialog.mode = "months" }
-                    }
-                }
+                picker: dialog.picker
+                onYearChosen: dialog.mode = "months"
             }
 
-            Grid {
-                id: monthGrid
+            DatePickerMonths {
                 objectName: "datePickerMonths"
-                columns: 3
-                Repeater {
-                    model: 12
-                    delegate: Rectangle {
-                        readonly property bool dark: Material.theme === Material.Dark
-                        id: monthCell
-                        required property int index
-                        readonly property bool allowed: dialog.picker !== null
-                                                        && dialog.picker.hasAllowedDay(dialog.picker.displayedYear, monthCell.index)
-                        readonly property bool current: dialog.picker !== null && dialog.picker.displayedMonth === monthCell.index
-                        objectName: "datePickerMonthChoice" + monthCell.index
-                        width: parent ? parent.width / 3 : 0
-                        height: 56
-                        radius: 28
-                        color: current ? AppTheme.primary : "transparent"
-                        Label {
-                            anchors.centerIn: parent
-                            text: dialog.picker ? dialog.picker.shortMonthName(monthCell.index) : ""
-                            color: monthCell.current ? "white" : AppTheme.theme(monthCell.dark).textPrimary
-                            opacity: monthCell.allowed ? 1 : 0.3
-                            font.pixelSize: 14
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: monthCell.allowed
-                            onClicked: { dialog.picker.showMonth(monthCell.index); dialog.mode = "days" }
-                        }
-                    }
-                }
+                picker: dialog.picker
+                onMonthChosen: dialog.mode = "days"
             }
         }
     }

@@ -108,11 +108,11 @@ Item {
 
                 Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.shellDivider; Layout.topMargin: 6; Layout.bottomMargin: 6 }
 
-                Column {
-                    id: entries
+                NavEntryColumn {
                     objectName: "sidebarEntries"
                     Layout.fillWidth: true
                     spacing: 4
+                    onOpened: (path) => nav.open(path)
                     Repeater {
                         model: nav.sidebarEntries
                         delegate: NavTile {
@@ -123,7 +123,7 @@ Item {
                             icon: entry.modelData.icon
                             label: entry.modelData.label
                             selected: entry.modelData.selected
-                            onTapped: nav.open(entry.modelData.path)
+                            onTapped: (entry.parent as NavEntryColumn).opened(entry.modelData.path)
                         }
                     }
                 }
@@ -177,8 +177,9 @@ Item {
         sourceComponent: FrameStatusBar {}
     }
 
-    Loader {
+    NavBarLoader {
         objectName: "bottomNavLoader"
+        navigation: nav
         active: nav.showBottomNav
         anchors.left: parent.left
         anchors.right: parent.right
@@ -188,16 +189,18 @@ Item {
         sourceComponent: Rectangle {
             id: bottomNav
             readonly property bool dark: Material.theme === Material.Dark
+            readonly property FrameNavigation nav: bottomNav.parent ? (bottomNav.parent as NavBarLoader).navigation : null
             objectName: "bottomNav"
             radius: 20
             color: AppTheme.cardBackground(bottomNav.dark)
             border.color: AppTheme.borderColor(bottomNav.dark)
-            RowLayout {
+            NavDestinationRow {
                 anchors.fill: parent
                 anchors.margins: 6
                 spacing: 6
+                onSelected: (path) => bottomNav.nav.selectBottomDestination(path)
                 Repeater {
-                    model: nav.bottomDestinations
+                    model: bottomNav.nav ? bottomNav.nav.bottomDestinations : []
                     delegate: Rectangle {
                         readonly property bool dark: Material.theme === Material.Dark
                         id: destination
@@ -228,7 +231,7 @@ Item {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: nav.selectBottomDestination(destination.modelData.path)
+                            onClicked: (destination.parent as NavDestinationRow).selected(destination.modelData.path)
                         }
                     }
                 }

@@ -44,7 +44,10 @@ Dialog {
     }
     onClosed: if (!_answered && active) { _answered = true; dismissed() }
 
-    contentItem: ColumnLayout {
+    // The dialog's only child, so that the wheels can be named from the dialog: ids inside a
+    // contentItem would make its assignment immediate.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 8
         Label {
             objectName: "timePickerText"
@@ -57,35 +60,35 @@ Dialog {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
-            Tumbler {
+            TimePickerWheel {
                 id: hours
                 objectName: "timePickerHour"
                 model: 12
                 visibleItemCount: 5
                 delegate: wheelText
-                readonly property int wheel: TimePickerText.Hour
+                wheel: TimePickerText.Hour
             }
             Label {
                 text: ":"
                 color: AppTheme.theme(dialog.dark).textPrimary
                 font.pixelSize: 22
             }
-            Tumbler {
+            TimePickerWheel {
                 id: minutes
                 objectName: "timePickerMinute"
                 model: 60
                 visibleItemCount: 5
                 delegate: wheelText
-                readonly property int wheel: TimePickerText.Minute
+                wheel: TimePickerText.Minute
             }
-            Tumbler {
+            TimePickerWheel {
                 id: halfDay
                 objectName: "timePickerHalfDay"
                 model: 2
                 wrap: false
                 visibleItemCount: 3
                 delegate: wheelText
-                readonly property int wheel: TimePickerText.HalfDay
+                wheel: TimePickerText.HalfDay
             }
         }
     }
@@ -95,7 +98,8 @@ Dialog {
             id: wheelLabel
             readonly property bool dark: Material.theme === Material.Dark
             required property int index
-            text: Tumbler.tumbler ? wheelTexts.wheelLabel(Tumbler.tumbler.wheel, wheelLabel.index) : ""
+            readonly property int wheel: Tumbler.tumbler ? (Tumbler.tumbler as TimePickerWheel).wheel : TimePickerText.Hour
+            text: Tumbler.tumbler ? wheelTexts.wheelLabel(wheelLabel.wheel, wheelLabel.index) : ""
             color: AppTheme.theme(wheelLabel.dark).textPrimary
             // Without a wheel the cell is on its way out and draws nothing.
             font: Tumbler.tumbler ? Tumbler.tumbler.font : Qt.font({})

@@ -23,7 +23,11 @@ Dialog {
         function onCloseRequested() { dialog.close() }
     }
 
-    contentItem: ColumnLayout {
+    // The dialog's own child (children of this file go to the dialog's content, not to `fields`),
+    // so that the field column can be named: ids inside a contentItem would make its assignment
+    // immediate.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 10
         ColumnLayout {
             id: fieldColumn

@@ -16,6 +16,7 @@ ItemDelegate {
     readonly property bool dark: Material.theme === Material.Dark
 
     Layout.fillWidth: true
+    implicitWidth: row.implicitWidth + leftPadding + rightPadding
     implicitHeight: Math.max(64, row.implicitHeight + 20)
     leftPadding: 16
     rightPadding: 12
@@ -24,8 +25,15 @@ ItemDelegate {
         color: tile.down ? AppTheme.primarySoftOf(tile.dark) : AppTheme.cardBackground(tile.dark)
         border.color: AppTheme.borderColor(tile.dark)
     }
-    contentItem: RowLayout {
+    // The row is the tile's own child, placed where the content goes, so that the trailing slot
+    // can be named from the tile: ids inside a contentItem would make its assignment immediate.
+    contentItem: Item {}
+    RowLayout {
         id: row
+        x: tile.leftPadding
+        y: tile.topPadding
+        width: tile.availableWidth
+        height: tile.availableHeight
         spacing: 14
         Rectangle {
             Layout.preferredWidth: 40

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovira
+
+// The picker's years, four a row, opened on the displayed year; a year cell reaches the picker
+// through its view.
+GridView {
+    id: years
+    property DatePickerModel picker: null
+    signal yearChosen()
+
+    clip: true
+    cellWidth: width / 4
+    cellHeight: 44
+    model: picker ? picker.years : []
+    ScrollBar.vertical: ScrollBar {}
+    onVisibleChanged: if (visible && picker)
+                          positionViewAtIndex(picker.displayedYear - picker.years[0], GridView.Center)
+    delegate: Rectangle {
+        readonly property bool dark: Material.theme === Material.Dark
+        id: yearCell
+        required property int modelData
+        readonly property DatePickerModel picker: GridView.view ? (GridView.view as DatePickerYears).picker : null
+        readonly property bool current: picker !== null && picker.displayedYear === yearCell.modelData
+        objectName: "datePickerYear" + yearCell.modelData
+        width: GridView.view ? (GridView.view as DatePickerYears).cellWidth - 6 : 0
+        height: 36
+        radius: 18
+        color: current ? AppTheme.primary : "transparent"
+        Label {
+            anchors.centerIn: parent
+            text: yearCell.modelData
+            color: yearCell.current ? "white" : AppTheme.theme(yearCell.dark).textPrimary
+            font.pixelSize: 14
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: { yearCell.picker.showYear(yearCell.modelData); (yearCell.GridView.view as DatePickerYears).yearChosen() }
+        }
+    }
+}
