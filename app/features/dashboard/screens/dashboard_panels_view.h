@@ -47,7 +47,7 @@ public:
 /// appointments, the two newest patients, the tracked medicines, the quick actions and the
 /// month calendar. Read-only; it follows the providers of the container it is given.
 /// The profile's role decides the quick actions.
-class DashboardPanelsView : public DashboardSection
+class DashboardPanelsView : public tovira::DashboardSection
 {
     Q_OBJECT
     QML_ELEMENT

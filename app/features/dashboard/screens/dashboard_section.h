@@ -16,7 +16,7 @@ namespace tovira {
 /// A part of the dashboard page: it shows the session holder's profile map and follows the
 /// providers of the container it is given, starting its reads only after the first frame so
 /// that the page first shows its loading state.
-class DashboardSection : public ContainerBound
+class DashboardSection : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ANONYMOUS

@@ -44,7 +44,7 @@ struct DashboardFigure
 /// cards, the greeting and banner, the badges, the drawer's entries, and the sign-out with
 /// its guard against losing changes not yet synchronised. It follows the providers of the
 /// container it is given.
-class DashboardView : public DashboardSection
+class DashboardView : public tovira::DashboardSection
 {
     Q_OBJECT
     QML_ELEMENT

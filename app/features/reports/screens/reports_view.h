@@ -16,7 +16,7 @@ namespace tovira {
 
 /// The reports page: the figures of the picked range (this month until one is picked) in six
 /// tabs of cards, the range line, the offline mark, the range picker and the PDF export.
-class ReportsView : public ContainerBound
+class ReportsView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT

@@ -24,7 +24,7 @@ class AuthNotifier;
 /// The settings page: the signed-in user's profile card and tiles (profile, app lock,
 /// password, dark mode) with their three dialogs, and for an admin the clinic card (invite
 /// code: copy, regenerate) and the staff card (role and access of each member).
-class SettingsView : public ContainerBound
+class SettingsView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
