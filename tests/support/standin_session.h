@@ -106,13 +106,16 @@ public:
         return QCoro::waitFor(store->read(SecureSessionStorage::key.toString())).has_value();
     }
 
-    /// The JSON bodies of the requests sent since start() or requests.clear(); an empty
-    /// object for a request without one.
-    [[nodiscard]] QList<QJsonObject> sentBodies() const
+    /// The JSON bodies of the requests sent since start() or requests.clear() that carry
+    /// `key` (every body when it is empty; a request without one counts as an empty object).
+    [[nodiscard]] QList<QJsonObject> sentBodies(const QString &key = {}) const
     {
         QList<QJsonObject> bodies;
-        for (const QByteArray &body : requests.bodies())
-            bodies.append(QJsonDocument::fromJson(body).object());
+        for (const QByteArray &body : requests.bodies()) {
+            const QJsonObject object = QJsonDocument::fromJson(body).object();
+            if (key.isEmpty() || object.contains(key))
+                bodies.append(object);
+        }
         return bodies;
     }
 

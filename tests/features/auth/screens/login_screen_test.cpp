@@ -24,15 +24,7 @@ protected:
         fixture->click(fixture->find<QQuickItem>("loginButton"));
     }
     /// The sign-in requests that reached the backend since the page opened.
-    [[nodiscard]] QList<QJsonObject> signIns() const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonObject &body : session.sentBodies()) {
-            if (body.contains(u"email"_s) && body.contains(u"password"_s))
-                found.append(body);
-        }
-        return found;
-    }
+    [[nodiscard]] QList<QJsonObject> signIns() const { return session.sentBodies(u"password"_s); }
 };
 
 /// The sign-in page while the backend holds the profile read: the holder stays busy until the

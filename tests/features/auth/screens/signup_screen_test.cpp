@@ -29,21 +29,17 @@ protected:
     [[nodiscard]] QList<QJsonObject> signUps() const
     {
         QList<QJsonObject> found;
-        for (const QJsonObject &body : session.sentBodies()) {
-            if (body.contains(u"data"_s))
-                found.append({ { u"email"_s, body[u"email"_s] }, { u"password"_s, body[u"password"_s] },
-                    { u"data"_s, body[u"data"_s] } });
-        }
+        for (const QJsonObject &body : session.sentBodies(u"data"_s))
+            found.append({ { u"email"_s, body[u"email"_s] }, { u"password"_s, body[u"password"_s] },
+                { u"data"_s, body[u"data"_s] } });
         return found;
     }
     /// The invite codes checked with the backend since the page opened.
     [[nodiscard]] QStringList checkedCodes() const
     {
         QStringList codes;
-        for (const QJsonObject &body : session.sentBodies()) {
-            if (body.contains(u"p_code"_s))
-                codes.append(body[u"p_code"_s].toString());
-        }
+        for (const QJsonObject &body : session.sentBodies(u"p_code"_s))
+            codes.append(body[u"p_code"_s].toString());
         return codes;
     }
 };
