@@ -46,7 +46,7 @@ AppServices *AppServices::create(QQmlEngine *engine, QJSEngine *)
     return services;
 }
 
-void AppServices::setAuth(QObject *auth)
+void AppServices::setAuth(AuthNotifier *auth)
 {
     if (_auth == auth)
         return;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "features/auth/providers/auth_notifier.h"
 #include "features/security/providers/app_lock_notifier.h"
 #include "features/sync/providers/sync_state_notifier.h"
 #include "platform/providers/provider_container.h"
@@ -45,7 +46,7 @@ class AppServices : public QObject, public PageNavigator
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QObject *auth READ auth NOTIFY authChanged)
+    Q_PROPERTY(tovira::AuthNotifier *auth READ auth NOTIFY authChanged)
     Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
     Q_PROPERTY(tovira::SnackBarQueue *snackBar READ snackBar CONSTANT)
     Q_PROPERTY(tovira::DialogHost *dialogs READ dialogs CONSTANT)
@@ -63,8 +64,8 @@ public:
     static AppServices *create(QQmlEngine *engine, QJSEngine *);
 
     /// The session state holder (busy flag, error text, profile; login and signUp).
-    [[nodiscard]] QObject *auth() const { return _auth; }
-    void setAuth(QObject *auth);
+    [[nodiscard]] AuthNotifier *auth() const { return _auth; }
+    void setAuth(AuthNotifier *auth);
 
     [[nodiscard]] bool darkTheme() const { return _darkTheme; }
     void setDarkTheme(bool dark);
@@ -136,7 +137,7 @@ private:
             _container->invalidate(provider);
     }
 
-    QPointer<QObject> _auth;
+    QPointer<AuthNotifier> _auth;
     QPointer<AppRouter> _router;
     QPointer<AppLockNotifier> _appLock;
     QPointer<SyncStateNotifier> _sync;

@@ -1,4 +1,5 @@
 #include "repositories/auth_repository.h"
+#include "repositories/pending_changes_total.h"
 
 #include "core/errors/app_exception.h"
 #include "core/utils/date_time.h"
@@ -101,19 +102,7 @@ QCoro::Task<void> AuthRepository::changePassword(QString newPassword)
 
 QCoro::Task<qint64> AuthRepository::pendingChangesCount()
 {
-    // The stream's first value comes only once all thirteen counts have reported.
-    auto stream = _database->watchPendingChangesCount();
-    detail::ValueSignal arrived;
-    std::optional<qint64> total;
-    auto subscription = stream.listen([&](const qint64 &value) {
-        if (!total) {
-            total = value;
-            Q_EMIT arrived.changed();
-        }
-    });
-    while (!total)
-        co_await qCoro(&arrived, &detail::ValueSignal::changed);
-    co_return *total;
+    return pendingChangesTotal(_database);
 }
 
 QCoro::Task<void> AuthRepository::logout()

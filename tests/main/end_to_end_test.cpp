@@ -39,8 +39,7 @@ TEST_F(EndToEnd, SignUpLandsOnTheDashboardThenSignOut)
     EXPECT_NE(waitFor("searchScreen"), nullptr);
     shot(u"04-search"_s);
 
-    AppServices::instance()->auth()->metaObject()->invokeMethod(
-        AppServices::instance()->auth(), "signOut", Q_ARG(bool, true));
+    AppServices::instance()->auth()->signOut(true);
     ASSERT_TRUE(waitForLocation(u"/login"_s));
     ASSERT_NE(waitFor("loginScreen"), nullptr);
     EXPECT_EQ(item("sidebar"), nullptr);

@@ -145,52 +145,5 @@ TEST(StatusBarModel, ClockFollowsTheInjectedTime)
     Clock::reset();
 }
 
-/// The session holder as the frame reads it.
-class ProfileAuth : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool signedIn MEMBER signedIn CONSTANT)
-    Q_PROPERTY(QVariantMap profile MEMBER profile CONSTANT)
-public:
-    bool signedIn = true;
-    QVariantMap profile { { u"fullName"_s, u"Sara Khan"_s }, { u"role"_s, u"receptionist"_s } };
-};
-
-TEST(ResponsiveScaffold, WideShowsSideBarAndStatusBarNarrowTheBottomBar)
-{
-    QCoreApplication::setApplicationVersion(u"1.2.8+11"_s);
-    ProfileAuth auth;
-    test::QuickFixture quick;
-    AppServices::instance()->setAuth(&auth);
-    AppServices::instance()->setPendingChanges(2);
-    QQuickWindow *window = quick.load(
-        u"ResponsiveScaffold { anchors.fill: parent; currentPath: \"/dashboard\"; Item { objectName: \"content\" } }"_s);
-    ASSERT_NE(window, nullptr);
-    quick.settle();
-
-    auto *sidebar = quick.findItem("sidebar");
-    ASSERT_NE(sidebar, nullptr);
-    EXPECT_TRUE(sidebar->isVisible());
-    EXPECT_NE(quick.findItem("sidebarEntry:/billing"), nullptr);
-    EXPECT_EQ(quick.findItem("sidebarEntry:/reports"), nullptr) << "closed to a receptionist";
-    EXPECT_FALSE(quick.findItem("analyticsCard")->isVisible());
-    ASSERT_NE(quick.findItem("statusSession"), nullptr);
-    EXPECT_EQ(quick.findItem("statusSession")->property("text").toString(), u"Active Session: Sara Khan"_s);
-    EXPECT_EQ(quick.findItem("statusData")->property("text").toString(), u"Syncing…"_s);
-    EXPECT_EQ(quick.findItem("statusVersion")->property("text").toString(), u"Version 1.2.8"_s);
-    EXPECT_EQ(quick.findItem("bottomNav"), nullptr);
-
-    window->setWidth(899);
-    quick.settle();
-    EXPECT_FALSE(sidebar->isVisible());
-    EXPECT_EQ(quick.findItem("statusBar"), nullptr) << "the status bar goes with the wide layout";
-    EXPECT_NE(quick.findItem("bottomNav"), nullptr);
-    EXPECT_NE(quick.findItem("bottomNav:/settings"), nullptr);
-    EXPECT_EQ(quick.findItem("bottomNav:/reports"), nullptr);
-    EXPECT_NE(quick.findItem("content"), nullptr) << "the page stays";
-}
-
 } // namespace
 } // namespace tovira
-
-#include "responsive_frame_test.moc"

@@ -15,7 +15,7 @@ LoginForm::LoginForm(QObject *parent)
     connect(&_authView, &AuthStateView::changed, this, &LoginForm::authStateChanged);
 }
 
-void LoginForm::setAuth(QObject *auth)
+void LoginForm::setAuth(AuthNotifier *auth)
 {
     if (auth == _authView.auth())
         return;
@@ -58,9 +58,11 @@ bool LoginForm::submit()
     _emailError = Validators::email(_email).value_or(QString());
     _passwordError = Validators::password(_password).value_or(QString());
     Q_EMIT errorsChanged();
-    if (!_emailError.isEmpty() || !_passwordError.isEmpty() || busy())
+    AuthNotifier *auth = _authView.auth();
+    if (!_emailError.isEmpty() || !_passwordError.isEmpty() || busy() || !auth)
         return false;
-    return _authView.call("signIn", { _email, _password, _rememberMe });
+    auth->signIn(_email, _password, _rememberMe);
+    return true;
 }
 
 void LoginForm::forgotPassword()

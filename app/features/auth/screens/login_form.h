@@ -19,7 +19,7 @@ class LoginForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
+    Q_PROPERTY(tovira::AuthNotifier *auth READ auth WRITE setAuth NOTIFY authChanged)
     /// The run's container, for the snack bar the forgotten-password hint goes to.
     Q_PROPERTY(tovira::ProviderContainer *container MEMBER _container NOTIFY containerChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
@@ -34,8 +34,8 @@ class LoginForm : public QObject
 public:
     explicit LoginForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *auth() const { return _authView.auth(); }
-    void setAuth(QObject *auth);
+    [[nodiscard]] AuthNotifier *auth() const { return _authView.auth(); }
+    void setAuth(AuthNotifier *auth);
     [[nodiscard]] QString email() const { return _email; }
     void setEmail(const QString &email);
     [[nodiscard]] QString password() const { return _password; }

@@ -17,7 +17,7 @@ SignupForm::SignupForm(QObject *parent)
     });
 }
 
-void SignupForm::setAuth(QObject *auth)
+void SignupForm::setAuth(AuthNotifier *auth)
 {
     if (auth == _authView.auth())
         return;
@@ -72,13 +72,14 @@ bool SignupForm::submit()
     Q_EMIT errorsChanged();
     const bool valid = _fullNameError.isEmpty() && _emailError.isEmpty() && _passwordError.isEmpty()
         && _clinicNameError.isEmpty() && _whatsAppError.isEmpty() && _inviteCodeError.isEmpty();
-    if (!valid || busy())
+    AuthNotifier *auth = _authView.auth();
+    if (!valid || busy() || !auth)
         return false;
 
-    const QVariant none;
-    return _authView.call("signUp",
-        { _email, _password, _fullName, _createClinic ? QVariant(_clinicName.trimmed()) : none,
-            _createClinic ? none : QVariant(_inviteCode.trimmed()), phone ? QVariant(*phone) : none });
+    // An empty text is "not given" to the holder.
+    auth->signUp(_email, _password, _fullName, _createClinic ? _clinicName.trimmed() : QString(),
+        _createClinic ? QString() : _inviteCode.trimmed(), phone.value_or(QString()));
+    return true;
 }
 
 } // namespace tovira

@@ -16,7 +16,7 @@ class SignupForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
+    Q_PROPERTY(tovira::AuthNotifier *auth READ auth WRITE setAuth NOTIFY authChanged)
     Q_PROPERTY(bool createClinic READ createClinic WRITE setCreateClinic NOTIFY createClinicChanged)
     Q_PROPERTY(QString fullName MEMBER _fullName NOTIFY fieldsChanged)
     Q_PROPERTY(QString email MEMBER _email NOTIFY fieldsChanged)
@@ -37,8 +37,8 @@ class SignupForm : public QObject
 public:
     explicit SignupForm(QObject *parent = nullptr);
 
-    [[nodiscard]] QObject *auth() const { return _authView.auth(); }
-    void setAuth(QObject *auth);
+    [[nodiscard]] AuthNotifier *auth() const { return _authView.auth(); }
+    void setAuth(AuthNotifier *auth);
     [[nodiscard]] bool createClinic() const { return _createClinic; }
     /// Switches between creating and joining; refused while a sign-up runs.
     void setCreateClinic(bool create);

@@ -1,7 +1,5 @@
 #include "features/dashboard/screens/dashboard_panels_view.h"
 
-#include "main/startup_milestones.h"
-
 #include "core/auth/route_permissions.h"
 #include "core/theme/app_nav_item.h"
 #include "core/theme/frame_navigation.h"
@@ -84,42 +82,15 @@ QVariantList wideQuickActions(std::optional<UserRole> role)
 }
 
 DashboardPanelsView::DashboardPanelsView(QObject *parent)
-    : QObject(parent)
+    : DashboardSection(parent)
 {
 }
 
 DashboardPanelsView::~DashboardPanelsView() = default;
 
-void DashboardPanelsView::setContainer(ProviderContainer *container)
+void DashboardPanelsView::follow(ProviderContainer &container)
 {
-    if (container == _container)
-        return;
-    _subscriptions.clear();
-    _container = container;
-    if (container) {
-        // As the stat cards: the panels' reads start after the first frame.
-        StartupMilestones::instance()->afterFirstFrame(
-            this, [this, target = QPointer<ProviderContainer>(container)] {
-                if (target && target == _container && _subscriptions.empty())
-                    _follow(*target);
-            });
-    }
-    Q_EMIT containerChanged();
-    Q_EMIT changed();
-}
-
-void DashboardPanelsView::setProfile(const QVariantMap &profile)
-{
-    if (profile == _profile)
-        return;
-    _profile = profile;
-    _role = profileRole(profile);
-    Q_EMIT changed();
-}
-
-void DashboardPanelsView::_follow(ProviderContainer &container)
-{
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         appointmentsTrendProvider,
         [this](const AsyncValue<QList<std::pair<DateTime, qint64>>> &value) {
             _trend = statusOf(value, u"Failed to load trend."_s);
@@ -137,7 +108,7 @@ void DashboardPanelsView::_follow(ProviderContainer &container)
             Q_EMIT changed();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         visitTypeCountsProvider,
         [this](const AsyncValue<OrderedCounts> &value) {
             _donut = statusOf(value, u"Failed to load breakdown."_s);
@@ -155,7 +126,7 @@ void DashboardPanelsView::_follow(ProviderContainer &container)
             Q_EMIT changed();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         comingWeekAppointmentsProvider,
         [this](const AsyncValue<QList<Appointment>> &value) {
             _todayLoading = value.isLoading();
@@ -164,7 +135,7 @@ void DashboardPanelsView::_follow(ProviderContainer &container)
             Q_EMIT changed();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         recentPatientsProvider,
         [this](const AsyncValue<QList<Patient>> &value) {
             _recent = statusOf(value, u"Failed to load patients."_s);
@@ -184,7 +155,7 @@ void DashboardPanelsView::_follow(ProviderContainer &container)
             Q_EMIT changed();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         trackedMedicinesProvider,
         [this](const AsyncValue<QList<Medicine>> &value) {
             _stock = statusOf(value, u"Failed to load stock."_s);
@@ -218,7 +189,7 @@ PanelState DashboardPanelsView::today() const
 QVariantList DashboardPanelsView::quickGrid() const
 {
     QVariantList entries;
-    for (const AppNavItem &item : FrameNavigation::sidebarEntries(_role))
+    for (const AppNavItem &item : FrameNavigation::sidebarEntries(role()))
         entries.append(QVariant::fromValue(item));
     return entries;
 }

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "features/dashboard/screens/dashboard_section.h"
 #include "models/appointment.h"
 #include "models/medicine.h"
 #include "models/patient.h"
 #include "models/user_profile.h"
-#include "platform/providers/provider_container.h"
 
 #include <QDate>
 #include <QObject>
-#include <QPointer>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-#include <vector>
 
 namespace tovira {
 
@@ -49,13 +46,11 @@ public:
 /// The dashboard's lower part: the appointment trend, the visit-type breakdown, today's
 /// appointments, the two newest patients, the tracked medicines, the quick actions and the
 /// month calendar. Read-only; it follows the providers of the container it is given.
-class DashboardPanelsView : public QObject
+/// The profile's role decides the quick actions.
+class DashboardPanelsView : public tovira::DashboardSection
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
-    /// The session holder's profile map; its role decides the quick actions.
-    Q_PROPERTY(QVariantMap profile READ profile WRITE setProfile NOTIFY changed)
     /// Rows: maps of count; `trendMax` is the largest count plus 1.
     Q_PROPERTY(tovira::PanelState trend READ trend NOTIFY changed)
     Q_PROPERTY(int trendMax READ trendMax NOTIFY changed)
@@ -79,35 +74,22 @@ public:
     explicit DashboardPanelsView(QObject *parent = nullptr);
     ~DashboardPanelsView() override;
 
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
-    void setContainer(ProviderContainer *container);
-    [[nodiscard]] QVariantMap profile() const { return _profile; }
-    void setProfile(const QVariantMap &profile);
-
     [[nodiscard]] PanelState trend() const { return _trend; }
     [[nodiscard]] int trendMax() const { return _trendMax; }
     [[nodiscard]] PanelState donut() const { return _donut; }
     [[nodiscard]] PanelState today() const;
     [[nodiscard]] PanelState recent() const { return _recent; }
     [[nodiscard]] PanelState stock() const { return _stock; }
-    [[nodiscard]] QVariantList quickActions() const { return wideQuickActions(_role); }
+    [[nodiscard]] QVariantList quickActions() const { return wideQuickActions(role()); }
     [[nodiscard]] QVariantList quickGrid() const;
     [[nodiscard]] QString monthTitle() const;
     [[nodiscard]] int leadingBlanks() const;
     [[nodiscard]] int daysInMonth() const;
     [[nodiscard]] int todayDay() const;
 
-Q_SIGNALS:
-    void containerChanged();
-    void changed();
-
 private:
-    void _follow(ProviderContainer &container);
+    void follow(ProviderContainer &container) override;
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
-    QVariantMap _profile;
-    std::optional<UserRole> _role;
     PanelState _trend;
     int _trendMax = 1;
     PanelState _donut;

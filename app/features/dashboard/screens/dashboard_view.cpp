@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
 #include "features/appointments/providers/appointment_providers.h"
+#include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_providers.h"
@@ -11,14 +12,13 @@
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "platform/providers/app_database_provider.h"
+#include "repositories/pending_changes_total.h"
 
 #include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
-#include "platform/providers/container_bound.h"
-#include "main/app_services.h"
 #include "main/startup_milestones.h"
+#include "platform/providers/container_bound.h"
 
-#include <QCoroSignal>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -58,13 +58,6 @@ QString roleLabel(UserRole role)
         break;
     }
     return u"Receptionist"_s;
-}
-
-std::optional<UserRole> profileRole(const QVariantMap &profile)
-{
-    if (profile.isEmpty())
-        return std::nullopt;
-    return UserRoleX::fromString(profile.value(u"role"_s).toString());
 }
 
 QString dashboardRevenueText(double amount)
@@ -119,38 +112,20 @@ QVariantMap card(const QString &icon, const QString &label, const QString &value
 } // namespace
 
 DashboardView::DashboardView(QObject *parent)
-    : QObject(parent)
+    : DashboardSection(parent)
 {
 }
 
 DashboardView::~DashboardView() = default;
 
-void DashboardView::setContainer(ProviderContainer *container)
-{
-    if (container == _container)
-        return;
-    _subscriptions.clear();
-    _container = container;
-    if (container) {
-        // The first frame shows the loading state; the figures' reads start after it.
-        StartupMilestones::instance()->afterFirstFrame(
-            this, [this, target = QPointer<ProviderContainer>(container)] {
-                if (target && target == _container && _subscriptions.empty())
-                    _follow(*target);
-            });
-    }
-    Q_EMIT containerChanged();
-    Q_EMIT changed();
-}
-
-void DashboardView::_follow(ProviderContainer &container)
+void DashboardView::follow(ProviderContainer &container)
 {
     auto notify = [this] {
         if (figuresShown())
             StartupMilestones::instance()->markDashboardFigures();
         Q_EMIT changed();
     };
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         currentClinicProvider,
         [this, notify](const AsyncValue<std::optional<Clinic>> &value) {
             _clinicName.reset();
@@ -159,7 +134,7 @@ void DashboardView::_follow(ProviderContainer &container)
             notify();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         dashboardStatsProvider,
         [this, notify](const AsyncValue<OrderedCounts> &value) {
             _statsLoading = value.isLoading();
@@ -177,35 +152,35 @@ void DashboardView::_follow(ProviderContainer &container)
             notify();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         todayVisitsCountProvider,
         [this, notify](const AsyncValue<qint64> &value) {
             _visits = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
             notify();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         lowStockCountProvider,
         [this, notify](const AsyncValue<qint64> &value) {
             _lowStock = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
             notify();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         todayRevenueProvider,
         [this, notify](const AsyncValue<double> &value) {
             _revenue = figureOf<double>(value, [](const double &amount) { return amount; });
             notify();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         todayAppointmentsCountProvider,
         [this, notify](const AsyncValue<qint64> &value) {
             _appointments = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
             notify();
         },
         true));
-    _subscriptions.push_back(container.listen(
+    keep(container.listen(
         pendingChangesCountProvider,
         [this, notify](const AsyncValue<qint64> &value) {
             if (value.hasValue())
@@ -213,29 +188,15 @@ void DashboardView::_follow(ProviderContainer &container)
             notify();
         },
         true));
-    _subscriptions.push_back(
-        container.listenState(lastSyncErrorsProvider, [this, notify](const QList<SyncError> &errors) {
-            _failedItems = int(errors.size());
-            notify();
-        }));
-}
-
-void DashboardView::setProfile(const QVariantMap &profile)
-{
-    if (profile == _profile)
-        return;
-    _profile = profile;
-    Q_EMIT changed();
+    keep(container.listenState(lastSyncErrorsProvider, [this, notify](const QList<SyncError> &errors) {
+        _failedItems = int(errors.size());
+        notify();
+    }));
 }
 
 QString DashboardView::fullName() const
 {
-    return _profile.value(u"fullName"_s).toString();
-}
-
-std::optional<UserRole> DashboardView::role() const
-{
-    return profileRole(_profile);
+    return profile().value(u"fullName"_s).toString();
 }
 
 QString DashboardView::roleText() const
@@ -317,30 +278,19 @@ QVariantList DashboardView::navEntries() const
 
 void DashboardView::refresh()
 {
-    if (!_container)
+    if (!container())
         return;
-    _container->invalidate(dashboardStatsProvider);
-    _container->invalidate(todayVisitsCountProvider);
+    container()->invalidate(dashboardStatsProvider);
+    container()->invalidate(todayVisitsCountProvider);
 }
 
 QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()
 {
     QPointer<DashboardView> self(this);
-    if (!_container)
+    if (!container())
         co_return std::nullopt;
     // A fresh reading, not the live figure: right after a run that figure may lag behind.
-    std::shared_ptr<AppDatabase> database = _container->read(appDatabaseProvider);
-    auto stream = database->watchPendingChangesCount();
-    detail::ValueSignal arrived;
-    std::optional<qint64> total;
-    auto subscription = stream.listen([&](const qint64 &value) {
-        if (!total) {
-            total = value;
-            Q_EMIT arrived.changed();
-        }
-    });
-    while (!total)
-        co_await qCoro(&arrived, &detail::ValueSignal::changed);
+    const qint64 total = co_await pendingChangesTotal(container()->read(appDatabaseProvider));
     if (!self)
         co_return std::nullopt;
     co_return total;
@@ -348,8 +298,9 @@ QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()
 
 void DashboardView::_logout(bool discardUnsynced)
 {
-    if (QObject *auth = AppServices::instance()->auth())
-        QMetaObject::invokeMethod(auth, "signOut", Q_ARG(bool, discardUnsynced));
+    // The session holder of the page's container is the one the page shows.
+    if (container())
+        container()->read(authProvider)->signOut(discardUnsynced);
 }
 
 void DashboardView::confirmLogout()
@@ -393,10 +344,10 @@ void DashboardView::answerLogout(const QString &choice)
 QCoro::Task<void> DashboardView::_syncThenLogout()
 {
     QPointer<DashboardView> self(this);
-    if (!_container)
+    if (!container())
         co_return;
     // The controller lives as long as the container; keep it across the run.
-    std::shared_ptr<SyncStateNotifier> controller = _container->read(syncControllerProvider);
+    std::shared_ptr<SyncStateNotifier> controller = container()->read(syncControllerProvider);
     if (controller)
         co_await controller->syncNow();
     if (!self)
@@ -405,7 +356,8 @@ QCoro::Task<void> DashboardView::_syncThenLogout()
     if (!self || !total)
         co_return;
     if (*total > 0)
-        serviceIn(_container.data(), snackBarProvider).show(changesCounted(*total) + u" are still waiting to sync."_s);
+        serviceIn(container(), snackBarProvider)
+            .show(changesCounted(*total) + u" are still waiting to sync."_s);
     else
         _logout(false);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "features/dashboard/screens/dashboard_section.h"
 #include "models/sync_error.h"
 #include "models/user_profile.h"
-#include "platform/providers/provider_container.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTime>
 #include <QVariantList>
@@ -23,8 +22,6 @@ namespace tovira {
 [[nodiscard]] QString welcomeFirstName(const QString &fullName);
 /// "Admin", "Doctor" or "Receptionist".
 [[nodiscard]] QString roleLabel(UserRole role);
-/// The role of a session profile map; none when no profile is signed in.
-[[nodiscard]] std::optional<UserRole> profileRole(const QVariantMap &profile);
 /// "Rs " and the amount rounded to a whole number, without separators.
 [[nodiscard]] QString dashboardRevenueText(double amount);
 /// The count, " change" and an "s" unless it is 1.
@@ -47,13 +44,10 @@ struct DashboardFigure
 /// cards, the greeting and banner, the badges, the drawer's entries, and the sign-out with
 /// its guard against losing changes not yet synchronised. It follows the providers of the
 /// container it is given.
-class DashboardView : public QObject
+class DashboardView : public tovira::DashboardSection
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
-    /// The session holder's profile map (fullName, role); empty when signed out.
-    Q_PROPERTY(QVariantMap profile READ profile WRITE setProfile NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(QString fullName READ fullName NOTIFY changed)
     Q_PROPERTY(QString roleLabel READ roleText NOTIFY changed)
@@ -79,14 +73,8 @@ public:
     explicit DashboardView(QObject *parent = nullptr);
     ~DashboardView() override;
 
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
-    void setContainer(ProviderContainer *container);
-
-    [[nodiscard]] QVariantMap profile() const { return _profile; }
-    void setProfile(const QVariantMap &profile);
-    [[nodiscard]] bool signedIn() const { return !_profile.isEmpty(); }
+    [[nodiscard]] bool signedIn() const { return !profile().isEmpty(); }
     [[nodiscard]] QString fullName() const;
-    [[nodiscard]] std::optional<UserRole> role() const;
     [[nodiscard]] QString roleText() const;
     [[nodiscard]] QString appBarTitle() const;
     [[nodiscard]] QString drawerClinicName() const;
@@ -111,21 +99,16 @@ public:
     Q_INVOKABLE void answerLogout(const QString &choice);
 
 Q_SIGNALS:
-    void containerChanged();
-    void changed();
     /// Changes wait to be sent: the page asks whether to discard them, sync first or stay.
     void unsyncedChangesFound(const QString &message);
 
 private:
-    void _follow(ProviderContainer &container);
+    void follow(ProviderContainer &container) override;
     QCoro::Task<void> _checkThenLogout();
     QCoro::Task<void> _syncThenLogout();
     QCoro::Task<std::optional<qint64>> _readPendingTotal();
     void _logout(bool discardUnsynced);
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
-    QVariantMap _profile;
     std::optional<QString> _clinicName;
     bool _statsLoading = true;
     QString _statsError;

@@ -11,7 +11,10 @@ Page {
     objectName: "reportsScreen"
     readonly property bool dark: Material.theme === Material.Dark
 
-    ReportsView { id: reportsView }
+    ReportsView {
+        id: reportsView
+        container: AppServices.container
+    }
 
     background: Rectangle { color: AppTheme.theme(page.dark).pageBackground }
     header: ToolBar {

@@ -7,7 +7,6 @@
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "main/app_services.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
 #include "routes/app_router.h"
@@ -48,8 +47,11 @@ QVariantList cards(std::initializer_list<QVariantMap> list)
 } // namespace
 
 ReportsView::ReportsView(QObject *parent)
-    : QObject(parent)
-    , _container(AppServices::instance()->container())
+    : ContainerBound(parent)
+{
+}
+
+void ReportsView::bindContainer(ProviderContainer *)
 {
     _watch();
 }
@@ -58,12 +60,13 @@ void ReportsView::_watch()
 {
     _shown.reset();
     _value = AsyncValue<ReportsResult>::loading();
-    if (!_container) {
+    if (!container()) {
+        _subscription = {};
         Q_EMIT figuresChanged();
         return;
     }
     // A new range is a new entry of the family; the previous one is released with its watch.
-    _subscription = _container->listen(
+    _subscription = container()->listen(
         reportsSummaryProvider(_range),
         [this](const AsyncValue<ReportsResult> &value) {
             _value = value;
@@ -147,7 +150,7 @@ std::pair<QDate, QDate> ReportsView::pickerBounds(QDate today)
 
 void ReportsView::back()
 {
-    if (AppRouter *router = serviceIn(_container.data(), pageNavigatorProvider).router())
+    if (AppRouter *router = serviceIn(container(), pageNavigatorProvider).router())
         BackNavigation::backOr(*router, u"/dashboard"_s);
 }
 
@@ -164,7 +167,7 @@ QCoro::Task<void> ReportsView::_pickRange()
     std::optional<DateRange> initial;
     if (_range)
         initial = DateRange { _range->first.localDate(), _range->second.addSecs(-86400).localDate() };
-    auto picking = serviceIn(_container.data(), dialogHostProvider).pickDateRange(first, last, initial);
+    auto picking = serviceIn(container(), dialogHostProvider).pickDateRange(first, last, initial);
     const std::optional<DateRange> picked = co_await std::move(picking);
     if (!picked || !self)
         co_return;
@@ -179,12 +182,12 @@ void ReportsView::exportPdf()
 
 QCoro::Task<void> ReportsView::_export(ReportsSummary summary)
 {
-    if (!_container)
+    if (!container())
         co_return;
     // Failures while building or printing are logged, not shown on the page.
     try {
-        const std::shared_ptr<PrintService> printer = _container->read(printServiceProvider);
-        const QString clinicName = co_await printedClinicName(*_container);
+        const std::shared_ptr<PrintService> printer = container()->read(printServiceProvider);
+        const QString clinicName = co_await printedClinicName(*container());
         const QByteArray pdf = ReportsPdfService::build(clinicName, summary, Clock::now());
         co_await printer->print(ReportsPdfService::documentName(), pdf);
     } catch (...) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/reports/providers/reports_providers.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -16,7 +16,7 @@ namespace tovira {
 
 /// The reports page: the figures of the picked range (this month until one is picked) in six
 /// tabs of cards, the range line, the offline mark, the range picker and the PDF export.
-class ReportsView : public QObject
+class ReportsView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -63,11 +63,11 @@ Q_SIGNALS:
     void figuresChanged();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _watch();
     QCoro::Task<void> _pickRange();
     QCoro::Task<void> _export(ReportsSummary summary);
 
-    QPointer<ProviderContainer> _container;
     ReportsRange _range;
     ProviderSubscription _subscription;
     AsyncValue<ReportsResult> _value = AsyncValue<ReportsResult>::loading();

@@ -13,6 +13,7 @@ Page {
 
     SettingsView {
         id: settingsView
+        container: AppServices.container
         onProfileDialogRequested: dialogs.openProfile()
         onPinDialogRequested: dialogs.openPin()
         onPasswordDialogRequested: dialogs.openPassword()

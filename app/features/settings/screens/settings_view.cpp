@@ -8,7 +8,6 @@
 #include "features/security/providers/app_lock_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/settings/providers/staff_providers.h"
-#include "main/app_services.h"
 #include "platform/providers/container_bound.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/platform_ui_providers.h"
@@ -34,8 +33,7 @@ QVariant clinicValue(const std::optional<Clinic> &clinic)
 } // namespace
 
 SettingsView::SettingsView(QObject *parent)
-    : QObject(parent)
-    , _container(AppServices::instance()->container())
+    : ContainerBound(parent)
 {
     connect(&_clinicValue, &ProviderValue::valueChanged, this, &SettingsView::clinicChanged);
     connect(&_staff, &RecordListModel::statusChanged, this, [this] {
@@ -44,13 +42,20 @@ SettingsView::SettingsView(QObject *parent)
         Q_EMIT staffStatusChanged();
     });
     connect(&_staff, &RecordListModel::countChanged, this, &SettingsView::staffStatusChanged);
-    if (!_container)
+}
+
+void SettingsView::bindContainer(ProviderContainer *container)
+{
+    if (!container) {
+        _followAuth(nullptr);
+        _followLock(nullptr);
         return;
+    }
     // Sign-out replaces both holders; the page follows whichever is current.
-    _authSubscription = _container->listen(
-        authProvider, [this](const std::shared_ptr<AuthNotifier> &auth) { _followAuth(auth); }, true);
-    _lockSubscription = _container->listen(
-        appLockProvider, [this](const std::shared_ptr<AppLockNotifier> &lock) { _followLock(lock); }, true);
+    keep(container->listen(
+        authProvider, [this](const std::shared_ptr<AuthNotifier> &auth) { _followAuth(auth); }, true));
+    keep(container->listen(
+        appLockProvider, [this](const std::shared_ptr<AppLockNotifier> &lock) { _followLock(lock); }, true));
 }
 
 SettingsView::~SettingsView()
@@ -84,10 +89,10 @@ void SettingsView::_profileUpdated()
     const UserProfile *profile = _profile();
     _staff.setSignedInUserId(profile ? profile->id() : QString());
     // The clinic and staff are read from the backend only for an admin, who alone sees them.
-    if (isAdmin() && !_adminCardsBound && _container) {
+    if (isAdmin() && !_adminCardsBound && container()) {
         _adminCardsBound = true;
-        bindValue(*_container, currentClinicProvider, &_clinicValue, clinicValue);
-        bindListModel(*_container, staffListProvider, &_staff);
+        bindValue(*container(), currentClinicProvider, &_clinicValue, clinicValue);
+        bindListModel(*container(), staffListProvider, &_staff);
     }
     Q_EMIT profileChanged();
 }
@@ -219,7 +224,7 @@ void SettingsView::disableAppLock()
 QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
 {
     QPointer<SettingsView> self(this);
-    auto asking = serviceIn(_container.data(), dialogHostProvider)
+    auto asking = serviceIn(container(), dialogHostProvider)
                       .confirm(u"Disable app lock?"_s,
                           u"The app will no longer ask for a PIN after it is backgrounded."_s, u"Disable"_s);
     const bool confirmed = co_await std::move(asking);
@@ -234,7 +239,7 @@ QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
         co_return;
     }
     if (self)
-        serviceIn(_container.data(), snackBarProvider).show(u"App lock disabled."_s);
+        serviceIn(container(), snackBarProvider).show(u"App lock disabled."_s);
 }
 
 void SettingsView::setDarkMode(bool dark)
@@ -248,10 +253,10 @@ void SettingsView::copyInviteCode()
     const QString code = inviteCode();
     if (code.isEmpty())
         return;
-    Clipboard &clipboard = serviceIn(_container.data(), clipboardProvider);
+    Clipboard &clipboard = serviceIn(container(), clipboardProvider);
     clipboard.setText(code);
     // Said only when the clipboard took the text: another program may hold it, or none runs.
-    serviceIn(_container.data(), snackBarProvider)
+    serviceIn(container(), snackBarProvider)
         .show(clipboard.text() == code ? u"Invite code copied."_s : u"Could not copy the invite code."_s);
 }
 
@@ -266,19 +271,19 @@ QCoro::Task<void> SettingsView::_confirmRegenerateInviteCode(QString clinicId)
 {
     QPointer<SettingsView> self(this);
     auto asking
-        = serviceIn(_container.data(), dialogHostProvider)
+        = serviceIn(container(), dialogHostProvider)
               .confirm(u"Regenerate Invite Code?"_s,
                   u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s,
                   u"Regenerate"_s);
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !self || !_container)
+    if (!confirmed || !self || !container())
         co_return;
-    const std::shared_ptr<ClinicNotifier> notifier = _container->read(clinicActionProvider);
+    const std::shared_ptr<ClinicNotifier> notifier = container()->read(clinicActionProvider);
     const bool regenerated = co_await notifier->regenerateInviteCode(clinicId);
     if (!self)
         co_return;
     const QString failure = notifier->errorText();
-    serviceIn(_container.data(), snackBarProvider)
+    serviceIn(container(), snackBarProvider)
         .show(regenerated           ? u"Invite code regenerated."_s
                 : failure.isEmpty() ? u"Something went wrong."_s
                                     : failure);
@@ -306,9 +311,9 @@ void SettingsView::changeStaffActive(int row, bool active)
 QCoro::Task<void> SettingsView::_changeStaff(bool roleChange, QString memberId, UserRole role, bool active)
 {
     QPointer<SettingsView> self(this);
-    if (!_container)
+    if (!container())
         co_return;
-    const std::shared_ptr<StaffActionNotifier> notifier = _container->read(staffActionProvider);
+    const std::shared_ptr<StaffActionNotifier> notifier = container()->read(staffActionProvider);
     bool changed = false;
     if (roleChange) {
         auto updating = notifier->updateRole(memberId, role);
@@ -320,7 +325,7 @@ QCoro::Task<void> SettingsView::_changeStaff(bool roleChange, QString memberId, 
     if (changed || !self)
         co_return;
     const QString failure = notifier->errorText();
-    serviceIn(_container.data(), snackBarProvider)
+    serviceIn(container(), snackBarProvider)
         .show(!failure.isEmpty() ? failure
                 : roleChange     ? u"Failed to update role."_s
                                  : u"Failed to update status."_s);

@@ -5,7 +5,7 @@
 #include "features/settings/screens/edit_profile_form.h"
 #include "features/settings/screens/staff_row_model.h"
 #include "models/clinic.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 #include "platform/providers/provider_value.h"
 
 #include <QObject>
@@ -24,7 +24,7 @@ class AuthNotifier;
 /// The settings page: the signed-in user's profile card and tiles (profile, app lock,
 /// password, dark mode) with their three dialogs, and for an admin the clinic card (invite
 /// code: copy, regenerate) and the staff card (role and access of each member).
-class SettingsView : public QObject
+class SettingsView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
@@ -99,6 +99,7 @@ Q_SIGNALS:
     void passwordDialogRequested();
 
 private:
+    void bindContainer(ProviderContainer *container) override;
     void _followAuth(std::shared_ptr<AuthNotifier> auth);
     void _followLock(std::shared_ptr<AppLockNotifier> lock);
     void _profileUpdated();
@@ -108,13 +109,10 @@ private:
     QCoro::Task<void> _confirmRegenerateInviteCode(QString clinicId);
     QCoro::Task<void> _changeStaff(bool roleChange, QString memberId, UserRole role, bool active);
 
-    QPointer<ProviderContainer> _container;
     std::shared_ptr<AuthNotifier> _auth;
     std::shared_ptr<AppLockNotifier> _lock;
     QMetaObject::Connection _authConnection;
     QMetaObject::Connection _lockConnection;
-    ProviderSubscription _authSubscription;
-    ProviderSubscription _lockSubscription;
     EditProfileForm _profileDialog;
     AppLockPinForm _pinDialog;
     ChangePasswordForm _passwordDialog;

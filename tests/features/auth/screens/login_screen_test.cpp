@@ -13,10 +13,26 @@ namespace {
 class LoginScreenTest : public test::AuthScreenTest
 {
 protected:
-    void SetUp() override
+    LoginScreenTest()
+        : AuthScreenTest({ u"LoginScreen { anchors.fill: parent }\nSnackBarHost {}"_s, 1280, 1200 })
     {
-        loadScreen(u"LoginScreen { anchors.fill: parent }\nSnackBarHost {}"_s, 1280, 1200);
     }
+    void signInWith(const QString &email, const QString &password)
+    {
+        type("loginEmailInput", email);
+        type("loginPasswordInput", password);
+        fixture->click(fixture->find<QQuickItem>("loginButton"));
+    }
+    /// The sign-in requests that reached the backend since the page opened.
+    [[nodiscard]] QList<QJsonObject> signIns() const { return session.sentBodies(u"password"_s); }
+};
+
+/// The sign-in page while the backend holds the profile read: the holder stays busy until the
+/// deadline gives up.
+class BusyLoginScreenTest : public LoginScreenTest
+{
+protected:
+    BusyLoginScreenTest() { holdsRequests = true; }
 };
 
 } // namespace
@@ -38,92 +54,97 @@ TEST_F(LoginScreenTest, SubmitChecksTheFieldsFirst)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.email.toStdString());
-        type("loginEmailInput", c.email);
-        type("loginPasswordInput", c.password);
-        fixture.click(fixture.find<QQuickItem>("loginButton"));
+        signInWith(c.email, c.password);
         EXPECT_EQ(shown("loginEmailError"), c.emailError);
         EXPECT_EQ(shown("loginPasswordError"), c.passwordError);
     }
-    EXPECT_TRUE(auth.signIns.isEmpty());
+    EXPECT_FALSE(auth->busy());
+    EXPECT_TRUE(session.requests.bodies().isEmpty()) << "nothing reached the backend";
 }
 
-TEST_F(LoginScreenTest, HandsOnTheTextsAsTypedWithRememberMe)
+TEST_F(LoginScreenTest, HandsOnTheTextsWithRememberMe)
 {
-    EXPECT_TRUE(fixture.find<QQuickItem>("loginRememberMe")->property("checked").toBool());
-    type("loginEmailInput", u"  doctor@clinic.pk "_s);
-    type("loginPasswordInput", u"secret1"_s);
-    fixture.click(fixture.find<QQuickItem>("loginButton"));
-    ASSERT_EQ(auth.signIns.size(), 1);
-    EXPECT_EQ(auth.signIns[0].email, u"  doctor@clinic.pk "_s);
-    EXPECT_EQ(auth.signIns[0].password, u"secret1"_s);
-    EXPECT_TRUE(auth.signIns[0].rememberMe);
+    const test::Account account = session.backend->createClinic();
+    EXPECT_TRUE(fixture->find<QQuickItem>("loginRememberMe")->property("checked").toBool());
+    signInWith(u"  "_s + account.email + u" "_s, account.password);
+    waitIdle();
+    ASSERT_TRUE(auth->signedIn()) << auth->error().toStdString();
+    ASSERT_EQ(signIns().size(), 1);
+    EXPECT_EQ(
+        signIns()[0], (QJsonObject { { u"email"_s, account.email }, { u"password"_s, account.password } }));
+    EXPECT_TRUE(session.sessionKept()) << "remember me keeps the session";
     EXPECT_EQ(shown("loginEmailError"), QString());
 
     // Unticked, and submitted with Enter in the password field.
-    fixture.click(fixture.find<QQuickItem>("loginRememberMe"));
-    auto *password = fixture.find<QQuickItem>("loginPasswordInput");
+    fixture->click(fixture->find<QQuickItem>("loginRememberMe"));
+    auto *password = fixture->find<QQuickItem>("loginPasswordInput");
     password->forceActiveFocus();
-    QTest::keyClick(fixture.window(), Qt::Key_Return);
-    ASSERT_EQ(auth.signIns.size(), 2);
-    EXPECT_FALSE(auth.signIns[1].rememberMe);
+    QTest::keyClick(fixture->window(), Qt::Key_Return);
+    waitIdle();
+    ASSERT_EQ(signIns().size(), 2);
+    EXPECT_TRUE(auth->signedIn()) << auth->error().toStdString();
+    EXPECT_FALSE(session.sessionKept()) << "without remember me the session is not kept";
 }
 
-TEST_F(LoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
+TEST_F(BusyLoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
 {
-    auth.setBusy(true);
-    type("loginEmailInput", u"doctor@clinic.pk"_s);
-    type("loginPasswordInput", u"secret1"_s);
+    const test::Account account = session.backend->createClinic();
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
+    signInWith(account.email, account.password);
+    ASSERT_TRUE(auth->busy());
     for (const char *name : { "loginEmailInput", "loginPasswordInput", "loginRememberMe", "loginButton",
              "createAccountButton" }) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(enabled(name));
     }
-    EXPECT_TRUE(fixture.find<QQuickItem>("authPrimaryButtonSpinner")->isVisible());
+    EXPECT_TRUE(fixture->find<QQuickItem>("authPrimaryButtonSpinner")->isVisible());
     QSignalSpy navigation(AppServices::instance(), &AppServices::navigationRequested);
-    fixture.click(fixture.find<QQuickItem>("loginButton"));
-    fixture.click(fixture.find<QQuickItem>("createAccountButton"));
-    EXPECT_TRUE(auth.signIns.isEmpty());
+    fixture->click(fixture->find<QQuickItem>("loginButton"));
+    fixture->click(fixture->find<QQuickItem>("createAccountButton"));
+    EXPECT_EQ(signIns().size(), 1) << "the busy button starts no second sign-in";
     EXPECT_TRUE(navigation.isEmpty());
 
-    auto *password = fixture.find<QQuickItem>("loginPasswordInput");
+    auto *password = fixture->find<QQuickItem>("loginPasswordInput");
     EXPECT_EQ(password->property("echoMode").toInt(), 2); // TextInput.Password
-    fixture.click(fixture.find<QQuickItem>("loginPasswordToggle"));
+    fixture->click(fixture->find<QQuickItem>("loginPasswordToggle"));
     EXPECT_EQ(password->property("echoMode").toInt(), 0); // TextInput.Normal
 
-    fixture.click(fixture.find<QQuickItem>("loginForgotPassword"));
+    fixture->click(fixture->find<QQuickItem>("loginForgotPassword"));
     EXPECT_EQ(AppServices::instance()->snackBar()->message(),
         u"To reset your password, contact your clinic admin or Vornel Soft."_s);
-    EXPECT_TRUE(fixture.find<QQuickItem>("snackBar")->isVisible());
+    EXPECT_TRUE(fixture->find<QQuickItem>("snackBar")->isVisible());
+    EXPECT_TRUE(auth->busy()) << "still waiting for the backend";
 }
 
 TEST_F(LoginScreenTest, ShowsTheHolderErrorAndLeadsToSignUp)
 {
-    EXPECT_FALSE(fixture.find<QQuickItem>("loginErrorBox")->isVisible());
-    auth.setError(u"Incorrect email or password."_s);
-    EXPECT_TRUE(fixture.find<QQuickItem>("loginErrorBox")->isVisible());
-    EXPECT_EQ(fixture.find<QObject>("authErrorMessage")->property("text").toString(),
+    EXPECT_FALSE(fixture->find<QQuickItem>("loginErrorBox")->isVisible());
+    signInWith(test::StandinClient::uniqueEmail(), u"secret1"_s);
+    waitIdle();
+    EXPECT_TRUE(fixture->find<QQuickItem>("loginErrorBox")->isVisible());
+    EXPECT_EQ(fixture->find<QObject>("authErrorMessage")->property("text").toString(),
         u"Incorrect email or password."_s);
 
     QSignalSpy navigation(AppServices::instance(), &AppServices::navigationRequested);
-    fixture.click(fixture.find<QQuickItem>("createAccountButton"));
+    fixture->click(fixture->find<QQuickItem>("createAccountButton"));
     ASSERT_EQ(navigation.size(), 1);
     EXPECT_EQ(navigation[0][0].toString(), u"/signup"_s);
 }
 
-TEST(LoginScreenVisit, EveryVisitStartsEmptyWithRememberMeTicked)
+TEST_F(LoginScreenTest, EveryVisitStartsEmptyWithRememberMeTicked)
 {
-    test::FakeAuth auth;
-    test::QuickFixture fixture;
+    fixture.emplace();
     AppRouter router { std::nullopt };
     AppServices::instance()->setRouter(&router);
-    AppServices::instance()->setAuth(&auth);
-    ASSERT_NE(fixture.loadRoot(), nullptr);
-    fixture.findItem("loginEmailInput")->setProperty("text", u"doctor@clinic.pk"_s);
-    fixture.findItem("loginRememberMe")->setProperty("checked", false);
+    AppServices::instance()->setAuth(auth.get());
+    ASSERT_NE(fixture->loadRoot(), nullptr);
+    fixture->findItem("loginEmailInput")->setProperty("text", u"doctor@clinic.pk"_s);
+    fixture->findItem("loginRememberMe")->setProperty("checked", false);
 
     AppServices::instance()->go(u"/signup"_s);
     AppServices::instance()->go(u"/login"_s);
-    fixture.settle();
-    EXPECT_EQ(fixture.findItem("loginEmailInput")->property("text").toString(), QString());
-    EXPECT_TRUE(fixture.findItem("loginRememberMe")->property("checked").toBool());
+    fixture->settle();
+    EXPECT_EQ(fixture->findItem("loginEmailInput")->property("text").toString(), QString());
+    EXPECT_TRUE(fixture->findItem("loginRememberMe")->property("checked").toBool());
+    fixture.reset();
 }

@@ -3,10 +3,11 @@
 #include "features/visits/screens/care_screen_fixture.h"
 
 #include "features/dashboard/screens/dashboard_view.h"
-#include "features/dashboard/screens/fake_session.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "repositories/pending_changes_total.h"
 #include "support/rendered_tree.h"
+#include "support/standin_session.h"
 
 #include <QSignalSpy>
 
@@ -15,14 +16,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-/// The dashboard over a real encrypted database, with a session holder that records sign-outs
-/// and a sync controller whose runs send nothing.
+/// The dashboard over a real encrypted database, with the real session holder signed in over the
+/// backend stand-in and a sync controller whose runs send nothing.
 class DashboardScreenTest : public test::CareScreenTest
 {
 protected:
     void SetUp() override
     {
+        if (!session.start())
+            GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
         CareScreenTest::SetUp();
+        session.bind(container, false);
         container.overrideWithValue(currentClinicProvider,
             AsyncValue<std::optional<Clinic>>::data(
                 Clinic({ .id = u"clinic-a"_s, .name = u"Hill Clinic"_s })));
@@ -40,21 +44,47 @@ protected:
             hooks.isOnlineNow = []() -> QCoro::Task<bool> { co_return true; };
             return makeStateHolder<SyncStateNotifier>(std::move(hooks), nullptr);
         });
-        session.setProfile({ { u"fullName"_s, u"Sana Malik"_s }, { u"role"_s, u"admin"_s } });
-        AppServices::instance()->setAuth(&session);
+        auth = test::StandinSession::signUp(container, u"Sana Malik"_s, u"Hill Clinic"_s);
+        AppServices::instance()->setAuth(auth.get());
+        signOuts.emplace(auth.get(), &AuthNotifier::signOutFinished);
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        signOuts.reset();
+        auth.reset();
+        CareScreenTest::TearDown();
+        session.stop();
     }
 
-    /// Starts the sign-out and waits until it has either signed out or asked about changes.
+    /// Starts the sign-out and waits until it has either ended or asked about changes.
     QString logout(DashboardView &view)
     {
         QSignalSpy asked(&view, &DashboardView::unsyncedChangesFound);
-        const qsizetype before = session.signOuts.size();
+        const qsizetype before = signOuts->size();
         view.confirmLogout();
-        (void)QTest::qWaitFor([&] { return !asked.isEmpty() || session.signOuts.size() > before; }, 5000);
+        (void)QTest::qWaitFor([&] { return !asked.isEmpty() || signOuts->size() > before; }, 5000);
         return asked.isEmpty() ? QString() : asked.first().first().toString();
     }
+    /// The outcome of every sign-out the holder ran: true when it signed out.
+    [[nodiscard]] QList<bool> signOutResults() const
+    {
+        QList<bool> results;
+        for (const QList<QVariant> &signal : std::as_const(*signOuts))
+            results.append(signal.first().toBool());
+        return results;
+    }
+    /// Waits for the sign-out asked for to end.
+    void waitSignOut()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !signOuts->isEmpty(); }, 10000)) << "no sign-out ran";
+    }
 
-    test::FakeSession session;
+    test::StandinSession session;
+    // Held here: sign-out replaces the container's holder, and this one reports how it ended.
+    std::shared_ptr<AuthNotifier> auth;
+    std::optional<QSignalSpy> signOuts;
     int syncRuns = 0;
 };
 
@@ -95,7 +125,9 @@ TEST_F(DashboardScreenTest, LogoutWithNothingPendingSignsOutAtOnce)
     DashboardView view;
     view.setContainer(&container);
     EXPECT_EQ(logout(view), QString());
-    EXPECT_EQ(session.signOuts, QList<bool> { false });
+    waitSignOut();
+    EXPECT_EQ(signOutResults(), QList<bool> { true });
+    EXPECT_FALSE(auth->signedIn());
 }
 
 TEST_F(DashboardScreenTest, PendingChangesAskFirstAndEachAnswerActsAsChosen)
@@ -105,20 +137,27 @@ TEST_F(DashboardScreenTest, PendingChangesAskFirstAndEachAnswerActsAsChosen)
     view.setContainer(&container);
     EXPECT_EQ(logout(view),
         u"1 change have not reached the server yet. Logging out now permanently removes them from this device."_s);
-    EXPECT_TRUE(session.signOuts.isEmpty());
+    EXPECT_TRUE(signOuts->isEmpty());
 
     view.answerLogout(u"cancel"_s);
     view.answerLogout(QString());
-    EXPECT_TRUE(session.signOuts.isEmpty()) << "cancel and dismissal change nothing";
+    QTest::qWait(300);
+    EXPECT_TRUE(signOuts->isEmpty()) << "cancel and dismissal change nothing";
 
     view.answerLogout(u"sync"_s);
     (void)QTest::qWaitFor([&] { return !snack().isEmpty(); }, 5000);
     EXPECT_GE(syncRuns, 1) << "the controller was asked for a run";
     EXPECT_EQ(snack(), u"1 change are still waiting to sync."_s);
-    EXPECT_TRUE(session.signOuts.isEmpty()) << "still pending after the run: stays signed in";
+    EXPECT_TRUE(signOuts->isEmpty()) << "still pending after the run: stays signed in";
+    EXPECT_TRUE(auth->signedIn());
 
+    // Only a sign-out that discards goes through with a change pending, and it takes the change.
     view.answerLogout(u"discard"_s);
-    EXPECT_EQ(session.signOuts, QList<bool> { true });
+    waitSignOut();
+    EXPECT_EQ(signOutResults(), QList<bool> { true });
+    EXPECT_FALSE(auth->signedIn());
+    EXPECT_EQ(test::run(pendingChangesTotal(container.read(appDatabaseProvider))), 0)
+        << "the change went with the session";
 }
 
 TEST_F(DashboardScreenTest, SignOutWithPendingChangesAsksInADialogThatDrawsItsButtonsAsWritten)
@@ -138,13 +177,14 @@ TEST_F(DashboardScreenTest, SignOutWithPendingChangesAsksInADialogThatDrawsItsBu
 
     fixture->click(fixture->findItem("unsyncedCancel"));
     QTest::qWait(300);
-    EXPECT_TRUE(session.signOuts.isEmpty()) << "\"Cancel\" keeps the session";
+    EXPECT_TRUE(signOuts->isEmpty()) << "\"Cancel\" keeps the session";
 
     fixture->click(fixture->findItem("dashboardLogout"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
     fixture->click(fixture->findItem("unsyncedDiscard"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.signOuts.isEmpty(); }, 5000));
-    EXPECT_EQ(session.signOuts, QList<bool> { true });
+    waitSignOut();
+    EXPECT_EQ(signOutResults(), QList<bool> { true }) << "signed out with the change discarded";
+    EXPECT_FALSE(auth->signedIn());
 }
 
 } // namespace

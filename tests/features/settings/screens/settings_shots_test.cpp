@@ -32,7 +32,7 @@ protected:
         } sizes[] = { { 1366, 800 }, { 800, 720 } };
         for (const bool dark : { false, true }) {
             for (const auto &size : sizes) {
-                QObject *auth = AppServices::instance()->auth();
+                AuthNotifier *auth = AppServices::instance()->auth();
                 AppLockNotifier *lock = AppServices::instance()->appLock();
                 quick.emplace();
                 AppServices::instance()->setContainer(container.get());
