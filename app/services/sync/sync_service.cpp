@@ -329,7 +329,7 @@ SyncService::~SyncService() = default;
     {                                                                                                        \
         for (const auto &table : _tables) {                                                                  \
             if (const auto *synced = dynamic_cast<const TableSyncOf<Name##Table, Record> *>(table.get()))    \
-                return upsertBodyOf(synced->table, row, userId);                                              \
+                return upsertBodyOf(synced->table, row, userId);                                             \
         }                                                                                                    \
         return {};                                                                                           \
     }

@@ -74,7 +74,10 @@ public:
 #undef TOVIRA_DECLARE_UPSERT_BODY
 
     /// The time written into a row after its file upload; tests fix it.
-    void setClock(Clock clock) { _clock = std::move(clock); }
+    void setClock(Clock clock)
+    {
+        _clock = std::move(clock);
+    }
 
 private:
     /// One synchronised table, its descriptor's types erased so the tables form one list.
