@@ -1,24 +1,23 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_APPOINTMENT_JSON(X)                                                                           \
-    X(id, "id", text, sent)                                                                                  \
-    X(patientId, "patient_id", text, sent)                                                                   \
-    X(scheduledAt, "scheduled_at", localTime, utcTime)                                                       \
-    X(status, "status", textOr(u"scheduled"_s), sent)                                                        \
-    X(reason, "reason", optionalText, nonEmptyOrNull)                                                        \
-    X(notes, "notes", optionalText, nonEmptyOrNull)                                                          \
-    X(doctorName, "doctor_name", optionalText, nonEmptyOrNull)                                               \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(patientId, "patient_id", text)                                                                         \
+    X(scheduledAt, "scheduled_at", localTime)                                                                \
+    X(status, "status", textOr(u"scheduled"_s))                                                              \
+    X(reason, "reason", optionalText)                                                                        \
+    X(notes, "notes", optionalText)                                                                          \
+    X(doctorName, "doctor_name", optionalText)                                                               \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -53,7 +52,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Appointment fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &createdBy) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

@@ -6,14 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(Doctor, TOVIRA_DOCTOR_JSON)
-
-JsonObjectBuilder Doctor::toInsertJson() const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(Doctor, TOVIRA_DOCTOR_JSON)
 
 QString Doctor::displayName() const
 {

@@ -1,24 +1,23 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_DOCTOR_JSON(X)                                                                                \
-    X(id, "id", text, sent)                                                                                  \
-    X(fullName, "full_name", text, sent)                                                                     \
-    X(specialization, "specialization", optionalText, nonEmptyOrNull)                                        \
-    X(qualification, "qualification", optionalText, nonEmptyOrNull)                                          \
-    X(phone, "phone", optionalText, nonEmptyOrNull)                                                          \
-    X(email, "email", optionalText, nonEmptyOrNull)                                                          \
-    X(isActive, "is_active", flagOr(true), sent)                                                             \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(fullName, "full_name", text)                                                                           \
+    X(specialization, "specialization", optionalText)                                                        \
+    X(qualification, "qualification", optionalText)                                                          \
+    X(phone, "phone", optionalText)                                                                          \
+    X(email, "email", optionalText)                                                                          \
+    X(isActive, "is_active", flagOr(true))                                                                   \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -48,7 +47,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Doctor fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

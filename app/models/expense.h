@@ -1,25 +1,24 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). The author is
+// The JSON side: field, key, reading rule (models/json_fields.h). The author is
 // sent by the record.
 #define TOVIRA_EXPENSE_JSON(X)                                                                               \
-    X(id, "id", text, sent)                                                                                  \
-    X(category, "category", text, sent)                                                                      \
-    X(amount, "amount", realOr(0.0), sent)                                                                   \
-    X(expenseDate, "expense_date", strictTime, isoTime)                                                      \
-    X(description, "description", optionalText, nonEmptyOrNull)                                              \
-    X(paymentMethod, "payment_method", optionalText, nonEmptyOrNull)                                         \
-    X(recordedBy, "recorded_by", optionalText, notSent)                                                      \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(category, "category", text)                                                                            \
+    X(amount, "amount", realOr(0.0))                                                                         \
+    X(expenseDate, "expense_date", strictTime)                                                               \
+    X(description, "description", optionalText)                                                              \
+    X(paymentMethod, "payment_method", optionalText)                                                         \
+    X(recordedBy, "recorded_by", optionalText)                                                               \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -51,7 +50,6 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Expense fromJson(const QCborMap &row);
     /// "recorded_by" comes from the argument, sent only when not empty.
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &recordedBy) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

@@ -6,14 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(Invoice, TOVIRA_INVOICE_JSON)
-
-JsonObjectBuilder Invoice::toInsertJson(const QString &createdBy) const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    body.add(u"created_by"_s, createdBy);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(Invoice, TOVIRA_INVOICE_JSON)
 
 } // namespace tovira

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 #include "models/invoice_item.h"
 
 #include <QCborMap>
@@ -10,18 +9,18 @@
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_INVOICE_JSON(X)                                                                               \
-    X(id, "id", text, sent)                                                                                  \
-    X(invoiceNumber, "invoice_number", optionalText, notSent)                                                \
-    X(patientId, "patient_id", text, sent)                                                                   \
-    X(visitId, "visit_id", optionalText, presentOrNull)                                                      \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)                                                         \
-    X(totalAmount, "total_amount", realOr(0.0), sent)                                                        \
-    X(status, "status", textOr(u"pending"_s), sent)                                                          \
-    X(notes, "notes", optionalText, nonEmptyOrNull)                                                          \
-    X(diagnosis, "diagnosis", optionalText, nonEmptyOrNull)
+    X(id, "id", text)                                                                                        \
+    X(invoiceNumber, "invoice_number", optionalText)                                                         \
+    X(patientId, "patient_id", text)                                                                         \
+    X(visitId, "visit_id", optionalText)                                                                     \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)                                                                  \
+    X(totalAmount, "total_amount", realOr(0.0))                                                              \
+    X(status, "status", textOr(u"pending"_s))                                                                \
+    X(notes, "notes", optionalText)                                                                          \
+    X(diagnosis, "diagnosis", optionalText)
 
 namespace tovira {
 
@@ -60,7 +59,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Invoice fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &createdBy) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

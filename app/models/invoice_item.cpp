@@ -6,13 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(InvoiceItem, TOVIRA_INVOICE_ITEM_JSON)
-
-JsonObjectBuilder InvoiceItem::toInsertJson() const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(InvoiceItem, TOVIRA_INVOICE_ITEM_JSON)
 
 } // namespace tovira

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_INVOICE_ITEM_JSON(X)                                                                          \
-    X(id, "id", text, sent)                                                                                  \
-    X(invoiceId, "invoice_id", text, sent)                                                                   \
-    X(itemName, "item_name", textOr(u"Unknown Item"_s), sent)                                                \
-    X(quantity, "quantity", wholeOr(1), sent)                                                                \
-    X(unitPrice, "unit_price", realOr(0.0), sent)                                                            \
-    X(category, "category", optionalText, nonEmptyOrNull)                                                    \
-    X(createdAt, "created_at", strictTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(invoiceId, "invoice_id", text)                                                                         \
+    X(itemName, "item_name", textOr(u"Unknown Item"_s))                                                      \
+    X(quantity, "quantity", wholeOr(1))                                                                      \
+    X(unitPrice, "unit_price", realOr(0.0))                                                                  \
+    X(category, "category", optionalText)                                                                    \
+    X(createdAt, "created_at", strictTime)
 
 namespace tovira {
 
@@ -44,7 +43,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static InvoiceItem fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

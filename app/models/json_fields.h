@@ -3,15 +3,14 @@
 // A record's JSON side derived from one list next to its Fields:
 //
 //   #define TOVIRA_EXAMPLE_JSON(X)
-//       X(id, "id", text, sent)
-//       X(notes, "notes", optionalText, nonEmptyOrNull)
+//       X(id, "id", text)
+//       X(notes, "notes", optionalText)
 //
-// with the record field, the backend's JSON key, the reading rule (json_read) and, for a record
-// the app uploads, the sending rule (insert_body). The list follows the order of Fields: rows are
-// read in it (the first broken key is the one reported) and bodies are written in it.
+// with the record field, the backend's JSON key and the reading rule (json_read). The list
+// follows the order of Fields: rows are read in it, so the first broken key is the one reported.
+// What a row's upsert sends is declared with its local table's columns (services/sync).
 // Expanded only in the records' .cpp files.
 
-#include "models/insert_body.h"
 #include "models/json_row.h"
 
 namespace tovira::json_read {
@@ -57,10 +56,8 @@ inline constexpr auto optionalWhole
 } // namespace tovira::json_read
 
 // clang-format off
-#define TOVIRA_JSON_READ_FIELD(field, key, Read, ...)                                                        \
+#define TOVIRA_JSON_READ_FIELD(field, key, Read)                                                             \
     f.field = ::tovira::json_read::Read(r, QStringLiteral(key));
-#define TOVIRA_JSON_WRITE_FIELD(field, key, Read, Write)                                                     \
-    ::tovira::insert_body::Write(body, QStringLiteral(key), f.field);
 // clang-format on
 
 /// Defines Record::fromJson from the record's list.
@@ -71,14 +68,4 @@ inline constexpr auto optionalWhole
         Record::Fields f;                                                                                    \
         LIST(TOVIRA_JSON_READ_FIELD)                                                                         \
         return Record(std::move(f));                                                                         \
-    }
-
-/// Also defines writeFields(body, fields), the body of the record's upsert without its author.
-#define TOVIRA_IMPLEMENT_JSON(Record, LIST)                                                                  \
-    TOVIRA_IMPLEMENT_FROM_JSON(Record, LIST)                                                                 \
-    namespace {                                                                                              \
-    void writeFields(::tovira::JsonObjectBuilder &body, const Record::Fields &f)                             \
-    {                                                                                                        \
-        LIST(TOVIRA_JSON_WRITE_FIELD)                                                                        \
-    }                                                                                                        \
     }

@@ -6,14 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(LabReport, TOVIRA_LAB_REPORT_JSON)
-
-JsonObjectBuilder LabReport::toInsertJson(const QString &uploadedBy) const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    body.add(u"uploaded_by"_s, uploadedBy);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(LabReport, TOVIRA_LAB_REPORT_JSON)
 
 } // namespace tovira

@@ -1,27 +1,26 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). The file's path
+// The JSON side: field, key, reading rule (models/json_fields.h). The file's path
 // and name are set by the file upload, not by the user: a copy pulled before the upload must
 // not erase the stored path, so they are sent only when present.
 #define TOVIRA_LAB_REPORT_JSON(X)                                                                            \
-    X(id, "id", text, sent)                                                                                  \
-    X(patientId, "patient_id", text, sent)                                                                   \
-    X(visitId, "visit_id", optionalText, presentOrNull)                                                      \
-    X(reportType, "report_type", textOr(u"General"_s), sent)                                                 \
-    X(status, "status", textOr(u"pending"_s), sent)                                                          \
-    X(summary, "summary", optionalText, nonEmptyOrNull)                                                      \
-    X(filePath, "file_path", optionalText, whenPresent)                                                      \
-    X(fileName, "file_name", optionalText, whenPresent)                                                      \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(patientId, "patient_id", text)                                                                         \
+    X(visitId, "visit_id", optionalText)                                                                     \
+    X(reportType, "report_type", textOr(u"General"_s))                                                       \
+    X(status, "status", textOr(u"pending"_s))                                                                \
+    X(summary, "summary", optionalText)                                                                      \
+    X(filePath, "file_path", optionalText)                                                                   \
+    X(fileName, "file_name", optionalText)                                                                   \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -56,7 +55,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static LabReport fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &uploadedBy) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

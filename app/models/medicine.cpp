@@ -6,14 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(Medicine, TOVIRA_MEDICINE_JSON)
-
-JsonObjectBuilder Medicine::toInsertJson() const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(Medicine, TOVIRA_MEDICINE_JSON)
 
 QString Medicine::displayName() const
 {

@@ -1,28 +1,27 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_MEDICINE_JSON(X)                                                                              \
-    X(id, "id", text, sent)                                                                                  \
-    X(medicineName, "medicine_name", text, sent)                                                             \
-    X(genericName, "generic_name", optionalText, nonEmptyOrNull)                                             \
-    X(strength, "strength", optionalText, nonEmptyOrNull)                                                    \
-    X(dosageForm, "dosage_form", optionalText, nonEmptyOrNull)                                               \
-    X(manufacturer, "manufacturer", optionalText, nonEmptyOrNull)                                            \
-    X(instructions, "instructions", optionalText, nonEmptyOrNull)                                            \
-    X(isActive, "is_active", flagOr(true), sent)                                                             \
-    X(stockQuantity, "stock_quantity", wholeOr(0), sent)                                                     \
-    X(lowStockThreshold, "low_stock_threshold", optionalWhole, presentOrNull)                                \
-    X(unit, "unit", optionalText, nonEmptyOrNull)                                                            \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(medicineName, "medicine_name", text)                                                                   \
+    X(genericName, "generic_name", optionalText)                                                             \
+    X(strength, "strength", optionalText)                                                                    \
+    X(dosageForm, "dosage_form", optionalText)                                                               \
+    X(manufacturer, "manufacturer", optionalText)                                                            \
+    X(instructions, "instructions", optionalText)                                                            \
+    X(isActive, "is_active", flagOr(true))                                                                   \
+    X(stockQuantity, "stock_quantity", wholeOr(0))                                                           \
+    X(lowStockThreshold, "low_stock_threshold", optionalWhole)                                               \
+    X(unit, "unit", optionalText)                                                                            \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -56,7 +55,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Medicine fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

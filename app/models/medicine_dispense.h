@@ -1,24 +1,23 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). A dispense is
+// The JSON side: field, key, reading rule (models/json_fields.h). A dispense is
 // written once and never edited: nothing of it can be cleared. The author is sent by the record.
 #define TOVIRA_MEDICINE_DISPENSE_JSON(X)                                                                     \
-    X(id, "id", text, sent)                                                                                  \
-    X(prescriptionItemId, "prescription_item_id", optionalText, whenPresent)                                 \
-    X(medicineId, "medicine_id", text, sent)                                                                 \
-    X(medicineNameSnapshot, "medicine_name_snapshot", text, sent)                                            \
-    X(quantityDispensed, "quantity_dispensed", whole, sent)                                                  \
-    X(dispensedAt, "dispensed_at", strictTime, isoTime)                                                      \
-    X(dispensedBy, "dispensed_by", optionalText, notSent)                                                    \
-    X(createdAt, "created_at", strictTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(prescriptionItemId, "prescription_item_id", optionalText)                                              \
+    X(medicineId, "medicine_id", text)                                                                       \
+    X(medicineNameSnapshot, "medicine_name_snapshot", text)                                                  \
+    X(quantityDispensed, "quantity_dispensed", whole)                                                        \
+    X(dispensedAt, "dispensed_at", strictTime)                                                               \
+    X(dispensedBy, "dispensed_by", optionalText)                                                             \
+    X(createdAt, "created_at", strictTime)
 
 namespace tovira {
 
@@ -48,7 +47,6 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static MedicineDispense fromJson(const QCborMap &row);
     /// "dispensed_by" comes from the argument, sent only when not empty.
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &dispensedBy) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

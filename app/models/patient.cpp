@@ -6,14 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(Patient, TOVIRA_PATIENT_JSON)
-
-JsonObjectBuilder Patient::toInsertJson(const QString &createdBy) const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    body.add(u"created_by"_s, createdBy);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(Patient, TOVIRA_PATIENT_JSON)
 
 } // namespace tovira

@@ -1,30 +1,29 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_PATIENT_JSON(X)                                                                               \
-    X(id, "id", text, sent)                                                                                  \
-    X(patientNumber, "patient_number", textOr(QString()), notSent)                                           \
-    X(fullName, "full_name", text, sent)                                                                     \
-    X(mobile, "mobile", text, sent)                                                                          \
-    X(cnic, "cnic", optionalText, nonEmptyOrNull)                                                            \
-    X(dateOfBirth, "date_of_birth", lenientTime, dateOrNull)                                                 \
-    X(age, "age", optionalInteger, presentOrNull)                                                            \
-    X(gender, "gender", optionalText, presentOrNull)                                                         \
-    X(bloodGroup, "blood_group", optionalText, presentOrNull)                                                \
-    X(address, "address", optionalText, nonEmptyOrNull)                                                      \
-    X(allergies, "allergies", optionalText, nonEmptyOrNull)                                                  \
-    X(emergencyContact, "emergency_contact", optionalText, nonEmptyOrNull)                                   \
-    X(notes, "notes", optionalText, nonEmptyOrNull)                                                          \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(patientNumber, "patient_number", textOr(QString()))                                                    \
+    X(fullName, "full_name", text)                                                                           \
+    X(mobile, "mobile", text)                                                                                \
+    X(cnic, "cnic", optionalText)                                                                            \
+    X(dateOfBirth, "date_of_birth", lenientTime)                                                             \
+    X(age, "age", optionalInteger)                                                                           \
+    X(gender, "gender", optionalText)                                                                        \
+    X(bloodGroup, "blood_group", optionalText)                                                               \
+    X(address, "address", optionalText)                                                                      \
+    X(allergies, "allergies", optionalText)                                                                  \
+    X(emergencyContact, "emergency_contact", optionalText)                                                   \
+    X(notes, "notes", optionalText)                                                                          \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -61,7 +60,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Patient fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const QString &createdBy) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

@@ -6,13 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(Prescription, TOVIRA_PRESCRIPTION_JSON)
-
-JsonObjectBuilder Prescription::toInsertJson() const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(Prescription, TOVIRA_PRESCRIPTION_JSON)
 
 } // namespace tovira

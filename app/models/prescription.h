@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 #include "models/prescription_item.h"
 
 #include <QCborMap>
@@ -10,15 +9,15 @@
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_PRESCRIPTION_JSON(X)                                                                          \
-    X(id, "id", text, sent)                                                                                  \
-    X(visitId, "visit_id", text, sent)                                                                       \
-    X(patientId, "patient_id", text, sent)                                                                   \
-    X(doctorId, "doctor_id", optionalText, presentOrNull)                                                    \
-    X(prescriptionDate, "prescription_date", strictTime, isoTime)                                            \
-    X(instructions, "instructions", optionalText, nonEmptyOrNull)                                            \
-    X(createdAt, "created_at", strictTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(visitId, "visit_id", text)                                                                             \
+    X(patientId, "patient_id", text)                                                                         \
+    X(doctorId, "doctor_id", optionalText)                                                                   \
+    X(prescriptionDate, "prescription_date", strictTime)                                                     \
+    X(instructions, "instructions", optionalText)                                                            \
+    X(createdAt, "created_at", strictTime)
 
 namespace tovira {
 
@@ -48,7 +47,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Prescription fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

@@ -6,13 +6,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_JSON(PrescriptionItem, TOVIRA_PRESCRIPTION_ITEM_JSON)
-
-JsonObjectBuilder PrescriptionItem::toInsertJson() const
-{
-    JsonObjectBuilder body;
-    writeFields(body, _f);
-    return body;
-}
+TOVIRA_IMPLEMENT_FROM_JSON(PrescriptionItem, TOVIRA_PRESCRIPTION_ITEM_JSON)
 
 } // namespace tovira

@@ -1,28 +1,27 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h). The medicine and
+// The JSON side: field, key, reading rule (models/json_fields.h). The medicine and
 // its strength are copied when the line is made and never edited.
 #define TOVIRA_PRESCRIPTION_ITEM_JSON(X)                                                                     \
-    X(id, "id", text, sent)                                                                                  \
-    X(prescriptionId, "prescription_id", text, sent)                                                         \
-    X(medicineId, "medicine_id", optionalText, whenPresent)                                                  \
-    X(medicineNameSnapshot, "medicine_name_snapshot", text, sent)                                            \
-    X(strengthSnapshot, "strength_snapshot", optionalText, whenPresent)                                      \
-    X(dosage, "dosage", optionalText, nonEmptyOrNull)                                                        \
-    X(frequency, "frequency", optionalText, nonEmptyOrNull)                                                  \
-    X(duration, "duration", optionalText, nonEmptyOrNull)                                                    \
-    X(durationUnit, "duration_unit", optionalText, nonEmptyOrNull)                                           \
-    X(route, "route", optionalText, nonEmptyOrNull)                                                          \
-    X(instructions, "instructions", optionalText, nonEmptyOrNull)                                            \
-    X(createdAt, "created_at", strictTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(prescriptionId, "prescription_id", text)                                                               \
+    X(medicineId, "medicine_id", optionalText)                                                               \
+    X(medicineNameSnapshot, "medicine_name_snapshot", text)                                                  \
+    X(strengthSnapshot, "strength_snapshot", optionalText)                                                   \
+    X(dosage, "dosage", optionalText)                                                                        \
+    X(frequency, "frequency", optionalText)                                                                  \
+    X(duration, "duration", optionalText)                                                                    \
+    X(durationUnit, "duration_unit", optionalText)                                                           \
+    X(route, "route", optionalText)                                                                          \
+    X(instructions, "instructions", optionalText)                                                            \
+    X(createdAt, "created_at", strictTime)
 
 namespace tovira {
 
@@ -57,7 +56,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static PrescriptionItem fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson() const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

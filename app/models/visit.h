@@ -1,33 +1,32 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "core/utils/json_writer.h"
 
 #include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule, sending rule (models/json_fields.h).
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_VISIT_JSON(X)                                                                                 \
-    X(id, "id", text, sent)                                                                                  \
-    X(patientId, "patient_id", text, sent)                                                                   \
-    X(doctorId, "doctor_id", optionalText, presentOrNull)                                                    \
-    X(visitDate, "visit_date", strictTime, notSent)                                                          \
-    X(chiefComplaint, "chief_complaint", optionalText, nonEmptyOrNull)                                       \
-    X(symptoms, "symptoms", optionalText, nonEmptyOrNull)                                                    \
-    X(diagnosis, "diagnosis", optionalText, nonEmptyOrNull)                                                  \
-    X(bloodPressure, "blood_pressure", optionalText, nonEmptyOrNull)                                         \
-    X(pulse, "pulse", optionalText, nonEmptyOrNull)                                                          \
-    X(temperature, "temperature", optionalText, nonEmptyOrNull)                                              \
-    X(oxygenSaturation, "oxygen_saturation", optionalText, nonEmptyOrNull)                                   \
-    X(weight, "weight", optionalText, nonEmptyOrNull)                                                        \
-    X(height, "height", optionalText, nonEmptyOrNull)                                                        \
-    X(doctorNotes, "doctor_notes", optionalText, nonEmptyOrNull)                                             \
-    X(followUpDate, "follow_up_date", lenientTime, dateOrNull)                                               \
-    X(visitType, "visit_type", optionalText, nonEmptyOrNull)                                                 \
-    X(createdAt, "created_at", strictTime, notSent)                                                          \
-    X(updatedAt, "updated_at", updatedTime, notSent)
+    X(id, "id", text)                                                                                        \
+    X(patientId, "patient_id", text)                                                                         \
+    X(doctorId, "doctor_id", optionalText)                                                                   \
+    X(visitDate, "visit_date", strictTime)                                                                   \
+    X(chiefComplaint, "chief_complaint", optionalText)                                                       \
+    X(symptoms, "symptoms", optionalText)                                                                    \
+    X(diagnosis, "diagnosis", optionalText)                                                                  \
+    X(bloodPressure, "blood_pressure", optionalText)                                                         \
+    X(pulse, "pulse", optionalText)                                                                          \
+    X(temperature, "temperature", optionalText)                                                              \
+    X(oxygenSaturation, "oxygen_saturation", optionalText)                                                   \
+    X(weight, "weight", optionalText)                                                                        \
+    X(height, "height", optionalText)                                                                        \
+    X(doctorNotes, "doctor_notes", optionalText)                                                             \
+    X(followUpDate, "follow_up_date", lenientTime)                                                           \
+    X(visitType, "visit_type", optionalText)                                                                 \
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(updatedAt, "updated_at", updatedTime)
 
 namespace tovira {
 
@@ -59,14 +58,6 @@ public:
         DateTime updatedAt {};
     };
 
-    /// The named arguments of toInsertJson; the record's own patient and doctor are not used.
-    struct InsertArgs
-    {
-        QString createdBy {};
-        std::optional<QString> doctorId {};
-        QString patientId {};
-    };
-
     Visit() = default;
     explicit Visit(Fields fields)
         : _f(std::move(fields))
@@ -75,7 +66,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Visit fromJson(const QCborMap &row);
-    [[nodiscard]] JsonObjectBuilder toInsertJson(const InsertArgs &args) const;
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

@@ -4,12 +4,99 @@
 #include "services/local_db/lab_file_cache.h"
 #include "services/local_db/local_row_records.h"
 #include "services/local_db/pending_changes_count.h"
+#include "services/local_db/sql/record_mapping.h"
 
 Q_LOGGING_CATEGORY(lcSync, "tovira.sync", QtInfoMsg)
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
+
+namespace upsert_body {
+
+namespace {
+
+// The sending rules a column's declaration names. A field the user can clear is sent as null
+// when left out, so that an upsert of an existing row clears the backend's old value.
+
+/// Written as it is.
+template<class T>
+void sent(JsonObjectBuilder &body, const QString &key, const T &value)
+{
+    body.add(key, value);
+}
+
+/// The time in ISO 8601 as the row holds it.
+void isoTime(JsonObjectBuilder &body, const QString &key, const DateTime &value)
+{
+    body.add(key, value.toIso8601String());
+}
+
+/// The time in ISO 8601, in UTC.
+void utcTime(JsonObjectBuilder &body, const QString &key, const DateTime &value)
+{
+    body.add(key, value.toUtcIso8601String());
+}
+
+/// Written when present and not empty; otherwise null.
+void nonEmptyOrNull(JsonObjectBuilder &body, const QString &key, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        body.add(key, *value);
+    else
+        body.add(key, nullptr);
+}
+
+/// Written when present (the empty text included); otherwise null.
+template<class T>
+void presentOrNull(JsonObjectBuilder &body, const QString &key, const std::optional<T> &value)
+{
+    if (value)
+        body.add(key, *value);
+    else
+        body.add(key, nullptr);
+}
+
+/// The date form when present; otherwise null.
+void dateOrNull(JsonObjectBuilder &body, const QString &key, const std::optional<DateTime> &value)
+{
+    if (value)
+        body.add(key, value->toDateString());
+    else
+        body.add(key, nullptr);
+}
+
+/// Written when present; otherwise left out (fields the user does not edit).
+void whenPresent(JsonObjectBuilder &body, const QString &key, const std::optional<QString> &value)
+{
+    if (value)
+        body.add(key, *value);
+}
+
+/// Never sent: set by the backend, or sent as the row's author.
+template<class T>
+void notSent(JsonObjectBuilder &, const QString &, const T &)
+{
+}
+
+} // namespace
+
+// clang-format off
+#define TOVIRA_UPSERT_COLUMN(field, Kind, N, D, R, ...)                                                      \
+    TOVIRA_IF_BOUND(R)(__VA_ARGS__(body, specs[Columns::field].sqlName, row.field);)
+// clang-format on
+#define TOVIRA_IMPLEMENT_UPSERT_COLUMNS(Name, Record, COLUMNS)                                               \
+    void writeColumns(JsonObjectBuilder &body, const Name##Data &row)                                        \
+    {                                                                                                        \
+        using Columns = Name##Columns;                                                                       \
+        const auto &specs = Columns::specs();                                                                \
+        COLUMNS(TOVIRA_UPSERT_COLUMN)                                                                        \
+    }
+TOVIRA_RECORD_TABLES(TOVIRA_IMPLEMENT_UPSERT_COLUMNS)
+#undef TOVIRA_IMPLEMENT_UPSERT_COLUMNS
+#undef TOVIRA_UPSERT_COLUMN
+
+} // namespace upsert_body
 
 namespace {
 
@@ -43,13 +130,30 @@ QCoro::Task<bool> writeBack(
     co_return true;
 }
 
-// The one-column body of a status change: the status column's stored value under its name.
+// The body of a whole row's upsert: its columns, then its author by the table's rule.
+template<class Table, class Record>
+QByteArray upsertBodyOf(
+    const SyncedTable<Table, Record> &synced, const typename Table::Data &row, const QString &userId)
+{
+    JsonObjectBuilder body;
+    upsert_body::writeColumns(body, row);
+    if (synced.authorKey) {
+        const QString author = synced.author ? (row.*synced.author).value_or(userId) : userId;
+        if (!author.isEmpty() || !synced.authorOmittedWhenEmpty)
+            body.add(*synced.authorKey, author);
+    }
+    return body.toJson();
+}
+
+// The one-column body of a status change: the status column as the upsert would send it.
 template<class Table, class Record>
 QByteArray statusChange(const SyncedTable<Table, Record> &synced, const typename Table::Data &row)
 {
     const QString &key = Table::Columns::specs()[*synced.statusColumn].sqlName;
+    JsonObjectBuilder columns;
+    upsert_body::writeColumns(columns, row);
     JsonObjectBuilder json;
-    addColumnJson(json, local_rows::toRow(local_rows::toRecord(row), row.clinicId).toColumns(), key);
+    json.add(key, columns.value(key));
     return json.toJson();
 }
 
@@ -99,9 +203,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
     , _labReportService(client)
     , _clinicService(client)
 {
-    const auto withAuthor
-        = [](const auto &r, const QString &author) { return r.toInsertJson(author).toJson(); };
-    const auto plain = [](const auto &r, const QString &) { return r.toInsertJson().toJson(); };
     // Parents before their children: a row is pushed after the rows it refers to.
     _add(SyncedTable<PatientsTableTable, Patient> {
         .name = u"patients"_s,
@@ -112,7 +213,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .conflictColumns = { PatientsTableColumns::fullName, PatientsTableColumns::mobile },
         .lookupInClinic = true,
         .author = &PatientsTableData::createdBy,
-        .body = withAuthor,
+        .authorKey = u"created_by"_s,
     });
     _add(SyncedTable<VisitsTableTable, Visit> {
         .name = u"visits"_s,
@@ -120,10 +221,8 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .watermark = &Visit::Fields::updatedAt,
         .watermarkColumn = VisitsTableColumns::updatedAt,
         .author = &VisitsTableData::createdBy,
-        .body =
-            [](const Visit &r, const QString &author) {
-                return r.toInsertJson({ author, r.fields().doctorId, r.fields().patientId }).toJson();
-            },
+        .authorKey = u"created_by"_s,
+        .authorOmittedWhenEmpty = true,
     });
     _add(SyncedTable<MedicinesTableTable, Medicine> {
         .name = u"medicines"_s,
@@ -132,7 +231,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .watermarkColumn = MedicinesTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { MedicinesTableColumns::medicineName },
-        .body = plain,
         .statusColumn = MedicinesTableColumns::isActive,
     });
     _add(SyncedTable<DoctorsTableTable, Doctor> {
@@ -142,7 +240,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .watermarkColumn = DoctorsTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { DoctorsTableColumns::fullName },
-        .body = plain,
         .statusColumn = DoctorsTableColumns::isActive,
     });
     _add(SyncedTable<ExpensesTableTable, Expense> {
@@ -153,14 +250,14 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { ExpensesTableColumns::amount },
         .author = &ExpensesTableData::recordedBy,
-        .body = withAuthor,
+        .authorKey = u"recorded_by"_s,
+        .authorOmittedWhenEmpty = true,
     });
     _add(SyncedTable<PrescriptionsTableTable, Prescription> {
         .name = u"prescriptions"_s,
         .table = _db->prescriptionsTable(),
         .watermark = &Prescription::Fields::createdAt,
         .watermarkColumn = PrescriptionsTableColumns::createdAt,
-        .body = plain,
         .onPushFailure =
             [this](PrescriptionsTableData row, std::exception_ptr failure) {
                 return _discardDuplicatePrescription(std::move(row), std::move(failure));
@@ -171,7 +268,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .table = _db->prescriptionItemsTable(),
         .watermark = &PrescriptionItem::Fields::createdAt,
         .watermarkColumn = PrescriptionItemsTableColumns::createdAt,
-        .body = plain,
     });
     _add(SyncedTable<MedicineDispensesTableTable, MedicineDispense> {
         .name = u"medicine_dispenses"_s,
@@ -179,7 +275,8 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .watermark = &MedicineDispense::Fields::createdAt,
         .watermarkColumn = MedicineDispensesTableColumns::createdAt,
         .author = &MedicineDispensesTableData::dispensedBy,
-        .body = withAuthor,
+        .authorKey = u"dispensed_by"_s,
+        .authorOmittedWhenEmpty = true,
     });
     _add(SyncedTable<AppointmentsTableTable, Appointment> {
         .name = u"appointments"_s,
@@ -189,7 +286,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { AppointmentsTableColumns::status },
         .lookupInClinic = true,
-        .body = withAuthor,
+        .authorKey = u"created_by"_s,
         .statusColumn = AppointmentsTableColumns::status,
     });
     _add(SyncedTable<InvoicesTableTable, Invoice> {
@@ -201,7 +298,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .conflictColumns = { InvoicesTableColumns::status },
         .lookupInClinic = true,
         .author = &InvoicesTableData::createdBy,
-        .body = withAuthor,
+        .authorKey = u"created_by"_s,
         .statusColumn = InvoicesTableColumns::status,
     });
     _add(SyncedTable<InvoiceItemsTableTable, InvoiceItem> {
@@ -209,7 +306,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .table = _db->invoiceItemsTable(),
         .watermark = &InvoiceItem::Fields::createdAt,
         .watermarkColumn = InvoiceItemsTableColumns::createdAt,
-        .body = plain,
     });
     _add(SyncedTable<LabReportsTableTable, LabReport> {
         .name = u"lab_reports"_s,
@@ -220,13 +316,25 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .conflictColumns = { LabReportsTableColumns::status },
         .lookupInClinic = true,
         .author = &LabReportsTableData::uploadedBy,
+        .authorKey = u"uploaded_by"_s,
         .keepsLocalCreatedAt = true,
-        .body = withAuthor,
         .beforePush = [this](QString clinicId) { return _pushLabReportFiles(std::move(clinicId)); },
     });
 }
 
 SyncService::~SyncService() = default;
+
+#define TOVIRA_IMPLEMENT_UPSERT_BODY(Name, Record, COLUMNS)                                                  \
+    QByteArray SyncService::upsertBody(const Name##Data &row, const QString &userId) const                   \
+    {                                                                                                        \
+        for (const auto &table : _tables) {                                                                  \
+            if (const auto *synced = dynamic_cast<const TableSyncOf<Name##Table, Record> *>(table.get()))    \
+                return upsertBodyOf(synced->table, row, userId);                                             \
+        }                                                                                                    \
+        return {};                                                                                           \
+    }
+TOVIRA_RECORD_TABLES(TOVIRA_IMPLEMENT_UPSERT_BODY)
+#undef TOVIRA_IMPLEMENT_UPSERT_BODY
 
 QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
 {
@@ -280,8 +388,7 @@ QCoro::Task<void> SyncService::_pushTable(
             QCoro::Task<Record> sending = [&] {
                 if (synced.statusColumn && row.localOp == statusOp)
                     return remote.change<Record>(row.id, statusChange(synced, row));
-                const QString author = synced.author ? (row.*synced.author).value_or(userId) : userId;
-                return remote.push<Record>(synced.body(local_rows::toRecord(row), author));
+                return remote.push<Record>(upsertBodyOf(synced, row, userId));
             }();
             const Record answer = co_await std::move(sending);
             auto changes = local_rows::toRow(answer, row.clinicId);

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_time.h"
 #include "core/utils/json_writer.h"
+#include "services/local_db/local_row_records.h"
 #include "services/local_db/sql/table_description.h"
 
 #include <QCoroTask>
@@ -44,11 +45,13 @@ struct SyncedTable
     /// The column holding the row's own author, sent in place of the signed-in user when set;
     /// nullptr sends the signed-in user.
     std::optional<QString> Data::*author = nullptr;
+    /// The key the author is sent under, after the row's columns; unset sends no author.
+    std::optional<QString> authorKey {};
+    /// Whether an empty author is left out rather than sent as "".
+    bool authorOmittedWhenEmpty = false;
     /// Whether the write-back after a push keeps the local created_at.
     bool keepsLocalCreatedAt = false;
 
-    /// The body of a whole row's upsert, with its author.
-    std::function<QByteArray(const Record &record, const QString &author)> body {};
     /// The column sent alone, as a change of the row, when a row's only pending change is its
     /// status (local_op "update_status"); unset when the table has no status change.
     std::optional<Column> statusColumn {};
@@ -59,6 +62,17 @@ struct SyncedTable
     /// duplicate prescription of a visit gives way to the backend's).
     std::function<QCoro::Task<bool>(Data row, std::exception_ptr failure)> onPushFailure {};
 };
+
+namespace upsert_body {
+
+/// Writes the row's columns as its upsert sends them: every column bound to a record field by
+/// the sending rule of its declaration, in column order, under its SQL name (the backend's key).
+#define TOVIRA_DECLARE_UPSERT_COLUMNS(Name, Record, COLUMNS)                                                 \
+    void writeColumns(JsonObjectBuilder &body, const Name##Data &row);
+TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_UPSERT_COLUMNS)
+#undef TOVIRA_DECLARE_UPSERT_COLUMNS
+
+} // namespace upsert_body
 
 /// Adds the value of the named column (null when absent) under its name.
 inline void addColumnJson(JsonObjectBuilder &json, const ColumnValues &values, const QString &key)

@@ -5,6 +5,7 @@
 #include "models/visit.h"
 #include "platform/supabase/standin_accounts.h"
 #include "services/database/remote_table.h"
+#include "services/sync/synced_table.h"
 
 #include <QCborArray>
 #include <QJsonArray>
@@ -33,6 +34,26 @@ Patient patientNamed(const QString &name, const QString &mobile)
     f.fullName = name;
     f.mobile = mobile;
     return Patient(f);
+}
+
+// The body a run sends for the row, with its author under `authorKey` when given.
+template<class Data>
+QByteArray bodyOf(const Data &row, const QString &authorKey = {}, const QString &author = {})
+{
+    JsonObjectBuilder body;
+    upsert_body::writeColumns(body, row);
+    if (!authorKey.isEmpty())
+        body.add(authorKey, author);
+    return body.toJson();
+}
+
+QByteArray patientBody(const Patient &patient, const QString &author)
+{
+    PatientsTableData row {};
+    row.id = patient.id();
+    row.fullName = patient.fullName();
+    row.mobile = patient.mobile();
+    return bodyOf(row, u"created_by"_s, author);
 }
 
 class RecordServices : public ::testing::Test
@@ -101,7 +122,7 @@ TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
 {
     const RemoteTable patients(*client, u"patients"_s);
     const Patient sent = patientNamed(u"Zara Malik"_s, u"03001234567"_s);
-    const Patient stored = await(patients.push<Patient>(sent.toInsertJson(account.userId).toJson()));
+    const Patient stored = await(patients.push<Patient>(patientBody(sent, account.userId)));
     EXPECT_EQ(stored.id(), sent.id());
     EXPECT_FALSE(stored.patientNumber().isEmpty());
     EXPECT_GT(stored.createdAt(), DateTime::fromSecondsSinceEpoch(0));
@@ -123,8 +144,7 @@ TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
     // The same id again merges into the stored row.
     Patient::Fields edited = stored.fields();
     edited.fullName = u"Zara Malik Khan"_s;
-    const Patient merged
-        = await(patients.push<Patient>(Patient(edited).toInsertJson(account.userId).toJson()));
+    const Patient merged = await(patients.push<Patient>(patientBody(Patient(edited), account.userId)));
     EXPECT_EQ(merged.fullName(), u"Zara Malik Khan"_s);
     EXPECT_EQ(merged.patientNumber(), stored.patientNumber());
 }
@@ -132,12 +152,13 @@ TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
 TEST_F(RecordServices, ActiveSwitchSendsOnlyThatColumn)
 {
     const RemoteTable medicines(*client, u"medicines"_s);
-    Medicine::Fields f;
+    MedicinesTableData f {};
     f.id = newId();
     f.medicineName = u"Paracetamol"_s;
     f.strength = u"500 mg"_s;
+    f.isActive = true;
     f.stockQuantity = 40;
-    await(medicines.push<Medicine>(Medicine(f).toInsertJson().toJson()));
+    await(medicines.push<Medicine>(bodyOf(f)));
     requests.clear();
 
     const Medicine changed = await(medicines.change<Medicine>(f.id, R"({"is_active":false})"));
@@ -151,26 +172,25 @@ TEST_F(RecordServices, ActiveSwitchSendsOnlyThatColumn)
 
 TEST_F(RecordServices, SecondPrescriptionForAVisitKeepsTheUniqueViolationCode)
 {
-    const Patient patient = await(
-        RemoteTable(*client, u"patients"_s)
-            .push<Patient>(patientNamed(u"Bilal"_s, u"0311"_s).toInsertJson(account.userId).toJson()));
-    Visit::Fields v;
+    const Patient patient
+        = await(RemoteTable(*client, u"patients"_s)
+                    .push<Patient>(patientBody(patientNamed(u"Bilal"_s, u"0311"_s), account.userId)));
+    VisitsTableData v {};
     v.id = newId();
     v.patientId = patient.id();
-    const Visit visit = await(
-        RemoteTable(*client, u"visits"_s)
-            .push<Visit>(Visit(v).toInsertJson({ account.userId, std::nullopt, patient.id() }).toJson()));
+    const Visit visit
+        = await(RemoteTable(*client, u"visits"_s).push<Visit>(bodyOf(v, u"created_by"_s, account.userId)));
 
     const RemoteTable prescriptions(*client, u"prescriptions"_s);
-    Prescription::Fields p;
+    PrescriptionsTableData p {};
     p.id = newId();
     p.visitId = visit.id();
     p.patientId = patient.id();
     p.prescriptionDate = DateTime::now();
-    await(prescriptions.push<Prescription>(Prescription(p).toInsertJson().toJson()));
+    await(prescriptions.push<Prescription>(bodyOf(p)));
     p.id = newId();
     try {
-        await(prescriptions.push<Prescription>(Prescription(p).toInsertJson().toJson()));
+        await(prescriptions.push<Prescription>(bodyOf(p)));
         ADD_FAILURE() << "a second prescription was accepted";
     } catch (const AppException &error) {
         EXPECT_EQ(error.code(), u"23505"_s);

@@ -161,12 +161,13 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
 
     // Another device already wrote this visit's prescription.
     const QString visitId = visit.id.value().value();
-    const Prescription theirs({ .id = newId(),
-        .visitId = visitId,
-        .patientId = patient.id.value().value(),
-        .prescriptionDate = at });
-    await(
-        RemoteTable(*device->client, u"prescriptions"_s).push<Prescription>(theirs.toInsertJson().toJson()));
+    PrescriptionsTableData theirs {};
+    theirs.id = newId();
+    theirs.visitId = visitId;
+    theirs.patientId = patient.id.value().value();
+    theirs.prescriptionDate = at;
+    await(RemoteTable(*device->client, u"prescriptions"_s)
+              .push<Prescription>(device->engine->upsertBody(theirs, device->account.userId)));
 
     auto local = PrescriptionsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,

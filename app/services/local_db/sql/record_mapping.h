@@ -2,7 +2,8 @@
 
 // Row <-> record conversions derived from a table's column list (see table_macros.h): every
 // column bound to a record field is copied through the conversions below, chosen by type.
-// Expanded only in local_row_records.cpp, so the templates stay out of other translation units.
+// The mapping is expanded only in local_row_records.cpp, so the templates stay out of other
+// translation units; the push's bodies use the binding macros (TOVIRA_IF_BOUND) as well.
 
 #include "services/local_db/sql/table_macros.h"
 
@@ -58,10 +59,10 @@ template<class Column, class From>
 #define TOVIRA_RECORD_FIELD_Local(field) field
 
 // clang-format off
-#define TOVIRA_ROW_TO_RECORD(field, Kind, N, D, R)                                                           \
+#define TOVIRA_ROW_TO_RECORD(field, Kind, N, D, R, ...)                                                           \
     TOVIRA_IF_BOUND(R)(                                                                                      \
         ::tovira::record_mapping::assignRecordField(f.TOVIRA_RECORD_FIELD(field, R), row.field);)
-#define TOVIRA_RECORD_TO_ROW(field, Kind, N, D, R)                                                           \
+#define TOVIRA_RECORD_TO_ROW(field, Kind, N, D, R, ...)                                                           \
     TOVIRA_IF_BOUND(R)(                                                                                      \
         c.field = ::tovira::record_mapping::storedField<TOVIRA_FIELD_TYPE(Kind, N)>(                         \
             r.TOVIRA_RECORD_FIELD(field, R));)

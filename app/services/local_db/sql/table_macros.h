@@ -3,13 +3,15 @@
 // Each local table is declared once, as a list of its columns:
 //
 //   #define TOVIRA_EXAMPLE_TABLE_COLUMNS(X)
-//       X(id, Text, NotNull, NoDefault, Field)
+//       X(id, Text, NotNull, NoDefault, Field, sent)
 //       X(localOp, Text, NotNull, Default(u"none"_s), Local)
 //
 // with the field name (camelCase; the SQL name, which is also the backend's JSON key, is its
 // snake_case form), the kind, the nullability, the DEFAULT and, for a table that holds a record,
 // the record field it carries: Field (the record field of the same name), As(name) (a record
 // field named otherwise) or Local (kept on this device only; the record has no such field).
+// A column carrying a record field also names how a push sends it (the sending rules of
+// services/sync/sync_service.cpp: sent, nonEmptyOrNull, notSent, ...).
 // TOVIRA_DECLARE_TABLE(ExampleTable, LIST) then declares the row type ExampleTableData, the change-set
 // ExampleTableCompanion and the table description ExampleTableTable (SQL name example_table);
 // TOVIRA_IMPLEMENT_TABLE defines them in one .cpp.

@@ -3,18 +3,18 @@
 #include "services/local_db/sql/table_macros.h"
 
 #define TOVIRA_INVOICES_TABLE_COLUMNS(X)                                                                     \
-    X(id, Text, NotNull, NoDefault, Field)                                                                   \
+    X(id, Text, NotNull, NoDefault, Field, sent)                                                             \
     X(clinicId, Text, NotNull, NoDefault, Local)                                                             \
-    X(invoiceNumber, Text, Nullable, NoDefault, Field)                                                       \
-    X(patientId, Text, NotNull, NoDefault, Field)                                                            \
-    X(visitId, Text, Nullable, NoDefault, Field)                                                             \
-    X(issuedAt, DateTime, NotNull, NoDefault, As(createdAt))                                                 \
-    X(totalAmount, Real, NotNull, Default(0.0), Field)                                                       \
-    X(status, Text, NotNull, Default(u"pending"_s), Field)                                                   \
-    X(notes, Text, Nullable, NoDefault, Field)                                                               \
-    X(diagnosis, Text, Nullable, NoDefault, Field)                                                           \
+    X(invoiceNumber, Text, Nullable, NoDefault, Field, notSent)                                              \
+    X(patientId, Text, NotNull, NoDefault, Field, sent)                                                      \
+    X(visitId, Text, Nullable, NoDefault, Field, presentOrNull)                                              \
+    X(issuedAt, DateTime, NotNull, NoDefault, As(createdAt), notSent)                                        \
+    X(totalAmount, Real, NotNull, Default(0.0), Field, sent)                                                 \
+    X(status, Text, NotNull, Default(u"pending"_s), Field, sent)                                             \
+    X(notes, Text, Nullable, NoDefault, Field, nonEmptyOrNull)                                               \
+    X(diagnosis, Text, Nullable, NoDefault, Field, nonEmptyOrNull)                                           \
     X(createdBy, Text, Nullable, NoDefault, Local)                                                           \
-    X(updatedAt, DateTime, NotNull, NoDefault, Field)                                                        \
+    X(updatedAt, DateTime, NotNull, NoDefault, Field, notSent)                                               \
     X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
     X(deviceId, Text, Nullable, NoDefault, Local)
 
