@@ -8,8 +8,8 @@
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/print_service_provider.h"
 #include "services/pdf/prescription_pdf_service.h"
-#include "services/pdf/print_service_provider.h"
 
 #include <QLoggingCategory>
 
