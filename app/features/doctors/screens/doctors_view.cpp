@@ -11,25 +11,13 @@ namespace tovira {
 DoctorsView::DoctorsView(QObject *parent)
     : SwitchableRecordPageView(u"Failed to load doctors: "_s, parent)
 {
-    _dialog.setContainer(container());
-    bindList(allDoctorsProvider, &_doctors);
+    bindPage(allDoctorsProvider, &_doctors, &_dialog);
 }
 
 int DoctorsView::active() const
 {
     const QList<Doctor> &all = _doctors.records();
     return int(std::count_if(all.cbegin(), all.cend(), [](const Doctor &d) { return d.fields().isActive; }));
-}
-
-void DoctorsView::openAdd()
-{
-    _dialog.start(std::nullopt);
-    requestDialog();
-}
-
-void DoctorsView::openEdit(int row)
-{
-    RecordPageView::openEdit(_doctors, _dialog, row);
 }
 
 void DoctorsView::confirmToggleActive(int row)

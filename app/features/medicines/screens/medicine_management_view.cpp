@@ -11,25 +11,13 @@ namespace tovira {
 MedicineManagementView::MedicineManagementView(QObject *parent)
     : SwitchableRecordPageView(u"Failed to load medicines: "_s, parent)
 {
-    _dialog.setContainer(container());
-    bindList(allMedicinesProvider, &_medicines);
+    bindPage(allMedicinesProvider, &_medicines, &_dialog);
 }
 
 int MedicineManagementView::active() const
 {
     const QList<Medicine> &all = _medicines.records();
     return int(std::count_if(all.cbegin(), all.cend(), [](const Medicine &m) { return m.isActive(); }));
-}
-
-void MedicineManagementView::openAdd()
-{
-    _dialog.start(std::nullopt);
-    requestDialog();
-}
-
-void MedicineManagementView::openEdit(int row)
-{
-    RecordPageView::openEdit(_medicines, _dialog, row);
 }
 
 void MedicineManagementView::confirmToggleActive(int row)
