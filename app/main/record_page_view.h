@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tovira {
@@ -125,11 +126,16 @@ class SwitchableRecordPageView : public tovira::EditableRecordPageView
 
 public:
     [[nodiscard]] int total() const { return listedRows(); }
-    [[nodiscard]] virtual int active() const = 0;
+    [[nodiscard]] int active() const { return _countActive ? _countActive() : 0; }
     [[nodiscard]] int disabled() const { return total() - active(); }
 
-    /// Asks whether to disable (or enable) the record of that row, then switches it.
-    Q_INVOKABLE virtual void confirmToggleActive(int row) = 0;
+    /// Asks whether to disable (or enable) the record of that row, then switches it; a stale
+    /// row asks nothing.
+    Q_INVOKABLE void confirmToggleActive(int row)
+    {
+        if (_switchRow)
+            _switchRow(row);
+    }
 
 protected:
     using EditableRecordPageView::EditableRecordPageView;
@@ -142,6 +148,24 @@ protected:
         QString disableEffect;
         QString enableEffect;
     };
+
+    /// bindPage over records with id() and isActive() that switch through the `setActive` of the
+    /// notifier of `notifierProvider`; `name` reads the record's name for the question.
+    template<class P, class Model, class Form, class N, class Name>
+    void bindSwitchablePage(const P &provider, Model *model, Form *form, const N &notifierProvider, Name name,
+        SwitchQuestion question)
+    {
+        bindPage(provider, model, form);
+        _countActive = [model] {
+            return int(std::ranges::count_if(
+                model->records(), [](const auto &record) { return record.isActive(); }));
+        };
+        _switchRow = [this, model, &notifierProvider, name, question](int row) {
+            if (const auto *record = model->recordAtRow(row))
+                confirmSwitch(
+                    notifierProvider, record->id(), std::invoke(name, *record), record->isActive(), question);
+        };
+    }
 
     /// Asks whether to switch the record off (or on); when confirmed, switches it through the
     /// notifier of `notifierProvider` and tells how it went.
@@ -163,6 +187,9 @@ protected:
 
 private:
     static QCoro::Task<bool> askSwitch(QString name, bool wasActive, SwitchQuestion question);
+
+    std::function<int()> _countActive;
+    std::function<void(int)> _switchRow;
     static void tellSwitch(
         const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun);
 };

@@ -22,9 +22,6 @@ public:
 
     [[nodiscard]] DoctorListModel *doctors() { return &_doctors; }
     [[nodiscard]] DoctorDialogForm *dialog() { return &_dialog; }
-    [[nodiscard]] int active() const override;
-
-    void confirmToggleActive(int row) override;
 
 private:
     DoctorListModel _doctors;

@@ -22,9 +22,6 @@ public:
 
     [[nodiscard]] MedicineListModel *medicines() { return &_medicines; }
     [[nodiscard]] MedicineDialogForm *dialog() { return &_dialog; }
-    [[nodiscard]] int active() const override;
-
-    void confirmToggleActive(int row) override;
 
 private:
     MedicineListModel _medicines;
