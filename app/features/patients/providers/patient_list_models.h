@@ -14,7 +14,7 @@ class PatientListModel : public RecordListModelOf<Patient>
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the patient screens.")
+    QML_UNCREATABLE("Made by the patient search and the invoice form's patient picker.")
 
 public:
     enum Roles {
@@ -45,7 +45,7 @@ class VisitListModel : public RecordListModelOf<Visit>
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the patient screens.")
+    QML_UNCREATABLE("Made by the patient profile.")
 
 public:
     enum Roles {
