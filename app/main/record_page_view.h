@@ -187,11 +187,11 @@ protected:
 
 private:
     static QCoro::Task<bool> askSwitch(QString name, bool wasActive, SwitchQuestion question);
+    static void tellSwitch(
+        const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun);
 
     std::function<int()> _countActive;
     std::function<void(int)> _switchRow;
-    static void tellSwitch(
-        const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun);
 };
 
 } // namespace tovira

@@ -2,6 +2,7 @@
 
 #include "core/utils/date_time.h"
 #include "platform/providers/provider_container.h"
+#include "platform/providers/provider_status.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -30,12 +31,12 @@ class RecordListModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] QString errorMessage() const { return _errorMessage; }
+    [[nodiscard]] bool loading() const { return _status.loading(); }
+    [[nodiscard]] QString errorMessage() const { return _status.errorMessage(); }
     [[nodiscard]] int count() const { return rowCount(); }
 
     /// Keeps the provider's subscription for as long as the model lives.
-    void keep(ProviderSubscription subscription) { _subscription = std::move(subscription); }
+    void keep(ProviderSubscription subscription) { _status.keep(std::move(subscription)); }
 
 Q_SIGNALS:
     void statusChanged();
@@ -45,19 +46,16 @@ Q_SIGNALS:
     void rowsDelivered();
 
 protected:
-    void setStatus(bool loading, const QString &errorMessage)
+    /// Takes the loading state and failure of a provider's value.
+    template<class T>
+    void followStatus(const AsyncValue<T> &value)
     {
-        if (loading == _loading && errorMessage == _errorMessage)
-            return;
-        _loading = loading;
-        _errorMessage = errorMessage;
-        Q_EMIT statusChanged();
+        if (_status.follow(value))
+            Q_EMIT statusChanged();
     }
 
 private:
-    bool _loading = true;
-    QString _errorMessage;
-    ProviderSubscription _subscription;
+    ProviderStatus _status;
 };
 
 /// What matches a delivered row to the row shown: the record's id. Rows without an id of
@@ -171,7 +169,7 @@ public:
     {
         if (value.hasValue())
             setRows(value.value());
-        setStatus(value.isLoading(), value.hasError() ? value.errorText() : QString());
+        followStatus(value);
     }
 
     /// Takes the delivered rows in their order: rows are matched by id, so a delivery removes,

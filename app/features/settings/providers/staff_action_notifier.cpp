@@ -1,6 +1,5 @@
 #include "features/settings/providers/staff_action_notifier.h"
 
-#include "features/settings/providers/clinic_notifier.h"
 #include "features/settings/providers/staff_providers.h"
 #include "repositories/staff_repository.h"
 
