@@ -1,5 +1,6 @@
 #include "main/record_edit_form.h"
 
+#include "core/utils/trimmed_text.h"
 #include "platform/providers/provider_container.h"
 
 #include <QUuid>
@@ -34,8 +35,7 @@ void RecordEditForm::openFor(bool editing)
 
 std::optional<QString> RecordEditForm::trimmedOrNone(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    return trimmedTextOrNone(text);
 }
 
 void RecordEditForm::save()

@@ -38,6 +38,20 @@ void RecordPageView::back()
         BackNavigation::backOr(*router, u"/dashboard"_s);
 }
 
+void EditableRecordPageView::openAdd()
+{
+    if (!_startEmpty)
+        return;
+    _startEmpty();
+    requestDialog();
+}
+
+void EditableRecordPageView::openEdit(int row)
+{
+    if (_startOnRow && _startOnRow(row))
+        requestDialog();
+}
+
 QCoro::Task<bool> SwitchableRecordPageView::askSwitch(QString name, bool wasActive, SwitchQuestion question)
 {
     const QString title = (wasActive ? u"Disable "_s : u"Enable "_s) + question.noun + u"?"_s;

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tovira {
@@ -57,19 +58,20 @@ protected:
         };
     }
 
+    /// bindList, handing the page's container to the form of its dialog.
+    template<class P, class Model, class Form>
+    void bindList(const P &provider, Model *model, Form *form)
+    {
+        form->setContainer(_container);
+        bindList(provider, model);
+    }
+
     [[nodiscard]] ProviderContainer *container() const { return _container; }
     /// `prefix` and the list's failure while it cannot be read; else empty.
     [[nodiscard]] QString loadFailure(const QString &prefix) const;
     void requestDialog() { Q_EMIT dialogRequested(); }
-    /// Starts the dialog's form on the record of `row` (none for a stale row) and shows it.
-    template<class Model, class Form>
-    void openEdit(const Model &model, Form &form, int row)
-    {
-        if (const auto *record = model.recordAtRow(row)) {
-            form.start(*record);
-            requestDialog();
-        }
-    }
+    /// The rows the bound list shows.
+    [[nodiscard]] int listedRows() const { return _list ? _list->rowCount() : 0; }
 
 private:
     QPointer<ProviderContainer> _container;
@@ -78,8 +80,43 @@ private:
     QString _failurePrefix;
 };
 
+/// A record page with an add/edit dialog: its form opens empty or on the record of a row.
+class EditableRecordPageView : public tovira::RecordPageView
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    Q_INVOKABLE void openAdd();
+    /// A stale row opens nothing.
+    Q_INVOKABLE void openEdit(int row);
+
+protected:
+    using RecordPageView::RecordPageView;
+
+    /// bindList with the dialog's `form`, which opens on no record (`start(std::nullopt)`) or on
+    /// a row's record.
+    template<class P, class Model, class Form>
+    void bindPage(const P &provider, Model *model, Form *form)
+    {
+        bindList(provider, model, form);
+        _startEmpty = [form] { form->start(std::nullopt); };
+        _startOnRow = [model, form](int row) {
+            const auto *record = model->recordAtRow(row);
+            if (record)
+                form->start(*record);
+            return record != nullptr;
+        };
+    }
+
+private:
+    std::function<void()> _startEmpty;
+    /// False for a stale row.
+    std::function<bool(int)> _startOnRow;
+};
+
 /// A record page whose rows can be switched on and off: the counts of all, active and disabled.
-class SwitchableRecordPageView : public tovira::RecordPageView
+class SwitchableRecordPageView : public tovira::EditableRecordPageView
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -88,17 +125,20 @@ class SwitchableRecordPageView : public tovira::RecordPageView
     Q_PROPERTY(int disabled READ disabled NOTIFY totalsChanged)
 
 public:
-    [[nodiscard]] virtual int total() const = 0;
-    [[nodiscard]] virtual int active() const = 0;
+    [[nodiscard]] int total() const { return listedRows(); }
+    [[nodiscard]] int active() const { return _countActive ? _countActive() : 0; }
     [[nodiscard]] int disabled() const { return total() - active(); }
 
-    Q_INVOKABLE virtual void openAdd() = 0;
-    Q_INVOKABLE virtual void openEdit(int row) = 0;
-    /// Asks whether to disable (or enable) the record of that row, then switches it.
-    Q_INVOKABLE virtual void confirmToggleActive(int row) = 0;
+    /// Asks whether to disable (or enable) the record of that row, then switches it; a stale
+    /// row asks nothing.
+    Q_INVOKABLE void confirmToggleActive(int row)
+    {
+        if (_switchRow)
+            _switchRow(row);
+    }
 
 protected:
-    using RecordPageView::RecordPageView;
+    using EditableRecordPageView::EditableRecordPageView;
 
     /// The texts of the question before a switch: the record's kind ("doctor") and what
     /// disabling and enabling it does, each after the record's name.
@@ -108,6 +148,24 @@ protected:
         QString disableEffect;
         QString enableEffect;
     };
+
+    /// bindPage over records with id() and isActive() that switch through the `setActive` of the
+    /// notifier of `notifierProvider`; `name` reads the record's name for the question.
+    template<class P, class Model, class Form, class N, class Name>
+    void bindSwitchablePage(const P &provider, Model *model, Form *form, const N &notifierProvider, Name name,
+        SwitchQuestion question)
+    {
+        bindPage(provider, model, form);
+        _countActive = [model] {
+            return int(std::ranges::count_if(
+                model->records(), [](const auto &record) { return record.isActive(); }));
+        };
+        _switchRow = [this, model, &notifierProvider, name, question](int row) {
+            if (const auto *record = model->recordAtRow(row))
+                confirmSwitch(
+                    notifierProvider, record->id(), std::invoke(name, *record), record->isActive(), question);
+        };
+    }
 
     /// Asks whether to switch the record off (or on); when confirmed, switches it through the
     /// notifier of `notifierProvider` and tells how it went.
@@ -131,6 +189,9 @@ private:
     static QCoro::Task<bool> askSwitch(QString name, bool wasActive, SwitchQuestion question);
     static void tellSwitch(
         const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun);
+
+    std::function<int()> _countActive;
+    std::function<void(int)> _switchRow;
 };
 
 } // namespace tovira

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -186,6 +188,33 @@ protected:
         return run(std::move(verb), [repository = _repository, method, arguments...](QString clinicId) {
             return discardResult(std::invoke(method, *repository, arguments..., std::move(clinicId)));
         });
+    }
+};
+
+/// A holder's verb as a template argument ("manage doctors").
+template<std::size_t N>
+struct VerbText
+{
+    // Implicit, so that a literal names the verb: Holder<Repository, u"manage doctors">.
+    constexpr VerbText(const char16_t (&text)[N]) { std::copy_n(text, N, chars); }
+    [[nodiscard]] QString toString() const { return QString::fromUtf16(chars, N - 1); }
+
+    char16_t chars[N];
+};
+
+/// A state holder whose every operation is one call of its repository under one verb, in the
+/// form of runOnRepository; a holder names its operations and what each forwards to.
+template<class Repository, VerbText Verb>
+class RepositoryForwardingNotifier : public RepositoryActionNotifier<Repository>
+{
+public:
+    using RepositoryActionNotifier<Repository>::RepositoryActionNotifier;
+
+protected:
+    template<class Method, class... Arguments>
+    QCoro::Task<bool> forward(Method method, Arguments... arguments)
+    {
+        return this->runOnRepository(Verb.toString(), method, std::move(arguments)...);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/providers/provider_container.h"
+#include "platform/providers/provider_status.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,13 +26,13 @@ class ProviderValue : public QObject
 public:
     using QObject::QObject;
 
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] QString errorMessage() const { return _errorMessage; }
+    [[nodiscard]] bool loading() const { return _status.loading(); }
+    [[nodiscard]] QString errorMessage() const { return _status.errorMessage(); }
     /// The last value received; undefined until the first one.
     [[nodiscard]] QVariant value() const { return _value; }
 
     /// Keeps the provider's subscription for as long as this object lives.
-    void keep(ProviderSubscription subscription) { _subscription = std::move(subscription); }
+    void keep(ProviderSubscription subscription) { _status.keep(std::move(subscription)); }
 
     /// A provider's value, converted; a loading or failed value keeps the figure shown so far.
     template<typename T, typename F>
@@ -44,12 +45,8 @@ public:
                 Q_EMIT valueChanged();
             }
         }
-        const QString error = value.hasError() ? value.errorText() : QString();
-        if (value.isLoading() != _loading || error != _errorMessage) {
-            _loading = value.isLoading();
-            _errorMessage = error;
+        if (_status.follow(value))
             Q_EMIT statusChanged();
-        }
     }
 
 Q_SIGNALS:
@@ -57,10 +54,8 @@ Q_SIGNALS:
     void valueChanged();
 
 private:
-    bool _loading = true;
-    QString _errorMessage;
     QVariant _value;
-    ProviderSubscription _subscription;
+    ProviderStatus _status;
 };
 
 /// Feeds a figure from an asynchronous provider for as long as the target lives; `toVariant`

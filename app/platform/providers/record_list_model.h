@@ -1,11 +1,19 @@
 #pragma once
 
+#include "core/utils/date_time.h"
 #include "platform/providers/provider_container.h"
+#include "platform/providers/provider_status.h"
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QPointer>
 #include <QSet>
+#include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
 
 namespace tovira {
 
@@ -23,12 +31,12 @@ class RecordListModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] QString errorMessage() const { return _errorMessage; }
+    [[nodiscard]] bool loading() const { return _status.loading(); }
+    [[nodiscard]] QString errorMessage() const { return _status.errorMessage(); }
     [[nodiscard]] int count() const { return rowCount(); }
 
     /// Keeps the provider's subscription for as long as the model lives.
-    void keep(ProviderSubscription subscription) { _subscription = std::move(subscription); }
+    void keep(ProviderSubscription subscription) { _status.keep(std::move(subscription)); }
 
 Q_SIGNALS:
     void statusChanged();
@@ -38,19 +46,16 @@ Q_SIGNALS:
     void rowsDelivered();
 
 protected:
-    void setStatus(bool loading, const QString &errorMessage)
+    /// Takes the loading state and failure of a provider's value.
+    template<class T>
+    void followStatus(const AsyncValue<T> &value)
     {
-        if (loading == _loading && errorMessage == _errorMessage)
-            return;
-        _loading = loading;
-        _errorMessage = errorMessage;
-        Q_EMIT statusChanged();
+        if (_status.follow(value))
+            Q_EMIT statusChanged();
     }
 
 private:
-    bool _loading = true;
-    QString _errorMessage;
-    ProviderSubscription _subscription;
+    ProviderStatus _status;
 };
 
 /// What matches a delivered row to the row shown: the record's id. Rows without an id of
@@ -61,7 +66,67 @@ template<class Record>
     return record.id();
 }
 
-/// A list model over records of one kind; subclasses give the roles.
+/// A record's value as QML reads it: an absent text is the empty text, any other absent value
+/// undefined, a date-time a QDateTime.
+template<class T>
+[[nodiscard]] QVariant qmlValue(const T &value)
+{
+    return QVariant::fromValue(value);
+}
+[[nodiscard]] inline QVariant qmlValue(const DateTime &value)
+{
+    return value.toQDateTime();
+}
+[[nodiscard]] inline QVariant qmlValue(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+template<class T>
+[[nodiscard]] QVariant qmlValue(const std::optional<T> &value)
+{
+    return value ? qmlValue(*value) : QVariant();
+}
+
+/// An optional text as a QML value: the empty text when none.
+[[nodiscard]] inline QVariant textOrEmpty(const std::optional<QString> &text)
+{
+    return qmlValue(text);
+}
+
+/// One role of a list of records: its number, the name QML reads it by, and its value for a
+/// record. The value is read by `reader` from the record (an accessor, a function of the record)
+/// or, for a member of the record's Fields, from its fields.
+template<class Record>
+struct ListRole
+{
+    template<class Reader>
+    ListRole(int role, QByteArray name, Reader reader)
+        : role(role)
+        , name(std::move(name))
+        , value([reader](const Record &record) {
+            if constexpr (std::is_invocable_v<const Reader &, const Record &>)
+                return qmlValue(std::invoke(reader, record));
+            else
+                return qmlValue(std::invoke(reader, record.fields()));
+        })
+    {
+    }
+
+    int role;
+    QByteArray name;
+    std::function<QVariant(const Record &)> value;
+};
+
+/// A list model's roles; Qt::DisplayRole answers as `displayRole`.
+template<class Record>
+struct ListRoles
+{
+    int displayRole;
+    QList<ListRole<Record>> roles;
+};
+
+/// A list model over records of one kind; subclasses give the roles (roles(), or data() and
+/// roleNames() of their own).
 template<class Record>
 class RecordListModelOf : public RecordListModel
 {
@@ -71,6 +136,26 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : int(_records.size());
+    }
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
+    {
+        const Record *record = recordAt(index);
+        if (!record)
+            return {};
+        const ListRoles<Record> &table = roles();
+        const int wanted = role == Qt::DisplayRole ? table.displayRole : role;
+        for (const ListRole<Record> &entry : table.roles) {
+            if (entry.role == wanted)
+                return entry.value(*record);
+        }
+        return {};
+    }
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names;
+        for (const ListRole<Record> &entry : roles().roles)
+            names.insert(entry.role, entry.name);
+        return names;
     }
     [[nodiscard]] const QList<Record> &records() const { return _records; }
     /// The record shown at `row`, or null for a row out of range (a stale one from QML).
@@ -84,7 +169,7 @@ public:
     {
         if (value.hasValue())
             setRows(value.value());
-        setStatus(value.isLoading(), value.hasError() ? value.errorText() : QString());
+        followStatus(value);
     }
 
     /// Takes the delivered rows in their order: rows are matched by id, so a delivery removes,
@@ -105,6 +190,12 @@ public:
     }
 
 protected:
+    /// The roles data() and roleNames() answer by; none for a model that answers by its own.
+    [[nodiscard]] virtual const ListRoles<Record> &roles() const
+    {
+        static const ListRoles<Record> none { -1, {} };
+        return none;
+    }
     [[nodiscard]] const Record *recordAt(const QModelIndex &index) const
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))

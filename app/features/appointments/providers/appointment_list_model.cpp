@@ -1,6 +1,5 @@
 #include "features/appointments/providers/appointment_list_model.h"
 
-#include "features/patients/providers/patient_list_models.h"
 
 #include <QLocale>
 #include <QVariantMap>

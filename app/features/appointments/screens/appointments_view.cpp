@@ -5,6 +5,7 @@
 #include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/trimmed_text.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/dashboard/screens/dashboard_view.h"
@@ -35,12 +36,6 @@ void detach(QCoro::Task<void> task)
             qCWarning(lcAppointmentsScreen) << "appointment operation failed:" << error.what();
         }
     }(std::move(task));
-}
-
-std::optional<QString> trimmedOrNone(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
 }
 
 } // namespace
@@ -410,8 +405,8 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
     fields.patientName = _selected ? _selected->fullName() : _existing->patientName();
     fields.scheduledAt = _scheduledAt;
     fields.status = _status;
-    fields.reason = trimmedOrNone(_reason);
-    fields.notes = trimmedOrNone(_notes);
+    fields.reason = trimmedTextOrNone(_reason);
+    fields.notes = trimmedTextOrNone(_notes);
     fields.doctorName = _doctorName();
     fields.createdAt = _existing ? _existing->createdAt() : now;
     fields.updatedAt = now;

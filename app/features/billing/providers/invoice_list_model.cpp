@@ -1,7 +1,6 @@
 #include "features/billing/providers/invoice_list_model.h"
 
 #include "core/utils/format_pkr.h"
-#include "features/patients/providers/patient_list_models.h"
 
 #include <QVariantMap>
 
@@ -32,53 +31,28 @@ QVariantList InvoiceListModel::statusEntries(const QString &status)
     return {};
 }
 
-QVariant InvoiceListModel::data(const QModelIndex &index, int role) const
+const ListRoles<Invoice> &InvoiceListModel::roles() const
 {
-    const Invoice *invoice = recordAt(index);
-    if (!invoice)
-        return {};
-    const Invoice::Fields &f = invoice->fields();
-    switch (role) {
-    case IdRole:
-        return f.id;
-    case Qt::DisplayRole:
-    case InvoiceNumberRole:
-        // No number until the backend has assigned one.
-        return textOrEmpty(f.invoiceNumber);
-    case PatientIdRole:
-        return f.patientId;
-    case PatientNameRole:
-        return f.patientName;
-    case VisitIdRole:
-        return textOrEmpty(f.visitId);
-    case IssuedAtRole:
-        return f.createdAt.toQDateTime();
-    case TotalAmountRole:
-        return f.totalAmount;
-    case StatusRole:
-        return f.status;
-    case NotesRole:
-        return textOrEmpty(f.notes);
-    case DiagnosisRole:
-        return textOrEmpty(f.diagnosis);
-    case TitleRole:
-        return title(*invoice);
-    case TotalTextRole:
-        return QString(u"Total: "_s + formatPkr(f.totalAmount));
-    case StatusEntriesRole:
-        return statusEntries(f.status);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> InvoiceListModel::roleNames() const
-{
-    return { { IdRole, "id" }, { InvoiceNumberRole, "invoiceNumber" }, { PatientIdRole, "patientId" },
-        { PatientNameRole, "patientName" }, { VisitIdRole, "visitId" }, { IssuedAtRole, "issuedAt" },
-        { TotalAmountRole, "totalAmount" }, { StatusRole, "status" }, { NotesRole, "notes" },
-        { DiagnosisRole, "diagnosis" }, { TitleRole, "title" }, { TotalTextRole, "totalText" },
-        { StatusEntriesRole, "statusEntries" } };
+    static const ListRoles<Invoice> table { InvoiceNumberRole,
+        {
+            { IdRole, "id", &Invoice::Fields::id },
+            // No number until the backend has assigned one.
+            { InvoiceNumberRole, "invoiceNumber", &Invoice::Fields::invoiceNumber },
+            { PatientIdRole, "patientId", &Invoice::Fields::patientId },
+            { PatientNameRole, "patientName", &Invoice::Fields::patientName },
+            { VisitIdRole, "visitId", &Invoice::Fields::visitId },
+            { IssuedAtRole, "issuedAt", &Invoice::Fields::createdAt },
+            { TotalAmountRole, "totalAmount", &Invoice::Fields::totalAmount },
+            { StatusRole, "status", &Invoice::Fields::status },
+            { NotesRole, "notes", &Invoice::Fields::notes },
+            { DiagnosisRole, "diagnosis", &Invoice::Fields::diagnosis },
+            { TitleRole, "title", &InvoiceListModel::title },
+            { TotalTextRole, "totalText",
+                [](const Invoice::Fields &f) { return QString(u"Total: "_s + formatPkr(f.totalAmount)); } },
+            { StatusEntriesRole, "statusEntries",
+                [](const Invoice::Fields &f) { return statusEntries(f.status); } },
+        } };
+    return table;
 }
 
 } // namespace tovira

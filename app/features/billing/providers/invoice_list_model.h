@@ -33,8 +33,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<Invoice> &roles() const override;
 
     /// The patient's name, " • ", and the invoice number or "Assigning #…" while it has none.
     [[nodiscard]] static QString title(const Invoice &invoice);

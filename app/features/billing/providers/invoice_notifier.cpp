@@ -8,10 +8,7 @@ namespace tovira {
 
 QCoro::Task<bool> InvoiceNotifier::create(Invoice invoice)
 {
-    return run(
-        u"create an invoice"_s, [repository = _repository, invoice](QString clinicId) -> QCoro::Task<void> {
-            co_await repository->createInvoice(invoice, clinicId);
-        });
+    return runOnRepository(u"create an invoice"_s, &InvoiceRepository::createInvoice, std::move(invoice));
 }
 
 QCoro::Task<bool> InvoiceNotifier::setStatus(QString id, QString status)

@@ -25,8 +25,7 @@ Q_LOGGING_CATEGORY(lcBillingScreen, "tovira.billing.screen")
 BillingView::BillingView(QObject *parent)
     : RecordPageView(u"Failed to load invoices: "_s, parent)
 {
-    _dialog.setContainer(container());
-    bindList(invoicesProvider, &_invoices);
+    bindList(invoicesProvider, &_invoices, &_dialog);
 }
 
 double BillingView::total(const QString &status) const

@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
 #include "core/utils/format_pkr.h"
+#include "core/utils/trimmed_text.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/patients/providers/patient_providers.h"
@@ -19,12 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 namespace {
-
-std::optional<QString> trimmedOrNone(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 double lineAmount(const InvoiceItem &item)
 {
@@ -230,8 +225,8 @@ QCoro::Task<void> CreateInvoiceForm::_save()
         .updatedAt = now,
         .totalAmount = 0,
         .status = u"pending"_s,
-        .notes = trimmedOrNone(_notes),
-        .diagnosis = trimmedOrNone(_diagnosis),
+        .notes = trimmedTextOrNone(_notes),
+        .diagnosis = trimmedTextOrNone(_diagnosis),
         .items = _lines });
     const std::shared_ptr<InvoiceNotifier> notifier = _container->read(invoiceActionProvider);
     auto saving = awaitSave([notifier, invoice] { return notifier->create(invoice); }, notifier,

@@ -1,7 +1,5 @@
 #include "features/doctors/providers/doctor_list_model.h"
 
-#include "features/patients/providers/patient_list_models.h"
-
 #include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,42 +16,21 @@ QString DoctorListModel::subtitle(const Doctor &doctor)
     return parts.join(u" • "_s);
 }
 
-QVariant DoctorListModel::data(const QModelIndex &index, int role) const
+const ListRoles<Doctor> &DoctorListModel::roles() const
 {
-    const Doctor *doctor = recordAt(index);
-    if (!doctor)
-        return {};
-    const Doctor::Fields &f = doctor->fields();
-    switch (role) {
-    case IdRole:
-        return f.id;
-    case Qt::DisplayRole:
-    case FullNameRole:
-        return f.fullName;
-    case SpecializationRole:
-        return textOrEmpty(f.specialization);
-    case QualificationRole:
-        return textOrEmpty(f.qualification);
-    case PhoneRole:
-        return textOrEmpty(f.phone);
-    case EmailRole:
-        return textOrEmpty(f.email);
-    case IsActiveRole:
-        return f.isActive;
-    case DisplayNameRole:
-        return doctor->displayName();
-    case SubtitleRole:
-        return subtitle(*doctor);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> DoctorListModel::roleNames() const
-{
-    return { { IdRole, "id" }, { FullNameRole, "fullName" }, { SpecializationRole, "specialization" },
-        { QualificationRole, "qualification" }, { PhoneRole, "phone" }, { EmailRole, "email" },
-        { IsActiveRole, "isActive" }, { DisplayNameRole, "displayName" }, { SubtitleRole, "subtitle" } };
+    static const ListRoles<Doctor> table { FullNameRole,
+        {
+            { IdRole, "id", &Doctor::Fields::id },
+            { FullNameRole, "fullName", &Doctor::Fields::fullName },
+            { SpecializationRole, "specialization", &Doctor::Fields::specialization },
+            { QualificationRole, "qualification", &Doctor::Fields::qualification },
+            { PhoneRole, "phone", &Doctor::Fields::phone },
+            { EmailRole, "email", &Doctor::Fields::email },
+            { IsActiveRole, "isActive", &Doctor::Fields::isActive },
+            { DisplayNameRole, "displayName", &Doctor::displayName },
+            { SubtitleRole, "subtitle", &DoctorListModel::subtitle },
+        } };
+    return table;
 }
 
 } // namespace tovira

@@ -27,8 +27,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<Doctor> &roles() const override;
 
     /// The non-empty ones of qualification and phone, joined with " • ".
     [[nodiscard]] static QString subtitle(const Doctor &doctor);

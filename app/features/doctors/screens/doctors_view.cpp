@@ -2,8 +2,6 @@
 
 #include "features/doctors/providers/doctor_providers.h"
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -11,34 +9,7 @@ namespace tovira {
 DoctorsView::DoctorsView(QObject *parent)
     : SwitchableRecordPageView(u"Failed to load doctors: "_s, parent)
 {
-    _dialog.setContainer(container());
-    bindList(allDoctorsProvider, &_doctors);
-}
-
-int DoctorsView::active() const
-{
-    const QList<Doctor> &all = _doctors.records();
-    return int(std::count_if(all.cbegin(), all.cend(), [](const Doctor &d) { return d.fields().isActive; }));
-}
-
-void DoctorsView::openAdd()
-{
-    _dialog.start(std::nullopt);
-    requestDialog();
-}
-
-void DoctorsView::openEdit(int row)
-{
-    RecordPageView::openEdit(_doctors, _dialog, row);
-}
-
-void DoctorsView::confirmToggleActive(int row)
-{
-    const Doctor *doctor = _doctors.recordAtRow(row);
-    if (!doctor)
-        return;
-    confirmSwitch(doctorFormProvider, doctor->fields().id, doctor->fields().fullName,
-        doctor->fields().isActive,
+    bindSwitchablePage(allDoctorsProvider, &_doctors, &_dialog, doctorFormProvider, &Doctor::fullName,
         { u"doctor"_s, u" will no longer appear in doctor pickers. Existing records are unaffected."_s,
             u" will become available again in doctor pickers."_s });
 }

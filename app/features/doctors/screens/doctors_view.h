@@ -22,12 +22,6 @@ public:
 
     [[nodiscard]] DoctorListModel *doctors() { return &_doctors; }
     [[nodiscard]] DoctorDialogForm *dialog() { return &_dialog; }
-    [[nodiscard]] int total() const override { return _doctors.rowCount(); }
-    [[nodiscard]] int active() const override;
-
-    void openAdd() override;
-    void openEdit(int row) override;
-    void confirmToggleActive(int row) override;
 
 private:
     DoctorListModel _doctors;

@@ -1,7 +1,6 @@
 #include "features/expenses/providers/expense_list_model.h"
 
 #include "core/utils/format_pkr.h"
-#include "features/patients/providers/patient_list_models.h"
 
 #include <QLocale>
 
@@ -26,43 +25,21 @@ QString ExpenseListModel::subtitle(const Expense &expense)
     return description.isEmpty() ? date : date + u" • "_s + description;
 }
 
-QVariant ExpenseListModel::data(const QModelIndex &index, int role) const
+const ListRoles<Expense> &ExpenseListModel::roles() const
 {
-    const Expense *expense = recordAt(index);
-    if (!expense)
-        return {};
-    const Expense::Fields &f = expense->fields();
-    switch (role) {
-    case IdRole:
-        return f.id;
-    case Qt::DisplayRole:
-    case CategoryRole:
-        return f.category;
-    case AmountRole:
-        return f.amount;
-    case ExpenseDateRole:
-        return f.expenseDate.toQDateTime();
-    case DescriptionRole:
-        return textOrEmpty(f.description);
-    case PaymentMethodRole:
-        return textOrEmpty(f.paymentMethod);
-    case RecordedByRole:
-        return textOrEmpty(f.recordedBy);
-    case SubtitleRole:
-        return subtitle(*expense);
-    case AmountTextRole:
-        return money(f.amount);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ExpenseListModel::roleNames() const
-{
-    return { { IdRole, "id" }, { CategoryRole, "category" }, { AmountRole, "amount" },
-        { ExpenseDateRole, "expenseDate" }, { DescriptionRole, "description" },
-        { PaymentMethodRole, "paymentMethod" }, { RecordedByRole, "recordedBy" },
-        { SubtitleRole, "subtitle" }, { AmountTextRole, "amountText" } };
+    static const ListRoles<Expense> table { CategoryRole,
+        {
+            { IdRole, "id", &Expense::Fields::id },
+            { CategoryRole, "category", &Expense::Fields::category },
+            { AmountRole, "amount", &Expense::Fields::amount },
+            { ExpenseDateRole, "expenseDate", &Expense::Fields::expenseDate },
+            { DescriptionRole, "description", &Expense::Fields::description },
+            { PaymentMethodRole, "paymentMethod", &Expense::Fields::paymentMethod },
+            { RecordedByRole, "recordedBy", &Expense::Fields::recordedBy },
+            { SubtitleRole, "subtitle", &ExpenseListModel::subtitle },
+            { AmountTextRole, "amountText", [](const Expense::Fields &f) { return money(f.amount); } },
+        } };
+    return table;
 }
 
 } // namespace tovira

@@ -27,8 +27,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<Expense> &roles() const override;
 
     /// The page's own money form: "Rs. " and the amount rounded, with thousands separators.
     [[nodiscard]] static QString money(double amount);

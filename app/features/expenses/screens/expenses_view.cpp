@@ -8,10 +8,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 ExpensesView::ExpensesView(QObject *parent)
-    : RecordPageView(u"Failed to load expenses: "_s, parent)
+    : EditableRecordPageView(u"Failed to load expenses: "_s, parent)
 {
-    _dialog.setContainer(container());
-    bindList(allExpensesProvider, &_expenses);
+    bindPage(allExpensesProvider, &_expenses, &_dialog);
 }
 
 double ExpensesView::thisMonth() const
@@ -32,17 +31,6 @@ double ExpensesView::allTime() const
     for (const Expense &expense : _expenses.records())
         sum += expense.fields().amount;
     return sum;
-}
-
-void ExpensesView::openAdd()
-{
-    _dialog.start(std::nullopt);
-    requestDialog();
-}
-
-void ExpensesView::openEdit(int row)
-{
-    RecordPageView::openEdit(_expenses, _dialog, row);
 }
 
 } // namespace tovira

@@ -11,7 +11,7 @@ namespace tovira {
 /// The expenses page: the live list with this month's and the overall sums and the add/edit
 /// dialog's form.
 // The base in full: the QML type registrar finds a base only by its qualified name.
-class ExpensesView : public tovira::RecordPageView
+class ExpensesView : public tovira::EditableRecordPageView
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,9 +33,6 @@ public:
     [[nodiscard]] QString allTimeText() const { return ExpenseListModel::money(allTime()); }
     [[nodiscard]] int entries() const { return _expenses.rowCount(); }
     [[nodiscard]] QString entriesText() const { return QString::number(entries()); }
-
-    Q_INVOKABLE void openAdd();
-    Q_INVOKABLE void openEdit(int row);
 
 private:
     ExpenseListModel _expenses;

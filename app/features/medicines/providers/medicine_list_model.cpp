@@ -39,52 +39,25 @@ QString MedicineListModel::stockLine(const Medicine &medicine)
     return isLowStock(medicine) ? stockText(medicine) + u" • Low stock"_s : stockText(medicine);
 }
 
-QVariant MedicineListModel::data(const QModelIndex &index, int role) const
+const ListRoles<Medicine> &MedicineListModel::roles() const
 {
-    const Medicine *medicine = recordAt(index);
-    if (!medicine)
-        return {};
-    const Medicine::Fields &f = medicine->fields();
-    switch (role) {
-    case IdRole:
-        return f.id;
-    case MedicineNameRole:
-        return f.medicineName;
-    case Qt::DisplayRole:
-    case DisplayNameRole:
-        return medicine->displayName();
-    case GenericNameRole:
-        return f.genericName.value_or(QString());
-    case StrengthRole:
-        return f.strength.value_or(QString());
-    case DosageFormRole:
-        return f.dosageForm.value_or(QString());
-    case IsActiveRole:
-        return f.isActive;
-    case StockQuantityRole:
-        return f.stockQuantity;
-    case LowStockThresholdRole:
-        return f.lowStockThreshold ? QVariant(*f.lowStockThreshold) : QVariant();
-    case UnitRole:
-        return f.unit.value_or(QString());
-    case SubtitleRole:
-        return subtitle(*medicine);
-    case LowStockRole:
-        return isLowStock(*medicine);
-    case StockLineRole:
-        return stockLine(*medicine);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> MedicineListModel::roleNames() const
-{
-    return { { IdRole, "id" }, { MedicineNameRole, "medicineName" }, { DisplayNameRole, "displayName" },
-        { GenericNameRole, "genericName" }, { StrengthRole, "strength" }, { DosageFormRole, "dosageForm" },
-        { IsActiveRole, "isActive" }, { StockQuantityRole, "stockQuantity" },
-        { LowStockThresholdRole, "lowStockThreshold" }, { UnitRole, "unit" }, { SubtitleRole, "subtitle" },
-        { LowStockRole, "lowStock" }, { StockLineRole, "stockLine" } };
+    static const ListRoles<Medicine> table { DisplayNameRole,
+        {
+            { IdRole, "id", &Medicine::Fields::id },
+            { MedicineNameRole, "medicineName", &Medicine::Fields::medicineName },
+            { DisplayNameRole, "displayName", &Medicine::displayName },
+            { GenericNameRole, "genericName", &Medicine::Fields::genericName },
+            { StrengthRole, "strength", &Medicine::Fields::strength },
+            { DosageFormRole, "dosageForm", &Medicine::Fields::dosageForm },
+            { IsActiveRole, "isActive", &Medicine::Fields::isActive },
+            { StockQuantityRole, "stockQuantity", &Medicine::Fields::stockQuantity },
+            { LowStockThresholdRole, "lowStockThreshold", &Medicine::Fields::lowStockThreshold },
+            { UnitRole, "unit", &Medicine::Fields::unit },
+            { SubtitleRole, "subtitle", &MedicineListModel::subtitle },
+            { LowStockRole, "lowStock", &MedicineListModel::isLowStock },
+            { StockLineRole, "stockLine", &MedicineListModel::stockLine },
+        } };
+    return table;
 }
 
 } // namespace tovira

@@ -31,8 +31,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<Medicine> &roles() const override;
 
     /// Has a threshold and a stock at or below it.
     [[nodiscard]] static bool isLowStock(const Medicine &medicine);

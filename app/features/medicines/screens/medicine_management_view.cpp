@@ -2,8 +2,6 @@
 
 #include "features/medicines/providers/medicine_providers.h"
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -11,33 +9,8 @@ namespace tovira {
 MedicineManagementView::MedicineManagementView(QObject *parent)
     : SwitchableRecordPageView(u"Failed to load medicines: "_s, parent)
 {
-    _dialog.setContainer(container());
-    bindList(allMedicinesProvider, &_medicines);
-}
-
-int MedicineManagementView::active() const
-{
-    const QList<Medicine> &all = _medicines.records();
-    return int(std::count_if(all.cbegin(), all.cend(), [](const Medicine &m) { return m.isActive(); }));
-}
-
-void MedicineManagementView::openAdd()
-{
-    _dialog.start(std::nullopt);
-    requestDialog();
-}
-
-void MedicineManagementView::openEdit(int row)
-{
-    RecordPageView::openEdit(_medicines, _dialog, row);
-}
-
-void MedicineManagementView::confirmToggleActive(int row)
-{
-    const Medicine *medicine = _medicines.recordAtRow(row);
-    if (!medicine)
-        return;
-    confirmSwitch(medicineFormProvider, medicine->id(), medicine->medicineName(), medicine->isActive(),
+    bindSwitchablePage(allMedicinesProvider, &_medicines, &_dialog, medicineFormProvider,
+        &Medicine::medicineName,
         { u"medicine"_s,
             u" will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s,
             u" will become available again in the prescription builder."_s });

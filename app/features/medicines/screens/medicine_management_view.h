@@ -22,12 +22,6 @@ public:
 
     [[nodiscard]] MedicineListModel *medicines() { return &_medicines; }
     [[nodiscard]] MedicineDialogForm *dialog() { return &_dialog; }
-    [[nodiscard]] int total() const override { return _medicines.rowCount(); }
-    [[nodiscard]] int active() const override;
-
-    void openAdd() override;
-    void openEdit(int row) override;
-    void confirmToggleActive(int row) override;
 
 private:
     MedicineListModel _medicines;

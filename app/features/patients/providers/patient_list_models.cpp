@@ -30,43 +30,22 @@ QString PatientListModel::subtitle(const Patient &patient)
     return subtitle;
 }
 
-QVariant PatientListModel::data(const QModelIndex &index, int role) const
+const ListRoles<Patient> &PatientListModel::roles() const
 {
-    const Patient *patient = recordAt(index);
-    if (!patient)
-        return {};
-    switch (role) {
-    case IdRole:
-        return patient->id();
-    case PatientNumberRole:
-        return patient->patientNumber();
-    case Qt::DisplayRole:
-    case FullNameRole:
-        return patient->fullName();
-    case MobileRole:
-        return patient->mobile();
-    case CnicRole:
-        return textOrEmpty(patient->cnic());
-    case GenderRole:
-        return textOrEmpty(patient->gender());
-    case AgeRole:
-        return patient->age() ? QVariant(*patient->age()) : QVariant();
-    case CreatedAtRole:
-        return patient->createdAt().toQDateTime();
-    case InitialRole:
-        return initialOf(patient->fullName());
-    case SubtitleRole:
-        return subtitle(*patient);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> PatientListModel::roleNames() const
-{
-    return { { IdRole, "id" }, { PatientNumberRole, "patientNumber" }, { FullNameRole, "fullName" },
-        { MobileRole, "mobile" }, { CnicRole, "cnic" }, { GenderRole, "gender" }, { AgeRole, "age" },
-        { CreatedAtRole, "createdAt" }, { InitialRole, "initial" }, { SubtitleRole, "subtitle" } };
+    static const ListRoles<Patient> table { FullNameRole,
+        {
+            { IdRole, "id", &Patient::Fields::id },
+            { PatientNumberRole, "patientNumber", &Patient::Fields::patientNumber },
+            { FullNameRole, "fullName", &Patient::Fields::fullName },
+            { MobileRole, "mobile", &Patient::Fields::mobile },
+            { CnicRole, "cnic", &Patient::Fields::cnic },
+            { GenderRole, "gender", &Patient::Fields::gender },
+            { AgeRole, "age", &Patient::Fields::age },
+            { CreatedAtRole, "createdAt", &Patient::Fields::createdAt },
+            { InitialRole, "initial", [](const Patient::Fields &f) { return initialOf(f.fullName); } },
+            { SubtitleRole, "subtitle", &PatientListModel::subtitle },
+        } };
+    return table;
 }
 
 QString VisitListModel::dateText(const DateTime &value)
@@ -93,48 +72,24 @@ QStringList VisitListModel::vitals(const Visit &visit)
     return texts;
 }
 
-QVariant VisitListModel::data(const QModelIndex &index, int role) const
+const ListRoles<Visit> &VisitListModel::roles() const
 {
-    const Visit *visit = recordAt(index);
-    if (!visit)
-        return {};
-    switch (role) {
-    case IdRole:
-        return visit->id();
-    case Qt::DisplayRole:
-    case VisitDateRole:
-        return visit->visitDate().toQDateTime();
-    case ChiefComplaintRole:
-        return textOrEmpty(visit->chiefComplaint());
-    case DiagnosisRole:
-        return textOrEmpty(visit->diagnosis());
-    case VisitTypeRole:
-        return textOrEmpty(visit->visitType());
-    case FollowUpDateRole:
-        return dateTimeOrNull(visit->followUpDate());
-    case DoctorIdRole:
-        return textOrEmpty(visit->doctorId());
-    case DateTextRole:
-        return dateText(visit->visitDate());
-    case FollowUpTextRole:
-        return followUpText(*visit);
-    case VitalsRole:
-        return vitals(*visit);
-    case VisitIdRole:
-        return visit->id();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> VisitListModel::roleNames() const
-{
-    return { { IdRole, "id" }, { VisitDateRole, "visitDate" }, { ChiefComplaintRole, "chiefComplaint" },
-        { DiagnosisRole, "diagnosis" }, { VisitTypeRole, "visitType" }, { FollowUpDateRole, "followUpDate" },
-        { DoctorIdRole, "doctorId" }, { DateTextRole, "dateText" }, { FollowUpTextRole, "followUpText" },
-        { VitalsRole, "vitals" },
-        // "id" cannot name a delegate property in QML.
-        { VisitIdRole, "visitId" } };
+    static const ListRoles<Visit> table { VisitDateRole,
+        {
+            { IdRole, "id", &Visit::Fields::id },
+            { VisitDateRole, "visitDate", &Visit::Fields::visitDate },
+            { ChiefComplaintRole, "chiefComplaint", &Visit::Fields::chiefComplaint },
+            { DiagnosisRole, "diagnosis", &Visit::Fields::diagnosis },
+            { VisitTypeRole, "visitType", &Visit::Fields::visitType },
+            { FollowUpDateRole, "followUpDate", &Visit::Fields::followUpDate },
+            { DoctorIdRole, "doctorId", &Visit::Fields::doctorId },
+            { DateTextRole, "dateText", [](const Visit::Fields &f) { return dateText(f.visitDate); } },
+            { FollowUpTextRole, "followUpText", &VisitListModel::followUpText },
+            { VitalsRole, "vitals", &VisitListModel::vitals },
+            // "id" cannot name a delegate property in QML.
+            { VisitIdRole, "visitId", &Visit::Fields::id },
+        } };
+    return table;
 }
 
 QVariant FollowUpListModel::data(const QModelIndex &index, int role) const
@@ -151,7 +106,7 @@ QVariant FollowUpListModel::data(const QModelIndex &index, int role) const
     case PatientNameRole:
         return entry->patientName;
     case FollowUpDateRole:
-        return dateTimeOrNull(entry->visit.followUpDate);
+        return qmlValue(entry->visit.followUpDate);
     case DiagnosisRole:
         return textOrEmpty(entry->visit.diagnosis);
     default:

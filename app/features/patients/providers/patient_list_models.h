@@ -14,7 +14,7 @@ class PatientListModel : public RecordListModelOf<Patient>
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the patient screens.")
+    QML_UNCREATABLE("Made by the patient search and the invoice form's patient picker.")
 
 public:
     enum Roles {
@@ -32,8 +32,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<Patient> &roles() const override;
 
     /// The circle's letter: the name's first character in upper case, "?" for no name.
     [[nodiscard]] static QString initialOf(const QString &fullName);
@@ -46,7 +45,7 @@ class VisitListModel : public RecordListModelOf<Visit>
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the patient screens.")
+    QML_UNCREATABLE("Made by the patient profile.")
 
 public:
     enum Roles {
@@ -65,8 +64,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<Visit> &roles() const override;
 
     /// Day with two digits, the English month abbreviation and the year: "05-Mar-2025".
     [[nodiscard]] static QString dateText(const DateTime &value);
@@ -102,17 +100,6 @@ public:
 [[nodiscard]] inline QString listKeyOf(const FollowUpWithPatient &entry)
 {
     return entry.visit.id;
-}
-
-/// An optional text as a QML value: the empty text when none.
-[[nodiscard]] inline QVariant textOrEmpty(const std::optional<QString> &text)
-{
-    return text.value_or(QString());
-}
-/// An optional date-time as a QML value: undefined when none.
-[[nodiscard]] inline QVariant dateTimeOrNull(const std::optional<DateTime> &value)
-{
-    return value ? QVariant(value->toQDateTime()) : QVariant();
 }
 
 } // namespace tovira

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/settings/providers/admin_action_notifier.h"
 #include "models/user_role.h"
-#include "platform/providers/action_notifier.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ using StaffActionState = ActionState;
 
 /// Changes a staff member's role or access, for an active admin only, under the last-admin
 /// rule over the loaded staff list; a success has the list read again.
-class StaffActionNotifier : public RepositoryActionNotifier<StaffRepository>
+class StaffActionNotifier : public AdminActionNotifier<StaffRepository>
 {
     Q_OBJECT
 
@@ -22,16 +22,13 @@ public:
     static inline const QString adminOnlyMessage
         = QStringLiteral("Only an admin can change staff roles or access.");
 
-    StaffActionNotifier(std::shared_ptr<StaffRepository> repository, SignedInProfile profile,
-        ProviderContainer *container, QObject *parent = nullptr);
+    using AdminActionNotifier::AdminActionNotifier;
 
     QCoro::Task<bool> setActive(QString userId, bool active);
     QCoro::Task<bool> updateRole(QString userId, UserRole role);
 
 private:
     QCoro::Task<bool> _run(std::function<QCoro::Task<void>(QList<UserProfile>)> action);
-
-    QPointer<ProviderContainer> _container;
 };
 
 } // namespace tovira

@@ -17,8 +17,7 @@ public:
     Q_ENUM(Roles)
 
     using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] const ListRoles<UserProfile> &roles() const override;
 };
 
 } // namespace tovira
