@@ -4,6 +4,7 @@
 #include "core/theme/shell_service_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
+#include "core/utils/trimmed_text.h"
 #include "core/utils/validators.h"
 
 #include <QPointer>
@@ -13,12 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 namespace {
-
-std::optional<QString> presentUnlessEmpty(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
 
 std::optional<QString> choiceOrNone(const QString &choice)
 {
@@ -122,7 +117,7 @@ Patient PatientForm::buildPatient(const QString &id, const QString &patientNumbe
         .patientNumber = patientNumber,
         .fullName = _fullName.trimmed(),
         .mobile = _mobile.trimmed(),
-        .cnic = presentUnlessEmpty(_cnic),
+        .cnic = trimmedTextOrNone(_cnic),
         .dateOfBirth
         = _dateOfBirth ? std::optional<DateTime>(DateTime::localMidnight(*_dateOfBirth)) : std::nullopt,
         .age = age,
