@@ -1,6 +1,5 @@
 #include "features/appointments/providers/appointment_list_model.h"
 
-
 #include <QLocale>
 #include <QVariantMap>
 
@@ -37,53 +36,57 @@ QString appointmentFieldTime(const DateTime &at)
     return u"%1/%2/%3 "_s.arg(day.day()).arg(day.month()).arg(day.year()) + shortTime(at);
 }
 
+QString AppointmentListModel::subtitle(const Appointment &appointment)
+{
+    const Appointment::Fields &f = appointment.fields();
+    QString subtitle = appointmentCardTime(f.scheduledAt);
+    if (f.doctorName && !f.doctorName->isEmpty())
+        subtitle += u" • "_s + *f.doctorName;
+    if (f.reason && !f.reason->isEmpty())
+        subtitle += u" • "_s + *f.reason;
+    return subtitle;
+}
+
+bool AppointmentListModel::editable(const Appointment &appointment)
+{
+    return !closed(appointment.fields().status);
+}
+
+const ListRoles<Appointment> &AppointmentListModel::roles() const
+{
+    static const ListRoles<Appointment> table { PatientNameRole,
+        {
+            { IdRole, "id", &Appointment::Fields::id },
+            { PatientIdRole, "patientId", &Appointment::Fields::patientId },
+            { PatientNameRole, "patientName", &Appointment::Fields::patientName },
+            { ScheduledAtRole, "scheduledAt", &Appointment::Fields::scheduledAt },
+            { StatusRole, "status", &Appointment::Fields::status },
+            { ReasonRole, "reason", &Appointment::Fields::reason },
+            { NotesRole, "notes", &Appointment::Fields::notes },
+            { DoctorNameRole, "doctorName", &Appointment::Fields::doctorName },
+            { SubtitleRole, "subtitle", &AppointmentListModel::subtitle },
+            { EditableRole, "editable", &AppointmentListModel::editable },
+        } };
+    return table;
+}
+
 QVariant AppointmentListModel::data(const QModelIndex &index, int role) const
 {
+    // The check-in button also depends on the viewer, which no role of the table can read.
+    if (role != CheckInRole)
+        return RecordListModelOf::data(index, role);
     const Appointment *appointment = recordAt(index);
     if (!appointment)
         return {};
-    const Appointment::Fields &f = appointment->fields();
-    switch (role) {
-    case IdRole:
-        return f.id;
-    case PatientIdRole:
-        return f.patientId;
-    case Qt::DisplayRole:
-    case PatientNameRole:
-        return f.patientName;
-    case ScheduledAtRole:
-        return f.scheduledAt.toQDateTime();
-    case StatusRole:
-        return f.status;
-    case ReasonRole:
-        return textOrEmpty(f.reason);
-    case NotesRole:
-        return textOrEmpty(f.notes);
-    case DoctorNameRole:
-        return textOrEmpty(f.doctorName);
-    case SubtitleRole: {
-        QString subtitle = appointmentCardTime(f.scheduledAt);
-        if (f.doctorName && !f.doctorName->isEmpty())
-            subtitle += u" • "_s + *f.doctorName;
-        if (f.reason && !f.reason->isEmpty())
-            subtitle += u" • "_s + *f.reason;
-        return subtitle;
-    }
-    case CheckInRole:
-        return _checkInAllowed && !closed(f.status) && f.status != u"checked_in"_s;
-    case EditableRole:
-        return !closed(f.status);
-    default:
-        return {};
-    }
+    const QString &status = appointment->fields().status;
+    return _checkInAllowed && !closed(status) && status != u"checked_in"_s;
 }
 
 QHash<int, QByteArray> AppointmentListModel::roleNames() const
 {
-    return { { IdRole, "id" }, { PatientIdRole, "patientId" }, { PatientNameRole, "patientName" },
-        { ScheduledAtRole, "scheduledAt" }, { StatusRole, "status" }, { ReasonRole, "reason" },
-        { NotesRole, "notes" }, { DoctorNameRole, "doctorName" }, { SubtitleRole, "subtitle" },
-        { CheckInRole, "checkIn" }, { EditableRole, "editable" } };
+    QHash<int, QByteArray> names = RecordListModelOf::roleNames();
+    names.insert(CheckInRole, "checkIn");
+    return names;
 }
 
 void AppointmentListModel::setCheckInAllowed(bool allowed)

@@ -48,7 +48,13 @@ public:
     /// Whether the viewer may check patients in; changes only the check-in role of the rows.
     void setCheckInAllowed(bool allowed);
 
+protected:
+    [[nodiscard]] const ListRoles<Appointment> &roles() const override;
+
 private:
+    [[nodiscard]] static QString subtitle(const Appointment &appointment);
+    [[nodiscard]] static bool editable(const Appointment &appointment);
+
     bool _checkInAllowed = true;
 };
 
