@@ -71,7 +71,7 @@ template<class Column, class From>
 // Defines toRecord(row) and toRow(record, clinicId) for a table that holds a record. toRow fills
 // every bound column, the clinic id and local_op "none"; the local-only columns stay absent so
 // an upsert keeps their values.
-#define TOVIRA_IMPLEMENT_RECORD_MAPPING(Name, Record, COLUMNS)                                               \
+#define TOVIRA_IMPLEMENT_RECORD_MAPPING(Name, Record, COLUMNS, ...)                                          \
     Record toRecord(const Name##Data &row)                                                                   \
     {                                                                                                        \
         Record::Fields f;                                                                                    \
