@@ -12,6 +12,7 @@
 #include "models/prescription.h"
 #include "models/prescription_item.h"
 #include "models/visit.h"
+#include "services/local_db/sql/record_mapping.h"
 #include "services/local_db/tables/app_database_tables.h"
 
 // The tables that hold a record, with the record, the column list that binds the two and the
@@ -46,8 +47,5 @@ namespace tovira::local_rows {
     [[nodiscard]] Name##Companion toRow(const Record &record, const QString &clinicId);
 TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_RECORD_MAPPING)
 #undef TOVIRA_DECLARE_RECORD_MAPPING
-
-/// A time as the local database keeps it: whole seconds, local.
-[[nodiscard]] DateTime storedTime(const DateTime &time);
 
 } // namespace tovira::local_rows
