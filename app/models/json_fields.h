@@ -9,7 +9,8 @@
 // with the record field, the backend's JSON key and the reading rule (json_read). The list
 // follows the order of Fields: rows are read in it, so the first broken key is the one reported.
 // What a row's upsert sends is declared with its local table's columns (services/sync).
-// Expanded only in the records' .cpp files.
+// Expanded only in the records' .cpp files and in the pull, which reads a backend row by the
+// same list straight into its local table's change-set (services/sync/pulled_row.cpp).
 
 #include "models/json_row.h"
 

@@ -64,26 +64,27 @@ public:
     /// Every row whose watermark column is after `since`, newest first (descending, nulls
     /// last), in pages of 500 taken by offset until a page holds fewer than 500 rows. Each page
     /// goes to `onPage` in order, `last` set on the final one. The next page is asked for before
-    /// `onPage` runs, so that its request overlaps the handling of this one; each answer is read
-    /// into records on a pool thread. A failed page or `onPage` ends the pull; the pages handed
-    /// on before it stay handed on.
-    template<typename Record>
+    /// `onPage` runs, so that its request overlaps the handling of this one; each answer's rows
+    /// are read by `read` on a pool thread, so it must touch nothing shared. A failed page or
+    /// `onPage` ends the pull; the pages handed on before it stay handed on.
+    template<typename Row>
     QCoro::Task<void> pullSince(QString watermarkColumn, DateTime since,
-        std::function<QCoro::Task<void>(QList<Record> page, bool last)> onPage) const
+        std::function<Row(const QCborMap &json)> read,
+        std::function<QCoro::Task<void>(QList<Row> page, bool last)> onPage) const
     {
         // Built before the first await: the table object may be gone by the time a page ends.
         const PostgrestQuery query = _client->from(_table)
                                          .select()
                                          .gt(watermarkColumn, since.toUtcIso8601String())
                                          .order(watermarkColumn, SortOrder::Descending, NullsOrder::Last);
-        const auto page = [query](qint64 offset) {
+        const auto page = [query, read](qint64 offset) {
             PostgrestQuery paged = query;
             paged.offset(offset).limit(pageSize);
-            return readPage<Record>(std::move(paged));
+            return readPage<Row>(std::move(paged), read);
         };
-        QCoro::Task<QList<Record>> next = page(0);
+        QCoro::Task<QList<Row>> next = page(0);
         for (qint64 offset = 0;; offset += pageSize) {
-            QList<Record> rows = co_await std::move(next);
+            QList<Row> rows = co_await std::move(next);
             const bool last = rows.size() < pageSize;
             if (!last) {
                 next = page(offset + pageSize);
@@ -105,22 +106,22 @@ private:
     /// Runs the work on the global thread pool and resumes on the calling thread once it is done.
     static QCoro::Task<void> runOnPool(std::function<void()> work);
 
-    template<typename Record>
-    static QCoro::Task<QList<Record>> readPage(PostgrestQuery query)
+    template<typename Row>
+    static QCoro::Task<QList<Row>> readPage(PostgrestQuery query, std::function<Row(const QCborMap &)> read)
     {
         try {
             auto answering = query.getResponse();
             const HttpResponse response = co_await std::move(answering);
             // Reading 500 rows takes milliseconds, which the local merge of the page before
             // can use meanwhile on this thread.
-            QList<Record> records;
+            QList<Row> records;
             std::exception_ptr failure;
-            auto reading = runOnPool([&response, &records, &failure] {
+            auto reading = runOnPool([&response, &read, &records, &failure] {
                 try {
                     const QCborArray rows = PostgrestQuery::parseAnswer(response).toArray();
                     records.reserve(rows.size());
                     for (const QCborValue &row : rows)
-                        records.append(Record::fromJson(row.toMap()));
+                        records.append(read(row.toMap()));
                 } catch (...) {
                     failure = std::current_exception();
                 }

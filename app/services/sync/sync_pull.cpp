@@ -6,6 +6,7 @@
 #include "core/utils/json_writer.h"
 #include "services/local_db/local_row_records.h"
 #include "services/local_db/patient_search_index.h"
+#include "services/sync/pulled_row.h"
 
 #include <QElapsedTimer>
 
@@ -34,21 +35,21 @@ JsonObjectBuilder snapshot(const SyncedTable<Table, Record> &synced, const typen
 
 template<class Table, class Record>
 QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, QString clinicId,
-    const Record &record, std::optional<typename Table::Data> local)
+    PulledRow<Table> pulled, std::optional<typename Table::Data> local)
 {
     const bool localPending = local && local->localOp != noneOp
         && !(std::is_same_v<Record, Prescription> && local->localOp == conflictOp);
-    auto changes = local_rows::toRow(record, local ? local->clinicId : clinicId);
+    auto &changes = pulled.row;
+    changes.clinicId = local ? local->clinicId : clinicId;
     if (localPending) {
         if constexpr (requires(const typename Table::Data &row) { row.updatedAt; }) {
-            const DateTime remoteTime = record.fields().*synced.watermark;
+            const DateTime &remoteTime = pulled.watermark;
             if (!synced.remoteWinsWhenNewer || remoteTime < local->updatedAt)
                 co_return;
             const auto ownPush = _ownPushes.constFind(ownPushKey(synced.name, local->id));
             if (ownPush != _ownPushes.cend() && *ownPush == local_rows::storedTime(remoteTime))
                 co_return;
-            auto localJson
-                = snapshot(synced, local_rows::toRow(local_rows::toRecord(*local), local->clinicId));
+            auto localJson = snapshot(synced, pulled_rows::restated(*local));
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
             auto remoteJson = snapshot(synced, changes);
             remoteJson.add(u"updated_at"_s, remoteTime.toUtcIso8601String());
@@ -61,7 +62,7 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
     }
     // A row read again (page overlap, the watermark's margin) that holds the same values is not
     // written, so live lists are not delivered again for nothing.
-    if (local && !localPending && local_rows::toRow(local_rows::toRecord(*local), local->clinicId) == changes)
+    if (local && !localPending && pulled_rows::restated(*local) == changes)
         co_return;
     auto writing = _db->upsertRow(synced.table, std::move(changes));
     co_await std::move(writing);
@@ -82,18 +83,21 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     // The patients' pages are held and merged together: the search index then catches up once
     // for the table, which costs a fraction of catching up page by page.
     constexpr bool mergedWhole = std::is_same_v<Record, Patient>;
-    QList<Record> held;
-    auto pulling = remote.pullSince<Record>(column, since, [&](QList<Record> page, bool last) {
-        for (const Record &record : page)
-            newest = std::max(
-                newest.value_or(record.fields().*synced.watermark), record.fields().*synced.watermark);
+    using Pulled = PulledRow<Table>;
+    QList<Pulled> held;
+    const auto watermarkField = synced.watermark;
+    const auto read
+        = [watermarkField](const QCborMap &json) { return pulled_rows::read(json, watermarkField); };
+    auto pulling = remote.pullSince<Pulled>(column, since, read, [&](QList<Pulled> page, bool last) {
+        for (const Pulled &row : page)
+            newest = std::max(newest.value_or(row.watermark), row.watermark);
         figures.rows += page.size();
         // Nothing pulled: nothing to merge and the watermark stays.
         const auto watermark
             = last && newest ? std::optional(newest->addSecs(-pullOverlapSeconds)) : std::nullopt;
         if constexpr (mergedWhole) {
             held.append(std::move(page));
-            page = last ? std::move(held) : QList<Record>();
+            page = last ? std::move(held) : QList<Pulled>();
         }
         return _mergePage(synced, clinicId, std::move(page), watermark, figures);
     });
@@ -110,7 +114,7 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
 // moves only once every page is in, so a pull that fails part-way reads its pages again.
 template<class Table, class Record>
 QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &synced, QString clinicId,
-    QList<Record> rows, std::optional<DateTime> watermark, PullFigures &figures)
+    QList<PulledRow<Table>> rows, std::optional<DateTime> watermark, PullFigures &figures)
 {
     if (rows.isEmpty() && !watermark)
         co_return;
@@ -128,8 +132,8 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
         // only that row, so the others read here stay current.
         QStringList ids;
         ids.reserve(rows.size());
-        for (const Record &record : rows)
-            ids.append(record.id());
+        for (const PulledRow<Table> &row : rows)
+            ids.append(row.id());
         SqlExpression match = columnIn(table.id(), ids);
         if (synced.lookupInClinic)
             match = std::move(match) && columnEquals(table.clinicId(), clinicId);
@@ -139,10 +143,10 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
         localAt.reserve(found.size());
         for (qsizetype i = 0; i < found.size(); ++i)
             localAt.insert(found[i].id, i);
-        for (const Record &record : rows) {
-            const qsizetype at = localAt.value(record.id(), -1);
+        for (PulledRow<Table> &row : rows) {
+            const qsizetype at = localAt.value(row.id(), -1);
             auto mergingRow
-                = _merge(synced, clinicId, record, at < 0 ? std::nullopt : std::optional(found[at]));
+                = _merge(synced, clinicId, std::move(row), at < 0 ? std::nullopt : std::optional(found[at]));
             co_await std::move(mergingRow);
         }
         if (searchIndex)
@@ -157,7 +161,7 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
 }
 
 // The pull of each table is compiled here, once.
-#define TOVIRA_INSTANTIATE_PULL(Name, Record, COLUMNS)                                                       \
+#define TOVIRA_INSTANTIATE_PULL(Name, Record, COLUMNS, ...)                                                  \
     template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Name##Table, Record> &, QString);
 TOVIRA_RECORD_TABLES(TOVIRA_INSTANTIATE_PULL)
 #undef TOVIRA_INSTANTIATE_PULL

@@ -85,7 +85,7 @@ void notSent(JsonObjectBuilder &, const QString &, const T &)
 #define TOVIRA_UPSERT_COLUMN(field, Kind, N, D, R, ...)                                                      \
     TOVIRA_IF_BOUND(R)(__VA_ARGS__(body, specs[Columns::field].sqlName, row.field);)
 // clang-format on
-#define TOVIRA_IMPLEMENT_UPSERT_COLUMNS(Name, Record, COLUMNS)                                               \
+#define TOVIRA_IMPLEMENT_UPSERT_COLUMNS(Name, Record, COLUMNS, ...)                                          \
     void writeColumns(JsonObjectBuilder &body, const Name##Data &row)                                        \
     {                                                                                                        \
         using Columns = Name##Columns;                                                                       \
@@ -324,7 +324,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
 
 SyncService::~SyncService() = default;
 
-#define TOVIRA_IMPLEMENT_UPSERT_BODY(Name, Record, COLUMNS)                                                  \
+#define TOVIRA_IMPLEMENT_UPSERT_BODY(Name, Record, COLUMNS, ...)                                             \
     QByteArray SyncService::upsertBody(const Name##Data &row, const QString &userId) const                   \
     {                                                                                                        \
         for (const auto &table : _tables) {                                                                  \

@@ -7,6 +7,7 @@
 #include "services/database/clinic_service.h"
 #include "services/database/lab_report_service.h"
 #include "services/local_db/app_database.h"
+#include "services/sync/pulled_row.h"
 #include "services/sync/synced_table.h"
 
 #include <QCoroTask>
@@ -71,7 +72,7 @@ public:
 
     /// The body of the row's upsert as a run sends it: its columns, then its author (the row's
     /// own when it keeps one, else the user).
-#define TOVIRA_DECLARE_UPSERT_BODY(Name, Record, COLUMNS)                                                    \
+#define TOVIRA_DECLARE_UPSERT_BODY(Name, Record, COLUMNS, ...)                                               \
     [[nodiscard]] QByteArray upsertBody(const Name##Data &row, const QString &userId) const;
     TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_UPSERT_BODY)
 #undef TOVIRA_DECLARE_UPSERT_BODY
@@ -104,10 +105,10 @@ private:
     QCoro::Task<void> _pullTable(const SyncedTable<Table, Record> &table, QString clinicId);
     template<class Table, class Record>
     QCoro::Task<void> _mergePage(const SyncedTable<Table, Record> &table, QString clinicId,
-        QList<Record> rows, std::optional<DateTime> watermark, PullFigures &figures);
+        QList<PulledRow<Table>> rows, std::optional<DateTime> watermark, PullFigures &figures);
     template<class Table, class Record>
-    QCoro::Task<void> _merge(const SyncedTable<Table, Record> &table, QString clinicId, const Record &record,
-        std::optional<typename Table::Data> local);
+    QCoro::Task<void> _merge(const SyncedTable<Table, Record> &table, QString clinicId,
+        PulledRow<Table> pulled, std::optional<typename Table::Data> local);
 
     /// The synchronised tables in push (and pull) order.
     std::vector<std::unique_ptr<TableSync>> _tables;

@@ -67,7 +67,7 @@ namespace upsert_body {
 
 /// Writes the row's columns as its upsert sends them: every column bound to a record field by
 /// the sending rule of its declaration, in column order, under its SQL name (the backend's key).
-#define TOVIRA_DECLARE_UPSERT_COLUMNS(Name, Record, COLUMNS)                                                 \
+#define TOVIRA_DECLARE_UPSERT_COLUMNS(Name, Record, COLUMNS, ...)                                            \
     void writeColumns(JsonObjectBuilder &body, const Name##Data &row);
 TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_UPSERT_COLUMNS)
 #undef TOVIRA_DECLARE_UPSERT_COLUMNS

@@ -94,13 +94,14 @@ protected:
     {
         Pull pull;
         await(RemoteTable(*client, u"patients"_s)
-                  .pullSince<Patient>(u"updated_at"_s, since, [&](QList<Patient> page, bool last) {
-                      pull.pageSizes.append(page.size());
-                      pull.lastFlags.append(last);
-                      pull.requestsSeen.append(requests.size());
-                      pull.rows.append(page);
-                      return handled();
-                  }));
+                  .pullSince<Patient>(
+                      u"updated_at"_s, since, &Patient::fromJson, [&](QList<Patient> page, bool last) {
+                          pull.pageSizes.append(page.size());
+                          pull.lastFlags.append(last);
+                          pull.requestsSeen.append(requests.size());
+                          pull.rows.append(page);
+                          return handled();
+                      }));
         return pull;
     }
 

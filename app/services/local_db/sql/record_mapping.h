@@ -2,16 +2,22 @@
 
 // Row <-> record conversions derived from a table's column list (see table_macros.h): every
 // column bound to a record field is copied through the conversions below, chosen by type.
-// The mapping is expanded only in local_row_records.cpp, so the templates stay out of other
-// translation units; the push's bodies use the binding macros (TOVIRA_IF_BOUND) as well.
+// The mapping is expanded only in local_row_records.cpp (stored row <-> record) and in the pull's
+// pulled_row.cpp (backend JSON -> stored row), so the conversions are compiled there alone; the
+// push's bodies use the binding macros (TOVIRA_IF_BOUND) as well.
 
 #include "services/local_db/sql/table_macros.h"
 
 #include <type_traits>
 
 namespace tovira::local_rows {
-/// A time as the local database keeps it: whole seconds, local.
-[[nodiscard]] DateTime storedTime(const DateTime &time);
+/// A time as the local database keeps it: whole seconds (rounded down), local.
+[[nodiscard]] inline DateTime storedTime(const DateTime &time)
+{
+    const qint64 us = time.microsecondsSinceEpoch();
+    const qint64 seconds = us >= 0 ? us / 1'000'000 : -((-us + 999'999) / 1'000'000);
+    return DateTime::fromSecondsSinceEpoch(seconds);
+}
 } // namespace tovira::local_rows
 
 namespace tovira::record_mapping {
@@ -71,7 +77,7 @@ template<class Column, class From>
 // Defines toRecord(row) and toRow(record, clinicId) for a table that holds a record. toRow fills
 // every bound column, the clinic id and local_op "none"; the local-only columns stay absent so
 // an upsert keeps their values.
-#define TOVIRA_IMPLEMENT_RECORD_MAPPING(Name, Record, COLUMNS)                                               \
+#define TOVIRA_IMPLEMENT_RECORD_MAPPING(Name, Record, COLUMNS, ...)                                          \
     Record toRecord(const Name##Data &row)                                                                   \
     {                                                                                                        \
         Record::Fields f;                                                                                    \
