@@ -74,20 +74,11 @@ Page {
         anchors.margins: 16
         spacing: 12
 
-        Button {
+        AppButton {
             objectName: "scheduleAppointmentButton"
             Layout.fillWidth: true
-            Layout.preferredHeight: 48
-            highlighted: true
-            Material.accent: AppTheme.primary
-            font.capitalization: Font.MixedCase
-            contentItem: RowLayout {
-                spacing: 8
-                Item { Layout.fillWidth: true }
-                AppIcon { name: "event"; size: 20; color: page.theme.onPrimary }
-                Label { text: "Schedule Appointment"; color: page.theme.onPrimary; font.pixelSize: 14; font.weight: Font.DemiBold }
-                Item { Layout.fillWidth: true }
-            }
+            text: "Schedule Appointment"
+            iconName: "event"
             onClicked: form.openNew()
         }
         SectionHeader {
