@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace tovira::test {
@@ -113,6 +115,67 @@ QCoro::Task<qint64> editRow(
 {
     return db.updateRows(table, columnEquals(table.id(), id), std::move(changes));
 }
+
+/// The invite code of the clinic the device's user belongs to.
+inline QString inviteCodeOf(const SyncDevice &device)
+{
+    return await(ClinicService(*device.client).getClinic(device.account.clinicId)).fields().inviteCode;
+}
+
+/// A test over the backend stand-in, skipped where none runs. The faults it sets for a
+/// device's user are cleared when the test ends.
+class StandInSyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standIn = test::standIn();
+        if (!standIn)
+            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+    }
+    void TearDown() override
+    {
+        for (const QString &user : std::as_const(faultedUsers))
+            standInControl(*standIn, u"faults"_s, { { "user"_L1, user } }, true);
+    }
+
+    /// The device's requests that match `body` (table, method, kind, times ...) fail.
+    void fault(const SyncDevice &device, QJsonObject body)
+    {
+        body.insert("user"_L1, device.account.userId);
+        if (!faultedUsers.contains(device.account.userId))
+            faultedUsers.append(device.account.userId);
+        standInControl(*standIn, u"faults"_s, body);
+    }
+
+    void clearFaults(const SyncDevice &device)
+    {
+        standInControl(*standIn, u"faults"_s, { { "user"_L1, device.account.userId } }, true);
+    }
+
+    std::optional<StandIn> standIn;
+
+private:
+    QStringList faultedUsers;
+};
+
+/// Two devices of one clinic: the second user joined the first one's clinic.
+class TwoDevices : public StandInSyncTest
+{
+protected:
+    void SetUp() override
+    {
+        StandInSyncTest::SetUp();
+        if (IsSkipped())
+            return;
+        first = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Shared Clinic"_s);
+        second = std::make_unique<SyncDevice>(*standIn, u"Omar Raza"_s, QString(), inviteCodeOf(*first));
+        ASSERT_EQ(second->account.clinicId, first->account.clinicId);
+    }
+
+    std::unique_ptr<SyncDevice> first;
+    std::unique_ptr<SyncDevice> second;
+};
 
 inline PatientsTableCompanion localPatient(const QString &clinicId, const QString &name,
     const QString &mobile,
