@@ -36,13 +36,13 @@ protected:
     }
     [[nodiscard]] bool hasStoredPin(const QString &userId)
     {
-        return QCoro::waitFor(store->read(u"tovira.app_lock_pin."_s + userId)).has_value();
+        return QCoro::waitFor(session.store->read(u"tovira.app_lock_pin."_s + userId)).has_value();
     }
 };
 
 TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange)
 {
-    const test::Account admin = backend->createClinic(u"Pin Clinic"_s);
+    const test::Account admin = session.backend->createClinic(u"Pin Clinic"_s);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(shown("appLockTileSubtitle"), u"Protect patient data with a 6-digit PIN"_s);
@@ -87,7 +87,7 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
     form->setConfirmation(u"246802"_s);
     form->save();
     EXPECT_EQ(nextSnack(), u"App lock PIN changed."_s);
-    const AppLockService service(store);
+    const AppLockService service(session.store);
     EXPECT_TRUE(QCoro::waitFor(service.verifyPin(admin.userId, u"246802"_s)));
     QTest::qWait(500); // the dialog's closing transition ends
 
@@ -110,7 +110,7 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
 
 TEST_F(SettingsScreenTest, PasswordIsCheckedThenChangedOnTheBackend)
 {
-    const test::Account admin = backend->createClinic(u"Password Clinic"_s);
+    const test::Account admin = session.backend->createClinic(u"Password Clinic"_s);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
     quick->click(quick->findItem("securityTile"));
@@ -149,11 +149,11 @@ TEST_F(SettingsScreenTest, PasswordIsCheckedThenChangedOnTheBackend)
 
 TEST_F(SettingsScreenTest, ProfileNeedsANameStoresAnEmptyPhoneAndStaysOpenOffline)
 {
-    const test::Account admin = backend->createClinic(u"Profile Clinic"_s);
-    ASSERT_EQ(
-        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + admin.userId,
-                   QJsonObject { { u"phone"_s, u"03001234567"_s } }, &admin)
-                .status
+    const test::Account admin = session.backend->createClinic(u"Profile Clinic"_s);
+    ASSERT_EQ(session.backend
+                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + admin.userId,
+                      QJsonObject { { u"phone"_s, u"03001234567"_s } }, &admin)
+                  .status
             / 100,
         2);
     SettingsView *view = openAs(admin);
@@ -196,7 +196,7 @@ TEST_F(SettingsScreenTest, ProfileNeedsANameStoresAnEmptyPhoneAndStaysOpenOfflin
 
 TEST_F(SettingsScreenTest, DarkModeFollowsTheStoredProfile)
 {
-    const test::Account admin = backend->createClinic(u"Dark Clinic"_s);
+    const test::Account admin = session.backend->createClinic(u"Dark Clinic"_s);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(container->read(themeModeProvider), ThemeMode::light);
@@ -209,7 +209,7 @@ TEST_F(SettingsScreenTest, DarkModeFollowsTheStoredProfile)
     EXPECT_TRUE(snack().isEmpty()) << "no message";
 
     // A failed switch stays where it was.
-    backend->control(
+    session.backend->control(
         "POST", u"faults"_s, QJsonObject { { u"table"_s, u"profiles"_s }, { u"user"_s, admin.userId } });
     quick->click(quick->findItem("darkModeSwitch"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !auth()->error().isEmpty(); }, 20000));
@@ -221,15 +221,15 @@ TEST_F(SettingsScreenTest, DarkModeFollowsTheStoredProfile)
 
 TEST_F(SettingsScreenTest, DoctorsAndReceptionistsSeeNoClinicOrStaffCard)
 {
-    const test::Account admin = backend->createClinic(u"Roles Clinic"_s);
-    const test::Account doctor = backend->joinClinic(backend->inviteCode(admin));
-    ASSERT_EQ(
-        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + doctor.userId,
-                   QJsonObject { { u"role"_s, u"doctor"_s } }, &admin)
-                .status
+    const test::Account admin = session.backend->createClinic(u"Roles Clinic"_s);
+    const test::Account doctor = session.backend->joinClinic(session.backend->inviteCode(admin));
+    ASSERT_EQ(session.backend
+                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + doctor.userId,
+                      QJsonObject { { u"role"_s, u"doctor"_s } }, &admin)
+                  .status
             / 100,
         2);
-    const test::Account receptionist = backend->joinClinic(backend->inviteCode(admin));
+    const test::Account receptionist = session.backend->joinClinic(session.backend->inviteCode(admin));
     const struct
     {
         const test::Account *account;
