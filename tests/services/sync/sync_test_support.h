@@ -5,13 +5,10 @@
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/sync/sync_service.h"
+#include "support/standin_control.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -24,25 +21,6 @@ namespace tovira::test {
 inline QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-/// A stand-in control request (faults, settings); DELETE when `remove` is set.
-inline void standInControl(
-    const StandIn &standIn, const QString &what, const QJsonObject &body, bool remove = false)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(standIn.url + u"/_standin/"_s + what));
-    request.setRawHeader("X-Standin-Control", standIn.controlToken.toUtf8());
-    request.setRawHeader("Content-Type", "application/json");
-    const QByteArray json = QJsonDocument(body).toJson();
-    QNetworkReply *reply
-        = remove ? manager.sendCustomRequest(request, "DELETE", json) : manager.post(request, json);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
-        << reply->readAll().data();
-    reply->deleteLater();
 }
 
 /// One device of a clinic: its own local database in a temporary documents folder, its own
@@ -136,7 +114,7 @@ protected:
     void TearDown() override
     {
         for (const QString &user : std::as_const(faultedUsers))
-            standInControl(*standIn, u"faults"_s, { { "user"_L1, user } }, true);
+            faults("DELETE", { { "user"_L1, user } });
     }
 
     /// The device's requests that match `body` (table, method, kind, times ...) fail.
@@ -145,17 +123,20 @@ protected:
         body.insert("user"_L1, device.account.userId);
         if (!faultedUsers.contains(device.account.userId))
             faultedUsers.append(device.account.userId);
-        standInControl(*standIn, u"faults"_s, body);
+        faults("POST", body);
     }
 
-    void clearFaults(const SyncDevice &device)
-    {
-        standInControl(*standIn, u"faults"_s, { { "user"_L1, device.account.userId } }, true);
-    }
+    void clearFaults(const SyncDevice &device) { faults("DELETE", { { "user"_L1, device.account.userId } }); }
 
     std::optional<StandIn> standIn;
 
 private:
+    void faults(const QByteArray &method, const QJsonObject &body)
+    {
+        const ControlAnswer answer = standInControl(*standIn, method, u"faults"_s, body);
+        EXPECT_EQ(answer.status, 204) << answer.body.data();
+    }
+
     QStringList faultedUsers;
 };
 
