@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/security/providers/app_lock_providers.h"
 #include "features/settings/screens/settings_view.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/ui/clipboard.h"
-#include "quick_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/standin_session.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 /// The settings page of a user signed in for real: the session over the stand-in, the local
 /// database in an encrypted file, PINs in an in-memory secure store.
-class SettingsSession : public ::testing::Test
+class SettingsSession : public ::testing::Test, protected ScreenProbe
 {
 protected:
     void SetUp() override
@@ -27,12 +26,12 @@ protected:
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
         container = std::make_unique<ProviderContainer>();
         session.bind(*container);
-        quick.emplace();
+        fixture.emplace();
     }
 
     void TearDown() override
     {
-        quick.reset();
+        fixture.reset();
         container.reset();
         session.stop();
     }
@@ -48,24 +47,10 @@ protected:
         AppServices::instance()->setContainer(container.get());
         AppServices::instance()->setAuth(holder.get());
         AppServices::instance()->setClipboard(std::make_unique<FakeClipboard>());
-        if (!quick->load(u"SettingsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }"_s))
-            return nullptr;
-        quick->settle();
-        auto *screen = quick->find<QObject>("screenUnderTest");
+        QObject *screen = loadScreen(u"SettingsScreen"_s);
         return screen ? screen->findChild<SettingsView *>() : nullptr;
     }
 
-    [[nodiscard]] QString shown(const char *name) const
-    {
-        QQuickItem *item = quick->findItem(name);
-        return item && item->isVisible() ? item->property("text").toString() : QString();
-    }
-    [[nodiscard]] bool visible(const char *name) const
-    {
-        QQuickItem *item = quick->findItem(name);
-        return item && item->isVisible();
-    }
-    [[nodiscard]] static QString snack() { return AppServices::instance()->snackBar()->message(); }
     /// Waits for the next snack bar message and takes it off the queue.
     static QString nextSnack()
     {
@@ -74,19 +59,6 @@ protected:
         const QString message = queue->message();
         queue->clear();
         return message;
-    }
-    /// The open shared dialog's request, once one is open.
-    [[nodiscard]] static QVariantMap openDialog()
-    {
-        DialogHost *dialogs = AppServices::instance()->dialogs();
-        (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
-        return dialogs->current();
-    }
-    static void answer(const QVariantMap &request, bool yes)
-    {
-        DialogHost *dialogs = AppServices::instance()->dialogs();
-        const int id = request.value(u"id"_s).toInt();
-        yes ? dialogs->accept(id) : dialogs->dismiss(id);
     }
     static void waitIdle(const RecordDialogForm *form)
     {
@@ -115,7 +87,6 @@ protected:
     // starts from an empty database.
     StandinSession session;
     std::unique_ptr<ProviderContainer> container;
-    std::optional<QuickFixture> quick;
 };
 
 } // namespace tovira::test

@@ -34,7 +34,7 @@ protected:
             for (const auto &size : sizes) {
                 AuthNotifier *auth = AppServices::instance()->auth();
                 AppLockNotifier *lock = AppServices::instance()->appLock();
-                quick.emplace();
+                fixture.emplace();
                 AppServices::instance()->setContainer(container.get());
                 AppServices::instance()->setAuth(auth);
                 AppServices::instance()->setAppLock(lock);
@@ -43,7 +43,7 @@ protected:
                     = u"Material.accent: AppTheme.primary\nMaterial.primary: AppTheme.primary\n"
                       "ResponsiveScaffold { anchors.fill: parent; currentPath: \"%1\"\n"
                       "%2 { anchors.fill: parent } }"_s.arg(path, screen);
-                QQuickWindow *window = quick->load(body, size.width, size.height, dark);
+                QQuickWindow *window = fixture->load(body, size.width, size.height, dark);
                 ASSERT_NE(window, nullptr);
                 QTest::qWait(2500); // figures and lists arrive from the stand-in
                 QDir().mkpath(folder);
@@ -52,7 +52,7 @@ protected:
                         QString::number(size.width), QString::number(size.height)));
                 EXPECT_TRUE(window->grabWindow().save(file)) << file.toStdString();
                 // The end of a long page too: the admin's staff card sits below the fold.
-                if (QQuickItem *list = quick->findItem("settingsList")) {
+                if (QQuickItem *list = fixture->findItem("settingsList")) {
                     list->setProperty(
                         "contentY", qMax(0.0, list->property("contentHeight").toReal() - list->height()));
                     QTest::qWait(300);

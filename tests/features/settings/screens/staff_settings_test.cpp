@@ -61,7 +61,7 @@ TEST_F(StaffSettingsTest, AdminSeesTheClinicAndStaffCardsAfterDarkMode)
 {
     EXPECT_TRUE(visible("clinicCard"));
     EXPECT_TRUE(visible("staffCard"));
-    const auto top = [&](const char *name) { return quick->findItem(name)->mapToScene({}).y(); };
+    const auto top = [&](const char *name) { return fixture->findItem(name)->mapToScene({}).y(); };
     EXPECT_LT(top("darkModeTile"), top("clinicCard"));
     EXPECT_LT(top("clinicCard"), top("staffCard"));
     EXPECT_EQ(shown("clinicName"), u"Staff Page Clinic"_s);
@@ -117,7 +117,7 @@ TEST_F(StaffSettingsTest, CopySaysSoOnlyWhenTheClipboardHoldsTheCode)
 {
     const QString code = view->inviteCode();
     ASSERT_FALSE(code.isEmpty());
-    quick->click(quick->findItem("copyInviteCode"));
+    fixture->click(fixture->findItem("copyInviteCode"));
     EXPECT_EQ(nextSnack(), u"Invite code copied."_s);
     EXPECT_EQ(AppServices::instance()->clipboard().text(), code);
 
@@ -129,7 +129,7 @@ TEST_F(StaffSettingsTest, CopySaysSoOnlyWhenTheClipboardHoldsTheCode)
 TEST_F(StaffSettingsTest, RegeneratedCodeIsTheOneANewSignUpMustUse)
 {
     const QString oldCode = view->inviteCode();
-    quick->click(quick->findItem("regenerateInviteCode"));
+    fixture->click(fixture->findItem("regenerateInviteCode"));
     QVariantMap request = openDialog();
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Regenerate Invite Code?"_s);
     EXPECT_EQ(request.value(u"message"_s).toString(),
