@@ -43,8 +43,7 @@ protected:
         stop();
         ASSERT_TRUE(session.start());
         runs = std::make_shared<int>(0);
-        container = std::make_unique<ProviderContainer>();
-        session.bind(*container);
+        container = session.boundContainer();
         container->overrideFactory(syncControllerProvider, [runs = runs](Ref &) {
             SyncStateNotifier::Hooks hooks;
             hooks.profile = [] { return std::optional<UserProfile>(UserProfile(UserProfile::Fields {})); };

@@ -23,8 +23,7 @@ protected:
     {
         if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        container = std::make_unique<ProviderContainer>();
-        session.bind(*container);
+        container = session.boundContainer();
         subscription = container->listen(
             routerProvider, [this](const std::shared_ptr<AppRouter> &router) { routers.push_back(router); });
     }

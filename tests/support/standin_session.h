@@ -65,6 +65,14 @@ public:
             bindFolders(container);
     }
 
+    /// A new container bound to the session with its folders.
+    [[nodiscard]] std::unique_ptr<ProviderContainer> boundContainer()
+    {
+        auto container = std::make_unique<ProviderContainer>();
+        bind(*container);
+        return container;
+    }
+
     /// Gives the container this session's secure store and its documents folder, which the
     /// first call makes and stop() removes.
     void bindFolders(ProviderContainer &container)

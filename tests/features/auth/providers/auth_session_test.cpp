@@ -40,8 +40,7 @@ protected:
 
     void makeContainer()
     {
-        container = std::make_unique<ProviderContainer>();
-        session.bind(*container);
+        container = session.boundContainer();
         container->overrideWithValue<AuthRepository::OnlineCheck>(
             onlineCheckProvider, [this]() -> QCoro::Task<bool> { co_return online; });
     }

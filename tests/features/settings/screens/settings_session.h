@@ -24,8 +24,7 @@ protected:
     {
         if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        container = std::make_unique<ProviderContainer>();
-        session.bind(*container);
+        container = session.boundContainer();
         fixture.emplace();
     }
 
