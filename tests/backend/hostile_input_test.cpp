@@ -65,73 +65,56 @@ TEST_F(StandinHostileInput, RefusedRequestsChangeNothingAndOrdinaryOnesStillWork
         manyFilters += u"&id=is.null"_s;
     const QByteArray zeroText = R"({"full_name":"Ayesha Khan\u0000XYZ","mobile":"1"})";
 
-    struct Case
-    {
-        const char *what;
-        QByteArray method;
-        QString path;
-        QByteArray body;
-        Headers headers;
-        int status;
-        QString code; ///< the answer's "code", when it has one to check
-    };
     const Headers user = client->userHeaders(admin);
     const Headers pdf = client->userHeaders(admin, "application/pdf");
     const QString signPath = u"/storage/v1/object/sign/lab-reports/"_s + object;
-    const Case cases[] = {
+    const QList<AnswerCase> cases {
         { "update without a filter", "PATCH", u"/rest/v1/patients"_s, R"({"notes":"x"})", user, 400,
-            u"21000"_s },
+            u"code"_s, u"21000"_s },
         { "update with only a select", "PATCH", u"/rest/v1/patients?select=id"_s, R"({"notes":"x"})", user,
-            400, u"21000"_s },
-        { "delete without a filter", "DELETE", u"/rest/v1/patients"_s, {}, user, 400, u"21000"_s },
+            400, u"code"_s, u"21000"_s },
+        { "delete without a filter", "DELETE", u"/rest/v1/patients"_s, {}, user, 400, u"code"_s, u"21000"_s },
         { "zero byte in an update filter", "PATCH", u"/rest/v1/patients?full_name=eq.Ayesha%20Khan%00XYZ"_s,
-            R"({"notes":"x"})", user, 400, u"22021"_s },
+            R"({"notes":"x"})", user, 400, u"code"_s, u"22021"_s },
         { "zero byte in a read filter", "GET", u"/rest/v1/patients?full_name=eq.Ayesha%20Khan%00XYZ"_s, {},
-            user, 400, u"22021"_s },
+            user, 400, u"code"_s, u"22021"_s },
         { "zero byte in body text", "PATCH", u"/rest/v1/patients?id=eq."_s + ayesha, zeroText, user, 400,
-            u"22P05"_s },
+            u"code"_s, u"22P05"_s },
         { "zero byte in an inserted row", "POST", u"/rest/v1/patients"_s,
             R"({"id":")" + StandinClient::newId().toUtf8() + R"(","full_name":"x\u0000","mobile":"2"})", user,
-            400, u"22P05"_s },
+            400, u"code"_s, u"22P05"_s },
         { "zero byte in a password", "POST", u"/auth/v1/token?grant_type=password"_s,
             R"({"email":")" + admin.email.toUtf8() + R"(","password":"secret-pass\u0000anything"})",
-            anonHeaders(), 400, u"validation_failed"_s },
+            anonHeaders(), 400, u"code"_s, u"validation_failed"_s },
         { "zero byte in a sign-up password", "POST", u"/auth/v1/signup"_s,
             R"({"email":"zero@example.test","password":"secret\u0000pass","data":{"clinic_name":"Z"}})",
-            anonHeaders(), 400, u"validation_failed"_s },
+            anonHeaders(), 400, u"code"_s, u"validation_failed"_s },
         { "zero byte in an object name", "POST", u"/storage/v1/object/lab-reports/"_s + object + u"%00x"_s,
-            "replaced", pdf, 400, u"InvalidKey"_s },
+            "replaced", pdf, 400, u"code"_s, u"InvalidKey"_s },
         { "zero byte in a bucket", "POST", u"/storage/v1/object/lab-reports%00x/"_s + object, "replaced", pdf,
-            400, u"InvalidBucketName"_s },
-        { "70,000 filters", "GET", manyFilters, {}, user, 400, u"PGRST100"_s },
+            400, u"code"_s, u"InvalidBucketName"_s },
+        { "70,000 filters", "GET", manyFilters, {}, user, 400, u"code"_s, u"PGRST100"_s },
         { "range past any row position", "GET", u"/rest/v1/patients?select=id"_s, {},
-            user + Headers { { "Range", "12345678901234567890-" } }, 416, u"PGRST103"_s },
+            user + Headers { { "Range", "12345678901234567890-" } }, 416, u"code"_s, u"PGRST103"_s },
         { "short invite code", "PATCH", u"/rest/v1/clinics?id=eq."_s + admin.clinicId,
-            R"({"invite_code":"A"})", user, 400, u"23514"_s },
+            R"({"invite_code":"A"})", user, 400, u"code"_s, u"23514"_s },
         { "invite code outside the alphabet", "PATCH", u"/rest/v1/clinics?id=eq."_s + admin.clinicId,
-            R"({"invite_code":"ABCDEFG1"})", user, 400, u"23514"_s },
-        { "signed address for more than a week", "POST", signPath, R"({"expiresIn":604801})", user, 400, {} },
+            R"({"invite_code":"ABCDEFG1"})", user, 400, u"code"_s, u"23514"_s },
+        { "signed address for more than a week", "POST", signPath, R"({"expiresIn":604801})", user, 400 },
         { "REST body over 4 MiB", "POST", u"/rest/v1/patients"_s, QByteArray(4 * 1024 * 1024 + 1, ' '), user,
-            413, {} },
+            413 },
         { "object over 25 MiB", "POST", u"/storage/v1/object/lab-reports/"_s + admin.clinicId + u"/big.pdf"_s,
-            QByteArray(25 * 1024 * 1024 + 1, 'x'), pdf, 413, {} },
+            QByteArray(25 * 1024 * 1024 + 1, 'x'), pdf, 413 },
         // What is sound goes on as before.
         { "filtered update", "PATCH", u"/rest/v1/patients?id=eq."_s + ayesha + u"&select=notes"_s,
-            R"({"notes":"kept"})", user + Headers { { "Prefer", "return=representation" } }, 200, {} },
+            R"({"notes":"kept"})", user + Headers { { "Prefer", "return=representation" } }, 200 },
         { "full range", "GET", u"/rest/v1/patients?select=id"_s, {},
-            user + Headers { { "Range", "0-9223372036854775807" } }, 200, {} },
+            user + Headers { { "Range", "0-9223372036854775807" } }, 200 },
         { "valid invite code", "PATCH", u"/rest/v1/clinics?id=eq."_s + admin.clinicId,
-            R"({"invite_code":"HJKMNP23"})", user, 204, {} },
-        { "signed address for a week", "POST", signPath, R"({"expiresIn":604800})", user, 200, {} },
+            R"({"invite_code":"HJKMNP23"})", user, 204 },
+        { "signed address for a week", "POST", signPath, R"({"expiresIn":604800})", user, 200 },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Reply reply = client->send(c.method, c.path, c.body, c.headers, 30000);
-        EXPECT_EQ(reply.status, c.status) << reply.body.left(300).constData();
-        if (!c.code.isEmpty()) {
-            EXPECT_EQ(reply.object().value(u"code"_s).toString(), c.code) << reply.body.left(300).constData();
-        }
-    }
+    expectAnswers(*client, cases, 30000);
 
     EXPECT_EQ(patientsOfClinic(), before) << "no refused request changed a patient";
     const Reply original

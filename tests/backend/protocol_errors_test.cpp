@@ -29,18 +29,7 @@ TEST_F(StandinProtocolErrors, MalformedRequestsGetTheProtocolsErrors)
         { "Content-Type", "application/json" } };
     // A token of the right shape signed with some other secret.
     const QByteArray forged = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJyb2xlIjoiYW5vbiJ9.c2lnbmF0dXJl";
-    struct Case
-    {
-        const char *what;
-        QByteArray method;
-        QString path;
-        QByteArray body;
-        Headers headers;
-        int status;
-        QString field;
-        QString value;
-    };
-    const QList<Case> cases {
+    const QList<AnswerCase> cases {
         { "no key", "GET", u"/rest/v1/patients"_s, {}, {}, 401, u"message"_s,
             u"No API key found in request"_s },
         { "garbage key", "GET", u"/rest/v1/patients"_s, {}, { { "apikey", "nope" } }, 401, u"message"_s,
@@ -107,14 +96,7 @@ TEST_F(StandinProtocolErrors, MalformedRequestsGetTheProtocolsErrors)
         { "unknown route", "GET", u"/nowhere"_s, {}, {}, 404, u"message"_s,
             u"no Route matched with those values"_s },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Reply reply = client->send(c.method, c.path, c.body, c.headers);
-        EXPECT_EQ(reply.status, c.status) << reply.body.constData();
-        const QJsonValue value = reply.object().value(c.field);
-        EXPECT_EQ(value.isDouble() ? QString::number(value.toInt()) : value.toString(), c.value)
-            << reply.body.constData();
-    }
+    expectAnswers(*client, cases);
     expectStillServing();
 }
 

@@ -84,6 +84,20 @@ Reply StandinClient::control(const QByteArray &method, const QString &path, cons
         { { "X-Standin-Control", _standIn.controlToken.toUtf8() }, { "Content-Type", "application/json" } });
 }
 
+void expectAnswers(StandinClient &client, const QList<AnswerCase> &cases, int timeoutMs)
+{
+    for (const AnswerCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply reply = client.send(c.method, c.path, c.body, c.headers, timeoutMs);
+        EXPECT_EQ(reply.status, c.status) << reply.body.left(300).constData();
+        if (c.field.isEmpty())
+            continue;
+        const QJsonValue value = reply.object().value(c.field);
+        EXPECT_EQ(value.isDouble() ? QString::number(value.toInt()) : value.toString(), c.value)
+            << reply.body.left(300).constData();
+    }
+}
+
 QString StandinClient::uniqueEmail()
 {
     return u"user-"_s + QUuid::createUuid().toString(QUuid::Id128) + u"@example.test"_s;

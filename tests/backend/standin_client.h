@@ -93,6 +93,23 @@ private:
     QNetworkAccessManager _network;
 };
 
+/// A request sent as it stands and the answer it must get: the status and, when `field` is
+/// named, that key of the JSON answer (a number as its text).
+struct AnswerCase
+{
+    const char *what;
+    QByteArray method;
+    QString path;
+    QByteArray body;
+    Headers headers;
+    int status;
+    QString field = {};
+    QString value = {};
+};
+
+/// Sends every case over the client and checks its answer.
+void expectAnswers(StandinClient &client, const QList<AnswerCase> &cases, int timeoutMs = 15000);
+
 /// Base of the stand-in's tests: a client for the stand-in that the fixture started.
 class StandinTest : public ::testing::Test
 {

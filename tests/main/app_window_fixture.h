@@ -7,10 +7,7 @@
 #include "platform/providers/app_database_provider.h"
 #include "quick_fixture.h"
 #include "routes/app_router.h"
-#include "services/database/supabase_service.h"
-#include "services/local_db/platform/documents_folder.h"
-#include "services/local_db/platform/secure_store.h"
-#include "support/standin.h"
+#include "support/standin_session.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,7 +15,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -35,17 +31,12 @@ class AppWindowFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto found = test::standIn();
-        if (!found)
+        if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
         QQuickStyle::setStyle(u"Material"_s);
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(found->url, found->anonKey));
         container = std::make_unique<ProviderContainer>();
-        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
-        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
-            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        // The folders only: the application's own client and connectivity check stay.
+        session.bindFolders(*container);
         root = std::make_unique<ClinicApp>(*container, AppServices::instance());
         engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*engine);
@@ -62,7 +53,7 @@ protected:
         root.reset();
         container.reset();
         AppServices::instance()->resetForTesting();
-        SupabaseService::resetForTesting();
+        session.stop();
     }
 
     QQuickItem *item(const char *name) const
@@ -153,8 +144,7 @@ protected:
         ASSERT_NE(waitFor("dashboardScreen"), nullptr);
     }
 
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    QTemporaryDir documents;
+    StandinSession session;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<ClinicApp> root;
     std::unique_ptr<QQmlApplicationEngine> engine;

@@ -1,17 +1,11 @@
-#include "backend/standin_client.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "main/clinic_app.h"
 #include "main/startup_milestones.h"
 #include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
-#include "services/database/supabase_service.h"
-#include "services/local_db/platform/documents_folder.h"
-#include "services/local_db/platform/secure_store.h"
 #include "services/sync/connectivity_service.h"
-
-#include <QSignalSpy>
-#include <QTemporaryDir>
+#include "support/standin_session.h"
 
 #include <gtest/gtest.h>
 
@@ -33,33 +27,23 @@ class ClinicAppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto found = test::standIn();
-        if (!found)
+        if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        standIn = *found;
-        backend = std::make_unique<test::StandinClient>(*found);
     }
 
     void TearDown() override
     {
         stop();
-        SupabaseService::resetForTesting();
+        session.stop();
     }
 
     /// A fresh run: a new backend client over the same secure store, a new container, a root.
     void start()
     {
         stop();
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(standIn.url, standIn.anonKey));
+        ASSERT_TRUE(session.start());
         runs = std::make_shared<int>(0);
-        container = std::make_unique<ProviderContainer>();
-        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
-        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
-            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
-        container->overrideWithValue<AuthRepository::OnlineCheck>(
-            onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
+        container = session.boundContainer();
         container->overrideFactory(syncControllerProvider, [runs = runs](Ref &) {
             SyncStateNotifier::Hooks hooks;
             hooks.profile = [] { return std::optional<UserProfile>(UserProfile(UserProfile::Fields {})); };
@@ -86,19 +70,12 @@ protected:
 
     std::shared_ptr<AuthNotifier> settled()
     {
-        auto holder = container->read(authProvider);
-        while (holder->busy()) {
-            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
-            EXPECT_TRUE(changed.wait(30000)) << "the session state never settled";
-        }
+        test::StandinSession::settled(*container);
         QCoreApplication::processEvents();
         return container->read(authProvider);
     }
 
-    test::StandIn standIn;
-    std::unique_ptr<test::StandinClient> backend;
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    QTemporaryDir documents;
+    test::StandinSession session;
     std::shared_ptr<int> runs;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<ClinicApp> root;
@@ -106,7 +83,7 @@ protected:
 
 TEST_F(ClinicAppTest, OneSyncRequestPerNewSignedInUser)
 {
-    const test::Account admin = backend->createClinic();
+    const test::Account admin = session.backend->createClinic();
 
     start();
     EXPECT_EQ(*runs, 0) << "no session to restore";
@@ -139,7 +116,7 @@ TEST_F(ClinicAppTest, OneSyncRequestPerNewSignedInUser)
 
 TEST_F(ClinicAppTest, ASessionRestoredAtStartUpSyncsOnceTheDashboardHasItsFigures)
 {
-    const test::Account admin = backend->createClinic();
+    const test::Account admin = session.backend->createClinic();
     start();
     QCoro::waitFor(settled()->login(admin.email, admin.password, true));
     ASSERT_TRUE(settled()->signedIn());

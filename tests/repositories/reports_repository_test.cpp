@@ -1,5 +1,6 @@
 #include "clinic_operations_fixture.h"
-#include "standin_control.h"
+#include "standin_data_fixture.h"
+#include "support/standin_control.h"
 
 #include "features/auth/providers/auth_providers.h"
 #include "features/reports/providers/reports_providers.h"
@@ -28,20 +29,18 @@ QString newId()
 }
 
 /// A clinic of its own on the stand-in, with a local database holding one expense of this month.
-class ReportsFigures : public test::DataAccessTest
+class ReportsFigures : public test::StandinDataTest
 {
 protected:
+    ReportsFigures()
+        : StandinDataTest(u"Ayesha Khan"_s, u"Reports Clinic"_s)
+    {
+    }
     void SetUp() override
     {
-        DataAccessTest::SetUp();
-        Clock::reset();
-        standIn = test::standIn();
-        if (!standIn)
-            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
-        client = std::make_unique<SupabaseClient>(test::standInOptions(*standIn));
-        account = test::signUpOn(*client, u"Ayesha Khan"_s, u"Reports Clinic"_s);
-        container.overrideWithValue(appDatabaseProvider, database);
-        container.overrideWithValue(backendClientProvider, client.get());
+        StandinDataTest::SetUp();
+        if (IsSkipped())
+            return;
         container.overrideFactory(currentClinicIdProvider,
             [this](Ref &) { return signedIn ? std::optional<QString>(account.clinicId) : std::nullopt; });
         run(ExpenseRepository(database).createExpense(Expense({ .id = u"local"_s,
@@ -55,14 +54,13 @@ protected:
     void TearDown() override
     {
         if (standIn)
-            control("DELETE", u"/_standin/faults"_s, QJsonObject { { "user"_L1, account.userId } });
+            control("DELETE", u"faults"_s, QJsonObject { { "user"_L1, account.userId } });
         DataAccessTest::TearDown();
     }
 
-    int control(const QByteArray &method, const QString &path, const QJsonObject &body)
+    int control(const QByteArray &method, const QString &what, const QJsonObject &body)
     {
-        return test::standInControl(
-            *standIn, method, path, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        return test::standInControl(*standIn, method, what, body).status;
     }
     void insert(const QString &table, const QJsonArray &rows)
     {
@@ -76,11 +74,7 @@ protected:
         return value.hasValue() ? value.value() : ReportsResult {};
     }
 
-    std::optional<test::StandIn> standIn;
-    std::unique_ptr<SupabaseClient> client;
-    test::TestAccount account;
     bool signedIn = true;
-    ProviderContainer container;
 };
 
 TEST_F(ReportsFigures, ExactBehindTheRowLimit)
@@ -97,8 +91,8 @@ TEST_F(ReportsFigures, ExactBehindTheRowLimit)
         { "total_amount"_L1, 1000.0 }, { "status"_L1, u"pending"_s } });
     insert(u"invoices"_s, invoices);
     // Answers capped below the page asked for must not end the paging.
-    ASSERT_EQ(control("POST", u"/_standin/settings"_s,
-                  QJsonObject { { "max_rows"_L1, 400 }, { "user"_L1, account.userId } }),
+    ASSERT_EQ(
+        control("POST", u"settings"_s, QJsonObject { { "max_rows"_L1, 400 }, { "user"_L1, account.userId } }),
         204);
 
     const ReportsResult result = summary();
@@ -106,7 +100,7 @@ TEST_F(ReportsFigures, ExactBehindTheRowLimit)
     EXPECT_DOUBLE_EQ(result.summary.revenue(), 2250.0);
     EXPECT_EQ(result.summary.newPatients(), 1);
     EXPECT_EQ(result.summary.totalPatients(), 1);
-    control("POST", u"/_standin/settings"_s,
+    control("POST", u"settings"_s,
         QJsonObject { { "max_rows"_L1, QJsonValue::Null }, { "user"_L1, account.userId } });
 }
 
@@ -116,7 +110,7 @@ TEST_F(ReportsFigures, ExpensesSumPerCategoryInOrderOfFirstOccurrence)
         QJsonObject { { "category"_L1, QJsonValue::Null }, { "amount"_L1, 200 } },
         QJsonObject { { "category"_L1, u"Rent"_s }, { "amount"_L1, 1000.0 } } };
     ASSERT_EQ(
-        control("POST", u"/_standin/faults"_s,
+        control("POST", u"faults"_s,
             QJsonObject { { "table"_L1, u"expenses"_s }, { "method"_L1, u"GET"_s }, { "status"_L1, 200 },
                 { "body"_L1, rows }, { "times"_L1, 1 }, { "user"_L1, account.userId } }),
         204);
@@ -142,8 +136,8 @@ TEST_F(ReportsFigures, AnyFailedReadGivesTheWholeLocalSummary)
         { "invoices", "drop" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.kind);
-        control("DELETE", u"/_standin/faults"_s, QJsonObject { { "user"_L1, account.userId } });
-        ASSERT_EQ(control("POST", u"/_standin/faults"_s,
+        control("DELETE", u"faults"_s, QJsonObject { { "user"_L1, account.userId } });
+        ASSERT_EQ(control("POST", u"faults"_s,
                       QJsonObject { { "table"_L1, QString::fromLatin1(c.table) },
                           { "kind"_L1, QString::fromLatin1(c.kind) }, { "user"_L1, account.userId } }),
             204);

@@ -1,4 +1,5 @@
 #include "clinic_operations_fixture.h"
+#include "standin_data_fixture.h"
 
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
@@ -18,19 +19,19 @@ using namespace Qt::Literals::StringLiterals;
 using test::run;
 
 /// Two users of one clinic on the stand-in: an admin who made it and a receptionist who joined.
-class StaffAndClinic : public test::DataAccessTest
+class StaffAndClinic : public test::StandinDataTest
 {
 protected:
+    StaffAndClinic()
+        : StandinDataTest(u"Ayesha Admin"_s, u"Staff Clinic"_s)
+    {
+    }
     void SetUp() override
     {
-        DataAccessTest::SetUp();
-        Clock::reset();
-        standIn = test::standIn();
-        if (!standIn)
-            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+        StandinDataTest::SetUp();
+        if (IsSkipped())
+            return;
         joinerClient = std::make_unique<SupabaseClient>(test::standInOptions(*standIn));
-        client = std::make_unique<SupabaseClient>(test::standInOptions(*standIn));
-        admin = test::signUpOn(*client, u"Ayesha Admin"_s, u"Staff Clinic"_s);
         const QString code
             = test::await(client->from(u"clinics"_s).select().eq(u"id"_s, admin.clinicId).single().get())
                   .toMap()
@@ -38,8 +39,6 @@ protected:
                   .toString();
         joiner = test::signUpOn(*joinerClient, u"Bilal Desk"_s, {}, code);
 
-        container.overrideWithValue(appDatabaseProvider, database);
-        container.overrideWithValue(backendClientProvider, client.get());
         container.overrideFactory(
             currentClinicIdProvider, [this](Ref &) { return std::optional<QString>(admin.clinicId); });
         container.overrideWithValue(
@@ -56,13 +55,11 @@ protected:
     }
     StaffActionNotifier &staff() { return *container.read(staffActionProvider); }
 
-    std::optional<test::StandIn> standIn;
     std::unique_ptr<SupabaseClient> joinerClient;
-    std::unique_ptr<SupabaseClient> client;
-    test::TestAccount admin;
+    // The stand-in account made the clinic: its admin.
+    const test::TestAccount &admin = account;
     test::TestAccount joiner;
     UserRole role = UserRole::admin;
-    ProviderContainer container;
     ProviderSubscription keepStaff;
 };
 

@@ -1,16 +1,10 @@
-#include "backend/standin_client.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/patients/providers/patient_providers.h"
 #include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
 #include "routes/patient_by_id_loader.h"
 #include "routes/router_provider.h"
-#include "services/database/supabase_service.h"
-#include "services/local_db/platform/documents_folder.h"
-#include "services/local_db/platform/secure_store.h"
-
-#include <QSignalSpy>
-#include <QTemporaryDir>
+#include "support/standin_session.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +21,9 @@ class RouterSessionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto found = test::standIn();
-        if (!found)
+        if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        backend = std::make_unique<test::StandinClient>(*found);
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(found->url, found->anonKey));
-        container = std::make_unique<ProviderContainer>();
-        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
-        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
-            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
-        container->overrideWithValue<AuthRepository::OnlineCheck>(
-            onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
+        container = session.boundContainer();
         subscription = container->listen(
             routerProvider, [this](const std::shared_ptr<AppRouter> &router) { routers.push_back(router); });
     }
@@ -49,18 +33,10 @@ protected:
         subscription.close();
         routers.clear();
         container.reset();
-        SupabaseService::resetForTesting();
+        session.stop();
     }
 
-    std::shared_ptr<AuthNotifier> settled()
-    {
-        auto holder = container->read(authProvider);
-        while (holder->busy()) {
-            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
-            EXPECT_TRUE(changed.wait(30000)) << "the session state never settled";
-        }
-        return holder;
-    }
+    std::shared_ptr<AuthNotifier> settled() { return test::StandinSession::settled(*container); }
 
     /// Locations of the routers made since the given count.
     QStringList locationsSince(size_t from) const
@@ -71,9 +47,7 @@ protected:
         return result;
     }
 
-    std::unique_ptr<test::StandinClient> backend;
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    QTemporaryDir documents;
+    test::StandinSession session;
     std::unique_ptr<ProviderContainer> container;
     ProviderSubscription subscription;
     std::vector<std::shared_ptr<AppRouter>> routers;
@@ -82,7 +56,7 @@ protected:
 TEST_F(RouterSessionTest, EverySessionChangeMakesANewRouterOnTheAllowedPage)
 {
     EXPECT_EQ(container->read(routerProvider)->location(), u"/login"_s) << "cold start, no session";
-    const test::Account admin = backend->createClinic();
+    const test::Account admin = session.backend->createClinic();
 
     size_t mark = routers.size();
     QCoro::waitFor(settled()->login(admin.email, u"wrong-password"_s, true));

@@ -56,6 +56,13 @@ protected:
         (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
         return dialogs->current();
     }
+    /// Accepts or dismisses the shared dialog's request.
+    static void answer(const QVariantMap &request, bool yes)
+    {
+        DialogHost *dialogs = AppServices::instance()->dialogs();
+        const int id = request.value(QStringLiteral("id")).toInt();
+        yes ? dialogs->accept(id) : dialogs->dismiss(id);
+    }
     /// The snack bar's message now showing.
     [[nodiscard]] static QString snack() { return AppServices::instance()->snackBar()->message(); }
 

@@ -25,7 +25,8 @@ namespace tovira::test {
 /// The real session state holder over the backend stand-in: the run's backend client points
 /// at the stand-in and keeps its session in an in-memory secure store. A fixture starts it in
 /// SetUp (skipping the test when no stand-in runs), binds its container to it and stops it in
-/// TearDown.
+/// TearDown. Starting it again without a stop is a new run of the program: a new backend
+/// client over the same secure store and documents folder.
 class StandinSession
 {
 public:
@@ -43,23 +44,41 @@ public:
         return true;
     }
 
+    /// Clears the stand-in's faults and ends the backend client; a start after it begins with
+    /// a fresh documents folder.
     void stop()
     {
         if (backend)
             backend->control("DELETE", QStringLiteral("faults"));
         SupabaseService::resetForTesting();
+        documents.reset();
     }
 
     /// Gives the container the session over the stand-in: its client and an online machine;
-    /// with `ownFolders` also this session's secure store and a fresh documents folder.
+    /// with `ownFolders` also this session's folders (bindFolders).
     void bind(ProviderContainer &container, bool ownFolders = true)
     {
         container.overrideWithValue(backendClientProvider, &SupabaseService::client());
         container.overrideWithValue<AuthRepository::OnlineCheck>(
             onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
-        if (!ownFolders)
-            return;
-        documents = std::make_unique<QTemporaryDir>();
+        if (ownFolders)
+            bindFolders(container);
+    }
+
+    /// A new container bound to the session with its folders.
+    [[nodiscard]] std::unique_ptr<ProviderContainer> boundContainer()
+    {
+        auto container = std::make_unique<ProviderContainer>();
+        bind(*container);
+        return container;
+    }
+
+    /// Gives the container this session's secure store and its documents folder, which the
+    /// first call makes and stop() removes.
+    void bindFolders(ProviderContainer &container)
+    {
+        if (!documents)
+            documents = std::make_unique<QTemporaryDir>();
         container.overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
         container.overrideWithValue<std::shared_ptr<DocumentsFolder>>(
             documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents->path()));

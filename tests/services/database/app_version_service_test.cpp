@@ -1,9 +1,7 @@
 #include "platform/supabase/standin_accounts.h"
 #include "services/database/app_version_service.h"
+#include "support/standin_control.h"
 
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -19,17 +17,8 @@ using test::await;
 // A test switch of the stand-in (published versions, injected faults).
 void control(const test::StandIn &standIn, const QString &what, const QJsonObject &body)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(standIn.url + u"/_standin/"_s + what));
-    request.setRawHeader("X-Standin-Control", standIn.controlToken.toUtf8());
-    request.setRawHeader("Content-Type", "application/json");
-    QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson());
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
-        << reply->readAll().data();
-    reply->deleteLater();
+    const test::ControlAnswer answer = test::standInControl(standIn, "POST", what, body);
+    ASSERT_EQ(answer.status, 204) << answer.body.data();
 }
 
 // Answers every request with one fixed HTTP 200 JSON body.

@@ -33,13 +33,7 @@ protected:
 
     LabReportsTableCompanion reportWithFile(const QString &id, const QString &clinic)
     {
-        auto changes = LabReportsTableCompanion::insert({ .id = id,
-            .clinicId = clinic,
-            .patientId = u"p1"_s,
-            .reportType = u"CBC"_s,
-            .createdAt = earlier,
-            .updatedAt = earlier });
-        changes.localFilePath = u"/cache/file.pdf"_s;
+        auto changes = test::cachedLabReport(id, clinic, u"/cache/file.pdf"_s, earlier);
         changes.localOp = u"insert"_s;
         return changes;
     }

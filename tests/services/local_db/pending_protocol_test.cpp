@@ -150,13 +150,7 @@ TEST_F(PendingProtocol, PendingListsAndLookupsFollowTheClinicScoping)
 TEST_F(PendingProtocol, WaitingLabFilesAreTakenFromEveryClinicWhateverTheirLocalOp)
 {
     const auto report = [&](const QString &id, const QString &clinic) {
-        auto changes = LabReportsTableCompanion::insert({ .id = id,
-            .clinicId = clinic,
-            .patientId = u"p1"_s,
-            .reportType = u"CBC"_s,
-            .createdAt = earlier,
-            .updatedAt = earlier });
-        changes.localFilePath = u"/cache/"_s + id;
+        auto changes = test::cachedLabReport(id, clinic, u"/cache/"_s + id, earlier);
         changes.filePath = std::nullopt;
         return changes;
     };

@@ -115,4 +115,18 @@ public:
     std::unique_ptr<AppDatabase> db;
 };
 
+/// A lab report of patient "p1" whose file waits in the cache at `localFile` for its upload.
+inline LabReportsTableCompanion cachedLabReport(
+    const QString &id, const QString &clinic, const QString &localFile, DateTime at)
+{
+    auto changes = LabReportsTableCompanion::insert({ .id = id,
+        .clinicId = clinic,
+        .patientId = QStringLiteral("p1"),
+        .reportType = QStringLiteral("CBC"),
+        .createdAt = at,
+        .updatedAt = at });
+    changes.localFilePath = localFile;
+    return changes;
+}
+
 } // namespace tovira::test

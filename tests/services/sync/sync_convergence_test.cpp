@@ -111,22 +111,20 @@ DateTime now()
     return DateTime::now();
 }
 
-class SyncConvergence : public ::testing::Test
+class SyncConvergence : public test::StandInSyncTest
 {
 protected:
     void SetUp() override
     {
-        standIn = test::standIn();
-        if (!standIn)
-            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+        StandInSyncTest::SetUp();
+        if (IsSkipped())
+            return;
         const QByteArray given = qgetenv("TOVIRA_SYNC_SEED");
         seed = given.isEmpty() ? std::random_device()() : given.toUInt();
         random.seed(seed);
         workers.push_back(std::make_unique<Worker>(
             std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Random Clinic"_s)));
-        invite = await(ClinicService(*workers[0]->device->client).getClinic(workers[0]->clinic()))
-                     .fields()
-                     .inviteCode;
+        invite = test::inviteCodeOf(*workers[0]->device);
         workers.push_back(std::make_unique<Worker>(
             std::make_unique<SyncDevice>(*standIn, u"Omar Raza"_s, QString(), invite)));
         for (auto &worker : workers)
@@ -320,14 +318,12 @@ protected:
         if (refused) {
             const QString table = tables.at(pick(int(tables.size())));
             const QString method = table == appointmentsName && chance(50) ? u"PATCH"_s : u"POST"_s;
-            test::standInControl(*standIn, u"faults"_s,
-                { { "table"_L1, table }, { "method"_L1, method }, { "times"_L1, 1 },
-                    { "user"_L1, w.device->account.userId } });
+            fault(*w.device, { { "table"_L1, table }, { "method"_L1, method }, { "times"_L1, 1 } });
         }
         w.device->sync();
         w.editsInFlight.clear();
         if (refused)
-            test::standInControl(*standIn, u"faults"_s, { { "user"_L1, w.device->account.userId } }, true);
+            clearFaults(*w.device);
         else
             EXPECT_TRUE(w.device->engine->lastErrors().isEmpty());
         const auto conflicts = conflictsById(w.db());
@@ -355,7 +351,6 @@ protected:
         }
     }
 
-    std::optional<test::StandIn> standIn;
     unsigned seed = 0;
     std::mt19937 random;
     QString invite;

@@ -146,17 +146,8 @@ struct FaultCase
     QStringList failedTables;
 };
 
-class SyncFaults : public ::testing::Test
+class SyncFaults : public test::StandInSyncTest
 {
-protected:
-    void SetUp() override
-    {
-        standIn = test::standIn();
-        if (!standIn)
-            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
-    }
-
-    std::optional<test::StandIn> standIn;
 };
 
 TEST_F(SyncFaults, RunRecordsOrFailsLosesNoPendingRowAndRecoversOnceTheFaultIsGone)
@@ -183,15 +174,13 @@ TEST_F(SyncFaults, RunRecordsOrFailsLosesNoPendingRowAndRecoversOnceTheFaultIsGo
         SyncDevice device(*standIn, u"Rehana"_s, u"Fault Clinic"_s, {}, requestDeadline);
         AppDatabase &db = *device.db;
         const PendingWork work = PendingWork::writeOn(db, device.account.clinicId);
-        QJsonObject fault = c.fault;
-        fault.insert("user"_L1, device.account.userId);
-        test::standInControl(*standIn, u"faults"_s, fault);
+        fault(device, c.fault);
         Controller controller(device);
 
         EXPECT_EQ(controller.run(), c.phase);
         EXPECT_EQ(controller.failedTables(), c.failedTables);
         const auto afterFault = work.pendingOn(db);
-        test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device.account.userId } }, true);
+        clearFaults(device);
 
         // Every row either reached the backend or is still pending.
         for (const auto &[table, op] : afterFault) {

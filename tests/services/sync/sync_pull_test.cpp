@@ -20,37 +20,7 @@ using test::localPatient;
 using test::newId;
 using test::SyncDevice;
 
-/// Two devices of one clinic: the second user joined the first one's clinic.
-class TwoDevices : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        standIn = test::standIn();
-        if (!standIn)
-            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
-        first = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Shared Clinic"_s);
-        const QString invite
-            = await(ClinicService(*first->client).getClinic(first->account.clinicId)).fields().inviteCode;
-        second = std::make_unique<SyncDevice>(*standIn, u"Omar Raza"_s, QString(), invite);
-        ASSERT_EQ(second->account.clinicId, first->account.clinicId);
-    }
-    void TearDown() override
-    {
-        for (SyncDevice *device : { first.get(), second.get() })
-            if (standIn && device)
-                test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
-    }
-    void fault(const SyncDevice &device, QJsonObject body)
-    {
-        body.insert("user"_L1, device.account.userId);
-        test::standInControl(*standIn, u"faults"_s, body);
-    }
-
-    std::optional<test::StandIn> standIn;
-    std::unique_ptr<SyncDevice> first;
-    std::unique_ptr<SyncDevice> second;
-};
+using test::TwoDevices;
 
 TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOverlap)
 {
@@ -281,7 +251,7 @@ TEST_F(TwoDevices, FailedPullEndsTheRunAndKeepsThatTablesWatermark)
     EXPECT_TRUE(await(second->db->getLastPulledAt(u"patients"_s)));
     EXPECT_FALSE(await(second->db->getCachedClinic(second->account.clinicId)));
 
-    test::standInControl(*standIn, u"faults"_s, { { "user"_L1, second->account.userId } }, true);
+    clearFaults(*second);
     second->sync();
     const auto clinic = await(second->db->getCachedClinic(second->account.clinicId));
     ASSERT_TRUE(clinic);

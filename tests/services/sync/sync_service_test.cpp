@@ -26,28 +26,16 @@ QCborMap remoteRow(SupabaseClient &client, const QString &table, const QString &
     return await(client.from(table).select().eq(u"id"_s, id).single().get()).toMap();
 }
 
-class SyncPush : public ::testing::Test
+class SyncPush : public test::StandInSyncTest
 {
 protected:
     void SetUp() override
     {
-        standIn = test::standIn();
-        if (!standIn)
-            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
-        device = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Sync Clinic"_s);
-    }
-    void TearDown() override
-    {
-        if (standIn && device)
-            test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
-    }
-    void fault(QJsonObject body)
-    {
-        body.insert("user"_L1, device->account.userId);
-        test::standInControl(*standIn, u"faults"_s, body);
+        StandInSyncTest::SetUp();
+        if (!IsSkipped())
+            device = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Sync Clinic"_s);
     }
 
-    std::optional<test::StandIn> standIn;
     std::unique_ptr<SyncDevice> device;
 };
 
@@ -92,7 +80,7 @@ TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
         ids.append(row.id.value().value());
         await(db.upsertPatientRow(row));
     }
-    fault({ { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+    fault(*device, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
 
     device->sync();
     QStringList ops;
@@ -277,7 +265,7 @@ TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheGenericMessage)
 {
     AppDatabase &db = *device->db;
     await(db.upsertPatientRow(localPatient(device->account.clinicId, u"Offline"_s, u"0355"_s)));
-    fault({ { "table"_L1, u"patients"_s }, { "kind"_L1, u"drop"_s } });
+    fault(*device, { { "table"_L1, u"patients"_s }, { "kind"_L1, u"drop"_s } });
 
     EXPECT_THROW(device->sync(), AppException);
     EXPECT_FALSE(device->engine->running());
@@ -286,7 +274,7 @@ TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheGenericMessage)
     EXPECT_EQ(errors.first().message(), u"Something went wrong. Please try again."_s);
     EXPECT_EQ(await(db.getDirtyPatients(device->account.clinicId)).size(), 1);
 
-    test::standInControl(*standIn, u"faults"_s, { { "user"_L1, device->account.userId } }, true);
+    clearFaults(*device);
     device->sync();
     EXPECT_TRUE(await(db.getDirtyPatients(device->account.clinicId)).isEmpty());
 }

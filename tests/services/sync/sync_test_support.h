@@ -5,15 +5,14 @@
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/sync/sync_service.h"
+#include "support/standin_control.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -22,25 +21,6 @@ namespace tovira::test {
 inline QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-/// A stand-in control request (faults, settings); DELETE when `remove` is set.
-inline void standInControl(
-    const StandIn &standIn, const QString &what, const QJsonObject &body, bool remove = false)
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(standIn.url + u"/_standin/"_s + what));
-    request.setRawHeader("X-Standin-Control", standIn.controlToken.toUtf8());
-    request.setRawHeader("Content-Type", "application/json");
-    const QByteArray json = QJsonDocument(body).toJson();
-    QNetworkReply *reply
-        = remove ? manager.sendCustomRequest(request, "DELETE", json) : manager.post(request, json);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
-        << reply->readAll().data();
-    reply->deleteLater();
 }
 
 /// One device of a clinic: its own local database in a temporary documents folder, its own
@@ -113,6 +93,70 @@ QCoro::Task<qint64> editRow(
 {
     return db.updateRows(table, columnEquals(table.id(), id), std::move(changes));
 }
+
+/// The invite code of the clinic the device's user belongs to.
+inline QString inviteCodeOf(const SyncDevice &device)
+{
+    return await(ClinicService(*device.client).getClinic(device.account.clinicId)).fields().inviteCode;
+}
+
+/// A test over the backend stand-in, skipped where none runs. The faults it sets for a
+/// device's user are cleared when the test ends.
+class StandInSyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        standIn = test::standIn();
+        if (!standIn)
+            GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
+    }
+    void TearDown() override
+    {
+        for (const QString &user : std::as_const(faultedUsers))
+            faults("DELETE", { { "user"_L1, user } });
+    }
+
+    /// The device's requests that match `body` (table, method, kind, times ...) fail.
+    void fault(const SyncDevice &device, QJsonObject body)
+    {
+        body.insert("user"_L1, device.account.userId);
+        if (!faultedUsers.contains(device.account.userId))
+            faultedUsers.append(device.account.userId);
+        faults("POST", body);
+    }
+
+    void clearFaults(const SyncDevice &device) { faults("DELETE", { { "user"_L1, device.account.userId } }); }
+
+    std::optional<StandIn> standIn;
+
+private:
+    void faults(const QByteArray &method, const QJsonObject &body)
+    {
+        const ControlAnswer answer = standInControl(*standIn, method, u"faults"_s, body);
+        EXPECT_EQ(answer.status, 204) << answer.body.data();
+    }
+
+    QStringList faultedUsers;
+};
+
+/// Two devices of one clinic: the second user joined the first one's clinic.
+class TwoDevices : public StandInSyncTest
+{
+protected:
+    void SetUp() override
+    {
+        StandInSyncTest::SetUp();
+        if (IsSkipped())
+            return;
+        first = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Shared Clinic"_s);
+        second = std::make_unique<SyncDevice>(*standIn, u"Omar Raza"_s, QString(), inviteCodeOf(*first));
+        ASSERT_EQ(second->account.clinicId, first->account.clinicId);
+    }
+
+    std::unique_ptr<SyncDevice> first;
+    std::unique_ptr<SyncDevice> second;
+};
 
 inline PatientsTableCompanion localPatient(const QString &clinicId, const QString &name,
     const QString &mobile,

@@ -1,16 +1,11 @@
-#include "backend/standin_client.h"
 #include "features/auth/providers/auth_providers.h"
-#include "features/auth/providers/backend_probe.h"
 #include "features/security/providers/app_lock_providers.h"
 #include "platform/providers/app_database_provider.h"
 #include "services/database/supabase_service.h"
-#include "services/local_db/platform/documents_folder.h"
-#include "services/local_db/platform/secure_store.h"
+#include "support/standin_session.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,34 +19,28 @@ class AuthSessionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto standIn = test::standIn();
-        if (!standIn)
+        if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        _standIn = *standIn;
-        backend = std::make_unique<test::StandinClient>(_standIn);
-        startRun();
+        makeContainer();
     }
 
     void TearDown() override
     {
         container.reset();
-        SupabaseService::resetForTesting();
-        if (backend)
-            backend->control("DELETE", u"faults"_s);
+        session.stop();
     }
 
     /// A new run of the program: a new backend client over the same secure store and files.
     void startRun()
     {
         container.reset();
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(_standIn.url, _standIn.anonKey));
-        requests.attach();
-        container = std::make_unique<ProviderContainer>();
-        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
-        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
-            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        ASSERT_TRUE(session.start());
+        makeContainer();
+    }
+
+    void makeContainer()
+    {
+        container = session.boundContainer();
         container->overrideWithValue<AuthRepository::OnlineCheck>(
             onlineCheckProvider, [this]() -> QCoro::Task<bool> { co_return online; });
     }
@@ -59,21 +48,13 @@ protected:
     std::shared_ptr<AuthNotifier> notifier() { return container->read(authProvider); }
 
     /// The current state holder once it is idle.
-    std::shared_ptr<AuthNotifier> settled()
-    {
-        auto holder = notifier();
-        while (holder->busy()) {
-            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
-            EXPECT_TRUE(changed.wait(30000)) << "the session state never settled";
-        }
-        return holder;
-    }
+    std::shared_ptr<AuthNotifier> settled() { return test::StandinSession::settled(*container); }
 
     std::shared_ptr<AppDatabase> database() { return container->read(appDatabaseProvider); }
 
     test::Account adminAccount(const QString &clinic = u"Hill Clinic"_s)
     {
-        return backend->createClinic(clinic);
+        return session.backend->createClinic(clinic);
     }
 
     void signIn(const test::Account &account, bool rememberMe = true)
@@ -81,18 +62,18 @@ protected:
         QCoro::waitFor(settled()->login(account.email, account.password, rememberMe));
     }
 
-    void addFault(const QJsonObject &fault)
+    /// The admin turns the member's profile off on the backend; answers the HTTP status.
+    [[nodiscard]] int deactivate(const test::Account &member, const test::Account &admin)
     {
-        ASSERT_EQ(backend->control("POST", u"faults"_s, fault).status, 204);
+        return session.backend
+            ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
+                QJsonObject { { u"is_active"_s, false } }, &admin)
+            .status;
     }
 
-    test::StandIn _standIn;
-    std::unique_ptr<test::StandinClient> backend;
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    QTemporaryDir documents;
+    test::StandinSession session;
     std::unique_ptr<ProviderContainer> container;
     bool online = true;
-    test::BackendProbe requests;
 };
 
 TEST_F(AuthSessionTest, SignUpCreatingAClinicMakesAnAdminAndCachesProfileAndClinic)
@@ -131,7 +112,7 @@ TEST_F(AuthSessionTest, JoiningWithAWrongCodeCreatesNoAccount)
 TEST_F(AuthSessionTest, JoiningWithTheCodeMakesAReceptionistOfThatClinic)
 {
     const test::Account admin = adminAccount();
-    const QString code = backend->inviteCode(admin);
+    const QString code = session.backend->inviteCode(admin);
     QCoro::waitFor(settled()->signUp(
         test::StandinClient::uniqueEmail(), u"secret-pass"_s, u"Sana"_s, std::nullopt, code, std::nullopt));
     ASSERT_TRUE(notifier()->signedIn()) << notifier()->error().toStdString();
@@ -156,10 +137,10 @@ TEST_F(AuthSessionTest, SignInTrimsTheEmailAndFollowsTheThemeAndClinic)
     ASSERT_TRUE(notifier()->signedIn()) << notifier()->error().toStdString();
     EXPECT_EQ(container->read(themeModeProvider), ThemeMode::light);
 
-    requests.clear();
+    session.requests.clear();
     EXPECT_TRUE(QCoro::waitFor(notifier()->updateProfile({ .darkMode = true })));
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.bodies().front(), R"({"dark_mode":true})"_ba);
+    ASSERT_EQ(session.requests.count(), 1);
+    EXPECT_EQ(session.requests.bodies().front(), R"({"dark_mode":true})"_ba);
     EXPECT_EQ(container->read(themeModeProvider), ThemeMode::dark);
     EXPECT_EQ(container->read(currentClinicIdProvider), admin.clinicId);
 }
@@ -167,13 +148,8 @@ TEST_F(AuthSessionTest, SignInTrimsTheEmailAndFollowsTheThemeAndClinic)
 TEST_F(AuthSessionTest, DeactivatedProfileEndsSignedOutWithItsMessage)
 {
     const test::Account admin = adminAccount();
-    const test::Account member = backend->joinClinic(backend->inviteCode(admin));
-    ASSERT_EQ(
-        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
-                   QJsonObject { { u"is_active"_s, false } }, &admin)
-                .status
-            / 100,
-        2);
+    const test::Account member = session.backend->joinClinic(session.backend->inviteCode(admin));
+    ASSERT_EQ(deactivate(member, admin) / 100, 2);
 
     QCoro::waitFor(settled()->login(member.email, member.password, true));
     EXPECT_FALSE(notifier()->signedIn());
@@ -184,15 +160,10 @@ TEST_F(AuthSessionTest, DeactivatedProfileEndsSignedOutWithItsMessage)
 TEST_F(AuthSessionTest, RestoreOnlineWithADeactivatedProfileSignsOut)
 {
     const test::Account admin = adminAccount();
-    const test::Account member = backend->joinClinic(backend->inviteCode(admin));
+    const test::Account member = session.backend->joinClinic(session.backend->inviteCode(admin));
     signIn(member);
     ASSERT_TRUE(notifier()->signedIn());
-    ASSERT_EQ(
-        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
-                   QJsonObject { { u"is_active"_s, false } }, &admin)
-                .status
-            / 100,
-        2);
+    ASSERT_EQ(deactivate(member, admin) / 100, 2);
 
     startRun();
     EXPECT_FALSE(settled()->signedIn()) << "the cached profile is not used for a deactivated account";
@@ -209,14 +180,14 @@ TEST_F(AuthSessionTest, RestoreOfflineUsesTheCachedProfileWithoutARequest)
     const auto holder = settled();
     ASSERT_TRUE(holder->signedIn());
     EXPECT_EQ(holder->state().profile->id(), userId);
-    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(session.requests.count(), 0);
 }
 
 TEST_F(AuthSessionTest, RestoreOfflineWithoutACachedProfileIsSignedOut)
 {
     const test::Account admin = adminAccount();
     signIn(admin);
-    QFile::remove(documents.filePath(AppDatabase::fileName)); // a remembered session, no cache
+    QFile::remove(session.documents->filePath(AppDatabase::fileName)); // a remembered session, no cache
     container->invalidate(appDatabaseProvider);
 
     online = false;
@@ -238,14 +209,8 @@ TEST_F(AuthSessionTest, RestoreWithABackendThatNeverAnswersFallsBackAfterTheDead
     const test::Account admin = adminAccount();
     signIn(admin);
     startRun();
-    container->overrideFactory(authRepositoryProvider, [](Ref &ref) {
-        SupabaseClient &client = SupabaseService::client();
-        return std::make_shared<AuthRepository>(
-            AuthService(client, { .timeout = std::chrono::milliseconds(1500) }),
-            AuthRepository::remoteClinicReader(client), ref.watch(appDatabaseProvider),
-            ref.watch(onlineCheckProvider));
-    });
-    addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
+    test::StandinSession::shortDeadline(*container, std::chrono::milliseconds(1500));
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
     const auto holder = settled();
     ASSERT_TRUE(holder->signedIn());
     EXPECT_EQ(holder->state().profile->email(), admin.email);
@@ -263,7 +228,7 @@ TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
     });
     const QJsonObject noRow { { u"code"_s, u"PGRST116"_s },
         { u"message"_s, u"JSON object requested, multiple (or no) rows returned"_s } };
-    addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"GET"_s }, { u"status"_s, 406 },
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"GET"_s }, { u"status"_s, 406 },
         { u"body"_s, noRow }, { u"times"_s, 2 } });
     QElapsedTimer timer;
     timer.start();
@@ -273,7 +238,7 @@ TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
     EXPECT_GE(timer.elapsed(), 300 * 95 / 100);
 
     // Five misses give up with their own message.
-    addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"GET"_s }, { u"status"_s, 406 },
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"GET"_s }, { u"status"_s, 406 },
         { u"body"_s, noRow }, { u"times"_s, 5 } });
     QCoro::waitFor(notifier()->signUp(test::StandinClient::uniqueEmail(), u"secret-pass"_s, u"Slow"_s,
         u"Slow Clinic"_s, std::nullopt, std::nullopt));
@@ -285,12 +250,12 @@ TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
 TEST_F(AuthSessionTest, ProfileEditsNeedASessionAndFailuresOnlySetTheError)
 {
     EXPECT_FALSE(QCoro::waitFor(settled()->updateProfile({ .fullName = u"X"_s })));
-    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(session.requests.count(), 0);
 
     const test::Account admin = adminAccount();
     signIn(admin);
     const UserProfile before = *notifier()->state().profile;
-    addFault({ { u"path"_s, u"/auth/v1/user"_s }, { u"status"_s, 500 } });
+    session.addFault({ { u"path"_s, u"/auth/v1/user"_s }, { u"status"_s, 500 } });
     EXPECT_FALSE(QCoro::waitFor(notifier()->changePassword(u"new-secret"_s)));
     EXPECT_EQ(notifier()->error(), u"Something went wrong. Please try again."_s);
     ASSERT_TRUE(notifier()->signedIn());
@@ -316,15 +281,15 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
     EXPECT_FALSE(QCoro::waitFor(oldHolder->logout()));
     EXPECT_TRUE(oldHolder->signedIn());
 
-    QDir(documents.path()).mkpath(u"lab_report_uploads/r1"_s);
-    const QStringList keysBefore = store->entries().keys();
+    QDir(session.documents->path()).mkpath(u"lab_report_uploads/r1"_s);
+    const QStringList keysBefore = session.store->entries().keys();
     EXPECT_TRUE(QCoro::waitFor(oldHolder->logout(true)));
 
-    EXPECT_FALSE(QFile::exists(documents.filePath(AppDatabase::fileName)));
-    EXPECT_FALSE(QDir(documents.filePath(u"lab_report_uploads"_s)).exists());
+    EXPECT_FALSE(QFile::exists(session.documents->filePath(AppDatabase::fileName)));
+    EXPECT_FALSE(QDir(session.documents->filePath(u"lab_report_uploads"_s)).exists());
     for (const QString &key : keysBefore) {
         if (!key.contains(u"session"_s)) {
-            EXPECT_TRUE(store->entries().contains(key)) << "kept: " << key.toStdString();
+            EXPECT_TRUE(session.store->entries().contains(key)) << "kept: " << key.toStdString();
         }
     }
 
@@ -339,7 +304,7 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
 TEST_F(AuthSessionTest, PinLockClosesAtEverySessionChangeForAUserWithAPin)
 {
     const test::Account admin = adminAccount();
-    store->setEntry(AppLockService::keyFor(admin.userId),
+    session.store->setEntry(AppLockService::keyFor(admin.userId),
         AppLockService::makeRecord(AppLockService::newSalt(), u"864200"_s));
     const auto lock = container->read(appLockProvider);
     const auto lockState = [&] { return std::tuple(lock->userId(), lock->enabled(), lock->locked()); };

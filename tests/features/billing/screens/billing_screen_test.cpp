@@ -246,7 +246,7 @@ TEST_F(BillingScreenTest, CreateStoresThePendingInvoiceWithItsLines)
     EXPECT_EQ(form->totalText(), formatPkr(1501));
     const QString id = form->invoiceId();
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(snack(), u"Invoice created for Amina Khan."_s);
     EXPECT_FALSE(form->shown());
     ASSERT_EQ(stored().size(), 1);
@@ -271,7 +271,7 @@ TEST_F(BillingScreenTest, SignedOutCreateKeepsTheDialogAndItsId)
     const QString id = form->invoiceId();
     signedIn = false;
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(form->errorText(), u"You must be logged in to create an invoice."_s);
     EXPECT_TRUE(form->shown());
     EXPECT_EQ(form->lines().size(), 1);

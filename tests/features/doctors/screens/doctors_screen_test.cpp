@@ -27,10 +27,6 @@ protected:
     void store(const Doctor &d) { run(container.read(doctorRepositoryProvider)->createDoctor(d, u"c1"_s)); }
     [[nodiscard]] QList<Doctor> stored() { return storedIn(allDoctorsProvider); }
     DoctorsView *openScreen() { return openPage<DoctorsView>(u"DoctorsScreen"_s); }
-    static void waitSaved(DoctorDialogForm *form)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
-    }
 };
 
 TEST(DoctorListModel, SubtitleJoinsQualificationAndPhone)
@@ -87,7 +83,7 @@ TEST_F(DoctorsScreenTest, NewDoctorIsStoredActiveWithTextsAsTyped)
     form->setProperty("email", u"not an address"_s);
     form->setProperty("phone", u"  "_s);
     form->save();
-    waitSaved(form);
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(snack(), u"Doctor added."_s);
     EXPECT_FALSE(form->shown());
     ASSERT_EQ(stored().size(), 1);
@@ -109,7 +105,7 @@ TEST_F(DoctorsScreenTest, EditingADisabledDoctorKeepsItDisabledAndClearsTheSpeci
     EXPECT_EQ(form->property("specialization").toString(), u"GP"_s);
     form->setProperty("specialization", QString());
     form->save();
-    waitSaved(form);
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(snack(), u"Doctor updated."_s);
     const Doctor saved = stored().front();
     EXPECT_EQ(saved.fields().id, u"d1"_s);
@@ -128,7 +124,7 @@ TEST_F(DoctorsScreenTest, SignedOutSaveShowsTheFailureInTheDialog)
     page->openAdd();
     page->dialog()->setProperty("fullName", u"Amna"_s);
     page->dialog()->save();
-    waitSaved(page->dialog());
+    ASSERT_TRUE(saveEnded(page->dialog()));
     EXPECT_EQ(page->dialog()->errorText(), u"You must be logged in to manage doctors."_s);
     EXPECT_TRUE(page->dialog()->shown());
 }
@@ -138,21 +134,16 @@ TEST_F(DoctorsScreenTest, EnablingAsksFirstAndCancelChangesNothing)
     store(doctor(u"d1"_s, u"Zafar"_s, false));
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    DialogHost *dialogs = AppServices::instance()->dialogs();
 
-    page->confirmToggleActive(0);
-    QVariantMap request = openDialog();
+    const QVariantMap request = answerToggle(page, 0, false);
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Enable doctor?"_s);
     EXPECT_EQ(
         request.value(u"message"_s).toString(), u"Zafar will become available again in doctor pickers."_s);
-    dialogs->dismiss(request.value(u"id"_s).toInt());
     QTest::qWait(50);
     EXPECT_FALSE(stored().front().fields().isActive);
     EXPECT_TRUE(snack().isEmpty());
 
-    page->confirmToggleActive(0);
-    request = openDialog();
-    dialogs->accept(request.value(u"id"_s).toInt());
+    answerToggle(page, 0, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
     EXPECT_EQ(snack(), u"Zafar enabled."_s);
     EXPECT_TRUE(stored().front().fields().isActive);

@@ -109,7 +109,7 @@ TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
     form->setProperty("description", u"  "_s);
     form->setProperty("paymentMethod", u" cash "_s);
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(snack(), u"Expense added."_s);
     ASSERT_EQ(stored().size(), 1);
     const Expense::Fields saved = stored().front().fields();
@@ -132,7 +132,7 @@ TEST_F(ExpensesScreenTest, EditingAnUnknownCategoryShowsAndSavesRent)
     EXPECT_EQ(form->property("amount").toString(), u"1500.0"_s);
     EXPECT_EQ(form->dateText(), u"3 Mar 2026"_s);
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(snack(), u"Expense updated."_s);
     const Expense::Fields saved = stored().front().fields();
     EXPECT_EQ(saved.id, u"e1"_s);
@@ -191,7 +191,7 @@ TEST_F(ExpensesScreenTest, SignedOutSaveShowsTheFailureInTheDialog)
     page->openAdd();
     page->dialog()->setProperty("amount", u"100"_s);
     page->dialog()->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->dialog()->saving(); }));
+    ASSERT_TRUE(saveEnded(page->dialog()));
     EXPECT_EQ(page->dialog()->errorText(), u"You must be logged in to manage expenses."_s);
     EXPECT_TRUE(page->dialog()->shown());
 }

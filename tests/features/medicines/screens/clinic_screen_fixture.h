@@ -2,6 +2,7 @@
 
 #include "repositories/clinic_operations_fixture.h"
 
+#include "main/record_dialog_form.h"
 #include "support/screen_fixture.h"
 
 namespace tovira::test {
@@ -38,6 +39,21 @@ protected:
         auto *page = view<View>();
         (void)QTest::qWaitFor([&] { return !page->loading(); });
         return page;
+    }
+    /// Whether the form's save answered in time.
+    [[nodiscard]] static bool saveEnded(const RecordDialogForm *form)
+    {
+        return QTest::qWaitFor([&] { return !form->saving(); });
+    }
+    /// Asks the page to switch the row's active flag and answers the confirmation; the request
+    /// it showed.
+    template<class View>
+    static QVariantMap answerToggle(View *page, int row, bool confirm)
+    {
+        page->confirmToggleActive(row);
+        const QVariantMap request = openDialog();
+        answer(request, confirm);
+        return request;
     }
     /// A list provider's rows once the writes made so far have reached it.
     template<class P>

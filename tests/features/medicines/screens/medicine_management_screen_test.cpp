@@ -22,11 +22,6 @@ protected:
     {
         return openPage<MedicineManagementView>(u"MedicineManagementScreen"_s);
     }
-    /// Waits for the form's save to answer.
-    static void waitSaved(MedicineDialogForm *form)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }));
-    }
 };
 
 TEST(MedicineListModel, LowStockIsAtOrBelowAThreshold)
@@ -106,7 +101,7 @@ TEST_F(MedicineManagementScreenTest, NumbersPastTheBackendColumnAreRefusedAndThe
         form->setProperty("stock", c.stock);
         form->setProperty("threshold", c.threshold);
         form->save();
-        waitSaved(form);
+        ASSERT_TRUE(saveEnded(form));
         EXPECT_EQ(form->errorText(), c.error);
         EXPECT_TRUE(form->shown());
     }
@@ -115,7 +110,7 @@ TEST_F(MedicineManagementScreenTest, NumbersPastTheBackendColumnAreRefusedAndThe
     form->setProperty("stock", u"2147483647"_s);
     form->setProperty("threshold", u"2147483647"_s);
     form->save();
-    waitSaved(form);
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_FALSE(form->shown());
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(stored().front().stockQuantity(), 2147483647);
@@ -173,7 +168,7 @@ TEST_F(MedicineManagementScreenTest, AddSavesAndClosesWithAMessage)
     form->setProperty("name", u"Panadol"_s);
     form->setProperty("stock", u"30"_s);
     form->save();
-    waitSaved(form);
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_FALSE(form->shown());
     EXPECT_EQ(snack(), u"Medicine added."_s);
     ASSERT_EQ(stored().size(), 1);
@@ -193,7 +188,7 @@ TEST_F(MedicineManagementScreenTest, EditKeepsIdentityAndStampsTheUpdate)
     EXPECT_EQ(form->property("threshold").toString(), u"5"_s);
     form->setProperty("name", u"Amoxil DS"_s);
     form->save();
-    waitSaved(form);
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(snack(), u"Medicine updated."_s);
     const Medicine saved = stored().front();
     EXPECT_EQ(saved.id(), u"m1"_s);
@@ -212,7 +207,7 @@ TEST_F(MedicineManagementScreenTest, SignedOutSaveShowsTheFailureAndStaysOpen)
     MedicineDialogForm *form = page->dialog();
     form->setProperty("name", u"Panadol"_s);
     form->save();
-    waitSaved(form);
+    ASSERT_TRUE(saveEnded(form));
     EXPECT_EQ(form->errorText(), u"You must be logged in to manage medicines."_s);
     EXPECT_TRUE(form->shown());
     EXPECT_EQ(form->property("name").toString(), u"Panadol"_s);
@@ -223,21 +218,16 @@ TEST_F(MedicineManagementScreenTest, DisablingAsksFirstAndCancelChangesNothing)
     store(test::medicine(u"m1"_s, u"Amoxil"_s, 10));
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    DialogHost *dialogs = AppServices::instance()->dialogs();
 
-    page->confirmToggleActive(0);
-    QVariantMap request = openDialog();
+    const QVariantMap request = answerToggle(page, 0, false);
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Disable medicine?"_s);
     EXPECT_EQ(request.value(u"message"_s).toString(),
         u"Amoxil will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s);
-    dialogs->dismiss(request.value(u"id"_s).toInt());
     QTest::qWait(50);
     EXPECT_TRUE(stored().front().isActive());
     EXPECT_TRUE(snack().isEmpty());
 
-    page->confirmToggleActive(0);
-    request = openDialog();
-    dialogs->accept(request.value(u"id"_s).toInt());
+    answerToggle(page, 0, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
     EXPECT_EQ(snack(), u"Amoxil disabled."_s);
     EXPECT_FALSE(stored().front().isActive());

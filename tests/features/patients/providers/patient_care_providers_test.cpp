@@ -1,14 +1,11 @@
-#include "repositories/data_access_fixture.h"
+#include "support/local_session_fixture.h"
 
-#include "features/auth/providers/auth_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/medicines/providers/medicine_list_model.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_list_models.h"
 #include "features/patients/providers/patient_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -29,42 +26,15 @@ UserProfile doctor(const QString &clinicId)
 }
 
 /// A container over a temporary documents folder with the session replaced by a fixed one.
-class PatientCareProviders : public ::testing::Test
+class PatientCareProviders : public LocalSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        Clock::setForTesting([] { return at(20, 12); });
-        container.overrideWithValue(secureStoreProvider, std::shared_ptr<SecureStore>(store));
-        container.overrideWithValue(documentsFolderProvider,
-            std::shared_ptr<DocumentsFolder>(std::make_shared<FixedDocumentsFolder>(dir.path())));
-        // No backend here: nothing in these tests asks for a signed file address.
-        container.overrideWithValue(backendClientProvider, static_cast<SupabaseClient *>(nullptr));
-        signIn(std::nullopt);
-    }
-    void TearDown() override
-    {
-        if (container.exists(appDatabaseProvider))
-            run(container.read(appDatabaseProvider)->close());
-        Clock::reset();
-    }
-    void signIn(std::optional<UserProfile> profile)
-    {
-        container.overrideWithValue(
-            currentClinicIdProvider, profile ? std::optional<QString>(profile->clinicId()) : std::nullopt);
-        container.overrideWithValue(signedInProfileProvider, SignedInProfile([profile] { return profile; }));
-    }
     template<class P>
     auto valueOf(const P &provider)
     {
         auto subscription = container.listen(provider, [](const auto &) {});
         return run(container.future(provider));
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    ProviderContainer container;
 };
 
 TEST_F(PatientCareProviders, SignedOutEveryListIsEmptyAndEveryFigureZeroWithoutADatabase)

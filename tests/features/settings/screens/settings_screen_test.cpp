@@ -18,48 +18,48 @@ protected:
     /// Types into a field of the open dialog as a user would, key by key.
     void type(const char *field, const QString &text)
     {
-        QQuickItem *input = quick->findItem(field);
+        QQuickItem *input = fixture->findItem(field);
         ASSERT_NE(input, nullptr) << field;
         input->forceActiveFocus();
         for (const QChar c : text)
-            QTest::keyClick(quick->window(), c.toLatin1());
-        quick->settle();
+            QTest::keyClick(fixture->window(), c.toLatin1());
+        fixture->settle();
     }
     void paste(const char *field, const QString &text)
     {
         QGuiApplication::clipboard()->setText(text);
-        QQuickItem *input = quick->findItem(field);
+        QQuickItem *input = fixture->findItem(field);
         ASSERT_NE(input, nullptr) << field;
         input->forceActiveFocus();
-        QTest::keySequence(quick->window(), QKeySequence::Paste);
-        quick->settle();
+        QTest::keySequence(fixture->window(), QKeySequence::Paste);
+        fixture->settle();
     }
     [[nodiscard]] bool hasStoredPin(const QString &userId)
     {
-        return QCoro::waitFor(store->read(u"tovira.app_lock_pin."_s + userId)).has_value();
+        return QCoro::waitFor(session.store->read(u"tovira.app_lock_pin."_s + userId)).has_value();
     }
 };
 
 TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange)
 {
-    const test::Account admin = backend->createClinic(u"Pin Clinic"_s);
+    const test::Account admin = session.backend->createClinic(u"Pin Clinic"_s);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(shown("appLockTileSubtitle"), u"Protect patient data with a 6-digit PIN"_s);
     EXPECT_FALSE(visible("disableAppLockButton"));
 
-    quick->click(quick->findItem("appLockTile"));
+    fixture->click(fixture->findItem("appLockTile"));
     AppLockPinForm *form = view->pinDialog();
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("pinFieldInput"); }));
     EXPECT_EQ(form->title(), u"Set app lock PIN"_s);
     type("pinFieldInput", u"12ab3456789"_s);
     EXPECT_EQ(form->pin(), u"123456"_s) << "letters refused, the first six digits kept";
-    EXPECT_EQ(quick->findItem("pinFieldInput")->property("text").toString(), u"123456"_s);
+    EXPECT_EQ(fixture->findItem("pinFieldInput")->property("text").toString(), u"123456"_s);
     paste("pinConfirmFieldInput", u"98x7654321"_s);
     EXPECT_EQ(form->confirmation(), u"987654"_s);
 
     form->setConfirmation(u"12345"_s);
-    quick->click(quick->findItem("pinDialogSave"));
+    fixture->click(fixture->findItem("pinDialogSave"));
     EXPECT_EQ(form->confirmationError(), u"Enter exactly 6 digits."_s);
     EXPECT_TRUE(form->pinError().isEmpty());
 
@@ -87,11 +87,11 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
     form->setConfirmation(u"246802"_s);
     form->save();
     EXPECT_EQ(nextSnack(), u"App lock PIN changed."_s);
-    const AppLockService service(store);
+    const AppLockService service(session.store);
     EXPECT_TRUE(QCoro::waitFor(service.verifyPin(admin.userId, u"246802"_s)));
     QTest::qWait(500); // the dialog's closing transition ends
 
-    quick->click(quick->findItem("disableAppLockButton"));
+    fixture->click(fixture->findItem("disableAppLockButton"));
     QVariantMap request = openDialog();
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Disable app lock?"_s);
     EXPECT_EQ(request.value(u"message"_s).toString(),
@@ -110,10 +110,10 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
 
 TEST_F(SettingsScreenTest, PasswordIsCheckedThenChangedOnTheBackend)
 {
-    const test::Account admin = backend->createClinic(u"Password Clinic"_s);
+    const test::Account admin = session.backend->createClinic(u"Password Clinic"_s);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
-    quick->click(quick->findItem("securityTile"));
+    fixture->click(fixture->findItem("securityTile"));
     ChangePasswordForm *form = view->passwordDialog();
     ASSERT_TRUE(form->shown());
 
@@ -139,7 +139,7 @@ TEST_F(SettingsScreenTest, PasswordIsCheckedThenChangedOnTheBackend)
     const QString newPassword = u" new secret "_s;
     form->setProperty("password", newPassword);
     form->setProperty("confirmation", newPassword);
-    quick->click(quick->findItem("passwordDialogSave"));
+    fixture->click(fixture->findItem("passwordDialogSave"));
     waitIdle(form);
     EXPECT_EQ(nextSnack(), u"Password changed."_s);
     EXPECT_FALSE(form->shown());
@@ -149,16 +149,16 @@ TEST_F(SettingsScreenTest, PasswordIsCheckedThenChangedOnTheBackend)
 
 TEST_F(SettingsScreenTest, ProfileNeedsANameStoresAnEmptyPhoneAndStaysOpenOffline)
 {
-    const test::Account admin = backend->createClinic(u"Profile Clinic"_s);
-    ASSERT_EQ(
-        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + admin.userId,
-                   QJsonObject { { u"phone"_s, u"03001234567"_s } }, &admin)
-                .status
+    const test::Account admin = session.backend->createClinic(u"Profile Clinic"_s);
+    ASSERT_EQ(session.backend
+                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + admin.userId,
+                      QJsonObject { { u"phone"_s, u"03001234567"_s } }, &admin)
+                  .status
             / 100,
         2);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
-    quick->click(quick->findItem("profileTile"));
+    fixture->click(fixture->findItem("profileTile"));
     EditProfileForm *form = view->profileDialog();
     ASSERT_TRUE(form->shown());
     EXPECT_EQ(form->property("phone").toString(), u"03001234567"_s);
@@ -190,46 +190,46 @@ TEST_F(SettingsScreenTest, ProfileNeedsANameStoresAnEmptyPhoneAndStaysOpenOfflin
     EXPECT_TRUE(form->shown()) << "the dialog stays open";
     EXPECT_EQ(form->errorText(), u"Unable to connect. Please check your internet connection."_s);
     EXPECT_EQ(shown("profileDialogError"), form->errorText());
-    EXPECT_EQ(quick->findItem("profileFullNameInput")->property("text").toString(), u"Sana M. Malik"_s);
+    EXPECT_EQ(fixture->findItem("profileFullNameInput")->property("text").toString(), u"Sana M. Malik"_s);
     EXPECT_EQ(view->fullName(), u"Sana Malik"_s);
 }
 
 TEST_F(SettingsScreenTest, DarkModeFollowsTheStoredProfile)
 {
-    const test::Account admin = backend->createClinic(u"Dark Clinic"_s);
+    const test::Account admin = session.backend->createClinic(u"Dark Clinic"_s);
     SettingsView *view = openAs(admin);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(container->read(themeModeProvider), ThemeMode::light);
-    quick->click(quick->findItem("darkModeSwitch"));
+    fixture->click(fixture->findItem("darkModeSwitch"));
     EXPECT_FALSE(view->darkMode()) << "the switch waits for the stored profile";
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->darkMode(); }, 20000));
     EXPECT_EQ(container->read(themeModeProvider), ThemeMode::dark);
-    EXPECT_TRUE(quick->findItem("darkModeSwitch")->property("checked").toBool());
+    EXPECT_TRUE(fixture->findItem("darkModeSwitch")->property("checked").toBool());
     EXPECT_TRUE(storedProfile(admin.userId, admin).value(u"dark_mode"_s).toBool());
     EXPECT_TRUE(snack().isEmpty()) << "no message";
 
     // A failed switch stays where it was.
-    backend->control(
+    session.backend->control(
         "POST", u"faults"_s, QJsonObject { { u"table"_s, u"profiles"_s }, { u"user"_s, admin.userId } });
-    quick->click(quick->findItem("darkModeSwitch"));
+    fixture->click(fixture->findItem("darkModeSwitch"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !auth()->error().isEmpty(); }, 20000));
-    quick->settle();
+    fixture->settle();
     EXPECT_TRUE(view->darkMode());
-    EXPECT_TRUE(quick->findItem("darkModeSwitch")->property("checked").toBool());
+    EXPECT_TRUE(fixture->findItem("darkModeSwitch")->property("checked").toBool());
     EXPECT_EQ(container->read(themeModeProvider), ThemeMode::dark);
 }
 
 TEST_F(SettingsScreenTest, DoctorsAndReceptionistsSeeNoClinicOrStaffCard)
 {
-    const test::Account admin = backend->createClinic(u"Roles Clinic"_s);
-    const test::Account doctor = backend->joinClinic(backend->inviteCode(admin));
-    ASSERT_EQ(
-        backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + doctor.userId,
-                   QJsonObject { { u"role"_s, u"doctor"_s } }, &admin)
-                .status
+    const test::Account admin = session.backend->createClinic(u"Roles Clinic"_s);
+    const test::Account doctor = session.backend->joinClinic(session.backend->inviteCode(admin));
+    ASSERT_EQ(session.backend
+                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + doctor.userId,
+                      QJsonObject { { u"role"_s, u"doctor"_s } }, &admin)
+                  .status
             / 100,
         2);
-    const test::Account receptionist = backend->joinClinic(backend->inviteCode(admin));
+    const test::Account receptionist = session.backend->joinClinic(session.backend->inviteCode(admin));
     const struct
     {
         const test::Account *account;

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "backend/standin_client.h"
-#include "backend_probe.h"
-#include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/security/providers/app_lock_providers.h"
 #include "features/settings/screens/settings_view.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/ui/clipboard.h"
-#include "quick_fixture.h"
-#include "services/database/supabase_service.h"
-#include "services/local_db/platform/documents_folder.h"
-#include "services/local_db/platform/secure_store.h"
-
-#include <QJsonDocument>
-#include <QSignalSpy>
-#include <QTemporaryDir>
+#include "support/screen_fixture.h"
+#include "support/standin_session.h"
 
 #include <gtest/gtest.h>
 
@@ -26,36 +17,22 @@ using namespace Qt::Literals::StringLiterals;
 
 /// The settings page of a user signed in for real: the session over the stand-in, the local
 /// database in an encrypted file, PINs in an in-memory secure store.
-class SettingsSession : public ::testing::Test
+class SettingsSession : public ::testing::Test, protected ScreenProbe
 {
 protected:
     void SetUp() override
     {
-        const auto found = standIn();
-        if (!found)
+        if (!session.start())
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        backend = std::make_unique<StandinClient>(*found);
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(found->url, found->anonKey));
-        requests.attach();
-        documents = std::make_unique<QTemporaryDir>();
-        container = std::make_unique<ProviderContainer>();
-        container->overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, store);
-        container->overrideWithValue<std::shared_ptr<DocumentsFolder>>(
-            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents->path()));
-        container->overrideWithValue<AuthRepository::OnlineCheck>(
-            onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
-        quick.emplace();
+        container = session.boundContainer();
+        fixture.emplace();
     }
 
     void TearDown() override
     {
-        if (backend && !signedInUser.isEmpty())
-            backend->control("DELETE", u"faults"_s, QJsonObject { { u"user"_s, signedInUser } });
-        quick.reset();
+        fixture.reset();
         container.reset();
-        SupabaseService::resetForTesting();
+        session.stop();
     }
 
     [[nodiscard]] std::shared_ptr<AuthNotifier> auth() const { return container->read(authProvider); }
@@ -63,35 +40,16 @@ protected:
     /// Signs the account in and opens the settings page.
     SettingsView *openAs(const Account &account)
     {
-        auto holder = auth();
-        while (holder->busy()) {
-            QSignalSpy changed(holder.get(), &AuthNotifier::stateChanged);
-            EXPECT_TRUE(changed.wait(30000));
-        }
+        auto holder = StandinSession::settled(*container);
         QCoro::waitFor(holder->login(account.email, account.password, true));
         EXPECT_TRUE(holder->signedIn()) << holder->error().toStdString();
-        signedInUser = account.userId;
         AppServices::instance()->setContainer(container.get());
         AppServices::instance()->setAuth(holder.get());
         AppServices::instance()->setClipboard(std::make_unique<FakeClipboard>());
-        if (!quick->load(u"SettingsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }"_s))
-            return nullptr;
-        quick->settle();
-        auto *screen = quick->find<QObject>("screenUnderTest");
+        QObject *screen = loadScreen(u"SettingsScreen"_s);
         return screen ? screen->findChild<SettingsView *>() : nullptr;
     }
 
-    [[nodiscard]] QString shown(const char *name) const
-    {
-        QQuickItem *item = quick->findItem(name);
-        return item && item->isVisible() ? item->property("text").toString() : QString();
-    }
-    [[nodiscard]] bool visible(const char *name) const
-    {
-        QQuickItem *item = quick->findItem(name);
-        return item && item->isVisible();
-    }
-    [[nodiscard]] static QString snack() { return AppServices::instance()->snackBar()->message(); }
     /// Waits for the next snack bar message and takes it off the queue.
     static QString nextSnack()
     {
@@ -101,19 +59,6 @@ protected:
         queue->clear();
         return message;
     }
-    /// The open shared dialog's request, once one is open.
-    [[nodiscard]] static QVariantMap openDialog()
-    {
-        DialogHost *dialogs = AppServices::instance()->dialogs();
-        (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
-        return dialogs->current();
-    }
-    static void answer(const QVariantMap &request, bool yes)
-    {
-        DialogHost *dialogs = AppServices::instance()->dialogs();
-        const int id = request.value(u"id"_s).toInt();
-        yes ? dialogs->accept(id) : dialogs->dismiss(id);
-    }
     static void waitIdle(const RecordDialogForm *form)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->saving(); }, 20000));
@@ -122,25 +67,25 @@ protected:
     [[nodiscard]] bool signsIn(const QString &email, const QString &password)
     {
         const QJsonObject body { { u"email"_s, email }, { u"password"_s, password } };
-        const Reply reply = backend->send("POST", u"/auth/v1/token?grant_type=password"_s,
+        const Reply reply = session.backend->send("POST", u"/auth/v1/token?grant_type=password"_s,
             QJsonDocument(body).toJson(QJsonDocument::Compact),
-            { { "apikey", backend->standIn().anonKey.toUtf8() }, { "Content-Type", "application/json" } });
+            { { "apikey", session.backend->standIn().anonKey.toUtf8() },
+                { "Content-Type", "application/json" } });
         return reply.status == 200;
     }
     /// The stored profile row of a user, read as the given account.
     [[nodiscard]] QJsonObject storedProfile(const QString &userId, const Account &as)
     {
-        return backend->rest("GET", u"/rest/v1/profiles?id=eq."_s + userId, {}, &as).array().at(0).toObject();
+        return session.backend->rest("GET", u"/rest/v1/profiles?id=eq."_s + userId, {}, &as)
+            .array()
+            .at(0)
+            .toObject();
     }
 
-    std::unique_ptr<StandinClient> backend;
-    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    // A fresh folder for each run of SetUp: a new user starts from an empty database.
-    std::unique_ptr<QTemporaryDir> documents;
+    // Stopped in TearDown, so a new SetUp starts with an empty documents folder: a new user
+    // starts from an empty database.
+    StandinSession session;
     std::unique_ptr<ProviderContainer> container;
-    std::optional<QuickFixture> quick;
-    BackendProbe requests;
-    QString signedInUser;
 };
 
 } // namespace tovira::test

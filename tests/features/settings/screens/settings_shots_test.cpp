@@ -34,7 +34,7 @@ protected:
             for (const auto &size : sizes) {
                 AuthNotifier *auth = AppServices::instance()->auth();
                 AppLockNotifier *lock = AppServices::instance()->appLock();
-                quick.emplace();
+                fixture.emplace();
                 AppServices::instance()->setContainer(container.get());
                 AppServices::instance()->setAuth(auth);
                 AppServices::instance()->setAppLock(lock);
@@ -43,7 +43,7 @@ protected:
                     = u"Material.accent: AppTheme.primary\nMaterial.primary: AppTheme.primary\n"
                       "ResponsiveScaffold { anchors.fill: parent; currentPath: \"%1\"\n"
                       "%2 { anchors.fill: parent } }"_s.arg(path, screen);
-                QQuickWindow *window = quick->load(body, size.width, size.height, dark);
+                QQuickWindow *window = fixture->load(body, size.width, size.height, dark);
                 ASSERT_NE(window, nullptr);
                 QTest::qWait(2500); // figures and lists arrive from the stand-in
                 QDir().mkpath(folder);
@@ -52,7 +52,7 @@ protected:
                         QString::number(size.width), QString::number(size.height)));
                 EXPECT_TRUE(window->grabWindow().save(file)) << file.toStdString();
                 // The end of a long page too: the admin's staff card sits below the fold.
-                if (QQuickItem *list = quick->findItem("settingsList")) {
+                if (QQuickItem *list = fixture->findItem("settingsList")) {
                     list->setProperty(
                         "contentY", qMax(0.0, list->property("contentHeight").toReal() - list->height()));
                     QTest::qWait(300);
@@ -67,19 +67,19 @@ protected:
 
 TEST_F(PageShots, SettingsAndReports)
 {
-    const test::Account admin = backend->createClinic(u"Hill Clinic"_s);
-    const test::Account member = backend->joinClinic(backend->inviteCode(admin));
+    const test::Account admin = session.backend->createClinic(u"Hill Clinic"_s);
+    const test::Account member = session.backend->joinClinic(session.backend->inviteCode(admin));
     const QString patientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    backend->rest("POST", u"/rest/v1/patients"_s,
+    session.backend->rest("POST", u"/rest/v1/patients"_s,
         QJsonArray { QJsonObject { { u"id"_s, patientId }, { u"full_name"_s, u"Zara Ahmed"_s },
             { u"mobile"_s, u"03001111111"_s } } },
         &admin);
-    backend->rest("POST", u"/rest/v1/invoices"_s,
+    session.backend->rest("POST", u"/rest/v1/invoices"_s,
         QJsonArray { QJsonObject { { u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces) },
             { u"patient_id"_s, patientId }, { u"total_amount"_s, 4500 }, { u"status"_s, u"paid"_s } } },
         &admin);
     for (const auto &[category, amount] : { std::pair(u"Rent"_s, 30000), std::pair(u"Utilities"_s, 4200) })
-        backend->rest("POST", u"/rest/v1/expenses"_s,
+        session.backend->rest("POST", u"/rest/v1/expenses"_s,
             QJsonArray { QJsonObject { { u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces) },
                 { u"category"_s, category }, { u"amount"_s, amount },
                 { u"expense_date"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } } },
@@ -89,7 +89,7 @@ TEST_F(PageShots, SettingsAndReports)
     AppServices::instance()->setAppLock(container->read(appLockProvider).get());
     shoot(u"settings-admin"_s, u"/settings"_s, u"SettingsScreen"_s);
     shoot(u"reports-online"_s, u"/reports"_s, u"ReportsScreen"_s);
-    backend->control(
+    session.backend->control(
         "POST", u"faults"_s, QJsonObject { { u"table"_s, u"patients"_s }, { u"user"_s, admin.userId } });
     container->invalidate(reportsSummaryProvider);
     shoot(u"reports-offline"_s, u"/reports"_s, u"ReportsScreen"_s);

@@ -22,8 +22,8 @@ protected:
         SettingsSession::SetUp();
         if (IsSkipped())
             return;
-        admin = backend->createClinic(u"Staff Page Clinic"_s);
-        member = backend->joinClinic(backend->inviteCode(admin));
+        admin = session.backend->createClinic(u"Staff Page Clinic"_s);
+        member = session.backend->joinClinic(session.backend->inviteCode(admin));
         view = openAs(admin);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(
@@ -46,8 +46,9 @@ protected:
     [[nodiscard]] int changesSentSince(int mark) const
     {
         int sent = 0;
-        for (int i = mark; i < requests.count(); ++i)
-            sent += requests.bodies().at(i).contains("role") || requests.bodies().at(i).contains("is_active");
+        for (int i = mark; i < session.requests.count(); ++i)
+            sent += session.requests.bodies().at(i).contains("role")
+                || session.requests.bodies().at(i).contains("is_active");
         return sent;
     }
 
@@ -60,11 +61,11 @@ TEST_F(StaffSettingsTest, AdminSeesTheClinicAndStaffCardsAfterDarkMode)
 {
     EXPECT_TRUE(visible("clinicCard"));
     EXPECT_TRUE(visible("staffCard"));
-    const auto top = [&](const char *name) { return quick->findItem(name)->mapToScene({}).y(); };
+    const auto top = [&](const char *name) { return fixture->findItem(name)->mapToScene({}).y(); };
     EXPECT_LT(top("darkModeTile"), top("clinicCard"));
     EXPECT_LT(top("clinicCard"), top("staffCard"));
     EXPECT_EQ(shown("clinicName"), u"Staff Page Clinic"_s);
-    EXPECT_EQ(shown("inviteCode"), backend->inviteCode(admin));
+    EXPECT_EQ(shown("inviteCode"), session.backend->inviteCode(admin));
     EXPECT_EQ(rowValue(admin.userId, StaffRowModel::DisplayNameRole).toString(),
         rowValue(admin.userId, StaffListModel::FullNameRole).toString() + u" (You)"_s);
     EXPECT_EQ(rowValue(member.userId, StaffRowModel::DisplayNameRole).toString(), u"Member"_s);
@@ -75,7 +76,7 @@ TEST_F(StaffSettingsTest, LastActiveAdminIsKeptUntilASecondAdminExists)
 {
     const QString lastAdmin = u"This is the last admin \u2014 promote someone else to admin first."_s;
     const int self = rowOf(admin.userId);
-    int mark = requests.count();
+    int mark = session.requests.count();
     view->changeStaffActive(self, false);
     EXPECT_EQ(nextSnack(), lastAdmin);
     view->changeStaffRole(self, int(UserRole::doctor));
@@ -94,7 +95,7 @@ TEST_F(StaffSettingsTest, LastActiveAdminIsKeptUntilASecondAdminExists)
         [&] { return rowValue(member.userId, StaffRowModel::RoleIndexRole).toInt() == int(UserRole::admin); },
         20000));
     EXPECT_EQ(view->staff()->count(), 2) << "the rows stay while the list reloads";
-    mark = requests.count();
+    mark = session.requests.count();
     view->changeStaffRole(rowOf(admin.userId), int(UserRole::doctor));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return rowValue(admin.userId, StaffRowModel::RoleIndexRole).toInt() == int(UserRole::doctor); },
@@ -116,7 +117,7 @@ TEST_F(StaffSettingsTest, CopySaysSoOnlyWhenTheClipboardHoldsTheCode)
 {
     const QString code = view->inviteCode();
     ASSERT_FALSE(code.isEmpty());
-    quick->click(quick->findItem("copyInviteCode"));
+    fixture->click(fixture->findItem("copyInviteCode"));
     EXPECT_EQ(nextSnack(), u"Invite code copied."_s);
     EXPECT_EQ(AppServices::instance()->clipboard().text(), code);
 
@@ -128,25 +129,25 @@ TEST_F(StaffSettingsTest, CopySaysSoOnlyWhenTheClipboardHoldsTheCode)
 TEST_F(StaffSettingsTest, RegeneratedCodeIsTheOneANewSignUpMustUse)
 {
     const QString oldCode = view->inviteCode();
-    quick->click(quick->findItem("regenerateInviteCode"));
+    fixture->click(fixture->findItem("regenerateInviteCode"));
     QVariantMap request = openDialog();
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Regenerate Invite Code?"_s);
     EXPECT_EQ(request.value(u"message"_s).toString(),
         u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s);
     answer(request, false);
     QTest::qWait(100);
-    EXPECT_EQ(backend->inviteCode(admin), oldCode) << "cancel changes nothing";
+    EXPECT_EQ(session.backend->inviteCode(admin), oldCode) << "cancel changes nothing";
 
     view->regenerateInviteCode();
     answer(openDialog(), true);
     EXPECT_EQ(nextSnack(), u"Invite code regenerated."_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->inviteCode() != oldCode; }, 20000));
     const QString newCode = view->inviteCode();
-    EXPECT_EQ(backend->inviteCode(admin), newCode);
+    EXPECT_EQ(session.backend->inviteCode(admin), newCode);
     EXPECT_EQ(shown("inviteCode"), newCode);
 
     const auto join = [&](const QString &code) {
-        return backend->signUp(test::StandinClient::uniqueEmail(), u"secret-pass"_s,
+        return session.backend->signUp(test::StandinClient::uniqueEmail(), u"secret-pass"_s,
             { { u"full_name"_s, u"New Staff"_s }, { u"signup_mode"_s, u"join_clinic"_s },
                 { u"invite_code"_s, code } });
     };

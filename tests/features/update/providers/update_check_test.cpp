@@ -1,11 +1,7 @@
 #include "features/update/providers/update_providers.h"
 #include "platform/providers/backend_client_provider.h"
 #include "platform/supabase/standin_accounts.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "support/standin_control.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +15,14 @@ using test::await;
 // Publishes (or with no version, withdraws) the stand-in's "windows" version row.
 void publishWindowsVersion(const test::StandIn &standIn, const QString &version)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(standIn.url + u"/_standin/app-versions"_s));
-    request.setRawHeader("X-Standin-Control", standIn.controlToken.toUtf8());
-    request.setRawHeader("Content-Type", "application/json");
     QJsonObject body { { u"platform"_s, u"windows"_s } };
     if (!version.isEmpty()) {
         body.insert(u"latest_version"_s, version);
         body.insert(u"download_url"_s, QString(u"https://example.com/tovira-"_s + version + u".exe"_s));
     }
-    const QByteArray json = QJsonDocument(body).toJson();
-    QNetworkReply *reply = version.isEmpty() ? manager.sendCustomRequest(request, "DELETE", json)
-                                             : manager.post(request, json);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
-        << reply->readAll().data();
-    reply->deleteLater();
+    const test::ControlAnswer answer
+        = test::standInControl(standIn, version.isEmpty() ? "DELETE" : "POST", u"app-versions"_s, body);
+    ASSERT_EQ(answer.status, 204) << answer.body.data();
 }
 
 /// One run's update check against a client, with the installed version the test names.
