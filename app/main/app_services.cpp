@@ -2,8 +2,8 @@
 
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
+#include "platform/providers/shell_service_providers.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/quick_file_picker.h"

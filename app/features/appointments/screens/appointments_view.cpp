@@ -2,7 +2,6 @@
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/trimmed_text.h"
@@ -12,6 +11,7 @@
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/patient_providers.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 #include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 

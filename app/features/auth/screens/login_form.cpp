@@ -1,9 +1,9 @@
 #include "features/auth/screens/login_form.h"
 
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/validators.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
 

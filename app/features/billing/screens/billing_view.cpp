@@ -2,7 +2,6 @@
 
 #include "core/errors/app_exception.h"
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
@@ -12,6 +11,7 @@
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
 #include "platform/providers/print_service_provider.h"
+#include "platform/providers/shell_service_providers.h"
 #include "services/pdf/invoice_pdf_service.h"
 
 #include <QLoggingCategory>

@@ -14,10 +14,10 @@
 #include "platform/providers/app_database_provider.h"
 #include "repositories/pending_changes_total.h"
 
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "main/startup_milestones.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -1,12 +1,12 @@
 #include "features/expenses/screens/expense_dialog_form.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
 #include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/providers/expense_providers.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 
 #include <cmath>
 
@@ -89,8 +89,9 @@ QCoro::Task<void> ExpenseDialogForm::_pickDate()
 {
     QPointer<ExpenseDialogForm> self(this);
     const DateTime now = Clock::now();
-    auto picking = serviceIn(container(), dialogHostProvider).pickDate(
-        now.addSecs(-pickerSpanSeconds).localDate(), now.localDate(), _date.localDate());
+    auto picking
+        = serviceIn(container(), dialogHostProvider)
+              .pickDate(now.addSecs(-pickerSpanSeconds).localDate(), now.localDate(), _date.localDate());
     const std::optional<QDate> day = co_await std::move(picking);
     if (!self || !day)
         co_return;

@@ -1,10 +1,10 @@
 #include "features/lab_reports/screens/lab_report_upload_form.h"
 
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/patients/providers/patient_providers.h"
+#include "platform/providers/shell_service_providers.h"
 #include "platform/ui/file_picker.h"
 #include "platform/ui/platform_ui_providers.h"
 

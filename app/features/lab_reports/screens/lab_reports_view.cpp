@@ -1,9 +1,9 @@
 #include "features/lab_reports/screens/lab_reports_view.h"
 
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 #include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/url_launcher.h"
 

@@ -1,9 +1,9 @@
 #include "features/patients/screens/patient_edit_form.h"
 
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
+#include "platform/providers/shell_service_providers.h"
 #include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;

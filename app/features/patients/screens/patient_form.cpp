@@ -1,11 +1,11 @@
 #include "features/patients/screens/patient_form.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
 #include "core/utils/trimmed_text.h"
 #include "core/utils/validators.h"
+#include "platform/providers/shell_service_providers.h"
 
 #include <QPointer>
 

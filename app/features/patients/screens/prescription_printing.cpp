@@ -1,7 +1,6 @@
 #include "features/patients/screens/prescription_printing.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/settings/providers/clinic_providers.h"
@@ -9,6 +8,7 @@
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
 #include "platform/providers/print_service_provider.h"
+#include "platform/providers/shell_service_providers.h"
 #include "services/pdf/prescription_pdf_service.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,5 @@
 #include "features/pharmacy/screens/dispense_prescription_form.h"
 
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/column_limits.h"
 #include "core/utils/date_time.h"
@@ -9,6 +8,7 @@
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "features/pharmacy/screens/dispense_quantity.h"
 #include "platform/providers/action_notifier.h"
+#include "platform/providers/shell_service_providers.h"
 
 #include <QUuid>
 

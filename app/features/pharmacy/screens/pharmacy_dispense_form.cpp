@@ -1,7 +1,6 @@
 #include "features/pharmacy/screens/pharmacy_dispense_form.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
 #include "features/auth/providers/auth_providers.h"
@@ -9,6 +8,7 @@
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "features/pharmacy/screens/dispense_quantity.h"
 #include "platform/providers/action_notifier.h"
+#include "platform/providers/shell_service_providers.h"
 
 #include <QLocale>
 #include <QUuid>

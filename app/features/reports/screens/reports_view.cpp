@@ -2,7 +2,6 @@
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
@@ -10,6 +9,7 @@
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
 #include "platform/providers/print_service_provider.h"
+#include "platform/providers/shell_service_providers.h"
 #include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 #include "services/local_db/app_database.h"

@@ -1,7 +1,6 @@
 #include "features/settings/screens/settings_view.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/dashboard/screens/dashboard_view.h"
@@ -9,6 +8,7 @@
 #include "features/settings/providers/clinic_providers.h"
 #include "features/settings/providers/staff_providers.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/platform_ui_providers.h"
 

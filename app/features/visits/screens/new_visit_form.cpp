@@ -1,11 +1,11 @@
 #include "features/visits/screens/new_visit_form.h"
 
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/utils/date_time.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/visits/screens/doctor_choice.h"
+#include "platform/providers/shell_service_providers.h"
 #include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
-#include "core/theme/shell_service_providers.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
 #include "features/auth/providers/auth_providers.h"
@@ -14,6 +13,7 @@
 #include "features/visits/screens/doctor_choice.h"
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
+#include "platform/providers/shell_service_providers.h"
 #include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 
