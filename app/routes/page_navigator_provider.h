@@ -6,7 +6,6 @@
 namespace tovira {
 
 /// The run's navigator, registered by the application's services in the container of the run.
-inline const Provider<PageNavigator *> pageNavigatorProvider { "navigator",
-    [](Ref &) -> PageNavigator * { return nullptr; } };
+inline const Provider<PageNavigator *> pageNavigatorProvider = registeredService<PageNavigator>("navigator");
 
 } // namespace tovira

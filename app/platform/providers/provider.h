@@ -57,6 +57,15 @@ private:
     Factory _factory;
 };
 
+/// A service of the run (snack bars, dialogs, navigation, platform services): the application's
+/// services register it in the run's container and tests replace it there; unregistered it is
+/// null, which serviceIn() reports.
+template<typename T>
+[[nodiscard]] Provider<T *> registeredService(const char *name)
+{
+    return Provider<T *>(name, [](Ref &) -> T * { return nullptr; });
+}
+
 template<typename T, typename Arg>
 class ProviderFamily;
 
