@@ -1,12 +1,23 @@
 #include "main/record_dialog_form.h"
 
 #include "core/theme/snack_bar_queue.h"
-#include "main/app_services.h"
 #include "platform/providers/action_notifier.h"
+#include "platform/providers/container_bound.h"
+#include "platform/providers/shell_service_providers.h"
 
 #include <QPointer>
 
 namespace tovira {
+
+void RecordDialogForm::setContainer(ProviderContainer *container)
+{
+    _container = container;
+}
+
+ProviderContainer *RecordDialogForm::container() const
+{
+    return _container;
+}
 
 void RecordDialogForm::open()
 {
@@ -39,7 +50,7 @@ void RecordDialogForm::endSave(bool saved, const QString &savedMessage, const QS
         _shown = false;
         Q_EMIT stateChanged();
         Q_EMIT closeRequested();
-        AppServices::instance()->snackBar()->show(savedMessage);
+        serviceIn(_container.data(), snackBarProvider).show(savedMessage);
         return;
     }
     _errorText = failure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,6 +13,7 @@
 namespace tovira {
 
 class ActionNotifier;
+class ProviderContainer;
 
 /// What the add/edit dialogs of the clinic pages share: the failure text shown in red, the
 /// saving flag, whether the dialog is shown, and the end of a save.
@@ -27,6 +29,9 @@ class RecordDialogForm : public QObject
 public:
     using QObject::QObject;
 
+    /// The run's container, handed in by the page that shows the dialog.
+    void setContainer(ProviderContainer *container);
+
     [[nodiscard]] QString errorText() const { return _errorText; }
     [[nodiscard]] bool saving() const { return _saving; }
     [[nodiscard]] bool shown() const { return _shown; }
@@ -38,6 +43,8 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
+    /// The container handed in; null until then.
+    [[nodiscard]] ProviderContainer *container() const;
     /// A fresh opening: no failure, not saving, shown.
     void open();
     /// Saving on (an earlier failure stays shown until the answer), then, when the dialog is
@@ -48,6 +55,7 @@ protected:
     /// `failure` shown in red.
     void endSave(bool saved, const QString &savedMessage, const QString &failure);
 
+    QPointer<ProviderContainer> _container;
     QString _errorText;
     bool _saving = false;
     bool _shown = false;

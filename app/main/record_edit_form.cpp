@@ -49,9 +49,9 @@ QCoro::Task<void> RecordEditForm::_save()
 {
     const bool valid = checkFields();
     Q_EMIT stateChanged();
-    if (!valid || !_container)
+    if (!valid || !container())
         co_return;
-    auto submitting = submit(*_container);
+    auto submitting = submit(*container());
     co_await std::move(submitting);
 }
 

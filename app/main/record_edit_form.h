@@ -28,8 +28,6 @@ class RecordEditForm : public tovira::RecordDialogForm
     Q_PROPERTY(QString title READ title NOTIFY fieldsChanged)
 
 public:
-    void setContainer(ProviderContainer *container) { _container = container; }
-
     [[nodiscard]] bool editing() const { return _editing; }
     [[nodiscard]] QString title() const;
 
@@ -45,8 +43,6 @@ protected:
 
     /// A fresh opening after the fields were set: editing or adding (with a new id).
     void openFor(bool editing);
-    /// The run's container QML handed in; null until then.
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
     /// The id a new record gets; a new one at each opening.
     [[nodiscard]] const QString &newId() const { return _newId; }
 
@@ -73,7 +69,6 @@ private:
     QCoro::Task<void> _save();
     [[nodiscard]] QString savedMessage() const;
 
-    QPointer<ProviderContainer> _container;
     QString _kind;
     QString _newId;
     bool _editing = false;

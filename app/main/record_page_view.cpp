@@ -3,15 +3,16 @@
 #include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
-#include "main/app_services.h"
+#include "platform/providers/shell_service_providers.h"
+#include "routes/app_router.h"
+#include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
 RecordPageView::RecordPageView(QString failurePrefix, QObject *parent)
-    : QObject(parent)
-    , _container(AppServices::instance()->container())
+    : ContainerBound(parent)
     , _failurePrefix(std::move(failurePrefix))
 {
 }
@@ -32,9 +33,19 @@ void RecordPageView::refresh()
         _invalidate();
 }
 
+void RecordPageView::bindContainer(ProviderContainer *container)
+{
+    if (_bindForm)
+        _bindForm(container);
+    if (_bindList)
+        _bindList(container);
+}
+
 void RecordPageView::back()
 {
-    if (AppRouter *router = AppServices::instance()->router())
+    if (!container())
+        return;
+    if (AppRouter *router = service(pageNavigatorProvider).router())
         BackNavigation::backOr(*router, u"/dashboard"_s);
 }
 
@@ -57,16 +68,17 @@ QCoro::Task<bool> SwitchableRecordPageView::askSwitch(QString name, bool wasActi
     const QString title = (wasActive ? u"Disable "_s : u"Enable "_s) + question.noun + u"?"_s;
     const QString message = name + (wasActive ? question.disableEffect : question.enableEffect);
     const QString confirmLabel = wasActive ? u"Disable"_s : u"Enable"_s;
-    auto asking = AppServices::instance()->dialogs()->confirm(title, message, confirmLabel);
+    auto asking = service(dialogHostProvider).confirm(title, message, confirmLabel);
     co_return co_await std::move(asking);
 }
 
 void SwitchableRecordPageView::tellSwitch(
     const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun)
 {
-    AppServices::instance()->snackBar()->show(switched ? name + (wasActive ? u" disabled."_s : u" enabled."_s)
-            : failure.isEmpty()                        ? u"Failed to update "_s + noun + u"."_s
-                                                       : failure);
+    service(snackBarProvider)
+        .show(switched              ? name + (wasActive ? u" disabled."_s : u" enabled."_s)
+                : failure.isEmpty() ? u"Failed to update "_s + noun + u"."_s
+                                    : failure);
 }
 
 } // namespace tovira

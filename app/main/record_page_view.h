@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/providers/container_bound.h"
 #include "platform/providers/record_list_model.h"
 
 #include <QObject>
@@ -16,7 +17,9 @@ namespace tovira {
 
 /// What the clinic's record pages share: one live list from a provider, its first-load spinner
 /// and failure text, the refresh, the back action and the request to show the page's dialog.
-class RecordPageView : public QObject
+/// QML hands it the run's container, as every view; the list follows the container held.
+// The base in full: the QML type registrar finds a base only by its qualified name.
+class RecordPageView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -49,12 +52,15 @@ protected:
         _list = model;
         connect(model, &RecordListModel::rowsDelivered, this, &RecordPageView::totalsChanged);
         connect(model, &RecordListModel::statusChanged, this, &RecordPageView::statusChanged);
-        if (!_container)
-            return;
-        bindListModel(*_container, provider, model);
+        _bindList = [&provider, model](ProviderContainer *container) {
+            if (container)
+                bindListModel(*container, provider, model);
+            else
+                model->keep(ProviderSubscription());
+        };
         _invalidate = [this, &provider] {
-            if (_container)
-                _container->invalidate(provider);
+            if (container())
+                container()->invalidate(provider);
         };
     }
 
@@ -62,20 +68,22 @@ protected:
     template<class P, class Model, class Form>
     void bindList(const P &provider, Model *model, Form *form)
     {
-        form->setContainer(_container);
+        _bindForm = [form](ProviderContainer *container) { form->setContainer(container); };
         bindList(provider, model);
     }
 
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
     /// `prefix` and the list's failure while it cannot be read; else empty.
     [[nodiscard]] QString loadFailure(const QString &prefix) const;
     void requestDialog() { Q_EMIT dialogRequested(); }
     /// The rows the bound list shows.
     [[nodiscard]] int listedRows() const { return _list ? _list->rowCount() : 0; }
 
+    void bindContainer(ProviderContainer *container) override;
+
 private:
-    QPointer<ProviderContainer> _container;
     QPointer<RecordListModel> _list;
+    std::function<void(ProviderContainer *)> _bindList;
+    std::function<void(ProviderContainer *)> _bindForm;
     std::function<void()> _invalidate;
     QString _failurePrefix;
 };
@@ -174,6 +182,8 @@ protected:
         const P &notifierProvider, QString id, QString name, bool wasActive, SwitchQuestion question)
     {
         QPointer<SwitchableRecordPageView> self(this);
+        if (!container())
+            co_return;
         auto asking = askSwitch(name, wasActive, question);
         const bool confirmed = co_await std::move(asking);
         if (!confirmed || !self || !container())
@@ -186,8 +196,8 @@ protected:
     }
 
 private:
-    static QCoro::Task<bool> askSwitch(QString name, bool wasActive, SwitchQuestion question);
-    static void tellSwitch(
+    QCoro::Task<bool> askSwitch(QString name, bool wasActive, SwitchQuestion question);
+    void tellSwitch(
         const QString &name, bool wasActive, bool switched, const QString &failure, const QString &noun);
 
     std::function<int()> _countActive;

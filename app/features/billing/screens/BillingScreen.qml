@@ -13,6 +13,7 @@ Page {
 
     BillingView {
         id: view
+        container: AppServices.container
         onDialogRequested: createDialog.open()
     }
 

@@ -8,7 +8,6 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/patients/providers/patient_providers.h"
-#include "main/app_services.h"
 #include "models/invoice.h"
 
 #include <QUuid>
@@ -36,9 +35,9 @@ CreateInvoiceForm::CreateInvoiceForm(QObject *parent)
 void CreateInvoiceForm::start()
 {
     _invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (_container) {
-        _patients = _container->read(patientRepositoryProvider);
-        _clinicId = _container->read(currentClinicIdProvider);
+    if (container()) {
+        _patients = container()->read(patientRepositoryProvider);
+        _clinicId = container()->read(currentClinicIdProvider);
     }
     ++_searchRun; // an answer still on its way belongs to an earlier opening
     _searchText.clear();
@@ -214,7 +213,7 @@ QCoro::Task<void> CreateInvoiceForm::_save()
         _setError(u"Add at least one item before saving."_s);
         co_return;
     }
-    if (!_container)
+    if (!container())
         co_return;
     _setError({});
     const DateTime now = Clock::now();
@@ -228,7 +227,7 @@ QCoro::Task<void> CreateInvoiceForm::_save()
         .notes = trimmedTextOrNone(_notes),
         .diagnosis = trimmedTextOrNone(_diagnosis),
         .items = _lines });
-    const std::shared_ptr<InvoiceNotifier> notifier = _container->read(invoiceActionProvider);
+    const std::shared_ptr<InvoiceNotifier> notifier = container()->read(invoiceActionProvider);
     auto saving = awaitSave([notifier, invoice] { return notifier->create(invoice); }, notifier,
         u"Invoice created for "_s + _selected->fullName() + u"."_s);
     co_await std::move(saving);

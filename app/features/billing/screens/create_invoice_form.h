@@ -46,7 +46,6 @@ class CreateInvoiceForm : public tovira::RecordDialogForm
 public:
     explicit CreateInvoiceForm(QObject *parent = nullptr);
 
-    void setContainer(ProviderContainer *container) { _container = container; }
     /// Starts empty with a new invoice id; reads the patient repository and clinic once.
     void start();
 
@@ -82,7 +81,6 @@ private:
     void _setError(const QString &text);
     void _setResults(QList<Patient> patients);
 
-    QPointer<ProviderContainer> _container;
     std::shared_ptr<PatientRepository> _patients;
     std::optional<QString> _clinicId;
     QString _invoiceId;

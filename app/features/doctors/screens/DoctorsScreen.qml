@@ -12,6 +12,7 @@ Page {
 
     DoctorsView {
         id: view
+        container: AppServices.container
         onDialogRequested: doctorDialog.open()
     }
 

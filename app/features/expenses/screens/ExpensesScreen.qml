@@ -12,6 +12,7 @@ Page {
 
     ExpensesView {
         id: view
+        container: AppServices.container
         onDialogRequested: expenseDialog.open()
     }
 

@@ -12,6 +12,7 @@ Page {
 
     MedicineManagementView {
         id: view
+        container: AppServices.container
         onDialogRequested: medicineDialog.open()
     }
 

@@ -46,6 +46,9 @@ SettingsView::SettingsView(QObject *parent)
 
 void SettingsView::bindContainer(ProviderContainer *container)
 {
+    for (RecordDialogForm *form :
+        std::initializer_list<RecordDialogForm *> { &_profileDialog, &_pinDialog, &_passwordDialog })
+        form->setContainer(container);
     if (!container) {
         _followAuth(nullptr);
         _followLock(nullptr);
