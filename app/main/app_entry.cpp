@@ -1,7 +1,7 @@
 #include "main/app_entry.h"
 
+#include "core/theme/startup_milestones.h"
 #include "main/app_services.h"
-#include "main/startup_milestones.h"
 #include "main/clinic_app.h"
 #include "platform/providers/provider_container.h"
 #include "services/database/supabase_service.h"

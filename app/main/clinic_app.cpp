@@ -1,10 +1,10 @@
 #include "main/clinic_app.h"
 
+#include "core/theme/startup_milestones.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/security/providers/app_lock_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "main/app_services.h"
-#include "main/startup_milestones.h"
 #include "routes/router_provider.h"
 
 #include <QLoggingCategory>

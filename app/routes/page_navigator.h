@@ -22,6 +22,9 @@ public:
     virtual void replace(const QString &path, const QVariant &extra = QVariant()) = 0;
     /// The router of the current session state; null while there is none.
     [[nodiscard]] virtual AppRouter *router() const = 0;
+
+    /// Back one page, or to the fallback route when nothing lies below; nothing without a router.
+    void backOr(const QString &fallbackRoute) const;
 };
 
 } // namespace tovira

@@ -1,7 +1,7 @@
+#include "core/theme/startup_milestones.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "main/clinic_app.h"
-#include "main/startup_milestones.h"
 #include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
 #include "services/sync/connectivity_service.h"

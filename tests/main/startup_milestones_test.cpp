@@ -1,4 +1,4 @@
-#include "main/startup_milestones.h"
+#include "core/theme/startup_milestones.h"
 
 #include <QCoreApplication>
 #include <QTest>

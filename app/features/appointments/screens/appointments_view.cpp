@@ -1,6 +1,5 @@
 #include "features/appointments/screens/appointments_view.h"
 
-#include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/clock.h"
@@ -12,7 +11,6 @@
 #include "features/patients/providers/patient_providers.h"
 #include "platform/providers/container_bound.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 
 #include <QLoggingCategory>
@@ -103,8 +101,7 @@ void AppointmentsView::refresh()
 
 void AppointmentsView::back()
 {
-    if (AppRouter *router = serviceIn(_container.data(), pageNavigatorProvider).router())
-        BackNavigation::backOr(*router, u"/dashboard"_s);
+    serviceIn(_container.data(), pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 void AppointmentsView::checkIn(const QString &id)

@@ -2,7 +2,7 @@
 
 #include "features/billing/providers/invoice_list_model.h"
 #include "features/billing/screens/create_invoice_form.h"
-#include "main/record_page_view.h"
+#include "features/shared/screens/record_page_view.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/patients/providers/patient_list_models.h"
-#include "main/record_dialog_form.h"
+#include "features/shared/screens/record_dialog_form.h"
 #include "models/invoice_item.h"
 #include "models/patient.h"
 

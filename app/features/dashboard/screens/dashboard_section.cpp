@@ -1,6 +1,6 @@
 #include "features/dashboard/screens/dashboard_section.h"
 
-#include "main/startup_milestones.h"
+#include "core/theme/startup_milestones.h"
 
 using namespace Qt::Literals::StringLiterals;
 

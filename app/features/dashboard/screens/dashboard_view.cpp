@@ -15,7 +15,7 @@
 #include "repositories/pending_changes_total.h"
 
 #include "core/theme/snack_bar_queue.h"
-#include "main/startup_milestones.h"
+#include "core/theme/startup_milestones.h"
 #include "platform/providers/container_bound.h"
 #include "platform/providers/shell_service_providers.h"
 

@@ -2,7 +2,7 @@
 
 #include "features/doctors/providers/doctor_list_model.h"
 #include "features/doctors/screens/doctor_dialog_form.h"
-#include "main/record_page_view.h"
+#include "features/shared/screens/record_page_view.h"
 
 #include <QtQml/qqmlregistration.h>
 

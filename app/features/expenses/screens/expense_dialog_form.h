@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
-#include "main/record_edit_form.h"
+#include "features/shared/screens/record_edit_form.h"
 #include "models/expense.h"
 
 #include <QObject>

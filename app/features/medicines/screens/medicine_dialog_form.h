@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/record_edit_form.h"
+#include "features/shared/screens/record_edit_form.h"
 #include "models/medicine.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "features/medicines/providers/medicine_list_model.h"
 #include "features/medicines/screens/medicine_dialog_form.h"
-#include "main/record_page_view.h"
+#include "features/shared/screens/record_page_view.h"
 
 #include <QtQml/qqmlregistration.h>
 

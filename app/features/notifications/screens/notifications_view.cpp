@@ -1,13 +1,11 @@
 #include "features/notifications/screens/notifications_view.h"
 
-#include "core/navigation/back_navigation.h"
 #include "core/utils/clock.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "platform/providers/container_bound.h"
-#include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 
 #include <QLocale>
@@ -154,8 +152,7 @@ void NotificationsView::_refresh()
 
 void NotificationsView::back()
 {
-    if (AppRouter *router = serviceIn(_container.data(), pageNavigatorProvider).router())
-        BackNavigation::backOr(*router, u"/dashboard"_s);
+    serviceIn(_container.data(), pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 } // namespace tovira

@@ -91,8 +91,7 @@ void PatientEditForm::_onSaved(const Patient &saved)
 
 void PatientEditForm::back() const
 {
-    PatientScreenNavigation::backOr(
-        service(pageNavigatorProvider), u"/patients/"_s + (_original ? _original->id() : QString()));
+    service(pageNavigatorProvider).backOr(u"/patients/"_s + (_original ? _original->id() : QString()));
 }
 
 } // namespace tovira

@@ -174,7 +174,7 @@ void PatientProfileView::openHistory() const
 
 void PatientProfileView::back() const
 {
-    PatientScreenNavigation::backOr(service(pageNavigatorProvider), u"/patients/search"_s);
+    service(pageNavigatorProvider).backOr(u"/patients/search"_s);
 }
 
 } // namespace tovira

@@ -14,8 +14,6 @@ namespace PatientScreenNavigation {
 void replaceWith(PageNavigator &navigator, const QString &path, const QVariant &extra);
 /// Opens the route's page on top of the current one.
 void open(PageNavigator &navigator, const QString &path, const QVariant &extra = QVariant());
-/// Back one page, or to the fallback route when nothing lies below.
-void backOr(PageNavigator &navigator, const QString &fallbackRoute);
 
 } // namespace PatientScreenNavigation
 

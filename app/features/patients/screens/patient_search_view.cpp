@@ -72,7 +72,7 @@ void PatientSearchView::openRegistration() const
 
 void PatientSearchView::back() const
 {
-    PatientScreenNavigation::backOr(service(pageNavigatorProvider), u"/dashboard"_s);
+    service(pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 } // namespace tovira

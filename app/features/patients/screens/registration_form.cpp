@@ -102,7 +102,7 @@ void RegistrationForm::goToDashboard()
 
 void RegistrationForm::back() const
 {
-    PatientScreenNavigation::backOr(service(pageNavigatorProvider), u"/dashboard"_s);
+    service(pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 } // namespace tovira

@@ -1,6 +1,5 @@
 #include "features/reports/screens/reports_view.h"
 
-#include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/utils/clock.h"
 #include "core/utils/format_pkr.h"
@@ -10,7 +9,6 @@
 #include "platform/providers/container_bound.h"
 #include "platform/providers/print_service_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 #include "services/local_db/app_database.h"
 #include "services/pdf/reports_pdf_service.h"
@@ -150,8 +148,7 @@ std::pair<QDate, QDate> ReportsView::pickerBounds(QDate today)
 
 void ReportsView::back()
 {
-    if (AppRouter *router = serviceIn(container(), pageNavigatorProvider).router())
-        BackNavigation::backOr(*router, u"/dashboard"_s);
+    serviceIn(container(), pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 void ReportsView::pickRange()

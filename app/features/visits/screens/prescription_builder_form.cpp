@@ -1,6 +1,5 @@
 #include "features/visits/screens/prescription_builder_form.h"
 
-#include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
@@ -14,7 +13,6 @@
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 
 #include <QLoggingCategory>
@@ -277,11 +275,7 @@ void PrescriptionBuilderForm::save()
 
 void PrescriptionBuilderForm::leave()
 {
-    AppRouter *router = service(pageNavigatorProvider).router();
-    if (!router)
-        return;
-    const QString fallback = _patient ? u"/patients/"_s + _patient->id() : u"/dashboard"_s;
-    BackNavigation::backOr(*router, fallback);
+    service(pageNavigatorProvider).backOr(_patient ? u"/patients/"_s + _patient->id() : u"/dashboard"_s);
 }
 
 void PrescriptionBuilderForm::printSaved()

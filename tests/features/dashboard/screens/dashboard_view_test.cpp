@@ -1,6 +1,7 @@
 #include "repositories/data_access_fixture.h"
 
 #include "core/theme/app_nav_item.h"
+#include "core/theme/startup_milestones.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/dashboard/screens/dashboard_panels_view.h"
@@ -10,7 +11,6 @@
 #include "features/patients/providers/visit_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "main/startup_milestones.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "repositories/clinic_operations_fixture.h"
 
-#include "main/record_dialog_form.h"
+#include "features/shared/screens/record_dialog_form.h"
 #include "support/screen_fixture.h"
 
 namespace tovira::test {

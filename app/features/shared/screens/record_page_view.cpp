@@ -1,10 +1,8 @@
-#include "main/record_page_view.h"
+#include "features/shared/screens/record_page_view.h"
 
-#include "core/navigation/back_navigation.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/app_router.h"
 #include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,8 +43,7 @@ void RecordPageView::back()
 {
     if (!container())
         return;
-    if (AppRouter *router = service(pageNavigatorProvider).router())
-        BackNavigation::backOr(*router, u"/dashboard"_s);
+    service(pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 void EditableRecordPageView::openAdd()

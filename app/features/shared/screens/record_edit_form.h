@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/record_dialog_form.h"
+#include "features/shared/screens/record_dialog_form.h"
 
 #include <QObject>
 #include <QPointer>

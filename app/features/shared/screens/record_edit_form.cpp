@@ -1,4 +1,4 @@
-#include "main/record_edit_form.h"
+#include "features/shared/screens/record_edit_form.h"
 
 #include "core/utils/trimmed_text.h"
 #include "platform/providers/provider_container.h"

@@ -1,4 +1,4 @@
-#include "main/record_dialog_form.h"
+#include "features/shared/screens/record_dialog_form.h"
 
 #include "core/theme/snack_bar_queue.h"
 #include "platform/providers/action_notifier.h"
