@@ -87,12 +87,6 @@ template<class T>
     return value ? qmlValue(*value) : QVariant();
 }
 
-/// An optional text as a QML value: the empty text when none.
-[[nodiscard]] inline QVariant textOrEmpty(const std::optional<QString> &text)
-{
-    return qmlValue(text);
-}
-
 /// One role of a list of records: its number, the name QML reads it by, and its value for a
 /// record. The value is read by `reader` from the record (an accessor, a function of the record)
 /// or, for a member of the record's Fields, from its fields.

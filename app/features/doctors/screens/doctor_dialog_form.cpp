@@ -1,6 +1,7 @@
 #include "features/doctors/screens/doctor_dialog_form.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/trimmed_text.h"
 #include "features/doctors/providers/doctor_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,10 +31,10 @@ Doctor DoctorDialogForm::doctor() const
     const DateTime now = Clock::now();
     return Doctor({ .id = _existing ? _existing->fields().id : newId(),
         .fullName = _fullName.trimmed(),
-        .specialization = trimmedOrNone(_specialization),
-        .qualification = trimmedOrNone(_qualification),
-        .phone = trimmedOrNone(_phone),
-        .email = trimmedOrNone(_email),
+        .specialization = trimmedTextOrNone(_specialization),
+        .qualification = trimmedTextOrNone(_qualification),
+        .phone = trimmedTextOrNone(_phone),
+        .email = trimmedTextOrNone(_email),
         .isActive = _existing ? _existing->fields().isActive : true,
         .createdAt = _existing ? _existing->fields().createdAt : now,
         .updatedAt = now });

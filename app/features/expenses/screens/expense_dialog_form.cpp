@@ -3,6 +3,7 @@
 #include "core/theme/dialog_host.h"
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
+#include "core/utils/trimmed_text.h"
 #include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/providers/expense_providers.h"
 #include "platform/providers/container_bound.h"
@@ -74,8 +75,8 @@ Expense ExpenseDialogForm::expense() const
         .category = _category,
         .amount = validAmount(_amount).value_or(0),
         .expenseDate = _date,
-        .description = trimmedOrNone(_description),
-        .paymentMethod = trimmedOrNone(_paymentMethod),
+        .description = trimmedTextOrNone(_description),
+        .paymentMethod = trimmedTextOrNone(_paymentMethod),
         .createdAt = _existing ? _existing->fields().createdAt : now,
         .updatedAt = now });
 }

@@ -1,6 +1,7 @@
 #include "features/lab_reports/screens/lab_report_upload_form.h"
 
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/trimmed_text.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/patients/providers/patient_providers.h"
@@ -200,7 +201,6 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
         co_return false;
     _setBusy(true);
     _setError(QString());
-    const QString summary = _summary.trimmed();
     const QString patientName = _selected->fullName();
     std::shared_ptr<LabReportNotifier> notifier = container()->read(labReportActionProvider);
     auto saving
@@ -208,7 +208,7 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
             .fileName = _file ? _file->name : QString(),
             .patientId = _selected->id(),
             .reportType = reportType,
-            .summary = summary.isEmpty() ? std::nullopt : std::optional<QString>(summary) });
+            .summary = trimmedTextOrNone(_summary) });
     const bool ok = co_await std::move(saving);
     if (!self)
         co_return ok;

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/column_limits.h"
+#include "core/utils/trimmed_text.h"
 #include "features/medicines/providers/medicine_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,15 +50,15 @@ Medicine MedicineDialogForm::medicine() const
     const QString threshold = _threshold.trimmed();
     return Medicine({ .id = _existing ? _existing->id() : newId(),
         .medicineName = _name.trimmed(),
-        .genericName = trimmedOrNone(_genericName),
-        .strength = trimmedOrNone(_strength),
-        .dosageForm = trimmedOrNone(_dosageForm),
-        .manufacturer = trimmedOrNone(_manufacturer),
-        .instructions = trimmedOrNone(_instructions),
+        .genericName = trimmedTextOrNone(_genericName),
+        .strength = trimmedTextOrNone(_strength),
+        .dosageForm = trimmedTextOrNone(_dosageForm),
+        .manufacturer = trimmedTextOrNone(_manufacturer),
+        .instructions = trimmedTextOrNone(_instructions),
         .isActive = _existing ? _existing->isActive() : true,
         .stockQuantity = ColumnLimits::wholeNumber(_stock).value_or(0),
         .lowStockThreshold = threshold.isEmpty() ? std::nullopt : ColumnLimits::wholeNumber(threshold),
-        .unit = trimmedOrNone(_unit),
+        .unit = trimmedTextOrNone(_unit),
         .createdAt = _existing ? _existing->createdAt() : now,
         .updatedAt = now });
 }

@@ -108,7 +108,7 @@ QVariant FollowUpListModel::data(const QModelIndex &index, int role) const
     case FollowUpDateRole:
         return qmlValue(entry->visit.followUpDate);
     case DiagnosisRole:
-        return textOrEmpty(entry->visit.diagnosis);
+        return qmlValue(entry->visit.diagnosis);
     default:
         return {};
     }

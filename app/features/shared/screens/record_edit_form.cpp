@@ -1,6 +1,5 @@
 #include "features/shared/screens/record_edit_form.h"
 
-#include "core/utils/trimmed_text.h"
 #include "platform/providers/provider_container.h"
 
 #include <QUuid>
@@ -31,11 +30,6 @@ void RecordEditForm::openFor(bool editing)
     _newId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Q_EMIT fieldsChanged();
     open();
-}
-
-std::optional<QString> RecordEditForm::trimmedOrNone(const QString &text)
-{
-    return trimmedTextOrNone(text);
 }
 
 void RecordEditForm::save()

@@ -62,9 +62,6 @@ protected:
             notifier, savedMessage());
     }
 
-    /// The text trimmed; none when nothing is left.
-    [[nodiscard]] static std::optional<QString> trimmedOrNone(const QString &text);
-
 private:
     QCoro::Task<void> _save();
     [[nodiscard]] QString savedMessage() const;

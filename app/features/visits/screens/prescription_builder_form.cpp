@@ -3,6 +3,7 @@
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
+#include "core/utils/trimmed_text.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
@@ -28,11 +29,6 @@ namespace {
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-std::optional<QString> nonEmpty(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 } // namespace
@@ -172,7 +168,7 @@ void PrescriptionBuilderForm::addSelectedMedicine()
         .prescriptionId = _prescriptionId,
         .medicineId = _selected ? std::optional<QString>(_selected->id()) : std::nullopt,
         .medicineNameSnapshot = _selected ? _selected->medicineName() : customName,
-        .strengthSnapshot = _selected ? _selected->strength() : nonEmpty(_text(u"strength"_s).trimmed()),
+        .strengthSnapshot = _selected ? _selected->strength() : trimmedTextOrNone(_text(u"strength"_s)),
         .dosage = _text(u"dosage"_s).trimmed(),
         .frequency = _text(u"frequency"_s).trimmed(),
         .duration = _text(u"duration"_s).trimmed(),
