@@ -7,8 +7,7 @@
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h). The author is
-// sent by the record.
+// The JSON side: field, key, reading rule (models/json_fields.h).
 #define TOVIRA_EXPENSE_JSON(X)                                                                               \
     X(id, "id", text)                                                                                        \
     X(category, "category", text)                                                                            \
@@ -49,7 +48,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Expense fromJson(const QCborMap &row);
-    /// "recorded_by" comes from the argument, sent only when not empty.
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The JSON side: field, key, reading rule (models/json_fields.h). A dispense is
-// written once and never edited: nothing of it can be cleared. The author is sent by the record.
+// written once and never edited: nothing of it can be cleared.
 #define TOVIRA_MEDICINE_DISPENSE_JSON(X)                                                                     \
     X(id, "id", text)                                                                                        \
     X(prescriptionItemId, "prescription_item_id", optionalText)                                              \
@@ -46,7 +46,6 @@ public:
 
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static MedicineDispense fromJson(const QCborMap &row);
-    /// "dispensed_by" comes from the argument, sent only when not empty.
 
     [[nodiscard]] const Fields &fields() const { return _f; }
     [[nodiscard]] const QString &id() const { return _f.id; }
