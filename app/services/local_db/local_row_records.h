@@ -15,20 +15,23 @@
 #include "services/local_db/sql/record_mapping.h"
 #include "services/local_db/tables/app_database_tables.h"
 
-// The tables that hold a record, with the record and the column list that binds the two.
+// The tables that hold a record, with the record, the column list that binds the two and the
+// record's JSON list (field, key, reading rule).
 #define TOVIRA_RECORD_TABLES(T)                                                                              \
-    T(PatientsTable, Patient, TOVIRA_PATIENTS_TABLE_COLUMNS)                                                 \
-    T(VisitsTable, Visit, TOVIRA_VISITS_TABLE_COLUMNS)                                                       \
-    T(MedicinesTable, Medicine, TOVIRA_MEDICINES_TABLE_COLUMNS)                                              \
-    T(DoctorsTable, Doctor, TOVIRA_DOCTORS_TABLE_COLUMNS)                                                    \
-    T(ExpensesTable, Expense, TOVIRA_EXPENSES_TABLE_COLUMNS)                                                 \
-    T(PrescriptionsTable, Prescription, TOVIRA_PRESCRIPTIONS_TABLE_COLUMNS)                                  \
-    T(PrescriptionItemsTable, PrescriptionItem, TOVIRA_PRESCRIPTION_ITEMS_TABLE_COLUMNS)                     \
-    T(MedicineDispensesTable, MedicineDispense, TOVIRA_MEDICINE_DISPENSES_TABLE_COLUMNS)                     \
-    T(AppointmentsTable, Appointment, TOVIRA_APPOINTMENTS_TABLE_COLUMNS)                                     \
-    T(InvoicesTable, Invoice, TOVIRA_INVOICES_TABLE_COLUMNS)                                                 \
-    T(InvoiceItemsTable, InvoiceItem, TOVIRA_INVOICE_ITEMS_TABLE_COLUMNS)                                    \
-    T(LabReportsTable, LabReport, TOVIRA_LAB_REPORTS_TABLE_COLUMNS)
+    T(PatientsTable, Patient, TOVIRA_PATIENTS_TABLE_COLUMNS, TOVIRA_PATIENT_JSON)                            \
+    T(VisitsTable, Visit, TOVIRA_VISITS_TABLE_COLUMNS, TOVIRA_VISIT_JSON)                                    \
+    T(MedicinesTable, Medicine, TOVIRA_MEDICINES_TABLE_COLUMNS, TOVIRA_MEDICINE_JSON)                        \
+    T(DoctorsTable, Doctor, TOVIRA_DOCTORS_TABLE_COLUMNS, TOVIRA_DOCTOR_JSON)                                \
+    T(ExpensesTable, Expense, TOVIRA_EXPENSES_TABLE_COLUMNS, TOVIRA_EXPENSE_JSON)                            \
+    T(PrescriptionsTable, Prescription, TOVIRA_PRESCRIPTIONS_TABLE_COLUMNS, TOVIRA_PRESCRIPTION_JSON)        \
+    T(PrescriptionItemsTable, PrescriptionItem, TOVIRA_PRESCRIPTION_ITEMS_TABLE_COLUMNS,                     \
+        TOVIRA_PRESCRIPTION_ITEM_JSON)                                                                       \
+    T(MedicineDispensesTable, MedicineDispense, TOVIRA_MEDICINE_DISPENSES_TABLE_COLUMNS,                     \
+        TOVIRA_MEDICINE_DISPENSE_JSON)                                                                       \
+    T(AppointmentsTable, Appointment, TOVIRA_APPOINTMENTS_TABLE_COLUMNS, TOVIRA_APPOINTMENT_JSON)            \
+    T(InvoicesTable, Invoice, TOVIRA_INVOICES_TABLE_COLUMNS, TOVIRA_INVOICE_JSON)                            \
+    T(InvoiceItemsTable, InvoiceItem, TOVIRA_INVOICE_ITEMS_TABLE_COLUMNS, TOVIRA_INVOICE_ITEM_JSON)          \
+    T(LabReportsTable, LabReport, TOVIRA_LAB_REPORTS_TABLE_COLUMNS, TOVIRA_LAB_REPORT_JSON)
 
 namespace tovira::local_rows {
 

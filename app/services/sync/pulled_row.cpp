@@ -1,19 +1,51 @@
 #include "services/sync/pulled_row.h"
 
+#include "models/json_fields.h"
+#include "services/local_db/sql/record_mapping.h"
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace tovira::pulled_rows {
 
-// The row is read by the record's own rules, so the first broken key is the one the record
-// reports, and stored as the record would be; the watermark keeps the backend's full precision.
-#define TOVIRA_IMPLEMENT_PULLED_ROW(Name, Record, ...)                                                       \
-    PulledRow<Name##Table> read(const QCborMap &json, DateTime Record::Fields::*watermark)                   \
+namespace {
+
+// The JSON goes into the record's plain fields first: the same rules, in the same order, as the
+// record's own reading, so the first broken key is the one reported and the stored values match.
+template<class Fields>
+Fields readFields(const QCborMap &json, void (*readList)(const JsonRow &, Fields &))
+{
+    const JsonRow r(json);
+    Fields f;
+    readList(r, f);
+    return f;
+}
+
+} // namespace
+
+// clang-format off
+#define TOVIRA_IMPLEMENT_PULLED_ROW(Name, Record, COLUMNS, JSON)                                             \
+    PulledRow<Name##Table> read(const QCborMap &json, DateTime Record::Fields::*watermark)                          \
     {                                                                                                        \
-        const Record record = Record::fromJson(json);                                                        \
-        return PulledRow<Name##Table> { local_rows::toRow(record, QString()), record.fields().*watermark };  \
+        const Record::Fields fields = readFields<Record::Fields>(                                            \
+            json, [](const JsonRow &r, Record::Fields &f) { JSON(TOVIRA_JSON_READ_FIELD) });                 \
+        const Record::Fields &r = fields;                                                                    \
+        Name##Companion c;                                                                                   \
+        COLUMNS(TOVIRA_RECORD_TO_ROW)                                                                        \
+        c.localOp = u"none"_s;                                                                               \
+        return PulledRow<Name##Table> { std::move(c), fields.*watermark };                                          \
     }                                                                                                        \
     Name##Companion restated(const Name##Data &row)                                                          \
     {                                                                                                        \
-        return local_rows::toRow(local_rows::toRecord(row), row.clinicId);                                   \
+        Record::Fields f;                                                                                    \
+        COLUMNS(TOVIRA_ROW_TO_RECORD)                                                                        \
+        const Record::Fields &r = f;                                                                         \
+        Name##Companion c;                                                                                   \
+        COLUMNS(TOVIRA_RECORD_TO_ROW)                                                                        \
+        c.clinicId = row.clinicId;                                                                           \
+        c.localOp = u"none"_s;                                                                               \
+        return c;                                                                                            \
     }
+// clang-format on
 TOVIRA_RECORD_TABLES(TOVIRA_IMPLEMENT_PULLED_ROW)
 #undef TOVIRA_IMPLEMENT_PULLED_ROW
 

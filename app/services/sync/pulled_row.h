@@ -8,8 +8,8 @@
 
 namespace tovira {
 
-/// A backend row as the pull merges it: the change-set to store and the row's watermark time
-/// as the backend sent it (the stored one is cut to whole seconds).
+/// A backend row as the pull merges it: the change-set to store, read straight from the JSON,
+/// and the row's watermark time as the backend sent it (the stored one is cut to whole seconds).
 template<class Table>
 struct PulledRow
 {
@@ -21,9 +21,9 @@ struct PulledRow
 
 namespace pulled_rows {
 
-// read: the backend row read by its record's rules and stored as the record would be, with
-// local_op "none"; the clinic id is the merge's to set. Throws JsonFormatError when the row does
-// not fit.
+// read: every column bound to a record field, read by the key and rule of the record's JSON
+// list and stored as the local table keeps it, with local_op "none"; the clinic id is the
+// merge's to set. Throws JsonFormatError when the row does not fit.
 //
 // restated: a stored row as the pull would write the same values again, clinic id included,
 // so an unchanged row compares equal and a conflict's local side reads as the remote one does.
