@@ -73,6 +73,14 @@ QCoro::Task<std::optional<Patient>> PatientRepository::getPatientById(QString id
     co_return toPatient(*row);
 }
 
+LiveQuery<std::optional<Patient>> PatientRepository::watchPatient(QString id, QString clinicId) const
+{
+    return _database->watchPatientById(std::move(id), std::move(clinicId))
+        .map([](const std::optional<PatientsTableData> &row) {
+            return row ? std::optional<Patient>(toPatient(*row)) : std::nullopt;
+        });
+}
+
 QCoro::Task<OrderedCounts> PatientRepository::getDashboardStats(QString clinicId)
 {
     auto database = _database;

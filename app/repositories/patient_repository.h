@@ -33,6 +33,8 @@ public:
     [[nodiscard]] LiveQuery<QList<Patient>> watchSearch(QString query, QString clinicId) const;
     QCoro::Task<QList<Patient>> searchPatients(QString query, QString clinicId);
     QCoro::Task<std::optional<Patient>> getPatientById(QString id, QString clinicId);
+    /// The stored patient, again after every change of it (an edit, a pulled row); none without one.
+    [[nodiscard]] LiveQuery<std::optional<Patient>> watchPatient(QString id, QString clinicId) const;
     /// "totalPatients" then "newPatientsToday".
     QCoro::Task<OrderedCounts> getDashboardStats(QString clinicId);
 

@@ -7,6 +7,16 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
+namespace {
+
+/// A whole number written with digits alone, after an optional sign.
+bool writtenWhole(const QString &trimmed)
+{
+    static const QRegularExpression digits(u"^[+-]?[0-9]+$"_s);
+    return digits.match(trimmed).hasMatch();
+}
+
+} // namespace
 
 const QList<ColumnLimits::Column> &ColumnLimits::columns()
 {
@@ -44,6 +54,14 @@ bool ColumnLimits::holdsMoney(double amount)
     return std::round(std::fabs(amount) * 100.0) <= double(moneyMaxCents);
 }
 
+bool ColumnLimits::wholePaisa(double amount)
+{
+    // Exact for every amount the column holds: the text read and the cents divided back both
+    // give the double nearest to the same decimal, so they are equal only with two decimals or
+    // fewer (1.999 reads back as 2.00, 0.001 as 0.00).
+    return std::isfinite(amount) && std::round(amount * 100.0) / 100.0 == amount;
+}
+
 std::optional<qint64> ColumnLimits::wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -55,16 +73,24 @@ std::optional<qint64> ColumnLimits::wholeNumber(const QString &text)
 
 bool ColumnLimits::pastIntegerColumn(const QString &text)
 {
-    static const QRegularExpression digits(u"^[+-]?[0-9]+$"_s);
     const QString trimmed = text.trimmed();
-    return digits.match(trimmed).hasMatch() && !wholeNumber(trimmed);
+    return writtenWhole(trimmed) && !wholeNumber(trimmed);
+}
+
+bool ColumnLimits::decimalNotWhole(const QString &text)
+{
+    static const QRegularExpression decimal(u"^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
+    const QString trimmed = text.trimmed();
+    return decimal.match(trimmed).hasMatch() && !writtenWhole(trimmed);
 }
 
 std::optional<double> ColumnLimits::money(const QString &text)
 {
     bool ok = false;
     const double amount = text.trimmed().toDouble(&ok);
-    if (!ok || !holdsMoney(amount))
+    // An amount the column would round is refused rather than stored as typed: the pushed row
+    // would come back with another amount than the one shown.
+    if (!ok || !holdsMoney(amount) || !wholePaisa(amount))
         return std::nullopt;
     return amount;
 }

@@ -43,13 +43,19 @@ public:
     [[nodiscard]] static bool holdsInteger(qint64 value);
     /// A finite amount that, rounded to cents as the backend stores it, fits a money column.
     [[nodiscard]] static bool holdsMoney(double amount);
+    /// The amount has no digits past the paisa (two decimals), which the column would round away.
+    [[nodiscard]] static bool wholePaisa(double amount);
     /// The trimmed text read as a whole number an integer column holds; none for any other text.
     [[nodiscard]] static std::optional<qint64> wholeNumber(const QString &text);
     /// The trimmed text is written as a whole number (digits after an optional sign) that an
     /// integer column cannot hold, however many digits it has.
     [[nodiscard]] static bool pastIntegerColumn(const QString &text);
-    /// The trimmed text read as a decimal number a money column holds; none for any other text
-    /// ("NaN", "inf" and amounts past the column included).
+    /// The trimmed text is written as a decimal number that is no plain whole number ("12.5",
+    /// "0.001", "1e-3", "3.0"): reading it as a whole number would quietly store something else.
+    [[nodiscard]] static bool decimalNotWhole(const QString &text);
+    /// The trimmed text read as a decimal number a money column holds as it is: none for any other
+    /// text ("NaN", "inf", amounts past the column, and 0.001 or "1e-3", which have more than two
+    /// decimals once read, included).
     [[nodiscard]] static std::optional<double> money(const QString &text);
 };
 

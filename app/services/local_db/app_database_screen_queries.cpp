@@ -58,6 +58,14 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
         .watch();
 }
 
+LiveQuery<std::optional<PatientsTableData>> AppDatabase::watchPatientById(QString id, QString clinicId)
+{
+    const auto &t = patientsTable();
+    return select(t)
+        .where(columnEquals(t.id(), id) && columnEquals(t.clinicId(), clinicId))
+        .watchSingleOrNull();
+}
+
 QCoro::Task<bool> AppDatabase::patientDuplicateExists(
     QString clinicId, std::optional<QString> cnic, QString mobile)
 {

@@ -89,7 +89,23 @@ TEST(ColumnLimits, ReadsTypedNumbersWithinTheColumns)
         { u"NaN"_s, std::nullopt, std::nullopt },
         { u"abc"_s, std::nullopt, std::nullopt },
         { u""_s, std::nullopt, std::nullopt },
-        { u"0.001"_s, std::nullopt, 0.001 },
+        // The column holds two decimals: more, once the text is read, would be rounded there.
+        { u"0.001"_s, std::nullopt, std::nullopt },
+        { u"0.004"_s, std::nullopt, std::nullopt },
+        { u"0.005"_s, std::nullopt, std::nullopt },
+        { u"1e-3"_s, std::nullopt, std::nullopt },
+        { u"1.999"_s, std::nullopt, std::nullopt },
+        { u"12.345"_s, std::nullopt, std::nullopt },
+        { u"-0.001"_s, std::nullopt, std::nullopt },
+        { u"9999999999.991"_s, std::nullopt, std::nullopt },
+        { u"0.01"_s, std::nullopt, 0.01 },
+        { u"0.29"_s, std::nullopt, 0.29 },
+        { u"12.34"_s, std::nullopt, 12.34 },
+        { u"1.50"_s, std::nullopt, 1.5 },
+        { u"2.000"_s, std::nullopt, 2.0 },
+        { u"1e-2"_s, std::nullopt, 0.01 },
+        { u"1e3"_s, std::nullopt, 1000.0 },
+        { u"0.00"_s, std::nullopt, 0.0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -101,6 +117,11 @@ TEST(ColumnLimits, ReadsTypedNumbersWithinTheColumns)
         EXPECT_TRUE(ColumnLimits::pastIntegerColumn(past)) << past.toStdString();
     for (const QString &other : { u"2147483647"_s, u"-3"_s, u"abc"_s, u"1e20"_s, u"12.5"_s, u""_s })
         EXPECT_FALSE(ColumnLimits::pastIntegerColumn(other)) << other.toStdString();
+    for (const QString &fraction :
+        { u"12.5"_s, u" 0.001 "_s, u"1e-3"_s, u"3.0"_s, u".5"_s, u"-2.5"_s, u"1e3"_s })
+        EXPECT_TRUE(ColumnLimits::decimalNotWhole(fraction)) << fraction.toStdString();
+    for (const QString &other : { u"12"_s, u" -3 "_s, u"abc"_s, u"NaN"_s, u"inf"_s, u""_s, u"1.2.3"_s })
+        EXPECT_FALSE(ColumnLimits::decimalNotWhole(other)) << other.toStdString();
 }
 
 } // namespace

@@ -191,6 +191,8 @@ QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existi
     _saving = false;
     _doctors = doctors;
     _doctorId.reset();
+    _unlistedDoctor.reset();
+    _keepUnlistedDoctor = true;
     _clinicId = _container->read(currentClinicIdProvider);
     if (_existing) {
         _patientText = _existing->patientName();
@@ -205,6 +207,10 @@ QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existi
                     break;
                 }
             }
+            // The appointment names its doctor by the name it had then: after a rename or a
+            // deactivation no active doctor matches, and saving any other change would clear it.
+            if (!_doctorId && !name->isEmpty())
+                _unlistedDoctor = *name;
         }
     } else {
         _patientText.clear();
@@ -287,9 +293,16 @@ QString AppointmentDialogForm::selectedText() const
     return _selected ? u"Selected: "_s + _selected->fullName() : QString();
 }
 
+int AppointmentDialogForm::_firstDoctorIndex() const
+{
+    return _unlistedDoctor ? 2 : 1;
+}
+
 QStringList AppointmentDialogForm::doctorChoices() const
 {
     QStringList choices { u"Not specified"_s };
+    if (_unlistedDoctor)
+        choices.append(*_unlistedDoctor);
     for (const Doctor &doctor : _doctors)
         choices.append(doctor.fullName());
     return choices;
@@ -300,18 +313,21 @@ int AppointmentDialogForm::doctorIndex() const
     if (_doctorId) {
         for (int i = 0; i < _doctors.size(); ++i) {
             if (_doctors.at(i).id() == *_doctorId)
-                return i + 1;
+                return i + _firstDoctorIndex();
         }
+        return 0;
     }
-    return 0;
+    return _unlistedDoctor && _keepUnlistedDoctor ? 1 : 0;
 }
 
 void AppointmentDialogForm::setDoctorIndex(int index)
 {
     if (index == doctorIndex())
         return;
-    if (index >= 1 && index <= _doctors.size())
-        _doctorId = _doctors.at(index - 1).id();
+    const int doctor = index - _firstDoctorIndex();
+    _keepUnlistedDoctor = _unlistedDoctor && index == 1;
+    if (doctor >= 0 && doctor < _doctors.size())
+        _doctorId = _doctors.at(doctor).id();
     else
         _doctorId.reset();
     Q_EMIT changed();
@@ -373,6 +389,8 @@ std::optional<QString> AppointmentDialogForm::_doctorName() const
         if (_doctorId && doctor.id() == *_doctorId)
             return doctor.fullName();
     }
+    if (!_doctorId && _unlistedDoctor && _keepUnlistedDoctor)
+        return _unlistedDoctor;
     return std::nullopt;
 }
 

@@ -86,7 +86,8 @@ class AppointmentDialogForm : public QObject
     Q_PROPERTY(bool searching READ searching NOTIFY changed)
     /// "Selected: " and the name; empty while no patient is selected.
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
-    /// "Not specified" first, then the active doctors' full names.
+    /// "Not specified" first, then the edited appointment's own doctor name when no active
+    /// doctor has it (renamed or made inactive since), then the active doctors' full names.
     Q_PROPERTY(QStringList doctorChoices READ doctorChoices NOTIFY changed)
     Q_PROPERTY(int doctorIndex READ doctorIndex WRITE setDoctorIndex NOTIFY changed)
     Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
@@ -155,6 +156,8 @@ private:
     QCoro::Task<void> _open(std::optional<Appointment> existing);
     QCoro::Task<void> _pickDateTime();
     [[nodiscard]] std::optional<QString> _doctorName() const;
+    /// The place of the first active doctor among the choices.
+    [[nodiscard]] int _firstDoctorIndex() const;
 
     QPointer<ProviderContainer> _container;
     std::optional<Appointment> _existing;
@@ -169,6 +172,10 @@ private:
     std::optional<QString> _clinicId;
     QList<Doctor> _doctors;
     std::optional<QString> _doctorId;
+    /// The edited appointment's doctor name that no active doctor has; kept unless another
+    /// choice is made.
+    std::optional<QString> _unlistedDoctor;
+    bool _keepUnlistedDoctor = true;
     QString _errorText;
     bool _saving = false;
     bool _shown = false;

@@ -4,6 +4,9 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -22,8 +25,13 @@ QString InvoiceListModel::title(const Invoice &invoice)
     return invoice.fields().patientName + u" • "_s + (number.isEmpty() ? u"Assigning #…"_s : number);
 }
 
-QVariantList InvoiceListModel::statusEntries(const QString &status)
+QVariantList InvoiceListModel::statusEntries(const QString &status, double totalAmount)
 {
+    // An invoice of Rs 0.00 has nothing to pay: marked paid it would count as revenue that
+    // never came in. It can still be cancelled.
+    const bool nothingToPay = std::round(totalAmount * 100.0) <= 0;
+    if (status == u"pending"_s && nothingToPay)
+        return { entry(u"Cancel"_s, u"cancelled"_s) };
     if (status == u"pending"_s)
         return { entry(u"Mark as Paid"_s, u"paid"_s), entry(u"Cancel"_s, u"cancelled"_s) };
     if (status == u"paid"_s)
@@ -50,9 +58,16 @@ const ListRoles<Invoice> &InvoiceListModel::roles() const
             { TotalTextRole, "totalText",
                 [](const Invoice::Fields &f) { return QString(u"Total: "_s + formatPkr(f.totalAmount)); } },
             { StatusEntriesRole, "statusEntries",
-                [](const Invoice::Fields &f) { return statusEntries(f.status); } },
+                [](const Invoice::Fields &f) { return statusEntries(f.status, f.totalAmount); } },
         } };
     return table;
+}
+
+bool InvoiceListModel::offers(const Invoice &invoice, const QString &status)
+{
+    const QVariantList entries = statusEntries(invoice.fields().status, invoice.fields().totalAmount);
+    return std::any_of(entries.cbegin(), entries.cend(),
+        [&](const QVariant &e) { return e.toMap().value(u"status"_s).toString() == status; });
 }
 
 } // namespace tovira

@@ -37,8 +37,11 @@ public:
 
     /// The patient's name, " • ", and the invoice number or "Assigning #…" while it has none.
     [[nodiscard]] static QString title(const Invoice &invoice);
-    /// The status changes offered from a status: each a map of "label" and "status".
-    [[nodiscard]] static QVariantList statusEntries(const QString &status);
+    /// The status changes offered from a status: each a map of "label" and "status". A pending
+    /// invoice whose total rounds to Rs 0.00 is not offered "paid".
+    [[nodiscard]] static QVariantList statusEntries(const QString &status, double totalAmount);
+    /// Whether the invoice's menu offers that new status.
+    [[nodiscard]] static bool offers(const Invoice &invoice, const QString &status);
 };
 
 } // namespace tovira

@@ -71,8 +71,15 @@ void BillingView::openCreate()
 
 void BillingView::changeStatus(int row, const QString &status)
 {
-    if (const Invoice *invoice = _invoices.recordAtRow(row))
-        _changeStatus(invoice->fields().id, status);
+    const Invoice *invoice = _invoices.recordAtRow(row);
+    if (!invoice || !container())
+        return;
+    // Only a change the card offers: a menu still open while the row changed says no more.
+    if (!InvoiceListModel::offers(*invoice, status)) {
+        serviceIn(container(), snackBarProvider).show(u"Failed to update invoice."_s);
+        return;
+    }
+    _changeStatus(invoice->fields().id, status);
 }
 
 QCoro::Task<void> BillingView::_changeStatus(QString id, QString status)

@@ -10,12 +10,19 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-/// What the number fields would store that the backend cannot hold, as the dialog's error.
+/// A number typed that would not be stored as typed: one past the backend's integer column, or
+/// one with a fraction ("12.5", "0.001"), which reading it as a whole number would make 0 or none.
+bool notStoredAsTyped(const QString &text)
+{
+    return ColumnLimits::pastIntegerColumn(text) || ColumnLimits::decimalNotWhole(text);
+}
+
+/// What the number fields would store other than typed, as the dialog's error.
 QString numberError(const QString &stock, const QString &threshold)
 {
-    if (ColumnLimits::pastIntegerColumn(stock))
+    if (notStoredAsTyped(stock))
         return u"Enter a valid stock quantity."_s;
-    if (ColumnLimits::pastIntegerColumn(threshold))
+    if (notStoredAsTyped(threshold))
         return u"Enter a valid low stock threshold."_s;
     return {};
 }
@@ -68,8 +75,8 @@ bool MedicineDialogForm::checkFields()
     _nameError = _name.trimmed().isEmpty() ? u"Medicine name is required"_s : QString();
     if (!_nameError.isEmpty())
         return false;
-    // Letters still read as described (stock 0, no threshold); only a whole number the
-    // backend cannot hold is refused, as it would never synchronise.
+    // Letters still read as described (stock 0, no threshold); a whole number the backend
+    // cannot hold would never synchronise, and a fraction would quietly become 0 or none.
     const QString numbers = numberError(_stock, _threshold);
     if (!numbers.isEmpty())
         _errorText = numbers;

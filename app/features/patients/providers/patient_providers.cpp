@@ -81,6 +81,15 @@ const ProviderFamily<AsyncValue<Patient>, QString> patientByIdProvider { "patien
     },
     Lifetime::KeepAlive };
 
+const ProviderFamily<AsyncValue<std::optional<Patient>>, QString> storedPatientProvider { "storedPatient",
+    [](Ref &ref, const QString &id) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<std::optional<Patient>>::data(std::nullopt);
+        return followLiveQuery(ref, ref.watch(patientRepositoryProvider)->watchPatient(id, *clinicId));
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<OrderedCounts>> dashboardStatsProvider { "dashboardStats",
     [](Ref &ref) {
         auto clinicId = ref.watch(currentClinicIdProvider);

@@ -29,6 +29,9 @@ extern const Provider<AsyncValue<QList<Patient>>> patientSearchProvider;
 extern const Provider<AsyncValue<QList<Patient>>> recentPatientsProvider;
 /// One patient of the current clinic; kept once read.
 extern const ProviderFamily<AsyncValue<Patient>, QString> patientByIdProvider;
+/// One patient of the current clinic as stored, following every change of its row; none when
+/// signed out or when no such row is stored. Released when no screen watches it.
+extern const ProviderFamily<AsyncValue<std::optional<Patient>>, QString> storedPatientProvider;
 /// "totalPatients" and "newPatientsToday" of the current clinic; zeros when signed out.
 extern const Provider<AsyncValue<OrderedCounts>> dashboardStatsProvider;
 

@@ -1,18 +1,24 @@
 #include "features/patients/screens/patient_edit_form.h"
 
 #include "core/theme/snack_bar_queue.h"
+#include "features/auth/providers/auth_providers.h"
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
 #include "platform/providers/shell_service_providers.h"
 #include "routes/page_navigator_provider.h"
 
+#include <QLoggingCategory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
+Q_LOGGING_CATEGORY(lcPatientEdit, "tovira.patients.edit")
+
 PatientEditForm::PatientEditForm(QObject *parent)
     : PatientForm(parent)
 {
+    connect(this, &PatientForm::fieldsChanged, this, [this] { _touched = true; });
 }
 
 void PatientEditForm::bindContainer(ProviderContainer *container)
@@ -23,6 +29,7 @@ void PatientEditForm::bindContainer(ProviderContainer *container)
         container->read(patientEditProvider)->reset();
     }
     Q_EMIT stateChanged();
+    _fillFromStored();
 }
 
 QVariant PatientEditForm::patient() const
@@ -36,6 +43,36 @@ void PatientEditForm::setPatient(const QVariant &patient)
         return;
     _original = patient.value<Patient>();
     fill(*_original);
+    _touched = false;
+    Q_EMIT patientChanged();
+    _fillFromStored();
+}
+
+QCoro::Task<void> PatientEditForm::_fillFromStored()
+{
+    // The record handed over is the one the page below was made with; an edit saved from a
+    // later page, or a pulled row, would be reverted by saving it again.
+    if (_storedAsked || !_original || !container())
+        co_return;
+    _storedAsked = true;
+    const std::optional<QString> clinicId = container()->read(currentClinicIdProvider);
+    if (!clinicId)
+        co_return;
+    QPointer<PatientEditForm> self(this);
+    const std::shared_ptr<PatientRepository> repository = container()->read(patientRepositoryProvider);
+    std::optional<Patient> stored;
+    try {
+        stored = co_await repository->getPatientById(_original->id(), *clinicId);
+    } catch (...) {
+        qCWarning(lcPatientEdit) << "Reading the stored patient failed:"
+                                 << failureText(std::current_exception());
+    }
+    // What the user typed meanwhile stays.
+    if (!self || !stored || _touched)
+        co_return;
+    _original = std::move(stored);
+    fill(*_original);
+    _touched = false;
     Q_EMIT patientChanged();
 }
 

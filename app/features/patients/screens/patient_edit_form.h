@@ -9,16 +9,17 @@ namespace tovira {
 
 class PatientEditNotifier;
 
-/// The edit page's form: filled once from the patient handed to the page, saved through the
-/// edit state holder; after a save it reports "Patient details updated." and puts the saved
+/// The edit page's form: filled from the patient handed to the page, then once from that patient
+/// as stored when the page opens (a change saved or pulled since the page below was made), saved
+/// through the edit state holder; after a save it reports "Patient details updated." and puts the saved
 /// patient's profile in place of the page.
 class PatientEditForm : public tovira::PatientForm
 {
     Q_OBJECT
     QML_ELEMENT
-    /// The patient handed to the page (a Patient); the fields are filled from the first one.
+    /// The patient edited (a Patient): the one handed to the page, then its stored record.
     Q_PROPERTY(QVariant patient READ patient WRITE setPatient NOTIFY patientChanged)
-    /// "Edit " and the handed-over patient's name; it does not follow the typing.
+    /// "Edit " and the edited patient's name; it does not follow the typing.
     Q_PROPERTY(QString heading READ heading NOTIFY patientChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
@@ -47,8 +48,13 @@ private:
     void bindContainer(ProviderContainer *container) override;
     [[nodiscard]] PatientEditNotifier *_holder() const;
     void _onSaved(const Patient &saved);
+    QCoro::Task<void> _fillFromStored();
 
     std::optional<Patient> _original;
+    /// The stored record was asked for once.
+    bool _storedAsked = false;
+    /// A field changed since the form was filled.
+    bool _touched = false;
 };
 
 } // namespace tovira

@@ -21,6 +21,14 @@ void PatientPageView::setPatient(const QVariant &patient)
     Q_EMIT patientChanged();
 }
 
+void PatientPageView::showStored(const Patient &stored)
+{
+    if (!_patient || stored.id() != _patient->id())
+        return;
+    _patient = stored;
+    Q_EMIT patientChanged();
+}
+
 void PatientPageView::_bind()
 {
     if (container() && _patient)

@@ -34,6 +34,8 @@ protected:
     virtual void bind(ProviderContainer &container, const Patient &patient) = 0;
     [[nodiscard]] QPointer<ProviderContainer> providers() const { return container(); }
     [[nodiscard]] const std::optional<Patient> &shownPatient() const { return _patient; }
+    /// Shows the stored record of the same patient in place of the one shown, without binding again.
+    void showStored(const Patient &stored);
 
 private:
     void bindContainer(ProviderContainer *container) override;

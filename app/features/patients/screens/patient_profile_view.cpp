@@ -2,6 +2,7 @@
 
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/lab_reports/screens/lab_reports_view.h"
+#include "features/patients/providers/patient_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
 #include "features/patients/screens/patient_search_view.h"
@@ -83,6 +84,15 @@ void PatientProfileView::bind(ProviderContainer &container, const Patient &patie
 {
     bindListModel(container, patientVisitsProvider(patient.id()), &_visits);
     bindListModel(container, patientLabReportsProvider(patient.id()), &_labReports);
+    // A page left below another (the edit page, a later profile) shows what was saved or
+    // pulled meanwhile when the user comes back to it, and hands that on to the next page.
+    _stored = container.listen(
+        storedPatientProvider(patient.id()),
+        [this](const AsyncValue<std::optional<Patient>> &value) {
+            if (value.hasValue() && value.value())
+                showStored(*value.value());
+        },
+        true);
 }
 
 QString PatientProfileView::fullName() const

@@ -8,8 +8,9 @@
 
 namespace tovira {
 
-/// The profile page of one patient: the header from the record the route handed over (it does
-/// not follow later changes), the patient's live lab reports and visits, and the ways on.
+/// The profile page of one patient: the header from the stored record (the one the route handed
+/// over until it is read, then every change saved or pulled since), the patient's live lab
+/// reports and visits, and the ways on.
 class PatientProfileView : public tovira::PatientPageView
 {
     Q_OBJECT
@@ -76,6 +77,8 @@ private:
 
     VisitListModel _visits;
     LabReportListModel _labReports;
+    /// The stored record the header follows.
+    ProviderSubscription _stored;
 };
 
 } // namespace tovira

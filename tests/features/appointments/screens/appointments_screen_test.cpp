@@ -4,6 +4,7 @@
 
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/appointments/screens/appointments_view.h"
+#include "features/doctors/providers/doctor_providers.h"
 #include "support/rendered_tree.h"
 
 #include <QLocale>
@@ -39,6 +40,15 @@ protected:
         auto holder = container.read(appointmentActionProvider);
         EXPECT_TRUE(run(holder->create(appointment))) << holder->errorText().toStdString();
         return appointment;
+    }
+    void storedDoctor(const QString &name)
+    {
+        run(container.read(doctorRepositoryProvider)
+                ->createDoctor(Doctor({ .id = u"d-"_s + name,
+                                   .fullName = name,
+                                   .createdAt = test::at(19),
+                                   .updatedAt = test::at(19) }),
+                    test::careUser().clinicId()));
     }
     /// Opens the dialog and waits for its state.
     void open(AppointmentDialogForm &form, std::optional<Appointment> existing = std::nullopt)
@@ -147,24 +157,58 @@ TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesT
     EXPECT_EQ(all.first().doctorName(), std::nullopt);
 }
 
-TEST_F(AppointmentsScreenTest, EditingWithAnUnknownDoctorShowsNotSpecifiedAndStoresNone)
+TEST_F(AppointmentsScreenTest, EditingKeepsADoctorNameNoActiveDoctorHasUnlessAnotherIsChosen)
 {
-    const Appointment existing = stored(u"a1"_s, u"confirmed"_s, u"Dr. Gone"_s);
-    AppointmentDialogForm form;
-    open(form, existing);
-    EXPECT_EQ(form.title(), u"Edit Appointment"_s);
-    EXPECT_EQ(form.doctorIndex(), 0);
-    EXPECT_EQ(form.doctorChoices().first(), u"Not specified"_s);
-    EXPECT_EQ(form.status(), u"confirmed"_s);
-    QSignalSpy saved(&form, &AppointmentDialogForm::saved);
-    run(form.handleSave());
-    ASSERT_EQ(saved.count(), 1) << form.errorText().toStdString();
-    EXPECT_EQ(saved.first().first().toString(), u"Appointment updated."_s);
-    const QList<Appointment> all = appointments();
-    ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all.first().doctorName(), std::nullopt);
-    EXPECT_EQ(all.first().patientId(), existing.patientId());
-    EXPECT_EQ(all.first().createdAt(), existing.createdAt());
+    // "Dr. Ali" was renamed "Dr. Ali Raza" after the appointment was made.
+    storedDoctor(u"Dr. Ali Raza"_s);
+    const struct
+    {
+        const char *what;
+        int choice; // -1: left as shown
+        std::optional<QString> stored;
+    } cases[] = {
+        { "left as shown", -1, u"Dr. Ali"_s },
+        { "Not specified chosen", 0, std::nullopt },
+        { "the renamed doctor chosen", 2, u"Dr. Ali Raza"_s },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Appointment existing = stored(u"a"_s + QString::number(++n), u"confirmed"_s, u"Dr. Ali"_s);
+        AppointmentDialogForm form;
+        open(form, existing);
+        EXPECT_EQ(form.title(), u"Edit Appointment"_s);
+        EXPECT_EQ(form.doctorChoices(), QStringList({ u"Not specified"_s, u"Dr. Ali"_s, u"Dr. Ali Raza"_s }));
+        EXPECT_EQ(form.doctorIndex(), 1);
+        if (c.choice >= 0)
+            form.setDoctorIndex(c.choice);
+        form.setReason(u"Review"_s);
+        QSignalSpy saved(&form, &AppointmentDialogForm::saved);
+        run(form.handleSave());
+        ASSERT_EQ(saved.count(), 1) << form.errorText().toStdString();
+        EXPECT_EQ(saved.first().first().toString(), u"Appointment updated."_s);
+        std::optional<Appointment> row;
+        for (const Appointment &a : appointments())
+            if (a.id() == existing.id())
+                row = a;
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->doctorName(), c.stored);
+        EXPECT_EQ(row->reason(), u"Review"_s);
+        EXPECT_EQ(row->createdAt(), existing.createdAt());
+    }
+}
+
+TEST_F(AppointmentsScreenTest, AnAppointmentWithoutADoctorOrWithAnActiveOneOffersNoExtraEntry)
+{
+    storedDoctor(u"Dr. Imran"_s);
+    for (const std::optional<QString> &doctor :
+        { std::optional<QString>(), std::optional<QString>(u"Dr. Imran"_s) }) {
+        SCOPED_TRACE(doctor.value_or(u"none"_s).toStdString());
+        AppointmentDialogForm form;
+        open(form, stored(u"b-"_s + doctor.value_or(u"none"_s).right(4), u"scheduled"_s, doctor));
+        EXPECT_EQ(form.doctorChoices(), QStringList({ u"Not specified"_s, u"Dr. Imran"_s }));
+        EXPECT_EQ(form.doctorIndex(), doctor ? 1 : 0);
+    }
 }
 
 TEST_F(AppointmentsScreenTest, DatePickerSpansYesterdayToAYearAhead)

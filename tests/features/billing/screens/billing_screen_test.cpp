@@ -78,9 +78,9 @@ TEST(InvoiceListModel, TitleAndStatusMenuFollowTheInvoice)
     f.invoiceNumber = u"INV-0007"_s;
     EXPECT_EQ(InvoiceListModel::title(Invoice(f)), u"Amina Khan • INV-0007"_s);
 
-    const auto statuses = [](const QString &status) {
+    const auto statuses = [](const QString &status, double total = 100) {
         QStringList out;
-        for (const QVariant &e : InvoiceListModel::statusEntries(status))
+        for (const QVariant &e : InvoiceListModel::statusEntries(status, total))
             out << e.toMap().value(u"label"_s).toString() + u":"_s + e.toMap().value(u"status"_s).toString();
         return out;
     };
@@ -88,6 +88,10 @@ TEST(InvoiceListModel, TitleAndStatusMenuFollowTheInvoice)
     EXPECT_EQ(statuses(u"paid"_s), QStringList({ u"Refund:refunded"_s }));
     EXPECT_TRUE(statuses(u"cancelled"_s).isEmpty());
     EXPECT_TRUE(statuses(u"refunded"_s).isEmpty());
+    // Nothing to pay: a pending invoice of Rs 0.00 can only be cancelled.
+    for (const double total : { 0.0, 0.004 })
+        EXPECT_EQ(statuses(u"pending"_s, total), QStringList({ u"Cancel:cancelled"_s })) << total;
+    EXPECT_EQ(statuses(u"pending"_s, 0.01), QStringList({ u"Mark as Paid:paid"_s, u"Cancel:cancelled"_s }));
 }
 
 TEST_F(BillingScreenTest, TotalsSumEachStatusAndLeaveCancelledOut)
@@ -153,7 +157,14 @@ TEST_F(BillingScreenTest, ItemLineChecksComeInOrder)
             Case { u"X-ray"_s, u"1"_s, u"1e20"_s, priceError },
             Case { u"X-ray"_s, u"1"_s, u"1e300"_s, priceError },
             Case { u"X-ray"_s, u"1"_s, u"10000000000"_s, priceError },
-            Case { u"X-ray"_s, u"2"_s, u"9999999999.99"_s, priceError } }) {
+            Case { u"X-ray"_s, u"2"_s, u"9999999999.99"_s, priceError },
+            // Past the paisa: the column would round it (0.001 to 0.00).
+            Case { u"X-ray"_s, u"1"_s, u"0.001"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"0.004"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"0.005"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"1e-3"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"1.999"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"12.345"_s, priceError } }) {
         SCOPED_TRACE(QString(c.name + u"|"_s + c.quantity + u"|"_s + c.price).toStdString());
         form->setProperty("itemName", c.name);
         form->setProperty("quantity", c.quantity);

@@ -94,9 +94,11 @@ TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
     ExpenseDialogForm *form = page->dialog();
-    // Past the backend's numeric(12,2) too: 9,999,999,999.995 rounds to 10,000,000,000.00.
+    // Past the backend's numeric(12,2) too: 9,999,999,999.995 rounds to 10,000,000,000.00; and
+    // anything past the paisa, which the column would round (0.001 to 0.00).
     for (const QString &amount : { u"0"_s, u"-10"_s, u"abc"_s, u"NaN"_s, u""_s, u"inf"_s, u"1e20"_s,
-             u"1e300"_s, u"10000000000"_s, u"9999999999.995"_s }) {
+             u"1e300"_s, u"10000000000"_s, u"9999999999.995"_s, u"0.001"_s, u"0.004"_s, u"0.005"_s, u"1e-3"_s,
+             u"1.999"_s, u"12.345"_s, u"0.00"_s }) {
         SCOPED_TRACE(amount.toStdString());
         page->openAdd();
         form->setProperty("amount", amount);

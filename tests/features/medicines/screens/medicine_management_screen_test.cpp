@@ -79,7 +79,7 @@ TEST_F(MedicineManagementScreenTest, NumbersAreReadAsTypedOrFallBack)
     }
 }
 
-TEST_F(MedicineManagementScreenTest, NumbersPastTheBackendColumnAreRefusedAndTheLimitsSaved)
+TEST_F(MedicineManagementScreenTest, NumbersNotStoredAsTypedAreRefusedAndTheLimitsSaved)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
@@ -94,7 +94,11 @@ TEST_F(MedicineManagementScreenTest, NumbersPastTheBackendColumnAreRefusedAndThe
              Case { u"2147483648"_s, u"5"_s, stockError }, Case { u"-2147483649"_s, u""_s, stockError },
              Case { u"123456789012345678901234567890"_s, u""_s, stockError },
              Case { u"10"_s, u"2147483648"_s, thresholdError },
-             Case { u"10"_s, u" 99999999999 "_s, thresholdError } }) {
+             Case { u"10"_s, u" 99999999999 "_s, thresholdError },
+             // A fraction would be read as no whole number: stock 0, no threshold.
+             Case { u"0.001"_s, u""_s, stockError }, Case { u"1e-3"_s, u""_s, stockError },
+             Case { u"12.5"_s, u""_s, stockError }, Case { u"3.0"_s, u""_s, stockError },
+             Case { u"10"_s, u"2.5"_s, thresholdError }, Case { u"10"_s, u".5"_s, thresholdError } }) {
         SCOPED_TRACE(QString(c.stock + u" / "_s + c.threshold).toStdString());
         page->openAdd();
         form->setProperty("name", u"Panadol"_s);

@@ -12,7 +12,8 @@ class PatientEditScreenTest : public PatientScreenTest
 {
 protected:
     /// A stored patient with every field set, the edit page pushed over its profile.
-    Patient storedFull(const QString &gender = u"Female"_s, std::optional<DateTime> birth = DateTime::localMidnight(QDate(1985, 7, 3)))
+    Patient storedFull(const QString &gender = u"Female"_s,
+        std::optional<DateTime> birth = DateTime::localMidnight(QDate(1985, 7, 3)))
     {
         Patient full({ .id = u"p1"_s,
             .patientNumber = u"P-0007"_s,
@@ -82,6 +83,26 @@ TEST_F(PatientEditScreenTest, FilledFromThePatientAndSavedOverTheSameIdentity)
     EXPECT_EQ(router->current().extra.value<Patient>().fullName(), u"Amina Bibi"_s);
 }
 
+TEST_F(PatientEditScreenTest, FilledFromTheStoredPatientRatherThanAnOlderRecordHandedOver)
+{
+    const Patient current = storedFull();
+    Patient::Fields older = current.fields();
+    older.fullName = u"Amina"_s;
+    older.mobile = u"0999"_s;
+    older.allergies = std::nullopt;
+    open(Patient(older));
+    EXPECT_EQ(shown("patientFormHeading"), u"Edit Amina Khan"_s);
+    EXPECT_EQ(item("fullNameFieldInput")->property("text").toString(), u"Amina Khan"_s);
+    EXPECT_EQ(item("mobileFieldInput")->property("text").toString(), u"0300"_s);
+    EXPECT_EQ(item("allergiesFieldInput")->property("text").toString(), u"Dust"_s);
+    save();
+    const std::optional<Patient> row = storedById(u"p1"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->fullName(), u"Amina Khan"_s);
+    EXPECT_EQ(row->mobile(), u"0300"_s);
+    EXPECT_EQ(row->allergies(), u"Dust"_s);
+}
+
 TEST_F(PatientEditScreenTest, UnknownChoicesShowEmptyAndThePickerOpensOnTheStoredBirthDay)
 {
     struct Case
@@ -95,8 +116,12 @@ TEST_F(PatientEditScreenTest, UnknownChoicesShowEmptyAndThePickerOpensOnTheStore
         SCOPED_TRACE(c.opensOn.toString(Qt::ISODate).toStdString());
         PatientEditForm form;
         form.setContainer(&container);
-        form.setPatient(QVariant::fromValue(Patient({ .id = u"p9"_s, .fullName = u"X"_s, .mobile = u"1"_s,
-            .dateOfBirth = c.birth, .gender = u"male"_s, .bloodGroup = u"o+"_s })));
+        form.setPatient(QVariant::fromValue(Patient({ .id = u"p9"_s,
+            .fullName = u"X"_s,
+            .mobile = u"1"_s,
+            .dateOfBirth = c.birth,
+            .gender = u"male"_s,
+            .bloodGroup = u"o+"_s })));
         EXPECT_EQ(form.gender(), QString());
         EXPECT_EQ(form.bloodGroup(), QString());
         form.pickDateOfBirth();

@@ -3,7 +3,10 @@
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/patients/screens/patient_profile_view.h"
+#include "platform/providers/app_database_provider.h"
 #include "platform/providers/print_service_provider.h"
+#include "services/local_db/app_database.h"
+#include "services/local_db/local_row_records.h"
 #include "services/pdf/fake_print_service.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,16 +38,27 @@ protected:
     QString shownAt(const std::string &name) const { return shown(name.c_str()); }
     bool visibleAt(const std::string &name) const { return visible(name.c_str()); }
 
+    /// Stores the patient as a pull does: every column, the backend's number included, nothing pending.
+    void pulled(const Patient &patient)
+    {
+        const std::shared_ptr<AppDatabase> database = container.read(appDatabaseProvider);
+        run(database->upsertRow(database->patientsTable(), local_rows::toRow(patient, clinic())));
+    }
+
     std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
     Patient owner;
 };
 
-TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsThePatientHas)
+TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsTheStoredPatientHas)
 {
-    // The route's record, not the stored one: it has no number yet and no details.
+    // Stored with no number yet and no details; the route hands an older record of it.
     Patient::Fields bare = owner.fields();
     bare.cnic = u""_s;
-    ASSERT_NE(open(u"PatientProfileScreen"_s, Patient(bare)), nullptr);
+    pulled(Patient(bare));
+    Patient::Fields older = bare;
+    older.fullName = u"Amina"_s;
+    older.allergies = u"Dust"_s;
+    ASSERT_NE(open(u"PatientProfileScreen"_s, Patient(older)), nullptr);
     EXPECT_EQ(shown("appBarTitle"), u"Amina Khan"_s);
     EXPECT_EQ(shown("profileInitial"), u"A"_s);
     EXPECT_EQ(shown("profileSubtitle"), u" • 0300"_s);
@@ -54,6 +68,7 @@ TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsThePatientHas)
     EXPECT_EQ(waitShown("labReportsEmpty"), u"No lab reports for this patient yet."_s);
     EXPECT_EQ(waitShown("emptyStateMessage"), u"No visits recorded yet."_s);
 
+    // A synchronisation brings the number and the details while the page is open.
     Patient::Fields full = bare;
     full.patientNumber = u"P-0042"_s;
     full.age = 34;
@@ -62,15 +77,15 @@ TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsThePatientHas)
     full.cnic = u"35202-1234567-1"_s;
     full.allergies = u"Penicillin"_s;
     full.fullName = u"amina Khan"_s;
-    fixture->find<QObject>("screenUnderTest")->setProperty("patient", QVariant::fromValue(Patient(full)));
-    fixture->settle();
+    pulled(Patient(full));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("profileSubtitle") == u"P-0042 • 0300"_s; }))
+        << shown("profileSubtitle").toStdString();
     EXPECT_EQ(shown("profileInitial"), u"A"_s);
-    EXPECT_EQ(shown("profileSubtitle"), u"P-0042 • 0300"_s);
     EXPECT_EQ(chips(), QStringList({ u"34 yrs"_s, u"Female"_s, u"B+"_s, u"CNIC: 35202-1234567-1"_s }));
     EXPECT_TRUE(visible("profileAllergiesBanner"));
     EXPECT_EQ(shown("profileAllergies"), u"Allergies: Penicillin"_s);
 
-    // The ways on carry the patient along; every role sees "New Visit".
+    // The ways on carry the stored patient along; every role sees "New Visit".
     EXPECT_TRUE(visible("profileNewVisit"));
     view()->openHistory();
     EXPECT_EQ(router->location(), u"/patients/p1/history"_s);
