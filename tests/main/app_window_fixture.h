@@ -31,12 +31,13 @@ class AppWindowFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!session.start())
+        if (!test::standIn() || !session.start(backendAddress()))
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
         QQuickStyle::setStyle(u"Material"_s);
         container = std::make_unique<ProviderContainer>();
         // The folders only: the application's own client and connectivity check stay.
         session.bindFolders(*container);
+        prepare(*container);
         root = std::make_unique<ClinicApp>(*container, AppServices::instance());
         engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*engine);
@@ -55,6 +56,11 @@ protected:
         AppServices::instance()->resetForTesting();
         session.stop();
     }
+
+    /// The backend address the application is given; the stand-in's when empty.
+    virtual QString backendAddress() { return {}; }
+    /// Runs before the application is built over the container (fakes of the machine).
+    virtual void prepare(ProviderContainer & /*container*/) { }
 
     QQuickItem *item(const char *name) const
     {

@@ -30,8 +30,9 @@ namespace tovira::test {
 class StandinSession
 {
 public:
-    /// Points the run's backend client at the stand-in; false when none runs.
-    [[nodiscard]] bool start()
+    /// Points the run's backend client at the stand-in, or at `address` in its place (a relay
+    /// to it); false when none runs.
+    [[nodiscard]] bool start(const QString &address = {})
     {
         const auto found = standIn();
         if (!found)
@@ -39,7 +40,7 @@ public:
         backend = std::make_unique<StandinClient>(*found);
         SupabaseService::resetForTesting();
         SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(found->url, found->anonKey));
+        QCoro::waitFor(SupabaseService::initialize(address.isEmpty() ? found->url : address, found->anonKey));
         requests.attach();
         return true;
     }

@@ -23,11 +23,12 @@ struct PhraseRow
 
 constexpr QStringView unableToConnect = u"Unable to connect. Please check your internet connection.";
 constexpr QStringView fallbackMessage = u"Something went wrong. Please try again.";
+constexpr QStringView accountDeactivated = u"Your account has been deactivated. Contact admin.";
 
 // Walked in order; the first row with a phrase contained in the lower-cased text wins.
-const std::array<PhraseRow, 9> &phraseTable()
+const std::array<PhraseRow, 10> &phraseTable()
 {
-    static const std::array<PhraseRow, 9> table { {
+    static const std::array<PhraseRow, 10> table { {
         { { u"no api key found in request", u"missing api key", u"api key" },
             u"Supabase configuration is missing or invalid. Restart the app with a valid SUPABASE_URL and "
             u"SUPABASE_ANON_KEY." },
@@ -41,6 +42,9 @@ const std::array<PhraseRow, 9> &phraseTable()
         { { u"invoice must have at least one item" }, u"An invoice must have at least one item." },
         { { u"invalid invite code" }, u"That invite code is invalid. Check it with your clinic admin." },
         { { u"clinic name is required" }, u"Enter a clinic name to create a new clinic." },
+        // The schema's refusals of a switched-off account's writes (its records and its own
+        // profile), ahead of the general "permission denied".
+        { { u"no clinic for this account", u"this account cannot make changes" }, accountDeactivated },
         { { u"row-level security", u"permission denied" }, u"You don't have access to this record." },
     } };
     return table;
@@ -88,6 +92,12 @@ QString AppException::_extractMessage(const std::exception &error)
 
 AppException AppException::_fromText(const QString &text, std::optional<QString> fallbackCode)
 {
+    // A sentence the table already gave maps to itself: a message mapped twice (a remote
+    // service's failure recorded by the sync engine) keeps what it says.
+    for (const auto &row : phraseTable()) {
+        if (text == row.message)
+            return AppException(text);
+    }
     const QString lower = text.toLower();
     for (const auto &row : phraseTable()) {
         for (const auto phrase : row.phrases) {
@@ -108,6 +118,21 @@ AppException AppException::fromSupabase(const std::exception &error)
     if (failure && failure->kind == BackendFailure::Kind::Rest)
         code = failure->code;
     return _fromText(_extractMessage(error), std::move(code));
+}
+
+QString AppException::unableToConnectMessage()
+{
+    return unableToConnect.toString();
+}
+
+QString AppException::deactivatedMessage()
+{
+    return accountDeactivated.toString();
+}
+
+bool AppException::isConnectionFailure() const
+{
+    return _message == unableToConnect;
 }
 
 AppException AppException::fromSupabase(const QString &thrownText)

@@ -19,15 +19,23 @@ public:
     [[nodiscard]] std::optional<QString> code() const { return _code; }
     /// The message alone, as users read it.
     [[nodiscard]] QString toString() const { return _message; }
+    /// Whether the failure is one of reaching the backend: no answer came (refused, no host,
+    /// timed out, connection closed).
+    [[nodiscard]] bool isConnectionFailure() const;
     [[nodiscard]] const char *what() const noexcept override { return _what.c_str(); }
 
     /// Maps any failure to the user-facing sentence of its first matching phrase; failures to
-    /// reach the backend map by kind. Never throws.
+    /// reach the backend map by kind, and a sentence of the mapping maps to itself. Never throws.
     [[nodiscard]] static AppException fromSupabase(const std::exception &error);
     /// For a thrown text.
     [[nodiscard]] static AppException fromSupabase(const QString &thrownText);
     /// For whatever a catch (...) holds; a value that is not a std::exception gives the fallback.
     [[nodiscard]] static AppException fromSupabase(std::exception_ptr error);
+
+    /// The sentence of a failure to reach the backend.
+    [[nodiscard]] static QString unableToConnectMessage();
+    /// The sentence of a refusal because the account was switched off.
+    [[nodiscard]] static QString deactivatedMessage();
 
 private:
     [[nodiscard]] static QString _extractMessage(const std::exception &error);

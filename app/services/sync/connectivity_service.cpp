@@ -150,6 +150,14 @@ QCoro::AsyncGenerator<bool> ConnectivityService::onStatusChange()
     }
 }
 
+void ConnectivityService::setBackendAnswered(bool answered)
+{
+    if (_backendAnswered == answered)
+        return;
+    _backendAnswered = answered;
+    Q_EMIT backendAnsweredChanged(answered);
+}
+
 bool ConnectivityService::_hasConnection(const QList<ConnectivityKind> &kinds)
 {
     for (const ConnectivityKind kind : kinds) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tovira {
@@ -87,7 +88,8 @@ private:
 };
 
 /// Whether the machine is online: the platform reports at least one connection of any kind.
-/// There is no test that the backend can be reached.
+/// Beside it, whether the backend answered the last synchronisation run, as the sync
+/// controller reports it: a network that is up does not mean the server can be reached.
 class ConnectivityService : public QObject
 {
     Q_OBJECT
@@ -109,15 +111,23 @@ public:
 
     [[nodiscard]] ConnectivityMonitor &monitor() { return *_monitor; }
 
+    /// Whether the backend answered the last run: none until a run has ended.
+    [[nodiscard]] std::optional<bool> backendAnswered() const { return _backendAnswered; }
+    /// The outcome of a run: false when no answer came from the backend.
+    void setBackendAnswered(bool answered);
+
 Q_SIGNALS:
     /// The same changes as onStatusChange, as a signal.
     void statusChanged(bool online);
     void statusFailed(const QString &message);
     /// Internal: one notice per change or failure (error empty for a change).
     void statusEvent(bool online, const QString &error);
+    /// Only on a change of the backend's answer.
+    void backendAnsweredChanged(bool answered);
 
 private:
     std::unique_ptr<ConnectivityMonitor> _monitor;
+    std::optional<bool> _backendAnswered;
 };
 
 } // namespace tovira

@@ -360,8 +360,8 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
 
 void SyncService::_recordPushError(const QString &table, const std::exception_ptr &failure)
 {
-    // The remote services' messages pass the phrase table once more: the sentences of refused
-    // prescriptions and invoices keep their wording, everything else reads as the generic one.
+    // The remote services' messages pass the phrase table once more, where each of its
+    // sentences maps to itself (a failure to reach the backend stays one).
     qCInfo(lcSync) << "push of a" << table << "row failed";
     _errors.append(SyncError(table, AppException::fromSupabase(failure).message()));
 }

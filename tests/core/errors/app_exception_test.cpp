@@ -26,6 +26,7 @@ const QString badInvite = u"That invite code is invalid. Check it with your clin
 const QString noClinicName = u"Enter a clinic name to create a new clinic."_s;
 const QString noAccess = u"You don't have access to this record."_s;
 const QString fallback = u"Something went wrong. Please try again."_s;
+const QString deactivated = u"Your account has been deactivated. Contact admin."_s;
 
 AppException text(const char *what)
 {
@@ -185,6 +186,42 @@ TEST(AppException, FromSupabaseMapsFailuresToFixedSentences)
                     AppException(u"Login failed. Please try again."_s, u"23505"_s));
             },
             fallback, std::nullopt },
+        // The schema's refusals of a switched-off account, before the general "permission denied".
+        { "deactivated record write",
+            [] {
+                return AppException::fromSupabase(BackendFailure::rest(
+                    u"permission denied: no clinic for this account"_s, u"42501"_s, 403));
+            },
+            deactivated, std::nullopt },
+        { "deactivated profile write",
+            [] {
+                return AppException::fromSupabase(BackendFailure::rest(
+                    u"permission denied: this account cannot make changes"_s, u"42501"_s, 403));
+            },
+            deactivated, std::nullopt },
+        { "other permission denied",
+            [] {
+                return AppException::fromSupabase(BackendFailure::rest(
+                    u"permission denied: only a clinic admin changes roles and access"_s, u"42501"_s, 403));
+            },
+            noAccess, std::nullopt },
+        // A sentence of the mapping, mapped again (a remote service's failure recorded by sync),
+        // keeps what it says.
+        { "mapped network failure mapped again",
+            [] {
+                return thrown(AppException::fromSupabase(
+                    BackendFailure::network(Net::ConnectionRefused, u"Connection refused"_s)));
+            },
+            offline, std::nullopt },
+        { "mapped refusal mapped again", [] { return AppException::fromSupabase(AppException(noAccess)); },
+            noAccess, std::nullopt },
+        { "mapped deactivation mapped again",
+            [] { return AppException::fromSupabase(AppException(deactivated)); }, deactivated, std::nullopt },
+        { "mapped configuration mapped again",
+            [] { return AppException::fromSupabase(AppException(config)); }, config, std::nullopt },
+        { "mapped fallback drops its code",
+            [] { return AppException::fromSupabase(AppException(fallback, u"23505"_s)); }, fallback,
+            std::nullopt },
         { "thrown rest keeps code",
             [] { return thrown(BackendFailure::rest(u"duplicate key"_s, u"23505"_s)); }, fallback,
             u"23505"_s },
@@ -197,6 +234,21 @@ TEST(AppException, FromSupabaseMapsFailuresToFixedSentences)
         EXPECT_EQ(mapped.message(), c.message);
         EXPECT_EQ(mapped.code(), c.code);
     }
+}
+
+TEST(AppException, ConnectionFailuresAreTheFailuresThatGotNoAnswer)
+{
+    EXPECT_TRUE(
+        AppException::fromSupabase(BackendFailure::network(Net::Timeout, u"x"_s)).isConnectionFailure());
+    EXPECT_TRUE(AppException::fromSupabase(std::runtime_error("Connection refused")).isConnectionFailure());
+    EXPECT_TRUE(AppException::fromSupabase(AppException(offline)).isConnectionFailure());
+    EXPECT_FALSE(
+        AppException::fromSupabase(BackendFailure::rest(u"boom"_s, u"XX000"_s, 500)).isConnectionFailure());
+    EXPECT_FALSE(
+        AppException::fromSupabase(BackendFailure::rest(u"permission denied: no clinic for this account"_s))
+            .isConnectionFailure());
+    EXPECT_EQ(AppException::unableToConnectMessage(), offline);
+    EXPECT_EQ(AppException::deactivatedMessage(), deactivated);
 }
 
 TEST(AppException, TextFormIsTheMessageAlone)

@@ -355,22 +355,24 @@ TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
         u"Edited Meanwhile"_s);
 }
 
-TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheGenericMessage)
+TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheNetworkMessage)
 {
-    AppDatabase &db = *device->db;
-    await(db.upsertPatientRow(localPatient(device->account.clinicId, u"Offline"_s, u"0355"_s)));
-    fault(*device, { { "table"_L1, u"patients"_s }, { "kind"_L1, u"drop"_s } });
+    // A backend that never answers: each request gives up after its deadline.
+    SyncDevice waiting(*standIn, u"Hamza Iqbal"_s, u"Silent Clinic"_s, {}, std::chrono::milliseconds(1500));
+    AppDatabase &db = *waiting.db;
+    await(db.upsertPatientRow(localPatient(waiting.account.clinicId, u"Offline"_s, u"0355"_s)));
+    fault(waiting, { { "table"_L1, u"patients"_s }, { "kind"_L1, u"hang"_s } });
 
-    EXPECT_THROW(device->sync(), AppException);
-    EXPECT_FALSE(device->engine->running());
-    const auto errors = device->engine->lastErrors();
+    EXPECT_THROW(waiting.sync(), AppException);
+    EXPECT_FALSE(waiting.engine->running());
+    const auto errors = waiting.engine->lastErrors();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.first().message(), u"Something went wrong. Please try again."_s);
-    EXPECT_EQ(await(db.getDirtyPatients(device->account.clinicId)).size(), 1);
+    EXPECT_EQ(errors.first().message(), u"Unable to connect. Please check your internet connection."_s);
+    EXPECT_EQ(await(db.getDirtyPatients(waiting.account.clinicId)).size(), 1);
 
-    clearFaults(*device);
-    device->sync();
-    EXPECT_TRUE(await(db.getDirtyPatients(device->account.clinicId)).isEmpty());
+    clearFaults(waiting);
+    waiting.sync();
+    EXPECT_TRUE(await(db.getDirtyPatients(waiting.account.clinicId)).isEmpty());
 }
 
 TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)

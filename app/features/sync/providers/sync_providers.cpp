@@ -4,6 +4,7 @@
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/backend_client_provider.h"
+#include "repositories/pending_changes_total.h"
 #include "services/sync/connectivity_service.h"
 
 #include <stdexcept>
@@ -19,14 +20,32 @@ const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService"
 const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider { "connectivityService",
     [](Ref &) { return std::make_shared<ConnectivityService>(); } };
 
+namespace {
+
+// The provider's value follows a boolean signal of the connectivity service.
+template<typename Signal>
+void followConnectivity(Ref &ref, const std::shared_ptr<ConnectivityService> &service, Signal signal)
+{
+    auto *receiver = new QObject;
+    QObject::connect(service.get(), signal, receiver,
+        [ref](bool value) mutable { ref.set(AsyncValue<bool>::data(value)); });
+    ref.onDispose([receiver] { delete receiver; });
+}
+
+} // namespace
+
 const Provider<AsyncValue<bool>> isOnlineProvider { "isOnline",
     [](Ref &ref) {
-        const std::shared_ptr<ConnectivityService> service = ref.watch(connectivityServiceProvider);
-        auto *receiver = new QObject;
-        QObject::connect(service.get(), &ConnectivityService::statusChanged, receiver,
-            [ref](bool online) mutable { ref.set(AsyncValue<bool>::data(online)); });
-        ref.onDispose([receiver] { delete receiver; });
+        followConnectivity(ref, ref.watch(connectivityServiceProvider), &ConnectivityService::statusChanged);
         return AsyncValue<bool>::loading();
+    } };
+
+const Provider<AsyncValue<bool>> backendAnsweredProvider { "backendAnswered",
+    [](Ref &ref) {
+        const std::shared_ptr<ConnectivityService> service = ref.watch(connectivityServiceProvider);
+        followConnectivity(ref, service, &ConnectivityService::backendAnsweredChanged);
+        const std::optional<bool> known = service->backendAnswered();
+        return known ? AsyncValue<bool>::data(*known) : AsyncValue<bool>::loading();
     } };
 
 const Provider<AsyncValue<qint64>> pendingChangesCountProvider { "pendingChangesCount",
@@ -52,7 +71,8 @@ const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider { 
             return SyncStateNotifier::Engine { [engine](QString clinicId, QString userId) {
                                                   return engine->syncAll(clinicId, userId);
                                               },
-                [engine] { return engine->lastErrors(); } };
+                [engine] { return engine->lastErrors(); },
+                [engine] { return pendingChangesTotal(engine->database()); } };
         };
     } };
 
@@ -75,6 +95,8 @@ const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syn
                 container->read(lastSyncErrorsProvider)->set(std::move(errors));
         };
         hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
+        hooks.reportBackendAnswered
+            = [connectivity](bool answered) { connectivity->setBackendAnswered(answered); };
         hooks.makeTimer = ref.read(syncTimerFactoryProvider);
         hooks.startupSettled = ref.read(syncStartupGateProvider);
         auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());

@@ -16,6 +16,8 @@ extern const Provider<std::shared_ptr<SyncService>> syncServiceProvider;
 extern const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider;
 /// The latest online state; loading until the first notice.
 extern const Provider<AsyncValue<bool>> isOnlineProvider;
+/// Whether the backend answered the last synchronisation run; loading until a run has ended.
+extern const Provider<AsyncValue<bool>> backendAnsweredProvider;
 /// The live number of local changes waiting for synchronisation.
 extern const Provider<AsyncValue<qint64>> pendingChangesCountProvider;
 /// The failed items of the last finished run; written by the controller only.

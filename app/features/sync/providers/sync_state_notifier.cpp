@@ -1,5 +1,7 @@
 #include "features/sync/providers/sync_state_notifier.h"
 
+#include "core/errors/app_exception.h"
+#include "core/errors/backend_failure.h"
 #include "services/sync/connectivity_service.h"
 
 #include <QLoggingCategory>
@@ -111,6 +113,8 @@ void SyncStateNotifier::pendingCountChanged(std::optional<qint64> count, bool fa
     _lastCount = next;
     if (failed && !next)
         return;
+    if (count == 0 && _failuresShown && !_disposed)
+        publish({});
     if (next.value_or(0) <= previous.value_or(0) || !_online || _disposed)
         return;
     if (!_debounceTimer)
@@ -142,20 +146,42 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     // not a controller stuck in "running".
     std::optional<Engine> engine;
     bool failed = false;
+    // Whether the backend answered: a completed run, or a failure it answered; none for a
+    // failure of the device itself (its database).
+    std::optional<bool> answered;
     try {
         engine = _hooks.engine();
         auto run = engine->syncAll(profile->clinicId(), profile->id());
         co_await std::move(run);
+        answered = true;
+    } catch (const AppException &error) {
+        failed = true;
+        answered = !error.isConnectionFailure();
+    } catch (const BackendFailure &error) {
+        failed = true;
+        answered = error.kind != BackendFailure::Kind::Network;
     } catch (...) {
         failed = true;
+    }
+    if (failed)
         qCInfo(lcSyncController) << "synchronisation run failed";
+    QList<SyncError> failures = engine ? engine->lastErrors() : QList<SyncError> {};
+    if (self && !_disposed && !failures.isEmpty() && engine && engine->pendingCount) {
+        try {
+            auto counting = engine->pendingCount();
+            if (co_await std::move(counting) == 0)
+                failures.clear();
+        } catch (const std::exception &) {
+            qCInfo(lcSyncController) << "the pending count after the run could not be read";
+        }
     }
     // Disposed meanwhile: the providers it would publish to may be gone.
     if (!self || _disposed)
         co_return;
+    if (answered && _hooks.reportBackendAnswered)
+        _hooks.reportBackendAnswered(*answered);
     setState(failed ? SyncPhase::error : SyncPhase::idle);
-    if (_hooks.publishErrors)
-        _hooks.publishErrors(engine ? engine->lastErrors() : QList<SyncError> {});
+    publish(std::move(failures));
     _running = false;
     if (_rerunRequested) {
         _rerunRequested = false;
@@ -173,6 +199,13 @@ void SyncStateNotifier::dispose()
         _periodicTimer->stop();
     if (_debounceTimer)
         _debounceTimer->stop();
+}
+
+void SyncStateNotifier::publish(QList<SyncError> failures)
+{
+    _failuresShown = !failures.isEmpty();
+    if (_hooks.publishErrors)
+        _hooks.publishErrors(std::move(failures));
 }
 
 void SyncStateNotifier::setState(SyncPhase state)

@@ -57,6 +57,10 @@ public:
     {
         std::function<QCoro::Task<void>(QString clinicId, QString userId)> syncAll;
         std::function<QList<SyncError>()> lastErrors;
+        /// The pending-change total of the engine's database, read afresh. When given, the
+        /// failures of a run whose rows have all synced since (a pull of the same run brought
+        /// them) are not published.
+        std::function<QCoro::Task<qint64>()> pendingCount = {};
     };
     /// What the controller reads and writes around it; the providers fill these in.
     struct Hooks
@@ -65,6 +69,9 @@ public:
         std::function<Engine()> engine;
         std::function<void(QList<SyncError>)> publishErrors;
         std::function<QCoro::Task<bool>()> isOnlineNow;
+        /// Told after each run whether the backend answered it; a run that failed before any
+        /// backend call tells nothing.
+        std::function<void(bool answered)> reportBackendAnswered;
         /// Makes the controller's timers; QTimer-based ones when not given.
         SyncTimerFactory makeTimer;
         /// Calls the action once the start-up has settled (the first screen's figures are in);
@@ -88,7 +95,8 @@ public:
     [[nodiscard]] bool isDisposed() const { return _disposed; }
 
     /// A new state of the pending-change count: its number (the last one for a loading or
-    /// failed state) and whether it is a failure.
+    /// failed state) and whether it is a failure. A count of 0 clears the failures published:
+    /// every row they name has synced or gone since.
     void pendingCountChanged(std::optional<qint64> count, bool failed = false);
     /// The count's value when the controller starts listening; it schedules nothing.
     void seedPendingCount(std::optional<qint64> count) { _lastCount = count; }
@@ -100,6 +108,7 @@ Q_SIGNALS:
 
 private:
     void setState(SyncPhase state);
+    void publish(QList<SyncError> failures);
     void startRun();
     QCoro::Task<void> checkAtStart();
     [[nodiscard]] std::unique_ptr<SyncTimer> makeTimer() const;
@@ -116,6 +125,8 @@ private:
     bool _running = false;
     bool _rerunRequested = false;
     bool _disposed = false;
+    /// The failures last published were not empty.
+    bool _failuresShown = false;
 };
 
 } // namespace tovira

@@ -1,5 +1,6 @@
 #include "features/sync/widgets/sync_status_view_model.h"
 
+#include "core/errors/app_exception.h"
 #include "features/sync/providers/sync_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,7 +31,7 @@ SyncStatusLook syncStatusLook(const SyncStatusInputs &inputs)
             return { u"sync"_s, violet };
         if (!inputs.failedItems.isEmpty())
             return { u"error_outline"_s, red };
-        if (!inputs.isOnline())
+        if (!inputs.isOnline() || inputs.backendUnreachable())
             return { u"cloud_off"_s, grey };
         if (inputs.pendingCount == 0)
             return { u"cloud_done"_s, green };
@@ -47,7 +48,12 @@ SyncStatusLook syncStatusLook(const SyncStatusInputs &inputs)
 SyncStatusTexts syncStatusTexts(const SyncStatusInputs &inputs)
 {
     SyncStatusTexts texts;
-    texts.connection = inputs.isOnline() ? u"Online"_s : u"Offline — changes will sync once reconnected"_s;
+    if (!inputs.isOnline())
+        texts.connection = u"Offline — changes will sync once reconnected"_s;
+    else if (inputs.backendUnreachable())
+        texts.connection = AppException::unableToConnectMessage();
+    else
+        texts.connection = u"Online"_s;
     texts.pending = inputs.pendingCount == 0
         ? u"Everything is synced."_s
         : counted(inputs.pendingCount, u"change"_s) + u" waiting to sync."_s;
@@ -57,6 +63,7 @@ SyncStatusTexts syncStatusTexts(const SyncStatusInputs &inputs)
         for (const SyncError &item : inputs.failedItems)
             texts.failedLines.append(item.bulletLine());
     }
+    // With the network up a run may find the backend back, so it stays on offer.
     texts.canSyncNow = inputs.isOnline();
     return texts;
 }
@@ -86,20 +93,18 @@ void SyncStatusViewModel::_follow(ProviderContainer *container)
 {
     // A failed online state or count keeps the last value known, so a broken stream does not
     // turn into "Everything is synced." or an offline look.
-    _subscriptions.push_back(container->listen(
-        isOnlineProvider,
-        [this](const AsyncValue<bool> &value) {
-            if (value.hasValue())
-                _update([&](SyncStatusInputs &in) { in.online = *value.valueOrNone(); });
-        },
-        true));
-    _subscriptions.push_back(container->listen(
-        pendingChangesCountProvider,
-        [this](const AsyncValue<qint64> &value) {
-            if (value.hasValue())
-                _update([&](SyncStatusInputs &in) { in.pendingCount = *value.valueOrNone(); });
-        },
-        true));
+    const auto follow = [this, container](const auto &provider, auto field) {
+        _subscriptions.push_back(container->listen(
+            provider,
+            [this, field](const auto &value) {
+                if (value.hasValue())
+                    _update([&](SyncStatusInputs &in) { in.*field = *value.valueOrNone(); });
+            },
+            true));
+    };
+    follow(isOnlineProvider, &SyncStatusInputs::online);
+    follow(backendAnsweredProvider, &SyncStatusInputs::backendAnswered);
+    follow(pendingChangesCountProvider, &SyncStatusInputs::pendingCount);
     _subscriptions.push_back(container->listenState(syncControllerProvider,
         [this](SyncPhase phase) { _update([&](SyncStatusInputs &in) { in.phase = phase; }); }));
     _subscriptions.push_back(

@@ -23,9 +23,13 @@ struct SyncStatusInputs
     std::optional<bool> online;
     qint64 pendingCount = 0;
     QList<SyncError> failedItems;
+    /// Whether the backend answered the last run; none before a run has ended.
+    std::optional<bool> backendAnswered;
 
     /// Unknown connectivity counts as online.
     [[nodiscard]] bool isOnline() const { return online.value_or(true); }
+    /// The network is up but the backend gave the last run no answer.
+    [[nodiscard]] bool backendUnreachable() const { return isOnline() && backendAnswered == false; }
 };
 
 /// The indicator's icon, its colour and its badge.
@@ -85,7 +89,8 @@ public:
     [[nodiscard]] bool badgeVisible() const { return _look.badgeVisible; }
     [[nodiscard]] QString badgeText() const { return _look.badgeText; }
     [[nodiscard]] QColor badgeColor() const;
-    [[nodiscard]] bool online() const { return _inputs.isOnline(); }
+    /// Online for the user: a network, and a backend that did not fail to answer.
+    [[nodiscard]] bool online() const { return _inputs.isOnline() && !_inputs.backendUnreachable(); }
 
     /// The dialog's texts as of now: connection, pending, failedHeading, failedLines, canSyncNow.
     Q_INVOKABLE [[nodiscard]] QVariantMap dialogTexts() const;

@@ -1,3 +1,5 @@
+#include "core/errors/app_exception.h"
+#include "core/errors/backend_failure.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/sync/providers/fake_timeline.h"
 #include "features/sync/providers/sync_providers.h"
@@ -35,6 +37,8 @@ public:
             failNext = false;
             throw std::runtime_error("pull failed");
         }
+        if (failWith)
+            std::rethrow_exception(std::exchange(failWith, nullptr));
     }
 
     void release()
@@ -49,6 +53,10 @@ public:
     int released = 0;
     bool hold = false;
     bool failNext = false;
+    /// The next run fails with this.
+    std::exception_ptr failWith;
+    /// What the pending count reads after a run; none: the engine offers no count.
+    std::optional<qint64> pendingAfterRun;
     QList<SyncError> pushFailures;
     QList<SyncError> errors;
     QStringList calls;
@@ -75,12 +83,16 @@ protected:
         hooks.engine = [this] {
             if (engineUnavailable)
                 throw std::runtime_error("the local database does not open");
-            return SyncStateNotifier::Engine { [this](QString clinicId, QString userId) {
-                                                  return engine.syncAll(clinicId, userId);
-                                              },
+            SyncStateNotifier::Engine run { [this](QString clinicId, QString userId) {
+                                               return engine.syncAll(clinicId, userId);
+                                           },
                 [this] { return engine.errors; } };
+            if (engine.pendingAfterRun)
+                run.pendingCount = [this]() -> QCoro::Task<qint64> { co_return *engine.pendingAfterRun; };
+            return run;
         };
         hooks.publishErrors = [this](QList<SyncError> errors) { published.append(errors); };
+        hooks.reportBackendAnswered = [this](bool answered) { answers.push_back(answered); };
         hooks.isOnlineNow = [this] { return connectivity.isOnlineNow(); };
         hooks.makeTimer = timeline.factory();
         controller = std::make_unique<SyncStateNotifier>(std::move(hooks), &connectivity);
@@ -111,6 +123,7 @@ protected:
     std::unique_ptr<SyncStateNotifier> controller;
     std::vector<SyncPhase> phases;
     QList<QList<SyncError>> published;
+    std::vector<bool> answers;
 };
 
 TEST_F(SyncControllerTest, OnlineAtStartRunsOnceAsSoonAsTheAnswerArrivesThenEvery300Seconds)
@@ -315,6 +328,73 @@ TEST_F(SyncControllerTest, PhaseAndPublishedFailuresFollowTheRunsOutcome)
     EXPECT_EQ(engine.started, 4);
     EXPECT_TRUE(phases.empty());
     EXPECT_EQ(published.size(), 5);
+}
+
+TEST_F(SyncControllerTest, TellsAfterEachRunWhetherTheBackendAnswered)
+{
+    start(false);
+    struct Case
+    {
+        const char *what;
+        std::exception_ptr failure;
+        std::optional<bool> answered; ///< none: nothing is told
+    };
+    const Case cases[] = {
+        { "a completed run", nullptr, true },
+        { "no answer, as the remote services map it",
+            std::make_exception_ptr(AppException::fromSupabase(BackendFailure::network(
+                BackendFailure::NetworkKind::ConnectionRefused, u"Connection refused"_s))),
+            false },
+        { "no answer, unmapped",
+            std::make_exception_ptr(BackendFailure::network(BackendFailure::NetworkKind::Timeout, u"late"_s)),
+            false },
+        { "a refusal is an answer",
+            std::make_exception_ptr(
+                AppException::fromSupabase(BackendFailure::rest(u"boom"_s, u"XX000"_s, 500))),
+            true },
+        { "a failure of the device tells nothing", std::make_exception_ptr(std::runtime_error("disk")),
+            std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        engine.failWith = c.failure;
+        controller->syncNow();
+        EXPECT_EQ(controller->state(), c.failure ? SyncPhase::error : SyncPhase::idle);
+        EXPECT_EQ(answers, c.answered ? std::vector { *c.answered } : std::vector<bool> {});
+    }
+}
+
+TEST_F(SyncControllerTest, FailuresOfRowsThatHaveSyncedSinceAreNotListed)
+{
+    start(false);
+    engine.pushFailures
+        = { { u"patients"_s, u"Unable to connect. Please check your internet connection."_s } };
+
+    // The row failed, then the same run's pull brought it: nothing waits, nothing is listed.
+    engine.pendingAfterRun = 0;
+    controller->syncNow();
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_TRUE(published.last().isEmpty());
+
+    // Still waiting after the run: listed, until the count reaches 0.
+    engine.pendingAfterRun = 1;
+    controller->syncNow();
+    ASSERT_EQ(published.last().size(), 1);
+    const auto listed = published.size();
+    controller->pendingCountChanged(2);
+    controller->pendingCountChanged(1);
+    EXPECT_EQ(published.size(), listed) << "rows still wait";
+    controller->pendingCountChanged(0);
+    ASSERT_EQ(published.size(), listed + 1);
+    EXPECT_TRUE(published.last().isEmpty());
+    controller->pendingCountChanged(0);
+    EXPECT_EQ(published.size(), listed + 1) << "an empty list is not published again";
+
+    // An engine without a count keeps what the run recorded.
+    engine.pendingAfterRun.reset();
+    controller->syncNow();
+    EXPECT_EQ(published.last().size(), 1);
 }
 
 TEST(SyncControllerProvider, MeasuresRisesFromTheCountItFoundAndPublishesTheRunsFailures)

@@ -40,6 +40,12 @@ TEST(SyncStatusLook, FirstMatchingRuleDecidesIconColourAndBadge)
             false },
         { "unknown connectivity, pending", { SyncPhase::idle, std::nullopt, 12, {} }, u"cloud_upload"_s,
             0xFFFF9800, u"12"_s, false },
+        { "network up, backend gave no answer", { SyncPhase::error, true, 2, {}, false }, u"cloud_off"_s,
+            0xFF9E9E9E, u"2"_s, false },
+        { "no answer, failures listed", { SyncPhase::error, true, 1, oneFailure, false }, u"error_outline"_s,
+            0xFFF44336, u"1"_s, true },
+        { "network up, backend answered", { SyncPhase::idle, true, 0, {}, true }, u"cloud_done"_s, 0xFF4CAF50,
+            {}, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,6 +92,37 @@ TEST(SyncStatusTexts, CountsChangesAndFailedRecordsWithTheirPlurals)
     EXPECT_EQ(texts.failedLines.at(1),
         u"• lab_report_files: Unable to connect. Please check your internet connection."_s);
     EXPECT_TRUE(texts.canSyncNow) << "unknown connectivity counts as online";
+}
+
+TEST(SyncStatusTexts, TheConnectionLineFollowsWhetherTheBackendAnswered)
+{
+    struct Case
+    {
+        std::optional<bool> online;
+        std::optional<bool> answered;
+        QString connection;
+        bool canSyncNow;
+    };
+    const QString offline = u"Offline — changes will sync once reconnected"_s;
+    const QString unreachable = u"Unable to connect. Please check your internet connection."_s;
+    const Case cases[] = {
+        { true, std::nullopt, u"Online"_s, true },
+        { true, true, u"Online"_s, true },
+        // The network is up, the server is not: a run may find it back, so Sync Now stays.
+        { true, false, unreachable, true },
+        { std::nullopt, false, unreachable, true },
+        { false, false, offline, false },
+        { false, true, offline, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.connection.toStdString());
+        SyncStatusInputs in;
+        in.online = c.online;
+        in.backendAnswered = c.answered;
+        const SyncStatusTexts texts = syncStatusTexts(in);
+        EXPECT_EQ(texts.connection, c.connection);
+        EXPECT_EQ(texts.canSyncNow, c.canSyncNow);
+    }
 }
 
 TEST(SyncStatusViewModel, PublishesTheLookOfItsInputs)

@@ -1,0 +1,216 @@
+#include "app_window_fixture.h"
+
+#include "features/sync/providers/sync_providers.h"
+#include "services/sync/connectivity_service.h"
+#include "support/loopback_relay.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+
+/// The application in its window over a relay to the stand-in that the test stops and starts,
+/// on a machine whose network is up.
+class SyncDialogWindow : public test::AppWindowFixture
+{
+protected:
+    QString backendAddress() override
+    {
+        relay = std::make_unique<test::LoopbackRelay>(QUrl(test::standIn()->url));
+        if (!relay->start())
+            return {};
+        return relay->url().toString();
+    }
+
+    void prepare(ProviderContainer &c) override
+    {
+        c.overrideWithValue(connectivityServiceProvider,
+            std::make_shared<ConnectivityService>(std::make_unique<FakeConnectivityMonitor>()));
+    }
+
+    [[nodiscard]] SyncStateNotifier &controller() const { return *container->read(syncControllerProvider); }
+    [[nodiscard]] std::optional<bool> backendAnswered() const
+    {
+        return container->read(connectivityServiceProvider)->backendAnswered();
+    }
+
+    /// Waits for the run going, or the next one, to end.
+    bool runEnded(std::optional<bool> answered, int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor(
+            [&] { return controller().state() != SyncPhase::syncing && backendAnswered() == answered; },
+            timeoutMs);
+    }
+
+    /// A patient saved on this machine only, as the registration form saves one.
+    void saveLocalPatient(const QString &name)
+    {
+        const QString clinicId = container->read(signedInProfileProvider)()->clinicId();
+        const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        auto row = PatientsTableCompanion::insert({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+            .clinicId = clinicId,
+            .fullName = name,
+            .mobile = u"03001112233"_s,
+            .createdAt = at,
+            .updatedAt = at });
+        row.localOp = u"insert"_s;
+        QCoro::waitFor(container->read(appDatabaseProvider)->upsertPatientRow(row));
+    }
+
+    struct DialogText
+    {
+        QString connection;
+        QString pending;
+        QString failedHeading; ///< empty when not shown
+        QStringList failedLines;
+        bool canSyncNow = false;
+    };
+
+    /// The wide dashboard's indicator in the app bar.
+    [[nodiscard]] QQuickItem *indicator() const { return item("dashboardSyncIndicator"); }
+    [[nodiscard]] QObject *dialog() const { return indicator()->findChild<QObject *>(u"syncStatusDialog"_s); }
+    [[nodiscard]] QQuickItem *inDialog(const char *name) const
+    {
+        for (const char *part : { "contentItem", "footer" }) {
+            if (QQuickItem *found = test::QuickFixture::findIn(
+                    dialog()->property(part).value<QQuickItem *>(), QString::fromLatin1(name)))
+                return found;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] QString icon() const
+    {
+        return test::QuickFixture::findIn(indicator(), u"syncStatusIcon"_s)->property("name").toString();
+    }
+
+    /// Taps the indicator and reads the dialog as drawn; leaves it open.
+    DialogText openDialog()
+    {
+        click(indicator());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog()->property("opened").toBool(); }));
+        const auto text = [&](const char *name) {
+            QQuickItem *label = inDialog(name);
+            return label && label->isVisible() ? label->property("text").toString() : QString();
+        };
+        DialogText shown { text("syncStatusConnection"), text("syncStatusPending"),
+            text("syncStatusFailedHeading"), {}, inDialog("syncStatusSyncNow")->isEnabled() };
+        if (QQuickItem *list = inDialog("syncStatusFailedList"); list && list->isVisible()) {
+            for (QQuickItem *line : list->property("contentItem").value<QQuickItem *>()->childItems())
+                if (line->isVisible() && !line->property("text").toString().isEmpty())
+                    shown.failedLines.append(line->property("text").toString());
+        }
+        return shown;
+    }
+
+    void closeDialog()
+    {
+        click(inDialog("syncStatusClose"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog()->property("visible").toBool(); }));
+    }
+
+    /// With TOVIRA_SCREEN_SHOTS set, the window as drawn.
+    void picture(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(1500); // the dialog's opening transition
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
+    }
+
+    std::unique_ptr<test::LoopbackRelay> relay;
+};
+
+TEST_F(SyncDialogWindow, AStoppedServerReadsAsUnableToConnectAndTheListClearsOnceItIsBack)
+{
+    signUpNewClinic();
+    ASSERT_TRUE(runEnded(true)) << "the sign-in run";
+
+    relay->stop();
+    saveLocalPatient(u"Rukhsana Bibi"_s); // its run follows 3 s later
+    ASSERT_TRUE(runEnded(false));
+    DialogText shown = openDialog();
+    picture(u"sync-dialog-server-stopped"_s);
+    EXPECT_EQ(shown.connection, unableToConnect) << "not \"Online\"";
+    EXPECT_EQ(shown.pending, u"1 change waiting to sync."_s);
+    EXPECT_EQ(shown.failedHeading, u"1 record failed to sync last attempt:"_s);
+    EXPECT_EQ(shown.failedLines, QStringList { u"• patients: "_s + unableToConnect });
+    EXPECT_TRUE(shown.canSyncNow) << "the network is up: a run may find the server back";
+    EXPECT_EQ(icon(), u"error_outline"_s);
+    closeDialog();
+
+    ASSERT_TRUE(relay->start());
+    openDialog();
+    click(inDialog("syncStatusSyncNow"));
+    ASSERT_TRUE(runEnded(true));
+    shown = openDialog();
+    picture(u"sync-dialog-server-back"_s);
+    EXPECT_EQ(shown.connection, u"Online"_s);
+    EXPECT_EQ(shown.pending, u"Everything is synced."_s);
+    EXPECT_TRUE(shown.failedHeading.isEmpty());
+    EXPECT_TRUE(shown.failedLines.isEmpty());
+    EXPECT_EQ(icon(), u"cloud_done"_s);
+}
+
+// The push's answer is lost after the backend stored the row; the same run's pull brings the
+// row back, so nothing waits and no failure stays beside "Everything is synced.".
+TEST_F(SyncDialogWindow, ARowThatFailedAndThenSyncedIsNotListed)
+{
+    signUpNewClinic();
+    ASSERT_TRUE(runEnded(true));
+    const QString userId = container->read(signedInProfileProvider)()->id();
+    session.addFault({ { u"table"_s, u"patients"_s }, { u"method"_s, u"POST"_s }, { u"kind"_s, u"drop"_s },
+        { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
+
+    QSignalSpy published(container->read(lastSyncErrorsProvider).get(), &SyncErrorsState::stateChanged);
+    saveLocalPatient(u"Shazia Parveen"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 30000)) << "the run ended";
+    ASSERT_TRUE(runEnded(true));
+    const DialogText shown = openDialog();
+    picture(u"sync-dialog-failed-row-synced"_s);
+    EXPECT_EQ(shown.connection, u"Online"_s);
+    EXPECT_EQ(shown.pending, u"Everything is synced."_s);
+    EXPECT_TRUE(shown.failedHeading.isEmpty()) << shown.failedLines.join(u'\n').toStdString();
+}
+
+// An admin switches the account off while it works: its pushes are refused, and the dialog
+// says why.
+TEST_F(SyncDialogWindow, ASwitchedOffAccountsPushSaysTheAccountWasDeactivated)
+{
+    const test::Account admin = session.backend->createClinic();
+    ASSERT_NE(waitFor("loginScreen"), nullptr);
+    click(item("createAccountButton"));
+    ASSERT_NE(waitFor("signupScreen"), nullptr);
+    click(item("signupModeJoin"));
+    enter("signupFullNameInput", u"Bilal Ahmed"_s);
+    enter("signupEmailInput", test::StandinClient::uniqueEmail());
+    enter("signupPasswordInput", u"s3cret-pass"_s);
+    enter("signupWhatsAppInput", u"03007654321"_s);
+    enter("signupInviteCodeInput", session.backend->inviteCode(admin));
+    click(item("signupButton"));
+    ASSERT_TRUE(waitForLocation(u"/dashboard"_s)) << root->router()->location().toStdString();
+    ASSERT_NE(waitFor("dashboardScreen"), nullptr);
+    ASSERT_TRUE(runEnded(true));
+
+    const QString memberId = container->read(signedInProfileProvider)()->id();
+    ASSERT_EQ(session.backend
+                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
+                      QJsonObject { { u"is_active"_s, false } }, &admin)
+                  .status,
+        204);
+    QSignalSpy published(container->read(lastSyncErrorsProvider).get(), &SyncErrorsState::stateChanged);
+    saveLocalPatient(u"Farhan Ali"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 30000)) << "the run ended";
+    ASSERT_TRUE(runEnded(true)) << "the backend answered, with a refusal";
+    const DialogText shown = openDialog();
+    picture(u"sync-dialog-account-deactivated"_s);
+    EXPECT_EQ(shown.failedHeading, u"1 record failed to sync last attempt:"_s);
+    EXPECT_EQ(shown.failedLines,
+        QStringList { u"• patients: Your account has been deactivated. Contact admin."_s });
+}
+
+} // namespace
+} // namespace tovira
