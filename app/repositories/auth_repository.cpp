@@ -72,6 +72,7 @@ QCoro::Task<std::optional<UserProfile>> AuthRepository::_cachedProfile(QString u
 
 QCoro::Task<UserProfile> AuthRepository::login(QString email, QString password, bool rememberMe)
 {
+    co_await ensureDatabaseOpens();
     UserProfile profile = co_await _auth.signIn(email, password, rememberMe);
     co_await _cacheProfile(profile);
     co_await _warmClinicCache(profile.clinicId());
@@ -81,10 +82,18 @@ QCoro::Task<UserProfile> AuthRepository::login(QString email, QString password, 
 QCoro::Task<UserProfile> AuthRepository::signUp(QString email, QString password, QString fullName,
     std::optional<QString> clinicName, std::optional<QString> inviteCode, std::optional<QString> phone)
 {
+    co_await ensureDatabaseOpens();
     UserProfile profile = co_await _auth.signUp(email, password, fullName, clinicName, inviteCode, phone);
     co_await _cacheProfile(profile);
     co_await _warmClinicCache(profile.clinicId());
     co_return profile;
+}
+
+QCoro::Task<void> AuthRepository::ensureDatabaseOpens()
+{
+    // Before the backend is asked: a session or a new account whose profile cannot be kept
+    // would only leave the user signed out with a stored session beside a locked file.
+    co_await _database->openedConnection();
 }
 
 QCoro::Task<UserProfile> AuthRepository::updateProfile(QString userId, std::optional<bool> darkMode,

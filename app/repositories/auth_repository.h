@@ -48,6 +48,8 @@ public:
     [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _database; }
 
 private:
+    /// Fails with the local database's error when it cannot be opened.
+    QCoro::Task<void> ensureDatabaseOpens();
     QCoro::Task<void> _cacheProfile(UserProfile profile);
     QCoro::Task<void> _warmClinicCache(QString clinicId);
     QCoro::Task<std::optional<UserProfile>> _cachedProfile(QString userId);

@@ -7,6 +7,7 @@
 #include "services/local_db/platform/raw_sqlite_connection.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/local_db/sql/local_db_logging.h"
+#include "services/local_db/sql/sql_errors.h"
 #include "services/security/database_encryption_service.h"
 
 #include <QCoroSignal>
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,6 +53,32 @@ void restrictDatabaseFilesToOwner(const QString &databasePath)
         QFile file(databasePath + suffix);
         if (file.exists() && !file.setPermissions(ownerOnly))
             qCWarning(lcLocalDbSql) << "Could not make" << file.fileName() << "private to its owner";
+    }
+}
+
+/// A key that does not fit fails the first read of the file, which then stays as it was: it is
+/// reported as the locked database it is, not as the engine's text.
+void unlock(RawSqliteConnection &raw, const QString &key)
+{
+    try {
+        DatabaseEncryptionService::configureRawDatabase(raw.handle(), key);
+    } catch (const SqlError &error) {
+        if ((error.code() & 0xff) != SQLITE_NOTADB)
+            throw;
+        qCWarning(lcLocalDbSql) << "The local database stays locked: the key in the secure store does not "
+                                   "open the file (or the file is damaged); the file was not touched";
+        throw DatabaseLockedError(DatabaseLockedError::Cause::KeyMismatch);
+    }
+}
+
+bool isLocked(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseLockedError &) {
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -130,7 +159,7 @@ QCoro::Task<AppDatabase::OpenerResult> AppDatabase::runOpener(
 {
     const QString folder = co_await documentsFolder->path();
     const QString databasePath = QDir(folder).filePath(fileName);
-    const QString key = co_await DatabaseEncryptionService::databaseKey(*secureStore);
+    const QString key = co_await DatabaseEncryptionService::databaseKey(*secureStore, databasePath);
     co_await DatabaseEncryptionService::prepareLocalDatabase(databasePath, key);
     co_return OpenerResult { databasePath, key };
 }
@@ -138,16 +167,20 @@ QCoro::Task<AppDatabase::OpenerResult> AppDatabase::runOpener(
 QCoro::Task<void> AppDatabase::awaitOpener()
 {
     QPointer<AppDatabase> self(this);
+    if (_openerRetries && _openerState != OpenerState::Running) {
+        _openerRetries = false;
+        _openerState = OpenerState::NotRun;
+    }
     switch (_openerState) {
     case OpenerState::Done:
         co_return;
-    case OpenerState::Failed:
-        std::rethrow_exception(_openerError);
     case OpenerState::Running:
         co_await qCoro(this, &AppDatabase::openerFinished);
         if (!self)
             throw DatabaseStateError(closedMessage);
         break;
+    case OpenerState::Failed:
+        std::rethrow_exception(_openerError);
     case OpenerState::NotRun: {
         _openerState = OpenerState::Running;
         std::exception_ptr error;
@@ -162,6 +195,7 @@ QCoro::Task<void> AppDatabase::awaitOpener()
         if (error) {
             _openerState = OpenerState::Failed;
             _openerError = error;
+            _openerRetries = isLocked(error);
         } else {
             _openerState = OpenerState::Done;
             _opened = result;
@@ -186,9 +220,13 @@ void AppDatabase::openNative()
         restrictDatabaseFilesToOwner(_opened.databasePath);
         // Closed on every failure; handed to the query layer once it works.
         RawSqliteConnection raw = RawSqliteConnection::open(_opened.databasePath);
-        DatabaseEncryptionService::configureRawDatabase(raw.handle(), _opened.key);
+        unlock(raw, _opened.key);
         tuneConnection(raw);
         handle = raw.release();
+    } catch (const DatabaseLockedError &) {
+        _setupFailed = true;
+        _openerRetries = true;
+        throw;
     } catch (...) {
         _setupFailed = true;
         throw;

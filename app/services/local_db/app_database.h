@@ -88,6 +88,9 @@ private:
     std::shared_ptr<DocumentsFolder> _documentsFolder;
     OpenerState _openerState = OpenerState::NotRun;
     std::exception_ptr _openerError;
+    /// The opener or the unlocking met a locked database, which was left untouched: the next
+    /// query runs the opener again, so that a key put back is found without a restart.
+    bool _openerRetries = false;
     OpenerResult _opened;
     bool _setupFailed = false;
     std::exception_ptr _schemaError;

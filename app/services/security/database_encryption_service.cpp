@@ -56,15 +56,49 @@ const QStringList DatabaseEncryptionService::countedTables
     = { u"patients_table"_s, u"visits_table"_s, u"medicines_table"_s, u"appointments_table"_s,
           u"invoices_table"_s, u"doctors_table"_s, u"expenses_table"_s, u"prescriptions_table"_s };
 
-QCoro::Task<QString> DatabaseEncryptionService::databaseKey(SecureStore &store)
+QCoro::Task<QString> DatabaseEncryptionService::databaseKey(SecureStore &store, QString databasePath)
 {
-    const std::optional<QString> stored = co_await store.read(keyEntry);
+    std::optional<QString> stored;
+    try {
+        stored = co_await store.read(keyEntry);
+    } catch (const SecureStoreError &error) {
+        qCWarning(lcLocalDbSql) << "The local database stays locked: the secure store could not be read:"
+                                << error.message();
+        throw DatabaseLockedError(DatabaseLockedError::Cause::StoreUnavailable);
+    }
     if (stored && !stored->isEmpty())
         co_return *stored;
+
+    // A store that lost the entry, or answers "not found" for a moment, must not have the key
+    // replaced for good: a new key never opens a file made with the old one.
+    if (const auto locked = co_await _fileNeedingEarlierKey(databasePath)) {
+        qCWarning(lcLocalDbSql).noquote()
+            << "The local database stays locked: the secure store holds no database key, but" << *locked
+            << "exists; no key was made and no file was touched";
+        throw DatabaseLockedError(DatabaseLockedError::Cause::KeyMissing);
+    }
     const QString key = makeKey();
-    co_await store.write(keyEntry, key);
+    try {
+        co_await store.write(keyEntry, key);
+    } catch (const SecureStoreError &error) {
+        qCWarning(lcLocalDbSql) << "The local database stays locked: a new database key could not be stored:"
+                                << error.message();
+        throw DatabaseLockedError(DatabaseLockedError::Cause::StoreUnavailable);
+    }
     qCInfo(lcLocalDbSql) << "A new database key was stored";
     co_return key;
+}
+
+QCoro::Task<std::optional<QString>> DatabaseEncryptionService::_fileNeedingEarlierKey(QString databasePath)
+{
+    // An unencrypted file needs no key: it is converted with the new one.
+    for (const QString &suffix : { QString(), plaintextMigrationSuffix, encryptedMigrationSuffix,
+             plaintextBackupSuffix, rebuiltMigrationSuffix }) {
+        const QString path = databasePath + suffix;
+        if (co_await FileOperations::exists(path) && !co_await _hasPlaintextSqliteHeader(path))
+            co_return path;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> DatabaseEncryptionService::prepareLocalDatabase(QString databasePath, QString key)

@@ -36,8 +36,10 @@ public:
     static inline const QString notSqlCipherMessage
         = QStringLiteral("SQLCipher could not be initialized for the local database.");
 
-    /// The stored key, made and stored first when there is none (or only the empty text).
-    static QCoro::Task<QString> databaseKey(SecureStore &store);
+    /// The stored key. When there is none (or only the empty text) a new one is made and stored,
+    /// but only while no file at `databasePath` or beside it may be encrypted with a lost key:
+    /// then DatabaseLockedError, with nothing written. A store failure is DatabaseLockedError too.
+    static QCoro::Task<QString> databaseKey(SecureStore &store, QString databasePath);
     static QCoro::Task<void> prepareLocalDatabase(QString databasePath, QString key);
     /// Unlocks a freshly opened connection and proves that the key fits; throws on failure.
     static void configureRawDatabase(sqlite3 *connection, const QString &key);
@@ -48,6 +50,9 @@ public:
     static QCoro::Task<void> _recoverFromPlaintextRemnant(
         QString databasePath, QString key, QStringList candidates);
     static QCoro::Task<bool> _hasPlaintextSqliteHeader(QString path);
+    /// The first of the database file and its conversion files that exists and is not an
+    /// unencrypted database, i.e. that only an earlier key may open; none when there is none.
+    static QCoro::Task<std::optional<QString>> _fileNeedingEarlierKey(QString databasePath);
     [[nodiscard]] static qint64 _countUserRows(const QString &path, const std::optional<QString> &key);
     static void _checkpointAndClearJournals(const QString &path);
     static QCoro::Task<void> _deleteSideFiles(QString databasePath);

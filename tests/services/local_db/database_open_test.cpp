@@ -252,13 +252,17 @@ TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
         const char *name;
         std::function<void(DatabaseOpen &)> arrange;
         QString message;
+        // A locked database was left untouched, so each query asks the store again.
+        bool retried = false;
     };
     const Case cases[] = {
         { "documents folder", [](DatabaseOpen &t) { t.folder->failNext(u"no documents"_s); },
             u"no documents"_s },
-        { "key store", [](DatabaseOpen &t) { t.store->failNext(u"keyring locked"_s); }, u"keyring locked"_s },
+        { "key store", [](DatabaseOpen &t) { t.store->failNext(u"keyring locked"_s); },
+            DatabaseLockedError::storeMessage, true },
         { "conversion needing attention",
             [](DatabaseOpen &t) {
+                t.store->setEntry(DatabaseEncryptionService::keyEntry, u"the key"_s);
                 RawSqliteConnection plain = RawSqliteConnection::open(t.databasePath());
                 plain.execute(u"CREATE TABLE \"patients_table\" (\"id\" TEXT);"_s);
                 QFile(t.databasePath() + DatabaseEncryptionService::encryptedMigrationSuffix)
@@ -272,33 +276,38 @@ TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
         const int requestsBefore = folder->requests();
         auto database = makeDatabase();
         EXPECT_EQ(failureOf(countPatients(*database)), c.message);
-        EXPECT_EQ(failureOf(countPatients(*database)), c.message);
-        EXPECT_EQ(database->state(), AppDatabase::State::OpenerFailed);
-        EXPECT_EQ(folder->requests(), requestsBefore + 1);
+        EXPECT_EQ(failureOf(countPatients(*database)), c.retried ? u"no error"_s : c.message);
+        EXPECT_EQ(database->state(), c.retried ? AppDatabase::State::Open : AppDatabase::State::OpenerFailed);
+        const int opened = c.retried ? 2 : 1;
+        EXPECT_EQ(folder->requests(), requestsBefore + opened);
 
         // A new object runs the opener again.
         auto next = makeDatabase();
         (void)failureOf(countPatients(*next));
-        EXPECT_EQ(folder->requests(), requestsBefore + 2);
+        EXPECT_EQ(folder->requests(), requestsBefore + opened + 1);
+        awaitTask(database->close());
+        awaitTask(next->close());
+        store->setEntry(DatabaseEncryptionService::keyEntry, QString());
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
     }
 }
 
-TEST_F(DatabaseOpen, KeyThatDoesNotFitFailsTheSetupWhichIsRetried)
+TEST_F(DatabaseOpen, KeyThatDoesNotFitFailsTheSetupUntilTheRightKeyIsBack)
 {
     awaitTask(makeDatabase()->openedConnection());
+    const QString key = storedKey();
     store->setEntry(DatabaseEncryptionService::keyEntry, u"a key of another machine"_s);
 
     auto database = makeDatabase();
-    EXPECT_EQ(failureOf(countPatients(*database)), u"file is not a database"_s);
+    EXPECT_EQ(failureOf(countPatients(*database)), DatabaseLockedError::keyMessage);
     EXPECT_EQ(database->state(), AppDatabase::State::SetupFailed);
 
-    // The next query opens the file again, with the key the opener read.
-    ASSERT_TRUE(QFile::remove(databasePath()));
+    // The next query reads the key again and opens the file with it.
+    store->setEntry(DatabaseEncryptionService::keyEntry, key);
     EXPECT_EQ(awaitTask(countPatients(*database)), 0);
     EXPECT_EQ(database->state(), AppDatabase::State::Open);
-    EXPECT_EQ(folder->requests(), 2);
+    EXPECT_EQ(folder->requests(), 3);
 }
 
 TEST_F(DatabaseOpen, ClosedObjectFailsEveryQuery)

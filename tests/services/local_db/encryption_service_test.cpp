@@ -86,14 +86,16 @@ TEST(DatabaseKey, IsMadeOnceStoredAndReusedAsGiven)
     };
     const Case cases[] = { { "no entry", std::nullopt, true }, { "empty entry", u""_s, true },
         { "entry of any form", u"not base64 at all"_s, false } };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tovira.sqlite"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         InMemorySecureStore store;
         if (c.stored)
             store.setEntry(Service::keyEntry, *c.stored);
-        const QString first = test::awaitTask(Service::databaseKey(store));
+        const QString first = test::awaitTask(Service::databaseKey(store, path));
         EXPECT_EQ(store.entries().value(Service::keyEntry), first);
-        EXPECT_EQ(test::awaitTask(Service::databaseKey(store)), first);
+        EXPECT_EQ(test::awaitTask(Service::databaseKey(store, path)), first);
         if (!c.expectNew) {
             EXPECT_EQ(first, *c.stored);
             continue;
@@ -108,15 +110,92 @@ TEST(DatabaseKey, IsMadeOnceStoredAndReusedAsGiven)
 
     InMemorySecureStore a;
     InMemorySecureStore b;
-    EXPECT_NE(test::awaitTask(Service::databaseKey(a)), test::awaitTask(Service::databaseKey(b)));
+    EXPECT_NE(test::awaitTask(Service::databaseKey(a, path)), test::awaitTask(Service::databaseKey(b, path)));
 }
 
-TEST(DatabaseKey, StoreFailureReachesTheCaller)
+TEST_F(EncryptionServiceTest, NoKeyIsMadeWhileAFileMayNeedTheLostOne)
 {
-    InMemorySecureStore store;
-    store.failNext(u"no keyring"_s);
-    EXPECT_THROW(test::awaitTask(Service::databaseKey(store)), SecureStoreError);
-    EXPECT_TRUE(store.entries().isEmpty());
+    struct Case
+    {
+        const char *name;
+        QString suffix;
+        bool encrypted;
+        bool locked;
+    };
+    const Case cases[] = {
+        { "encrypted database", QString(), true, true },
+        { "encrypted copy of a conversion", Service::encryptedMigrationSuffix, true, true },
+        { "rebuilt copy", Service::rebuiltMigrationSuffix, true, true },
+        { "encrypted file moved aside", Service::plaintextMigrationSuffix, true, true },
+        { "empty encrypted copy", Service::encryptedMigrationSuffix, false, true },
+        // An unencrypted file needs no key: it is converted with the new one.
+        { "unencrypted database", QString(), false, false },
+        { "unencrypted backup", Service::plaintextBackupSuffix, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.suffix);
+        if (c.encrypted)
+            makeDatabase(file, key, 2);
+        else if (c.locked)
+            QFile(file).open(QIODevice::WriteOnly);
+        else
+            makeDatabase(file, std::nullopt, 2);
+        const QByteArray before = contentOf(file);
+        for (const std::optional<QString> &stored :
+            { std::optional<QString>(), std::optional<QString>(u""_s) }) {
+            InMemorySecureStore store;
+            if (stored)
+                store.setEntry(Service::keyEntry, *stored);
+            const auto entriesBefore = store.entries();
+            if (c.locked) {
+                try {
+                    test::awaitTask(Service::databaseKey(store, db));
+                    ADD_FAILURE() << "a key was made";
+                } catch (const DatabaseLockedError &error) {
+                    EXPECT_EQ(error.cause(), DatabaseLockedError::Cause::KeyMissing);
+                    EXPECT_EQ(error.message(), DatabaseLockedError::keyMessage);
+                }
+                EXPECT_EQ(store.entries(), entriesBefore);
+            } else {
+                EXPECT_EQ(test::awaitTask(Service::databaseKey(store, db)).size(), 44);
+            }
+        }
+        EXPECT_EQ(contentOf(file), before);
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+/// A store that has no entries and refuses every write.
+class UnwritableSecureStore final : public SecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+    QCoro::Task<void> write(QString, QString) override
+    {
+        throw SecureStoreError(u"read-only keyring"_s);
+        co_return;
+    }
+    QCoro::Task<void> remove(QString) override { co_return; }
+};
+
+TEST(DatabaseKey, StoreFailureWritesNothingAndSaysTheStoreCannotBeUsed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"tovira.sqlite"_s);
+    InMemorySecureStore unreadable;
+    unreadable.failReadsOf(Service::keyEntry);
+    UnwritableSecureStore unwritable;
+    for (SecureStore *store : std::initializer_list<SecureStore *> { &unreadable, &unwritable }) {
+        try {
+            (void)test::awaitTask(Service::databaseKey(*store, path));
+            ADD_FAILURE() << "a key was given";
+        } catch (const DatabaseLockedError &error) {
+            EXPECT_EQ(error.cause(), DatabaseLockedError::Cause::StoreUnavailable);
+            EXPECT_EQ(error.message(), DatabaseLockedError::storeMessage);
+        }
+    }
+    EXPECT_TRUE(unreadable.entries().isEmpty());
 }
 
 TEST(DatabaseEncryption, QuoteDoublesEverySingleQuote)

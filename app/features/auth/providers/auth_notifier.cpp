@@ -4,6 +4,7 @@
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/auth_repository.h"
+#include "services/local_db/platform/database_state_error.h"
 
 #include <QLoggingCategory>
 
@@ -65,6 +66,13 @@ QCoro::Task<void> AuthNotifier::restore()
     std::optional<UserProfile> profile;
     try {
         profile = co_await repository->tryRestoreSession();
+    } catch (const DatabaseLockedError &error) {
+        // The stored session stays: the sign-in screen says why, and the next start with the
+        // key back resumes it.
+        qCWarning(lcAuthNotifier) << "session not restored: the local database is locked";
+        if (self)
+            setState(AuthState { std::nullopt, false, error.message() });
+        co_return;
     } catch (const std::exception &) {
         qCInfo(lcAuthNotifier) << "session restore failed; signed out";
         if (self)

@@ -22,4 +22,30 @@ private:
     QString _message;
 };
 
+/// A local database file is there but cannot be unlocked: its key is missing from the secure
+/// store or does not open it, or the store could not be used. Nothing was written to the store
+/// and no file was touched, so putting the right key back opens the file as it was.
+class DatabaseLockedError : public DatabaseStateError
+{
+public:
+    enum class Cause { KeyMissing, KeyMismatch, StoreUnavailable };
+
+    static inline const QString keyMessage = QStringLiteral(
+        "This clinic's local data is locked: its key in the system's secure store is missing or does "
+        "not match. Signing in will not work until that key is back in the secure store.");
+    static inline const QString storeMessage = QStringLiteral(
+        "This clinic's local data cannot be opened: the system's secure store could not be read. "
+        "Signing in will not work until the secure store is available again.");
+
+    explicit DatabaseLockedError(Cause cause)
+        : DatabaseStateError(cause == Cause::StoreUnavailable ? storeMessage : keyMessage)
+        , _cause(cause)
+    {
+    }
+    [[nodiscard]] Cause cause() const { return _cause; }
+
+private:
+    Cause _cause;
+};
+
 } // namespace tovira

@@ -38,13 +38,16 @@ public:
     virtual QCoro::Task<void> remove(QString key) = 0;
 };
 
-/// An in-memory store for tests; `failNext` makes the next operation throw.
+/// An in-memory store for tests; `failNext` makes the next operation throw, `failReadsOf`
+/// every read of one entry until it is called with none.
 class InMemorySecureStore final : public SecureStore
 {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
         throwIfFailing();
+        if (_failingRead && *_failingRead == key)
+            throw SecureStoreError(QStringLiteral("The entry cannot be read now."));
         const auto it = _entries.constFind(key);
         co_return it == _entries.cend() ? std::nullopt : std::optional<QString>(*it);
     }
@@ -64,6 +67,7 @@ public:
     [[nodiscard]] const QHash<QString, QString> &entries() const { return _entries; }
     void setEntry(const QString &key, const QString &value) { _entries.insert(key, value); }
     void failNext(const QString &message) { _failure = message; }
+    void failReadsOf(std::optional<QString> key) { _failingRead = std::move(key); }
 
 private:
     void throwIfFailing()
@@ -77,6 +81,7 @@ private:
 
     QHash<QString, QString> _entries;
     std::optional<QString> _failure;
+    std::optional<QString> _failingRead;
 };
 
 } // namespace tovira
