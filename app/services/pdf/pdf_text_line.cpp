@@ -99,9 +99,11 @@ QRect inkOf(const QImage &image)
 
 /// One cluster drawn finely, cut to its ink. Where a glyph's ink falls is taken from the
 /// drawing itself: Qt's bounds and advances of bitmap glyphs are not reliable.
-QImage clusterPictureAt(const QString &cluster, const QFont &font, const QPen &pen, qreal square, qreal ascent)
+QImage clusterPictureAt(
+    const QString &cluster, const QFont &font, const QPen &pen, qreal square, qreal ascent)
 {
-    QImage canvas(QSize(int(std::ceil(3 * square)), int(std::ceil(square))), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(
+        QSize(int(std::ceil(3 * square)), int(std::ceil(square))), QImage::Format_ARGB32_Premultiplied);
     // The font is set at the picture's own resolution: a scaled painter would draw a bitmap
     // glyph as its (empty) outline.
     const int dotsPerMetre = int(std::lround(72 * pictureScale / metresPerInch));

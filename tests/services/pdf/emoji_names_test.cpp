@@ -86,13 +86,13 @@ TEST(EmojiNames, InvoiceLinesDrawTheEmojiOfTheirItemNames)
     const Invoice invoice = invoiceOf(syrup);
     {
         SCOPED_TRACE("A4");
-        expectEmojiDrawnBetween(PdfReader(InvoicePdfService::buildA4(invoice, clinic, printedAt)), u"Syrup"_s,
-            u"Kids"_s);
+        expectEmojiDrawnBetween(
+            PdfReader(InvoicePdfService::buildA4(invoice, clinic, printedAt)), u"Syrup"_s, u"Kids"_s);
     }
     {
         SCOPED_TRACE("roll");
-        expectEmojiDrawnBetween(
-            PdfReader(InvoicePdfService::buildThermalReceipt(invoice, clinic, printedAt)), u"Syrup"_s, u"Kids"_s);
+        expectEmojiDrawnBetween(PdfReader(InvoicePdfService::buildThermalReceipt(invoice, clinic, printedAt)),
+            u"Syrup"_s, u"Kids"_s);
     }
 }
 
@@ -102,13 +102,13 @@ TEST(EmojiNames, PrescriptionLinesDrawTheEmojiOfTheirMedicineNames)
     {
         SCOPED_TRACE("A4");
         expectEmojiDrawnBetween(
-            PdfReader(PrescriptionPdfService::buildA4(clinic, std::nullopt, patient(), rx, printedAt)), u"C"_s,
-            u"Drops"_s);
+            PdfReader(PrescriptionPdfService::buildA4(clinic, std::nullopt, patient(), rx, printedAt)),
+            u"C"_s, u"Drops"_s);
     }
     {
         SCOPED_TRACE("roll");
-        expectEmojiDrawnBetween(
-            PdfReader(PrescriptionPdfService::buildThermalReceipt(clinic, std::nullopt, patient(), rx, printedAt)),
+        expectEmojiDrawnBetween(PdfReader(PrescriptionPdfService::buildThermalReceipt(
+                                    clinic, std::nullopt, patient(), rx, printedAt)),
             u"C"_s, u"Drops"_s);
     }
 }
