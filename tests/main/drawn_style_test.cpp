@@ -330,7 +330,9 @@ TEST_F(DrawnStyle, DialogsDarkenThePageInBothThemesAndTheAmountReadsAfterRs)
         const int before = lightnessAt(besideTheDialog);
         ASSERT_NE(openDialog("addExpenseButton", "expenseDialog"), nullptr);
         picture(dark ? u"dialog-over-dark"_s : u"dialog-over-light"_s);
-        EXPECT_LT(lightnessAt(besideTheDialog), before - 10) << "the page behind the dialog is not darkened";
+        const int after = lightnessAt(besideTheDialog);
+        EXPECT_LT(after, before - 10) << "the page behind the dialog is not darkened";
+        EXPECT_GT(after, before / 5) << "the page behind the dialog is hidden, not dimmed";
 
         QQuickItem *prefix = item("expenseAmountFieldPrefix");
         QQuickItem *input = item("expenseAmountFieldInput");

@@ -157,7 +157,7 @@ QColor AppTheme::primarySoftOf(bool dark)
 QColor AppTheme::dimColor(bool dark)
 {
     // Light keeps Material's veil; dark needs black to stay darker than its near-black page.
-    return dark ? QColor(0x99000000u) : QColor(0x99303030u);
+    return QColor::fromRgba(dark ? 0x99000000u : 0x99303030u);
 }
 
 QColor AppTheme::statusColor(const QString &status)
