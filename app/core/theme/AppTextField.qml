@@ -13,6 +13,8 @@ ColumnLayout {
     property string helperText
     property string errorText
     property string prefixIcon
+    // A fixed text before the typed one, such as a currency ("Rs.").
+    property string prefixText
     // Disables the text alone: a suffix button (the eye) stays usable.
     property bool inputEnabled: true
     property alias text: input.text
@@ -29,16 +31,15 @@ ColumnLayout {
     readonly property bool hasError: errorText.length > 0
 
     signal submitted()
+    // Typed by the user, not set by a binding.
+    signal textEdited()
 
     spacing: 6
 
-    Label {
+    FieldLabel {
         objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
         visible: root.label.length > 0
         text: root.label
-        color: AppTheme.theme(root.dark).textPrimary
-        font.pixelSize: 13
-        font.weight: Font.Medium
     }
 
     // The prefix and suffix sit over the field, not inside it, so that disabling the text
@@ -57,11 +58,13 @@ ColumnLayout {
             placeholderTextColor: AppTheme.textSecondary(root.dark)
             font.pixelSize: 14
             leftPadding: (root.prefixIcon.length > 0 ? 44 : 0) + 16
+                         + (root.prefixText.length > 0 ? prefixLabel.implicitWidth + 6 : 0)
             rightPadding: (suffixSlot.children.length > 0 ? suffixSlot.width + 8 : 0) + 16
             topPadding: 14
             bottomPadding: 14
             verticalAlignment: TextInput.AlignVCenter
             onAccepted: root.submitted()
+            onTextEdited: root.textEdited()
 
             background: Rectangle {
                 radius: 12
@@ -89,6 +92,19 @@ ColumnLayout {
                     color: AppTheme.primary
                 }
             }
+        }
+        Label {
+            id: prefixLabel
+            objectName: root.objectName.length > 0 ? root.objectName + "Prefix" : ""
+            visible: root.prefixText.length > 0
+            anchors {
+                left: parent.left
+                leftMargin: (root.prefixIcon.length > 0 ? 44 : 0) + 16
+                verticalCenter: parent.verticalCenter
+            }
+            text: root.prefixText
+            color: AppTheme.textSecondary(root.dark)
+            font.pixelSize: 14
         }
         Row {
             id: suffixSlot

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Tovira
 
 // A list of answers; picking one answers its value, any other close answers nothing.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "choiceDialog"
     property var request: ({})

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Tovira
 
 // A yes/no dialog: the confirm button answers yes, "Cancel" and every other close answer no.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "confirmDialog"
     property var request: ({})
@@ -51,7 +51,9 @@ Dialog {
         TextButton {
             objectName: "confirmDialogConfirm"
             text: dialog.active ? dialog.request.confirmLabel : ""
-            tint: dialog.active && dialog.request.destructive ? AppTheme.error : AppTheme.primary
+            // The theme's text-button colour, as "Cancel"; red only when the action destroys.
+            tint: dialog.active && dialog.request.destructive ? AppTheme.error
+                                                              : AppTheme.theme(dialog.dark).textButton
             onClicked: { dialog._answered = true; dialog.answered(true) }
         }
     }

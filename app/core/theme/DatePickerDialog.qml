@@ -5,7 +5,7 @@ import QtQuick.Controls.Material
 import Tovira
 
 // The calendar for a single day or a range; the days outside the allowed span cannot be picked.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "datePickerDialog"
     property var request: ({})

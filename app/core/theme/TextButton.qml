@@ -25,10 +25,11 @@ Button {
                 visible: control.iconName.length > 0
                 name: control.iconName
                 color: control.tint
-                size: 18
+                size: control.font.pixelSize + 4
                 anchors.verticalCenter: parent.verticalCenter
             }
             Label {
+                objectName: control.objectName.length > 0 ? control.objectName + "Label" : ""
                 text: control.text
                 font: control.font
                 color: control.tint

@@ -6,7 +6,7 @@ import Tovira
 
 // An hour, a minute and AM/PM on three wheels, read back above them as the screens write a time
 // ("4:08 PM"); "OK" answers the hour (0-23) and minute, any other close answers nothing.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "timePickerDialog"
     property var request: ({})

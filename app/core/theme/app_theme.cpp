@@ -38,6 +38,22 @@ QString loadInter()
     return QFontDatabase::hasFamily(family) ? family : QString();
 }
 
+// Inter has no Arabic letters. Left to the system's fallback, an Urdu name takes most letters
+// from a font that lacks some of Urdu's own (ہ, ے), which then draw as boxes; named first, one
+// font that covers the whole script draws every letter of the name.
+void addArabicScriptFallback(const QString &family)
+{
+    static const QStringList covering = { u"Noto Sans Arabic UI"_s, u"Noto Sans Arabic"_s,
+        u"Noto Naskh Arabic UI"_s, u"Noto Naskh Arabic"_s };
+    QStringList found;
+    for (const QString &candidate : covering) {
+        if (QFontDatabase::hasFamily(candidate))
+            found.append(candidate);
+    }
+    if (!found.isEmpty())
+        QFont::insertSubstitutions(family, found);
+}
+
 } // namespace
 
 AppTheme::AppTheme(QObject *parent)
@@ -56,7 +72,10 @@ QString AppTheme::fontFamily()
 {
     static const QString family = [] {
         const QString inter = loadInter();
-        return inter.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : inter;
+        const QString chosen
+            = inter.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : inter;
+        addArabicScriptFallback(chosen);
+        return chosen;
     }();
     return family;
 }
@@ -133,6 +152,12 @@ QColor AppTheme::cardBackground(bool dark)
 QColor AppTheme::primarySoftOf(bool dark)
 {
     return dark ? QColor(0xFF2E2A5Cu) : QColor(0xFFEDE9FEu);
+}
+
+QColor AppTheme::dimColor(bool dark)
+{
+    // Light keeps Material's veil; dark needs black to stay darker than its near-black page.
+    return QColor::fromRgba(dark ? 0x99000000u : 0x99303030u);
 }
 
 QColor AppTheme::statusColor(const QString &status)

@@ -92,6 +92,8 @@ public:
     Q_INVOKABLE static QColor borderColor(bool dark);
     Q_INVOKABLE static QColor cardBackground(bool dark);
     Q_INVOKABLE static QColor primarySoftOf(bool dark);
+    /// The layer behind modal dialogs: a dark veil in both brightnesses.
+    Q_INVOKABLE static QColor dimColor(bool dark);
     Q_INVOKABLE static tovira::AppThemeData theme(bool dark) { return dark ? darkTheme() : lightTheme(); }
 
     Q_INVOKABLE static QColor statusColor(const QString &status);

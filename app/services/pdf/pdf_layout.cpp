@@ -1,6 +1,7 @@
 #include "services/pdf/pdf_layout.h"
 
 #include "services/pdf/pdf_fonts.h"
+#include "services/pdf/pdf_text_line.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -44,10 +45,10 @@ public:
     qreal naturalWidth(const LayoutContext &context) const override
     {
         if (_natural < 0) {
-            const QFontMetricsF metrics = context.metrics(_style);
+            const QFont font = context.font(_style);
             _natural = 0;
             for (const QString &paragraph : _content.split(u'\n'))
-                _natural = std::max(_natural, metrics.horizontalAdvance(paragraph));
+                _natural = std::max(_natural, lineAdvance(font, context.device(), paragraph));
         }
         return _natural;
     }
@@ -59,13 +60,14 @@ public:
 
     void paint(QPainter &painter, const LayoutContext &context, const QRectF &box) const override
     {
-        const QFontMetricsF metrics = context.metrics(_style);
-        painter.setFont(context.font(_style));
+        const QFont font = context.font(_style);
+        painter.setFont(font);
         painter.setPen(_style.color);
         qreal y = box.top();
         for (const QString &line : lines(context, box.width())) {
-            const qreal x = box.left() + placeAcross(_align, box.width(), metrics.horizontalAdvance(line));
-            painter.drawText(QPointF(x, y + _style.ascent()), line);
+            const qreal x
+                = box.left() + placeAcross(_align, box.width(), lineAdvance(font, context.device(), line));
+            drawTextLine(painter, QPointF(x, y + _style.ascent()), line);
             y += lineHeight(context);
         }
     }
@@ -96,10 +98,9 @@ private:
         if (width == _linesWidth)
             return _lines;
         _lines.clear();
-        const QFontMetricsF metrics = context.metrics(_style);
         const QFont font = context.font(_style);
         for (const QString &paragraph : _content.split(u'\n')) {
-            if (metrics.horizontalAdvance(paragraph) <= width + tolerance) {
+            if (lineAdvance(font, context.device(), paragraph) <= width + tolerance) {
                 _lines.push_back(paragraph);
                 continue;
             }

@@ -144,15 +144,26 @@ QColor PdfReader::colorAt(int page, QPointF point) const
 
 int PdfReader::darkSamples(int page, const QRectF &area) const
 {
+    return samples(page, area, [](const QColor &colour) { return colour.lightness() < 128; });
+}
+
+int PdfReader::colouredSamples(int page, const QRectF &area) const
+{
+    return samples(
+        page, area, [](const QColor &colour) { return colour.saturation() > 80 && colour.value() > 60; });
+}
+
+int PdfReader::samples(int page, const QRectF &area, const std::function<bool(const QColor &)> &counts) const
+{
     const QImage image = _document->render(page, (pageSize(page) * scale).toSize());
-    int dark = 0;
+    int found = 0;
     for (qreal y = area.top(); y < area.bottom(); y += 0.5) {
         for (qreal x = area.left(); x < area.right(); x += 0.5) {
             const QColor colour = image.pixelColor((QPointF(x, y) * scale).toPoint());
-            dark += colour.alpha() > 128 && colour.lightness() < 128 ? 1 : 0;
+            found += colour.alpha() > 128 && counts(colour) ? 1 : 0;
         }
     }
-    return dark;
+    return found;
 }
 
 } // namespace tovira::test

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,11 +47,16 @@ public:
     [[nodiscard]] QString lineOf(int page, const QString &needle) const;
     /// How many points of the area render darker than mid-grey, sampled every half point.
     [[nodiscard]] int darkSamples(int page, const QRectF &area) const;
+    /// How many points of the area render in a strong colour (not black, grey or white),
+    /// sampled every half point: the ink of a colour emoji.
+    [[nodiscard]] int colouredSamples(int page, const QRectF &area) const;
     /// The colour rendered at a point of the page (in points).
     [[nodiscard]] QColor colorAt(int page, QPointF point) const;
 
 private:
     [[nodiscard]] QString run(const QStringList &arguments) const;
+    [[nodiscard]] int samples(
+        int page, const QRectF &area, const std::function<bool(const QColor &)> &counts) const;
 
     mutable std::map<QStringList, QString> _outputs;
     QTemporaryFile _file;

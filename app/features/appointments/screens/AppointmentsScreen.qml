@@ -202,7 +202,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: appointmentDialog
         objectName: "appointmentDialog"
         parent: Overlay.overlay
@@ -225,20 +225,14 @@ Page {
                 width: parent.width
                 spacing: 10
 
-                Label {
-                    objectName: "appointmentPatientLabel"
-                    text: form.editing ? "Patient" : "Search patient by name/mobile *"
-                    font.pixelSize: 12
-                }
-                TextField {
+                AppTextField {
                     objectName: "appointmentPatient"
                     Layout.fillWidth: true
-                    enabled: !form.editing
+                    label: form.editing ? "Patient" : "Search patient by name/mobile *"
+                    inputEnabled: !form.editing
                     text: form.patientText
-                    rightPadding: form.searching ? 36 : 12
                     onTextEdited: form.typePatient(text)
-                    BusyIndicator {
-                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    suffix: BusyIndicator {
                         width: 28; height: 28
                         visible: form.searching
                         running: visible
@@ -269,7 +263,7 @@ Page {
                     font.pixelSize: 12
                     color: AppTheme.primary
                 }
-                Label { text: "Doctor"; font.pixelSize: 12 }
+                FieldLabel { text: "Doctor" }
                 ComboBox {
                     objectName: "appointmentDoctor"
                     Layout.fillWidth: true
@@ -277,34 +271,29 @@ Page {
                     currentIndex: form.doctorIndex
                     onActivated: (index) => form.doctorIndex = index
                 }
-                Label { objectName: "appointmentReasonLabel"; text: "Reason"; font.pixelSize: 12 }
-                TextField {
+                AppTextField {
                     objectName: "appointmentReason"
                     Layout.fillWidth: true
+                    label: "Reason"
                     text: form.reason
                     onTextEdited: form.reason = text
                 }
-                Label { objectName: "appointmentNotesLabel"; text: "Notes"; font.pixelSize: 12 }
-                TextArea {
+                AppTextArea {
                     objectName: "appointmentNotes"
                     Layout.fillWidth: true
+                    label: "Notes"
                     text: form.notes
-                    wrapMode: TextEdit.Wrap
-                    Layout.preferredHeight: 64
                     onTextChanged: if (text !== form.notes) form.notes = text
                 }
-                Label { objectName: "appointmentDateTimeLabel"; text: "Date & Time"; font.pixelSize: 12 }
-                TextField {
+                AppPickerField {
                     objectName: "appointmentDateTime"
                     Layout.fillWidth: true
-                    readOnly: true
+                    label: "Date & Time"
+                    iconName: "event"
                     text: form.timeText
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: form.pickDateTime()
-                    }
+                    onClicked: form.pickDateTime()
                 }
-                Label { text: "Status"; font.pixelSize: 12 }
+                FieldLabel { text: "Status" }
                 ComboBox {
                     objectName: "appointmentStatus"
                     Layout.fillWidth: true

@@ -5,7 +5,7 @@ import QtQuick.Controls.Material
 import Tovira
 
 // The billing page's create-invoice dialog: patient search, item lines, diagnosis and notes.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "createInvoiceDialog"
     required property CreateInvoiceForm form
@@ -204,12 +204,10 @@ Dialog {
                     color: AppTheme.theme(dialog.dark).textPrimary
                 }
             }
-            Label { text: "Notes (optional)"; font.pixelSize: 13 }
-            TextArea {
+            AppTextArea {
                 objectName: "invoiceNotes"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 72
-                wrapMode: TextEdit.Wrap
+                label: "Notes (optional)"
                 text: dialog.form.notes
                 onTextChanged: dialog.form.notes = text
             }

@@ -176,6 +176,7 @@ Page {
         height: screen.height
         interactive: !screen.wide
         edge: Qt.LeftEdge
+        Overlay.modal: DimLayer {}
 
         ColumnLayout {
             anchors.fill: parent
@@ -524,7 +525,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: unsyncedDialog
         objectName: "unsyncedChangesDialog"
         property string message

@@ -201,7 +201,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: doctorDialog
         objectName: "doctorDialog"
         readonly property DoctorDialogForm form: view.dialog

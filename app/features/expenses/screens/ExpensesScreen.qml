@@ -158,7 +158,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: expenseDialog
         objectName: "expenseDialog"
         readonly property var form: view.dialog
@@ -182,7 +182,7 @@ Page {
             ColumnLayout {
                 width: parent.width
                 spacing: 10
-                Label { text: "Category"; font.pixelSize: 13 }
+                FieldLabel { text: "Category" }
                 ComboBox {
                     objectName: "expenseCategory"
                     Layout.fillWidth: true
@@ -194,22 +194,16 @@ Page {
                     objectName: "expenseAmountField"
                     Layout.fillWidth: true
                     label: "Amount *"
-                    hint: "Rs. "
+                    prefixText: "Rs."
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     text: expenseDialog.form.amount
                     errorText: expenseDialog.form.amountError
                     onTextChanged: expenseDialog.form.amount = text
-                    suffix: Label {
-                        text: "Rs."
-                        font.pixelSize: 13
-                        color: AppTheme.textSecondary(page.dark)
-                    }
                 }
-                Label { text: "Date"; font.pixelSize: 13 }
-                Button {
+                AppPickerField {
                     objectName: "expenseDate"
                     Layout.fillWidth: true
-                    flat: true
+                    label: "Date"
                     text: expenseDialog.form.dateText
                     onClicked: expenseDialog.form.pickDate()
                 }
@@ -220,12 +214,10 @@ Page {
                     text: expenseDialog.form.paymentMethod
                     onTextChanged: expenseDialog.form.paymentMethod = text
                 }
-                Label { text: "Description"; font.pixelSize: 13 }
-                TextArea {
+                AppTextArea {
                     objectName: "expenseDescription"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 72
-                    wrapMode: TextEdit.Wrap
+                    label: "Description"
                     text: expenseDialog.form.description
                     onTextChanged: expenseDialog.form.description = text
                 }

@@ -6,7 +6,7 @@ import Tovira
 
 // "Upload Lab Report": the patient (fixed by `patient`, or searched), the type, notes and an
 // optional file. Each opening starts afresh: make a new one per opening.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "labReportUploadDialog"
     property var patient
@@ -116,7 +116,7 @@ Dialog {
             text: content.uploadForm.reportType
             onTextChanged: content.uploadForm.reportType = text
         }
-        CareTextArea {
+        AppTextArea {
             objectName: "uploadSummary"
             Layout.fillWidth: true
             label: "Summary / notes"

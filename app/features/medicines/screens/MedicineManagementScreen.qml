@@ -203,7 +203,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: medicineDialog
         objectName: "medicineDialog"
         readonly property MedicineDialogForm form: view.dialog
@@ -263,12 +263,10 @@ Page {
                     text: medicineDialog.form.manufacturer
                     onTextChanged: medicineDialog.form.manufacturer = text
                 }
-                Label { text: "Default instructions"; font.pixelSize: 13 }
-                TextArea {
+                AppTextArea {
                     objectName: "medicineInstructions"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 72
-                    wrapMode: TextEdit.Wrap
+                    label: "Default instructions"
                     text: medicineDialog.form.instructions
                     onTextChanged: medicineDialog.form.instructions = text
                 }

@@ -23,61 +23,14 @@ ScrollView {
     contentWidth: availableWidth
     clip: true
 
-    component MultiLineField: ColumnLayout {
-        id: area
-        property string label
-        property string prefixIcon
-        property int lines: 2
-        property alias text: input.text
-        readonly property bool dark: Material.theme === Material.Dark
-        spacing: 6
-        Label {
-            text: area.label
-            color: AppTheme.textSecondary(area.dark)
-            font.pixelSize: 12
-        }
-        TextArea {
-            id: input
-            objectName: area.objectName.length > 0 ? area.objectName + "Input" : ""
-            Layout.fillWidth: true
-            Layout.minimumHeight: 28 + area.lines * 20
-            placeholderText: ""
-            wrapMode: TextEdit.Wrap
-            color: AppTheme.theme(area.dark).textPrimary
-            placeholderTextColor: AppTheme.textSecondary(area.dark)
-            font.pixelSize: 14
-            leftPadding: 60
-            topPadding: 14
-            bottomPadding: 14
-            background: Rectangle {
-                radius: 12
-                color: AppTheme.theme(area.dark).inputFill
-                border.width: input.activeFocus ? 2 : 1
-                border.color: input.activeFocus ? AppTheme.primary : AppTheme.borderColor(area.dark)
-                AppIcon {
-                    x: 22
-                    y: 14
-                    name: area.prefixIcon
-                    size: 18
-                    color: AppTheme.primary
-                }
-            }
-        }
-    }
-
     component ChoiceField: ColumnLayout {
         id: choice
         property string label
         property var choices: []
         property string value
-        readonly property bool dark: Material.theme === Material.Dark
         signal chosen(string value)
         spacing: 6
-        Label {
-            text: choice.label
-            color: AppTheme.textSecondary(choice.dark)
-            font.pixelSize: 12
-        }
+        FieldLabel { text: choice.label }
         ComboBox {
             id: box
             objectName: choice.objectName.length > 0 ? choice.objectName + "Box" : ""
@@ -148,37 +101,14 @@ ScrollView {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    ColumnLayout {
+                    AppPickerField {
+                        objectName: "dateOfBirthField"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        spacing: 6
-                        Label {
-                            text: "Date of Birth"
-                            color: AppTheme.textSecondary(root.dark)
-                            font.pixelSize: 12
-                        }
-                        ItemDelegate {
-                            objectName: "dateOfBirthField"
-                            Layout.fillWidth: true
-                            implicitHeight: 48
-                            onClicked: root.form.pickDateOfBirth()
-                            contentItem: RowLayout {
-                                spacing: 10
-                                AppIcon { name: "cake"; size: 18; color: AppTheme.primary }
-                                Label {
-                                    objectName: "dateOfBirthText"
-                                    Layout.fillWidth: true
-                                    text: root.form.dateOfBirthText
-                                    color: AppTheme.theme(root.dark).textPrimary
-                                    font.pixelSize: 14
-                                }
-                            }
-                            background: Rectangle {
-                                radius: 12
-                                color: AppTheme.theme(root.dark).inputFill
-                                border.color: AppTheme.borderColor(root.dark)
-                            }
-                        }
+                        label: "Date of Birth"
+                        iconName: "cake"
+                        text: root.form.dateOfBirthText
+                        onClicked: root.form.pickDateOfBirth()
                     }
                     AppTextField {
                         objectName: "ageField"
@@ -214,7 +144,7 @@ ScrollView {
                         onChosen: (value) => root.form.bloodGroup = value
                     }
                 }
-                MultiLineField {
+                AppTextArea {
                     objectName: "addressField"
                     Layout.fillWidth: true
                     label: "Address"
@@ -239,7 +169,7 @@ ScrollView {
                     text: root.form.emergencyContact
                     onTextChanged: root.form.emergencyContact = text
                 }
-                MultiLineField {
+                AppTextArea {
                     objectName: "notesField"
                     Layout.fillWidth: true
                     label: "Notes"

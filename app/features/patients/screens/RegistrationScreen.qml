@@ -33,7 +33,7 @@ Page {
         onSubmitClicked: form.submit()
     }
 
-    Dialog {
+    AppDialog {
         id: savedDialog
         objectName: "patientSavedDialog"
         parent: Overlay.overlay
@@ -58,32 +58,20 @@ Page {
                 iconName: "medical_services"
                 onClicked: { savedDialog.close(); form.startVisit() }
             }
-            Button {
+            TextButton {
                 objectName: "editDetailsButton"
                 text: "Edit Details"
-                flat: true
-                font.capitalization: Font.MixedCase
-                contentItem: Row {
-                    spacing: 6
-                    AppIcon { name: "edit"; size: 18; color: AppTheme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Edit Details"; color: AppTheme.primary; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
-                }
+                iconName: "edit"
                 onClicked: { savedDialog.close(); form.editDetails() }
             }
-            Button {
+            TextButton {
                 objectName: "registerAnotherButton"
                 text: "Register Another"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: AppTheme.primary
                 onClicked: { savedDialog.close(); form.registerAnother() }
             }
-            Button {
+            TextButton {
                 objectName: "goToDashboardButton"
                 text: "Go to Dashboard"
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: AppTheme.primary
                 onClicked: { savedDialog.close(); form.goToDashboard() }
             }
         }

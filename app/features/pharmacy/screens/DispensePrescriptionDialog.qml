@@ -6,7 +6,7 @@ import Tovira
 
 // "Dispense & Deduct Stock" for one saved prescription: a quantity per catalogue line, all
 // dispensed in one step. `finished(true)` follows a dispensing, `finished(false)` a cancel.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "dispensePrescriptionDialog"
     property var prescription

@@ -179,41 +179,47 @@ Page {
                 visible: !form.recent.loading && form.recent.errorMessage.length === 0 && form.recent.count === 0
                 message: "No dispenses recorded yet."
             }
-            Repeater {
-                model: form.recent
-                CareCard {
-                    id: dispenseCard
-                    required property int index
-                    required property string medicineName
-                    required property var quantity
-                    required property string dispensedAtText
-                    readonly property bool dark: Material.theme === Material.Dark
-                    Layout.fillWidth: true
-                    RowLayout {
+            // The recent cards sit closer to each other than the page's sections.
+            ColumnLayout {
+                objectName: "pharmacyRecentList"
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: form.recent
+                    CareCard {
+                        id: dispenseCard
+                        required property int index
+                        required property string medicineName
+                        required property var quantity
+                        required property string dispensedAtText
+                        readonly property bool dark: Material.theme === Material.Dark
                         Layout.fillWidth: true
-                        spacing: 12
-                        AppIcon { name: "local_pharmacy"; size: 22; color: AppTheme.primary }
-                        ColumnLayout {
+                        RowLayout {
                             Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "pharmacyRecentName" + dispenseCard.index
+                            spacing: 12
+                            AppIcon { name: "local_pharmacy"; size: 22; color: AppTheme.primary }
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                text: dispenseCard.medicineName
-                                elide: Text.ElideRight
+                                spacing: 2
+                                Label {
+                                    objectName: "pharmacyRecentName" + dispenseCard.index
+                                    Layout.fillWidth: true
+                                    text: dispenseCard.medicineName
+                                    elide: Text.ElideRight
+                                    color: AppTheme.theme(dispenseCard.dark).textPrimary
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: dispenseCard.dispensedAtText
+                                    color: AppTheme.textSecondary(dispenseCard.dark)
+                                    font.pixelSize: 12
+                                }
+                            }
+                            Label {
+                                text: "× " + dispenseCard.quantity
                                 color: AppTheme.theme(dispenseCard.dark).textPrimary
+                                font.weight: Font.Bold
                             }
-                            Label {
-                                Layout.fillWidth: true
-                                text: dispenseCard.dispensedAtText
-                                color: AppTheme.textSecondary(dispenseCard.dark)
-                                font.pixelSize: 12
-                            }
-                        }
-                        Label {
-                            text: "× " + dispenseCard.quantity
-                            color: AppTheme.theme(dispenseCard.dark).textPrimary
-                            font.weight: Font.Bold
                         }
                     }
                 }

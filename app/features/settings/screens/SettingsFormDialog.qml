@@ -6,7 +6,7 @@ import Tovira
 
 // The frame of the settings dialogs: the fields given as children, the failure in red, and
 // "Cancel" with a save button that shows a small spinner while saving.
-Dialog {
+AppDialog {
     id: dialog
     required property var form
     property string saveLabel: "Save"

@@ -62,7 +62,7 @@ ToolButton {
         dialog.open();
     }
 
-    Dialog {
+    AppDialog {
         id: dialog
         objectName: "syncStatusDialog"
         property var texts: ({})

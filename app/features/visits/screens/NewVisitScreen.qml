@@ -60,14 +60,14 @@ Page {
                 label: "Chief Complaint"
                 onTextChanged: form.setText("chiefComplaint", text)
             }
-            CareTextArea {
+            AppTextArea {
                 objectName: "visitSymptoms"
                 Layout.fillWidth: true
                 label: "Symptoms"
                 lines: 2
                 onTextChanged: form.setText("symptoms", text)
             }
-            Label { text: "Doctor" }
+            FieldLabel { text: "Doctor" }
             ComboBox {
                 objectName: "visitDoctor"
                 Layout.fillWidth: true
@@ -75,7 +75,7 @@ Page {
                 currentIndex: form.doctorIndex
                 onActivated: (index) => form.chooseDoctor(index)
             }
-            Label { text: "Visit type" }
+            FieldLabel { text: "Visit type" }
             ComboBox {
                 objectName: "visitType"
                 Layout.fillWidth: true
@@ -101,43 +101,25 @@ Page {
                 VitalField { visitForm: form; field: "weight"; label: "Weight (kg)" }
                 VitalField { visitForm: form; field: "height"; label: "Height (cm)" }
             }
-            CareTextArea {
+            AppTextArea {
                 objectName: "visitDiagnosis"
                 Layout.fillWidth: true
                 label: "Diagnosis"
                 lines: 2
                 onTextChanged: form.setText("diagnosis", text)
             }
-            CareTextArea {
+            AppTextArea {
                 objectName: "visitDoctorNotes"
                 Layout.fillWidth: true
                 label: "Doctor Notes"
                 lines: 3
                 onTextChanged: form.setText("doctorNotes", text)
             }
-            Label { text: "Follow-up Date" }
-            ItemDelegate {
+            AppPickerField {
                 objectName: "visitFollowUp"
                 Layout.fillWidth: true
+                label: "Follow-up Date"
                 text: form.followUpText
-                icon.source: ""
-                contentItem: RowLayout {
-                    spacing: 12
-                    AppIcon { name: "calendar_today"; size: 20; color: AppTheme.primary }
-                    Label {
-                        objectName: "visitFollowUpText"
-                        Layout.fillWidth: true
-                        text: form.followUpText
-                        color: AppTheme.theme(screen.dark).textPrimary
-                        font.pixelSize: 14
-                    }
-                }
-                background: Rectangle {
-                    radius: 12
-                    color: AppTheme.theme(screen.dark).inputFill
-                    border.width: 1
-                    border.color: AppTheme.borderColor(screen.dark)
-                }
                 onClicked: form.pickFollowUpDate()
             }
             ErrorBox {

@@ -21,6 +21,7 @@ ToolBar {
         anchors.fill: parent
         spacing: 4
         ToolButton {
+            id: back
             objectName: "appBarBack"
             visible: bar.canPop || bar.fallback.length > 0
             contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(bar.dark).appBarText }
@@ -29,12 +30,12 @@ ToolBar {
         Label {
             objectName: "appBarTitle"
             Layout.fillWidth: true
-            Layout.leftMargin: visible ? 8 : 16
+            // Without the arrow the title keeps the page's edge margin.
+            Layout.leftMargin: back.visible ? 8 : 16
             text: bar.title
             elide: Text.ElideRight
             color: AppTheme.theme(bar.dark).appBarText
-            font.pixelSize: 18
-            font.weight: Font.DemiBold
+            font: AppTheme.theme(bar.dark).titleLarge
         }
     }
 }

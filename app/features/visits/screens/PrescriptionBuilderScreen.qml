@@ -197,9 +197,11 @@ Page {
                             inputMethodHints: Qt.ImhDigitsOnly
                         }
                         ColumnLayout {
+                            // Its drop-down fills the column; the column itself keeps its width.
+                            Layout.fillWidth: false
                             Layout.preferredWidth: 140
                             spacing: 6
-                            Label { text: "Unit" }
+                            FieldLabel { text: "Unit" }
                             ComboBox {
                                 objectName: "rxUnit"
                                 Layout.fillWidth: true
@@ -273,7 +275,7 @@ Page {
 
             CareCard {
                 Layout.fillWidth: true
-                Label { text: "Prescribing Doctor" }
+                FieldLabel { text: "Prescribing Doctor" }
                 ComboBox {
                     objectName: "rxDoctor"
                     Layout.fillWidth: true
@@ -285,7 +287,7 @@ Page {
 
             CareCard {
                 Layout.fillWidth: true
-                CareTextArea {
+                AppTextArea {
                     objectName: "rxGeneralInstructions"
                     Layout.fillWidth: true
                     label: "Additional Instructions"
@@ -310,7 +312,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: savedDialog
         objectName: "rxSavedDialog"
         parent: Overlay.overlay

@@ -4,21 +4,23 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tovira
 
-// A labelled text box of a few lines, in the look of AppTextField.
+// A labelled text box of a few lines in the theme's input style, the look of AppTextField:
+// filled, radius 12, outlined, the outline in the primary colour while focused.
 ColumnLayout {
     id: root
     property string label
+    property string prefixIcon
     property int lines: 2
     property alias text: input.text
+    property alias field: input
     readonly property bool dark: Material.theme === Material.Dark
 
     spacing: 6
 
-    Label {
+    FieldLabel {
+        objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
+        visible: root.label.length > 0
         text: root.label
-        color: AppTheme.theme(root.dark).textPrimary
-        font.pixelSize: 13
-        font.weight: Font.Medium
     }
     TextArea {
         id: input
@@ -27,8 +29,9 @@ ColumnLayout {
         Layout.preferredHeight: Math.max(48, root.lines * 22 + 28)
         wrapMode: TextEdit.Wrap
         color: AppTheme.theme(root.dark).textPrimary
+        placeholderTextColor: AppTheme.textSecondary(root.dark)
         font.pixelSize: 14
-        leftPadding: 16
+        leftPadding: (root.prefixIcon.length > 0 ? 44 : 0) + 16
         rightPadding: 16
         topPadding: 14
         bottomPadding: 14
@@ -37,6 +40,15 @@ ColumnLayout {
             color: AppTheme.theme(root.dark).inputFill
             border.width: input.activeFocus ? 2 : 1
             border.color: input.activeFocus ? AppTheme.primary : AppTheme.borderColor(root.dark)
+            opacity: input.enabled ? 1 : 0.6
+            AppIcon {
+                visible: root.prefixIcon.length > 0
+                x: 22
+                y: 14
+                name: root.prefixIcon
+                size: 18
+                color: AppTheme.primary
+            }
         }
     }
 }
