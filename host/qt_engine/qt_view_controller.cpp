@@ -1,6 +1,7 @@
 #include "qt_view_controller.h"
 
 #include "main/app_entry.h"
+#include "native_child_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -68,7 +69,12 @@ QtViewController::~QtViewController()
 
 void *QtViewController::nativeWindow() const
 {
-    return _window ? reinterpret_cast<void *>(_window->winId()) : nullptr;
+    if (!_window)
+        return nullptr;
+    void *handle = reinterpret_cast<void *>(_window->winId());
+    // The host reparents the handle it gets into its own window: it must be a child by then.
+    makeNativeChildWindow(handle);
+    return handle;
 }
 
 UiPluginRegistrar *QtViewController::registrar(const char *pluginName)

@@ -41,6 +41,21 @@ std::vector<std::string> CommandLineArgumentsUtf8()
     return arguments;
 }
 
+int RunMessageLoop(GetMessageFunction getMessage)
+{
+    MSG message;
+    for (;;) {
+        const BOOL got = getMessage(&message, nullptr, 0, 0);
+        if (got == 0)
+            return 0;
+        // -1 is a failure, not a message: going on would spin on it for ever.
+        if (got == -1)
+            return 1;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 std::string WideToUtf8(const wchar_t *text)
 {
     if (!text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,14 @@ void OpenDebugConsole();
 /// The process's command-line arguments after the program's path, as UTF-8; empty when the
 /// command line cannot be split.
 [[nodiscard]] std::vector<std::string> CommandLineArgumentsUtf8();
+
+/// The call that fetches the thread's next message: the system's own unless a test passes
+/// another.
+using GetMessageFunction = BOOL(WINAPI *)(LPMSG, HWND, UINT, UINT);
+
+/// Translates and dispatches the thread's messages until the quit message; its exit code is
+/// 0 then, and 1 when a message cannot be fetched.
+[[nodiscard]] int RunMessageLoop(GetMessageFunction getMessage = &GetMessageW);
 
 /// UTF-8 of at most the first 32767 characters of text; empty for no text or invalid UTF-16
 /// (an unpaired surrogate).

@@ -2,6 +2,8 @@
 
 #include "platform_plugins.h"
 
+#include <utility>
+
 namespace tovira::host {
 
 HostWindow::HostWindow(const HostProject &project)
@@ -28,6 +30,12 @@ bool HostWindow::OnCreate()
     const UiEngineProject project = project_.View();
     ReleaseController();
     controller_ = UiViewControllerCreate(frame.right - frame.left, frame.bottom - frame.top, &project);
+    // The engine starts the application, which runs messages while it starts: a close or a
+    // destroy meanwhile leaves no window to show the view in.
+    if (!GetHandle()) {
+        ReleaseController();
+        return false;
+    }
     UiEngine *engine = controller_ ? UiViewControllerGetEngine(controller_) : nullptr;
     UiView *view = controller_ ? UiViewControllerGetView(controller_) : nullptr;
     if (!engine || !view)
@@ -63,10 +71,9 @@ void HostWindow::OnDestroy()
 
 void HostWindow::ReleaseController()
 {
-    if (controller_) {
-        UiViewControllerDestroy(controller_);
-        controller_ = nullptr;
-    }
+    // Forgotten first: messages that reach this window while the engine ends find no controller.
+    if (controller_)
+        UiViewControllerDestroy(std::exchange(controller_, nullptr));
 }
 
 } // namespace tovira::host

@@ -23,16 +23,19 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
     project.SetEntryPointArguments(tovira::host::CommandLineArgumentsUtf8());
 
     tovira::host::HostWindow window(project);
-    if (!window.Create(L"tovira", { 10, 10 }, { 1280, 720 }))
-        return EXIT_FAILURE;
+    // Before Create: the engine runs messages while the application starts, and a close in
+    // that time must end the program as a close later does.
     window.SetQuitOnClose(true);
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    const bool created = window.Create(L"tovira", { 10, 10 }, { 1280, 720 });
+    if (window.WasDestroyed()) {
+        // Closed while starting; the quit message may have gone to the engine's own loop.
+        CoUninitialize();
+        return EXIT_SUCCESS;
     }
+    if (!created)
+        return EXIT_FAILURE;
 
+    const int exit_code = tovira::host::RunMessageLoop();
     CoUninitialize();
-    return EXIT_SUCCESS;
+    return exit_code;
 }

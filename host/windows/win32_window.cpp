@@ -30,10 +30,11 @@ public:
     const wchar_t *GetWindowClass()
     {
         if (!class_registered_) {
+            module_ = GetModuleHandleW(nullptr);
             WNDCLASSW window_class {};
             window_class.style = CS_HREDRAW | CS_VREDRAW;
             window_class.lpfnWndProc = Win32Window::WindowProc;
-            window_class.hInstance = GetModuleHandleW(nullptr);
+            window_class.hInstance = module_;
             window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(IDI_APP_ICON));
             window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
             window_class.lpszClassName = kWindowClassName;
@@ -45,12 +46,15 @@ public:
 
     void UnregisterWindowClass()
     {
-        UnregisterClassW(kWindowClassName, nullptr);
+        // A class belongs to the module that registered it.
+        if (class_registered_)
+            UnregisterClassW(kWindowClassName, module_);
         class_registered_ = false;
     }
 
 private:
     bool class_registered_ = false;
+    HINSTANCE module_ = nullptr;
 };
 
 // Windows 10 1607 and later scale the title bar by themselves only when asked.
@@ -98,6 +102,7 @@ void Win32Window::SetWindowAttributeForTesting(SetWindowAttributeFunction functi
 bool Win32Window::Create(const std::wstring &title, const Point &origin, const Size &size)
 {
     Destroy();
+    destroyed_ = false;
     const wchar_t *window_class = WindowClassRegistrar::Instance().GetWindowClass();
 
     const POINT target_point { static_cast<LONG>(origin.x), static_cast<LONG>(origin.y) };
@@ -110,7 +115,8 @@ bool Win32Window::Create(const std::wstring &title, const Point &origin, const S
     if (!window)
         return false;
     ApplySystemTheme(window);
-    return OnCreate();
+    // OnCreate starts the engine, which may run messages: the window can be gone by then.
+    return OnCreate() && window_handle_ != nullptr;
 }
 
 bool Win32Window::Show()
@@ -131,6 +137,9 @@ void Win32Window::Destroy()
 
 void Win32Window::AttachContent(HWND content)
 {
+    // Without a window SetParent would make the content a top-level window of its own.
+    if (!window_handle_)
+        return;
     child_content_ = content;
     SetParent(content, window_handle_);
     const RECT frame = ClientArea();
@@ -164,6 +173,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
     switch (message) {
     case WM_DESTROY:
         window_handle_ = nullptr;
+        destroyed_ = true;
         Destroy();
         if (quit_on_close_)
             PostQuitMessage(0);
@@ -175,7 +185,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
         return 0;
     }
     case WM_SIZE: {
-        if (child_content_) {
+        // A minimised window has no client area; the view keeps its size for the restore.
+        if (child_content_ && wparam != SIZE_MINIMIZED) {
             const RECT frame = ClientArea();
             MoveWindow(child_content_, frame.left, frame.top, frame.right - frame.left,
                 frame.bottom - frame.top, TRUE);
@@ -190,7 +201,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
         ApplySystemTheme(window);
         return 0;
     default:
-        return DefWindowProcW(window_handle_, message, wparam, lparam);
+        // The message's own window: the recorded handle is gone once WM_DESTROY has come.
+        return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

@@ -40,6 +40,9 @@ public:
     void AttachContent(HWND content);
     [[nodiscard]] RECT ClientArea() const;
     void SetQuitOnClose(bool quitOnClose) { quit_on_close_ = quitOnClose; }
+    /// True once the window made by the last Create was destroyed, by a close or otherwise,
+    /// also while Create was still running.
+    [[nodiscard]] bool WasDestroyed() const { return destroyed_; }
     [[nodiscard]] HWND GetHandle() const { return window_handle_; }
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
@@ -59,6 +62,7 @@ private:
     bool quit_on_close_ = false;
     HWND window_handle_ = nullptr;
     HWND child_content_ = nullptr;
+    bool destroyed_ = false;
 };
 
 } // namespace tovira::host

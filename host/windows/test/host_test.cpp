@@ -1,12 +1,13 @@
 // Checks of the Windows host under wine, over the stub engine and plug-ins.
 //
-//   host_test <group>      groups: window theme plugins lifecycle text program resources
+//   host_test <group>      groups: window child theme plugins lifecycle text program resources
 //
 // Each group prints one line per failed check and ends with exit code 0 when all passed.
 
 #include "host_project.h"
 #include "host_utils.h"
 #include "host_window.h"
+#include "qt_engine/native_child_window.h"
 #include "stub_engine.h"
 
 #include <windows.h>
@@ -187,6 +188,45 @@ void TestWindow()
     SendMessageW(window.GetHandle(), WM_FONTCHANGE, 0, 0);
     const std::vector<std::string> fonts = LogLines();
     CHECK(fonts == (std::vector<std::string> { "hook fontchange", "fonts" }));
+
+    // Minimised, the window has no client area: the view keeps its size for the restore.
+    g_context = "minimised";
+    const RECT before = ChildRectInParent(view);
+    CHECK(before.right - before.left > 0 && before.bottom - before.top > 0);
+    SendMessageW(window.GetHandle(), WM_SIZE, SIZE_MINIMIZED, 0);
+    CHECK(SameRect(ChildRectInParent(view), before));
+    ShowWindow(window.GetHandle(), SW_MINIMIZE);
+    PumpUntil([] { return false; }, 50);
+    CHECK(SameRect(ChildRectInParent(view), before));
+    ShowWindow(window.GetHandle(), SW_RESTORE);
+    PumpUntil([] { return false; }, 50);
+    CHECK(SameRect(ChildRectInParent(view), window.ClientArea()));
+}
+
+// ---- child: the Qt engine's view is made a child window before the host reparents it
+
+void TestChildWindow()
+{
+    HostWindow window(Project());
+    CHECK(window.Create(L"tovira", { 10, 10 }, { 1280, 720 }));
+    // A frameless top-level window, as the toolkit makes its view.
+    HWND popup = CreateWindowExW(0, L"STATIC", L"view", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    CHECK(popup != nullptr);
+    tovira::host::makeNativeChildWindow(popup);
+    const LONG_PTR style = GetWindowLongPtrW(popup, GWL_STYLE);
+    CHECK((style & WS_CHILD) != 0);
+    CHECK((style & WS_POPUP) == 0);
+    CHECK((style & WS_VISIBLE) != 0);
+    tovira::host::makeNativeChildWindow(popup);
+    CHECK_EQ(GetWindowLongPtrW(popup, GWL_STYLE), style);
+    tovira::host::makeNativeChildWindow(nullptr);
+
+    window.AttachContent(popup);
+    CHECK_EQ(GetParent(popup), window.GetHandle());
+    CHECK_EQ(GetAncestor(popup, GA_ROOT), window.GetHandle());
+    CHECK(SameRect(ChildRectInParent(popup), window.ClientArea()));
+    DestroyWindow(popup);
 }
 
 // ---- theme: the registry value asks for the dark frame, the light one, or nothing
@@ -317,8 +357,54 @@ void TestLifecycle()
         StubEngineFailNext(part);
         HostWindow window(Project());
         CHECK(!window.Create(L"tovira", { 10, 10 }, { 1280, 720 }));
+        CHECK(!window.WasDestroyed());
     }
     CHECK_EQ(StubEngineLiveControllers(), 0);
+
+    // The engine runs messages while it starts: a close or a destroy then ends the start, and
+    // nothing of it goes on with the window gone.
+    for (const char *how : { "close", "destroy" }) {
+        g_context = std::string(how) + " while starting";
+        StubEngineClearLog();
+        StubEngineWhileStartingNext(how);
+        HostWindow window(Project());
+        window.SetQuitOnClose(true);
+        CHECK(!window.Create(L"tovira", { 10, 10 }, { 1280, 720 }));
+        CHECK(window.WasDestroyed());
+        CHECK_EQ(window.GetHandle(), HWND(nullptr));
+        CHECK_EQ(StubEngineLiveControllers(), 0);
+        CHECK(Logged("pumped, host window gone"));
+        CHECK(Logged("destroy"));
+        CHECK(!Logged("callback"));
+        MSG quit {};
+        CHECK(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) == FALSE); // the engine took it
+    }
+
+    // A message that reaches the window after WM_DESTROY is answered for that window.
+    g_context = "after WM_DESTROY";
+    {
+        StubEngineClearLog();
+        HostWindow window(Project());
+        CHECK(window.Create(L"tovira", { 10, 10 }, { 1280, 720 }));
+        DestroyWindow(window.GetHandle());
+        CHECK(Logged("view destroyed, parent title 6"));
+        if (!Logged("view destroyed, parent title 6")) {
+            for (const std::string &line : LogLines())
+                std::printf("  logged: %s\n", line.c_str());
+        }
+    }
+
+    g_context = "message loop";
+    PostQuitMessage(0);
+    CHECK_EQ(tovira::host::RunMessageLoop(), 0);
+    // Fails once, then would end the loop: -1 taken for a message would give 0.
+    static int calls = 0;
+    const auto failing = [](LPMSG message, HWND, UINT, UINT) -> BOOL {
+        *message = MSG {};
+        return ++calls == 1 ? -1 : 0;
+    };
+    CHECK_EQ(tovira::host::RunMessageLoop(+failing), 1);
+    CHECK_EQ(calls, 1);
 }
 
 // ---- text: WideToUtf8 and the command line
@@ -433,7 +519,11 @@ void TestProgram()
         const char *output; // a part of what the stub printed
     };
     const Row rows[] = {
-        { "closed after the first frame", L"", "STUB_ENGINE_AUTO_CLOSE=1", 0, "arguments: 0\n" },
+        { "closed after the first frame", L"", "STUB_ENGINE_AUTO_CLOSE=1", 0,
+            "apartment: sta\narguments: 0\n" },
+        // A hang here ends at the run's deadline with 255.
+        { "closed while starting", L"", "STUB_ENGINE_WHILE_STARTING=close", 0, "arguments: 0\n" },
+        { "destroyed while starting", L"", "STUB_ENGINE_WHILE_STARTING=destroy", 0, "arguments: 0\n" },
         { "quoted argument stays one", L" \"two words\" \u00e9 \"\"", "STUB_ENGINE_AUTO_CLOSE=1", 0,
             "arguments: 3\nargument: 74 77 6f 20 77 6f 72 64 73\nargument: c3 a9\nargument:\n" },
         { "no controller", L"", "STUB_ENGINE_FAIL=controller", 1, "arguments: 0\n" },
@@ -545,6 +635,7 @@ int main(int argc, char **argv)
     };
     const Group groups[] = {
         { "window", TestWindow },
+        { "child", TestChildWindow },
         { "theme", TestTheme },
         { "plugins", TestPlugins },
         { "lifecycle", TestLifecycle },

@@ -3,12 +3,17 @@
 //   STUB_ENGINE_FAIL=controller|engine|view   that part is missing
 //   STUB_ENGINE_BLOCK_WINDOWS=1               no window can be created on this thread
 //   STUB_ENGINE_AUTO_CLOSE=1                  the main window is closed after the first frame
-// The arguments the engine receives are printed on standard output.
+//   STUB_ENGINE_WHILE_STARTING=close|destroy  the main window is closed (or destroyed) while the
+//                                             engine starts, which runs the thread's messages
+//                                             then, as an application's start-up does
+// The arguments the engine receives and the thread's COM apartment are printed on standard
+// output.
 
 #include "stub_engine.h"
 
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellscalingapi.h>
 
 #include <cstdio>
@@ -36,6 +41,7 @@ constexpr wchar_t kViewClass[] = L"STUB_ENGINE_VIEW";
 std::string g_log;
 unsigned int g_dpi = 0;
 std::string g_fail_next;
+std::string g_while_starting_next;
 int g_live_controllers = 0;
 HWND g_last_view = nullptr;
 UiPluginRegistrar g_registrars[16];
@@ -61,6 +67,12 @@ UiViewController *ControllerOf(HWND view)
 
 LRESULT CALLBACK ViewProc(HWND view, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_DESTROY) {
+        // What the parent answers while it is being destroyed too.
+        if (HWND parent = GetParent(view))
+            Log("view destroyed, parent title " + std::to_string(GetWindowTextLengthW(parent)));
+        return 0;
+    }
     if (message == kFrameReady) {
         UiViewController *controller = ControllerOf(view);
         if (controller && controller->callback) {
@@ -81,6 +93,54 @@ LRESULT CALLBACK RefuseWindows(int code, WPARAM wparam, LPARAM lparam)
     if (code == HCBT_CREATEWND)
         return 1;
     return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+/// The calling thread's COM apartment, told by asking for a single-threaded one: "sta" when it
+/// is one already, "mta" for a multi-threaded one, "none" when COM was not initialised.
+const char *Apartment()
+{
+    const HRESULT probe = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(probe))
+        CoUninitialize();
+    return probe == S_FALSE ? "sta" : probe == RPC_E_CHANGED_MODE ? "mta" : "none";
+}
+
+BOOL CALLBACK FindHostWindow(HWND window, LPARAM found)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) != L"TOVIRA_HOST_WINDOW")
+        return TRUE;
+    *reinterpret_cast<HWND *>(found) = window;
+    return FALSE;
+}
+
+/// Closes or destroys this thread's main window and runs the thread's messages for a while,
+/// swallowing the quit message as a toolkit's own loop may.
+void EndHostWindowWhileStarting(const std::string &how)
+{
+    HWND host = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindHostWindow, reinterpret_cast<LPARAM>(&host));
+    if (!host) {
+        Log("no host window");
+        return;
+    }
+    if (how == "destroy")
+        DestroyWindow(host);
+    else
+        PostMessageW(host, WM_CLOSE, 0, 0);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 500) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+    Log(std::string("pumped, host window ") + (IsWindow(host) ? "alive" : "gone"));
 }
 
 } // namespace
@@ -105,6 +165,10 @@ UiViewController *UiViewControllerCreate(int width, int height, const UiEnginePr
     Log("create " + std::to_string(width) + "x" + std::to_string(height));
     std::string fail = g_fail_next.empty() ? Environment("STUB_ENGINE_FAIL") : g_fail_next;
     g_fail_next.clear();
+    const std::string whileStarting
+        = g_while_starting_next.empty() ? Environment("STUB_ENGINE_WHILE_STARTING") : g_while_starting_next;
+    g_while_starting_next.clear();
+    std::printf("apartment: %s\n", Apartment());
     std::printf("arguments: %u\n", static_cast<unsigned>(project->entryPointArgumentCount));
     for (size_t i = 0; i < project->entryPointArgumentCount; ++i) {
         std::printf("argument:");
@@ -113,6 +177,8 @@ UiViewController *UiViewControllerCreate(int width, int height, const UiEnginePr
         std::printf("\n");
     }
     std::fflush(stdout);
+    if (!whileStarting.empty())
+        EndHostWindowWhileStarting(whileStarting);
     if (fail == "controller")
         return nullptr;
 
@@ -229,6 +295,11 @@ void StubEngineSetDpi(unsigned int dpi)
 void StubEngineFailNext(const char *part)
 {
     g_fail_next = part ? part : "";
+}
+
+void StubEngineWhileStartingNext(const char *how)
+{
+    g_while_starting_next = how ? how : "";
 }
 
 int StubEngineLiveControllers(void)

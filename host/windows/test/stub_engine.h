@@ -17,6 +17,9 @@ UI_ENGINE_EXPORT void StubEngineRecordRegistration(UiPluginRegistrar *registrar)
 UI_ENGINE_EXPORT void StubEngineSetDpi(unsigned int dpi);
 /* The next controller lacks a part: "controller", "engine" or "view"; null for none. */
 UI_ENGINE_EXPORT void StubEngineFailNext(const char *part);
+/* The next controller's start closes ("close") or destroys ("destroy") the thread's main
+ * window and runs the thread's messages; null for neither. */
+UI_ENGINE_EXPORT void StubEngineWhileStartingNext(const char *how);
 UI_ENGINE_EXPORT int StubEngineLiveControllers(void);
 UI_ENGINE_EXPORT void *StubEngineLastView(void);
 
