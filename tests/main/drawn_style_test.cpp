@@ -88,12 +88,13 @@ protected:
         return found;
     }
 
-    /// Every visible typed field below `root`: text fields and areas outside drop-downs.
+    /// Every visible field below `root`: drop-downs, and text fields and areas outside them.
     QList<QQuickItem *> fieldsIn(const QQuickItem *root) const
     {
         QList<QQuickItem *> fields;
         for (QQuickItem *each : visible()) {
-            const bool field = each->inherits("QQuickTextField") || each->inherits("QQuickTextArea");
+            const bool field = each->inherits("QQuickTextField") || each->inherits("QQuickTextArea")
+                || each->inherits("QQuickComboBox");
             const bool inDropDown = each->parentItem() && each->parentItem()->inherits("QQuickComboBox");
             if (field && !inDropDown && within(each, root))
                 fields.append(each);

@@ -264,7 +264,7 @@ Page {
                     color: AppTheme.primary
                 }
                 FieldLabel { text: "Doctor" }
-                ComboBox {
+                AppComboBox {
                     objectName: "appointmentDoctor"
                     Layout.fillWidth: true
                     model: form.doctorChoices
@@ -294,7 +294,7 @@ Page {
                     onClicked: form.pickDateTime()
                 }
                 FieldLabel { text: "Status" }
-                ComboBox {
+                AppComboBox {
                     objectName: "appointmentStatus"
                     Layout.fillWidth: true
                     model: form.statusChoices

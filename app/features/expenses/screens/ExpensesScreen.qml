@@ -183,7 +183,7 @@ Page {
                 width: parent.width
                 spacing: 10
                 FieldLabel { text: "Category" }
-                ComboBox {
+                AppComboBox {
                     objectName: "expenseCategory"
                     Layout.fillWidth: true
                     model: expenseDialog.form.categories

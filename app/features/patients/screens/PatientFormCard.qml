@@ -31,7 +31,7 @@ ScrollView {
         signal chosen(string value)
         spacing: 6
         FieldLabel { text: choice.label }
-        ComboBox {
+        AppComboBox {
             id: box
             objectName: choice.objectName.length > 0 ? choice.objectName + "Box" : ""
             Layout.fillWidth: true
@@ -102,7 +102,7 @@ ScrollView {
                     Layout.fillWidth: true
                     spacing: 12
                     AppPickerField {
-                        objectName: "dateOfBirthField"
+                        objectName: "dateOfBirth"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         label: "Date of Birth"

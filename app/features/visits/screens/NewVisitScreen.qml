@@ -68,7 +68,7 @@ Page {
                 onTextChanged: form.setText("symptoms", text)
             }
             FieldLabel { text: "Doctor" }
-            ComboBox {
+            AppComboBox {
                 objectName: "visitDoctor"
                 Layout.fillWidth: true
                 model: form.doctorLabels
@@ -76,7 +76,7 @@ Page {
                 onActivated: (index) => form.chooseDoctor(index)
             }
             FieldLabel { text: "Visit type" }
-            ComboBox {
+            AppComboBox {
                 objectName: "visitType"
                 Layout.fillWidth: true
                 model: form.visitTypes

@@ -202,7 +202,7 @@ Page {
                             Layout.preferredWidth: 140
                             spacing: 6
                             FieldLabel { text: "Unit" }
-                            ComboBox {
+                            AppComboBox {
                                 objectName: "rxUnit"
                                 Layout.fillWidth: true
                                 model: form.durationUnits
@@ -276,7 +276,7 @@ Page {
             CareCard {
                 Layout.fillWidth: true
                 FieldLabel { text: "Prescribing Doctor" }
-                ComboBox {
+                AppComboBox {
                     objectName: "rxDoctor"
                     Layout.fillWidth: true
                     model: form.doctorLabels
