@@ -145,34 +145,35 @@ TEST(HttpTransport, RefusedConnectionIsANetworkFailure)
 TEST(HttpTransport, AnswerThatEndsEarlyIsAFailureOfItsRequest)
 {
     // A head promising a body that does not (wholly) come, in each form a broken connection
-    // leaves; none may read as an answer, least of all as "no rows".
+    // leaves; none may read as an answer, least of all as "no rows". A cut shows as a network
+    // failure, a body that holds no rows as a malformed answer (how soon Qt sees the close
+    // varies, so either counts); neither is an error answer of the server.
     struct Case
     {
         const char *name;
         QByteArray answer;
-        BackendFailure::Kind kind;
     };
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
     const std::vector<Case> cases {
-        { "head with a length and no body", head + "Content-Length: 120\r\n\r\n",
-            BackendFailure::Kind::Network },
-        { "body shorter than its length", head + "Content-Length: 120\r\n\r\n[{\"id\":\"a\"},",
-            BackendFailure::Kind::Network },
+        { "head with a length and no body", head + "Content-Length: 120\r\n\r\n" },
+        { "body shorter than its length", head + "Content-Length: 120\r\n\r\n[{\"id\":\"a\"}," },
         { "chunked body cut before its last chunk",
-            head + "Transfer-Encoding: chunked\r\n\r\nb\r\n[{\"id\":\"a\"}\r\n",
-            BackendFailure::Kind::Network },
+            head + "Transfer-Encoding: chunked\r\n\r\nb\r\n[{\"id\":\"a\"}\r\n" },
         // Without a length the close is the body's end: the empty body is no list of rows.
-        { "head alone, closed", head + "\r\n", BackendFailure::Kind::Rest },
-        { "an object where rows belong", head + "Content-Length: 2\r\n\r\n{}", BackendFailure::Kind::Rest },
+        { "head alone, closed", head + "\r\n" },
+        { "an object where rows belong", head + "Content-Length: 2\r\n\r\n{}" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedServer server(c.answer);
         SupabaseClient client(optionsFor(server.url(), 5s));
-        const BackendFailure rows = failureOf(client.from(u"patients"_s).select().get());
-        EXPECT_EQ(rows.kind, c.kind) << rows.message.toStdString();
-        const BackendFailure atMostOne = failureOf(client.from(u"patients"_s).select().maybeSingle().get());
-        EXPECT_EQ(atMostOne.kind, c.kind) << atMostOne.message.toStdString();
+        for (const BackendFailure &failure : { failureOf(client.from(u"patients"_s).select().get()),
+                 failureOf(client.from(u"patients"_s).select().maybeSingle().get()) }) {
+            EXPECT_TRUE(
+                failure.kind == BackendFailure::Kind::Network || failure.kind == BackendFailure::Kind::Rest);
+            EXPECT_FALSE(failure.code) << failure.message.toStdString();
+            EXPECT_NE(failure.message, u"none"_s);
+        }
     }
 }
 

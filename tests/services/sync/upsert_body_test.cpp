@@ -197,7 +197,7 @@ typename Table::Data pulledRow(AppDatabase &db, const Table &table, const QStrin
 TEST_F(UpsertBodies, EveryTablesPulledRowGoesOutAgainWithEveryKeyInColumnOrder)
 {
     AppDatabase &local = *db;
-    // Times leave as the device stores them (whole seconds, local); an author kept in the row
+    // Times leave as the device stores them (to the microsecond, local); an author kept in the row
     // goes before the signed-in user.
     const struct
     {
@@ -226,7 +226,7 @@ TEST_F(UpsertBodies, EveryTablesPulledRowGoesOutAgainWithEveryKeyInColumnOrder)
             R"({"id":"a1b2c3d4-2222-4333-8444-555566667777",)"
             R"("visit_id":"7c9d1e2f-1111-4222-8333-444455556666",)"
             R"("patient_id":"4b1e6f0a-3c2d-4e5f-9a8b-1c2d3e4f5a6b","doctor_id":null,)"
-            R"("prescription_date":"2024-05-01T11:30:12.000","instructions":"Plenty of fluids"})" },
+            R"("prescription_date":"2024-05-01T11:30:12.345678","instructions":"Plenty of fluids"})" },
         { u"prescription_items"_s,
             engine.upsertBody(
                 pulledRow<PrescriptionItem>(local, local.prescriptionItemsTable(), u"prescription_items"_s),
@@ -258,7 +258,7 @@ TEST_F(UpsertBodies, EveryTablesPulledRowGoesOutAgainWithEveryKeyInColumnOrder)
             R"("prescription_item_id":"b2c3d4e5-3333-4444-8555-666677778888",)"
             R"("medicine_id":"d4e5f6a7-5555-4666-8777-88889999aaaa",)"
             R"("medicine_name_snapshot":"Amoxicillin","quantity_dispensed":15,)"
-            R"("dispensed_at":"2024-05-01T12:05:00.000",)"
+            R"("dispensed_at":"2024-05-01T12:05:00.000001",)"
             R"("dispensed_by":"0a1b2c3d-0000-4000-8000-00000000a003"})" },
         { u"appointments"_s,
             engine.upsertBody(
