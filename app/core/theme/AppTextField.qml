@@ -31,6 +31,8 @@ ColumnLayout {
     signal submitted()
 
     spacing: 6
+    // A message that appears after a save scrolls into view, the form's first one on top.
+    onErrorTextChanged: if (errorText.length > 0) ScrollReveal.reveal(errorLabel)
 
     Label {
         objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
@@ -97,6 +99,7 @@ ColumnLayout {
     }
 
     Label {
+        id: errorLabel
         objectName: root.objectName.length > 0 ? root.objectName + "Error" : ""
         Layout.fillWidth: true
         visible: root.hasError

@@ -32,6 +32,7 @@ ToolBar {
             Layout.leftMargin: visible ? 8 : 16
             text: bar.title
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
             color: AppTheme.theme(bar.dark).appBarText
             font.pixelSize: 18
             font.weight: Font.DemiBold
