@@ -29,7 +29,11 @@ ApplicationWindow {
     color: themeData.pageBackground
     Behavior on color { ColorAnimation { duration: 200 } }
 
-    Component.onCompleted: AppServices.lifecycle.watchWindow(window)
+    Component.onCompleted: {
+        AppServices.lifecycle.watchWindow(window);
+        // The focused field scrolls into view wherever it is: Tab, a click, a form's own focusing.
+        ScrollReveal.followFocus(window);
+    }
 
     AppLockGate {
         id: gate

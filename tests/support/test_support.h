@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace tovira::test {
 
@@ -18,6 +20,25 @@ public:
 
 private:
     void *_previous;
+};
+
+/// A documents folder of empty PDF files ("report-00.pdf" …) that the file picker opens on,
+/// named to the user's desktop through XDG_CONFIG_HOME while alive.
+class DocumentsOfFiles
+{
+public:
+    explicit DocumentsOfFiles(int count);
+    ~DocumentsOfFiles();
+    DocumentsOfFiles(const DocumentsOfFiles &) = delete;
+    DocumentsOfFiles &operator=(const DocumentsOfFiles &) = delete;
+
+    /// False when the folder or a file could not be made.
+    [[nodiscard]] bool isValid() const { return _valid; }
+
+private:
+    QTemporaryDir _home;
+    QByteArray _configHome;
+    bool _valid = false;
 };
 
 } // namespace tovira::test

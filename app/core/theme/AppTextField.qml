@@ -35,6 +35,8 @@ ColumnLayout {
     signal textEdited()
 
     spacing: 6
+    // A message that appears after a save scrolls into view, the form's first one on top.
+    onErrorTextChanged: if (errorText.length > 0) ScrollReveal.reveal(errorLabel)
 
     FieldLabel {
         objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
@@ -113,6 +115,7 @@ ColumnLayout {
     }
 
     Label {
+        id: errorLabel
         objectName: root.objectName.length > 0 ? root.objectName + "Error" : ""
         Layout.fillWidth: true
         visible: root.hasError

@@ -15,8 +15,13 @@ GridView {
     cellHeight: 44
     model: picker ? picker.years : []
     ScrollBar.vertical: ScrollBar {}
-    onVisibleChanged: if (visible && picker)
-                          positionViewAtIndex(picker.displayedYear - picker.years[0], GridView.Center)
+    // The shown year in the middle, whole: the grid gets its height only after it is shown.
+    function showDisplayedYear() {
+        if (visible && picker && height >= cellHeight)
+            positionViewAtIndex(picker.displayedYear - picker.years[0], GridView.Center);
+    }
+    onVisibleChanged: showDisplayedYear()
+    onHeightChanged: showDisplayedYear()
     delegate: Rectangle {
         readonly property bool dark: Material.theme === Material.Dark
         id: yearCell

@@ -4,26 +4,31 @@ import QtQuick.Controls.Material
 import Tovira
 
 // The snack bar at the root, above every page and every dialog (it sits in the popup overlay,
-// over the dim of a modal dialog): shows the queue's current message.
+// over the dim of a modal dialog): shows the queue's current message. The host covers the bar
+// alone, and only while it shows: the overlay gives the mouse wheel to the topmost item under
+// the pointer and keeps it from a modal dialog's content when that item lies outside the
+// dialog, so a host over the whole window would take the wheel from every dialog.
 Item {
     id: host
     objectName: "snackBarHost"
     readonly property SnackBarQueue queue: AppServices.snackBar
+    readonly property real room: parent ? parent.width : 0
 
     parent: Overlay.overlay
-    anchors.fill: parent
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+    anchors.bottomMargin: 24
+    width: bar.width
+    height: bar.height
+    visible: host.queue.showing || bar.opacity > 0
     z: 100000
 
     Rectangle {
         id: bar
         objectName: "snackBar"
-        visible: host.queue.showing || opacity > 0
         opacity: host.queue.showing ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        width: Math.min(host.width - 32, Math.max(320, message.implicitWidth + 48))
+        width: Math.min(host.room - 32, Math.max(320, message.implicitWidth + 48))
         height: message.implicitHeight + 28
         radius: 8
         color: AppTheme.shellSurface

@@ -107,6 +107,16 @@ AppDialog {
             verticalAlignment: Text.AlignVCenter
             opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler ? Tumbler.tumbler.visibleItemCount / 2 : 1)
             TimePickerText { id: wheelTexts }
+            // A click on a number turns its wheel there, and the keys then turn that wheel.
+            TapHandler {
+                onTapped: {
+                    const tumbler = wheelLabel.Tumbler.tumbler;
+                    if (tumbler) {
+                        tumbler.currentIndex = wheelLabel.index;
+                        tumbler.forceActiveFocus();
+                    }
+                }
+            }
         }
     }
     footer: DialogButtonBox {

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QStandardPaths>
 #include <QWheelEvent>
 #include <QWindow>
@@ -14,6 +16,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,32 +53,43 @@ Q_SIGNALS:
     void finished(bool accepted);
 };
 
-/// The toolkit dialog's file list moves a few pixels per wheel notch, so it seems not to scroll:
-/// a notch moves it by three rows, within its content.
+/// The toolkit dialog's file list moves a few pixels per wheel notch, so it seems not to scroll,
+/// and over a modal dialog (the lab-report upload) the window's overlay keeps the wheel from it
+/// altogether. Watching the window, a notch over the list moves it by three rows, within its
+/// content.
 class WheelRows : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit WheelRows(QQuickItem *list)
+        : _list(list)
+    {
+    }
     static constexpr qreal rowsPerNotch = 3;
     static constexpr qreal rowHeight = 48;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::Wheel)
+        if (event->type() != QEvent::Wheel || !_list || !_list->isVisible())
             return false;
         const auto *wheel = static_cast<QWheelEvent *>(event);
+        const QRectF box = _list->mapRectToScene(QRectF(0, 0, _list->width(), _list->height()));
+        if (!box.contains(wheel->position()))
+            return false;
         const qreal step = wheel->pixelDelta().y() != 0
             ? wheel->pixelDelta().y()
             : wheel->angleDelta().y() / 120.0 * rowsPerNotch * rowHeight;
-        const qreal top = watched->property("originY").toReal();
-        const qreal room = watched->property("contentHeight").toReal() - watched->property("height").toReal();
+        const qreal top = _list->property("originY").toReal();
+        const qreal room = _list->property("contentHeight").toReal() - _list->height();
         const qreal bottom = top + std::max<qreal>(0, room);
-        const qreal now = watched->property("contentY").toReal();
-        watched->setProperty("contentY", std::clamp(now - step, top, bottom));
+        const qreal now = _list->property("contentY").toReal();
+        _list->setProperty("contentY", std::clamp(now - step, top, bottom));
         event->accept();
         return true;
     }
+
+private:
+    QPointer<QQuickItem> _list;
 };
 
 bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
@@ -144,10 +158,12 @@ QCoro::Task<std::optional<PickedFile>> QuickFilePicker::pickFile(const QStringLi
     connectByName(dialog.get(), "accepted()", &outcome, "onAccepted()");
     connectByName(dialog.get(), "rejected()", &outcome, "onRejected()");
     QMetaObject::invokeMethod(dialog.get(), "open");
-    WheelRows wheelRows;
+    std::vector<std::unique_ptr<WheelRows>> wheelRows;
     if (QWindow *window = dialog->property("parentWindow").value<QWindow *>()) {
-        for (QObject *list : window->findChildren<QObject *>(u"fileDialogListView"_s))
-            list->installEventFilter(&wheelRows);
+        for (auto *list : window->findChildren<QQuickItem *>(u"fileDialogListView"_s)) {
+            wheelRows.push_back(std::make_unique<WheelRows>(list));
+            window->installEventFilter(wheelRows.back().get());
+        }
     }
     const bool accepted = co_await qCoro(&outcome, &DialogOutcome::finished);
     if (!accepted)

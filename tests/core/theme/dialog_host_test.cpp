@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -129,4 +130,86 @@ TEST(DialogLayer, ButtonsAndEscapeAnswerTheAwaitingCode)
     fixture.click(fixture.find<QQuickItem>("datePickerOk"));
     QTRY_VERIFY_WITH_TIMEOUT(day.isReady(), 2000);
     EXPECT_EQ(QCoro::waitFor(day), std::optional<QDate>(QDate(2026, 1, 10)));
+}
+
+namespace {
+
+/// One notch of the mouse wheel over the item's middle, sent to its window as the window
+/// system sends it.
+void turnWheel(QQuickItem *item, int angle)
+{
+    ASSERT_NE(item, nullptr);
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent notch(middle, item->window()->mapToGlobal(middle), QPoint(), QPoint(0, angle), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(item->window(), &notch);
+}
+
+QRectF sceneBox(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+TEST(TimePicker, TheMouseWheelClicksAndArrowKeysTurnItsWheels)
+{
+    test::QuickFixture fixture;
+    QQuickWindow *window = fixture.load(u"DialogLayer { anchors.fill: parent }"_s, 900, 700);
+    ASSERT_NE(window, nullptr);
+    DialogHost *host = AppServices::instance()->dialogs();
+    auto time = host->pickTime(QTime(16, 8));
+    fixture.settle();
+    QTest::qWait(1500); // the opening transition and the wheels' turn to their values
+    auto *text = fixture.findItem("timePickerText");
+    QQuickItem *hours = fixture.findItem("timePickerHour");
+    QQuickItem *minutes = fixture.findItem("timePickerMinute");
+    ASSERT_TRUE(text && hours && minutes);
+    ASSERT_EQ(text->property("text").toString(), u"4:08 PM"_s);
+
+    turnWheel(hours, -120);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:08 PM"_s, 1000);
+    turnWheel(minutes, 2 * 120);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:06 PM"_s, 1000);
+
+    // A click on the number below the middle one turns the wheel there; the keys then turn it.
+    QTest::qWait(500);
+    const qreal cell = hours->height() / hours->property("visibleItemCount").toReal();
+    const QPointF below = hours->mapToScene(QPointF(hours->width() / 2, hours->height() / 2 + cell));
+    QTest::mouseClick(window, Qt::LeftButton, {}, below.toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"6:06 PM"_s, 1000);
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"4:06 PM"_s, 1000);
+
+    fixture.click(fixture.findItem("timePickerOk"));
+    QTRY_VERIFY_WITH_TIMEOUT(time.isReady(), 2000);
+    EXPECT_EQ(QCoro::waitFor(time), std::optional<QTime>(QTime(16, 6)));
+}
+
+TEST(DatePicker, TheYearsOpenOnTheShownYearInFullAndScrollByTheMouseWheel)
+{
+    test::QuickFixture fixture;
+    ASSERT_NE(fixture.load(u"DialogLayer { anchors.fill: parent }"_s, 900, 700), nullptr);
+    DialogHost *host = AppServices::instance()->dialogs();
+    auto day = host->pickDate(QDate(1900, 1, 1), QDate(2026, 6, 30), QDate(2000, 1, 1));
+    fixture.settle();
+    QTest::qWait(400);
+    fixture.click(fixture.findItem("datePickerMonth"));
+    fixture.settle();
+    QTest::qWait(300);
+    QQuickItem *years = fixture.findItem("datePickerYears");
+    QQuickItem *shown = fixture.findItem("datePickerYear2000");
+    ASSERT_TRUE(years && shown);
+    const QRectF room = sceneBox(years);
+    const QRectF year = sceneBox(shown);
+    EXPECT_GE(year.top(), room.top()) << "the shown year is whole inside the grid, not under its top";
+    EXPECT_LE(year.bottom(), room.bottom());
+
+    const qreal before = years->property("contentY").toReal();
+    turnWheel(years, -120);
+    QTRY_VERIFY_WITH_TIMEOUT(years->property("contentY").toReal() > before + 20, 1000);
+
+    host->dismiss(host->current().value(u"id"_s).toInt());
+    (void)QCoro::waitFor(day);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
+#include "support/test_support.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -98,25 +99,15 @@ TEST(SystemClipboard, HoldsTheTextPutOnIt)
 
 TEST(QuickFilePicker, WheelMovesTheFileListByRowsAndTheDialogStillCloses)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString documents = home.filePath(u"Documents"_s);
-    ASSERT_TRUE(QDir().mkpath(documents));
-    for (int i = 0; i < 60; ++i) {
-        QFile file(QDir(documents).filePath(u"report-%1.pdf"_s.arg(i, 2, 10, QChar(u'0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    QFile dirs(home.filePath(u"user-dirs.dirs"_s));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
-    dirs.close();
-    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const test::DocumentsOfFiles documents(60);
+    ASSERT_TRUE(documents.isValid());
 
     QQuickStyle::setStyle(u"Material"_s);
     QQmlApplicationEngine engine;
+    // Over a modal dialog, as the lab-report upload opens it.
     engine.loadData("import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1000; height: 700; "
-                    "visible: true }");
+                    "visible: true; Dialog { parent: Overlay.overlay; modal: true; width: 600; height: 500; "
+                    "visible: true } }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     ASSERT_NE(window, nullptr);
     window->requestActivate();
@@ -162,5 +153,4 @@ TEST(QuickFilePicker, WheelMovesTheFileListByRowsAndTheDialogStillCloses)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 2000));
     EXPECT_FALSE(*picked);
-    qputenv("XDG_CONFIG_HOME", configHome);
 }

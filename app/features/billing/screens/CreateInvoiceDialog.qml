@@ -41,7 +41,10 @@ AppDialog {
                 padding: 8
                 contentItem: Column {
                     Label {
+                        width: parent.width
                         text: result.fullName
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
                         font.pixelSize: 14
                         color: AppTheme.theme(result.dark).textPrimary
                     }
@@ -64,13 +67,18 @@ AppDialog {
         readonly property bool dark: Material.theme === Material.Dark
         objectName: "invoiceLine"
         Layout.fillWidth: true
+        // A long name wraps, so that its " × " and quantity stay clear of the amount.
         Label {
+            objectName: "invoiceLineLabel"
             Layout.fillWidth: true
             text: line.modelData.label
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 13
             color: AppTheme.theme(line.dark).textPrimary
         }
         Label {
+            objectName: "invoiceLineAmount"
             text: line.modelData.amount
             font.pixelSize: 13
             color: AppTheme.theme(line.dark).textPrimary
@@ -216,6 +224,7 @@ AppDialog {
                 Layout.fillWidth: true
                 visible: dialog.form.errorText.length > 0
                 text: dialog.form.errorText
+                onTextChanged: if (text.length > 0) ScrollReveal.reveal(this)
                 color: AppTheme.error
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13

@@ -110,6 +110,11 @@ void CreateInvoiceForm::_setSearching(bool searching)
     Q_EMIT searchingChanged();
 }
 
+QString CreateInvoiceForm::noPatientMessage()
+{
+    return u"Please select a patient from the search results."_s;
+}
+
 void CreateInvoiceForm::_setError(const QString &text)
 {
     _errorText = text;
@@ -128,6 +133,9 @@ void CreateInvoiceForm::selectResult(int row)
     _setSearching(false);
     Q_EMIT searchTextChanged();
     Q_EMIT selectionChanged();
+    // The message asked for a patient; one is picked now.
+    if (_errorText == noPatientMessage())
+        _setError({});
 }
 
 void CreateInvoiceForm::addItem()
@@ -206,7 +214,7 @@ void CreateInvoiceForm::save()
 QCoro::Task<void> CreateInvoiceForm::_save()
 {
     if (!_selected) {
-        _setError(u"Please select a patient from the search results."_s);
+        _setError(noPatientMessage());
         co_return;
     }
     if (_lines.isEmpty()) {

@@ -60,7 +60,10 @@ public:
     [[nodiscard]] QString totalText() const;
     [[nodiscard]] QString invoiceId() const { return _invoiceId; }
 
-    /// Chooses the patient of a result row: its name goes into the search field.
+    /// The message of a save without a chosen patient.
+    [[nodiscard]] static QString noPatientMessage();
+    /// Chooses the patient of a result row: its name goes into the search field, and a message
+    /// that asked for a patient goes.
     Q_INVOKABLE void selectResult(int row);
     /// Checks the entered line and appends it.
     Q_INVOKABLE void addItem();

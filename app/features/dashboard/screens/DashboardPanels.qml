@@ -367,6 +367,7 @@ ColumnLayout {
                         text: recentRow.modelData.fullName
                         elide: Text.ElideRight
                         maximumLineCount: 1
+                        horizontalAlignment: Text.AlignLeft
                         font.pixelSize: 13
                         color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }

@@ -13,7 +13,12 @@ AppDialog {
     readonly property bool dark: Material.theme === Material.Dark
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Placed by its height as it opens, before any patient is found; the results then open
+    // downwards: centring on the whole height would move the search field from the pointer.
+    property real restingHeight: implicitHeight
+    onAboutToShow: restingHeight = implicitHeight
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? Math.max(16, (parent.height - restingHeight) / 2) : 0
     width: 420
     modal: true
     closePolicy: form.busy ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
@@ -86,7 +91,10 @@ AppDialog {
                             contentItem: ColumnLayout {
                                 spacing: 2
                                 Label {
+                                    Layout.fillWidth: true
                                     text: result.modelData.name
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
                                     color: AppTheme.theme(result.dark).textPrimary
                                 }
                                 Label {

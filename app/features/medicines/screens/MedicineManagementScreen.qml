@@ -302,6 +302,7 @@ Page {
                     Layout.fillWidth: true
                     visible: medicineDialog.form.errorText.length > 0
                     text: medicineDialog.form.errorText
+                    onTextChanged: if (text.length > 0) ScrollReveal.reveal(this)
                     color: AppTheme.error
                     wrapMode: Text.WordWrap
                     font.pixelSize: 13

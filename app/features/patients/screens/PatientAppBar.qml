@@ -31,6 +31,8 @@ ToolBar {
             Layout.leftMargin: 4
             text: bar.title
             elide: Text.ElideRight
+            // A title at the start, also a patient's name in Urdu.
+            horizontalAlignment: Text.AlignLeft
             font: AppTheme.theme(bar.dark).titleLarge
             color: AppTheme.theme(bar.dark).appBarText
         }

@@ -17,6 +17,9 @@ ScrollView {
 
     signal submitClicked()
 
+    // A failure shown after the button is pressed scrolls into view, as the fields' messages do.
+    onErrorTextChanged: if (errorText.length > 0) ScrollReveal.reveal(errorBox)
+
     // Fixed, so that the page around it does not size itself from the width it gives back.
     implicitWidth: 600
     implicitHeight: 480
@@ -179,6 +182,7 @@ ScrollView {
                     onTextChanged: root.form.notes = text
                 }
                 Rectangle {
+                    id: errorBox
                     objectName: "patientFormErrorBox"
                     Layout.fillWidth: true
                     visible: root.errorText.length > 0

@@ -80,6 +80,8 @@ Page {
                             Layout.fillWidth: true
                             text: view.fullName
                             wrapMode: Text.WordWrap
+                            // Names in Urdu read from the start too, next to their initial.
+                            horizontalAlignment: Text.AlignLeft
                             color: screen.textPrimary
                             font.pixelSize: 18
                             font.weight: Font.Bold

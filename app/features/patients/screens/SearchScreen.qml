@@ -125,6 +125,8 @@ Page {
                                 Layout.fillWidth: true
                                 text: card.fullName
                                 elide: Text.ElideRight
+                                // Names in Urdu read from the start too, next to their initial.
+                                horizontalAlignment: Text.AlignLeft
                                 color: AppTheme.theme(card.dark).textPrimary
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold

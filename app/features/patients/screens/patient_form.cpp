@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -57,6 +59,7 @@ void PatientForm::_set(QString &field, const QString &text)
         return;
     field = text;
     Q_EMIT fieldsChanged();
+    _forgetMetErrors();
 }
 
 void PatientForm::setGender(const QString &choice)
@@ -74,6 +77,7 @@ void PatientForm::setDateOfBirth(QDate day)
     _dateOfBirth = day;
     _ageText = QString::number(ageOn(day, Clock::now().date()));
     Q_EMIT fieldsChanged();
+    _forgetMetErrors();
 }
 
 QString PatientForm::dateOfBirthText() const
@@ -100,13 +104,44 @@ QCoro::Task<void> PatientForm::runPickDateOfBirth()
 
 bool PatientForm::validate()
 {
-    _fullNameError = Validators::required(_fullName, u"Full name"_s).value_or(QString());
-    _mobileError = Validators::required(_mobile, u"Mobile number"_s).value_or(QString());
-    // Text that is no whole number is stored as no age; a whole number past the column would
-    // be stored here and refused by every push.
-    _ageError = ColumnLimits::pastIntegerColumn(_ageText) ? u"Enter a valid age"_s : QString();
+    _fullNameError = _fullNameMessage();
+    _mobileError = _mobileMessage();
+    _ageError = _ageMessage();
     Q_EMIT errorsChanged();
     return _fullNameError.isEmpty() && _mobileError.isEmpty() && _ageError.isEmpty();
+}
+
+QString PatientForm::_fullNameMessage() const
+{
+    return Validators::required(_fullName, u"Full name"_s).value_or(QString());
+}
+
+QString PatientForm::_mobileMessage() const
+{
+    return Validators::required(_mobile, u"Mobile number"_s).value_or(QString());
+}
+
+QString PatientForm::_ageMessage() const
+{
+    // Text that is no whole number is stored as no age; a whole number past the column would
+    // be stored here and refused by every push.
+    return ColumnLimits::pastIntegerColumn(_ageText) ? u"Enter a valid age"_s : QString();
+}
+
+void PatientForm::_forgetMetErrors()
+{
+    // Messages appear only when the button is pressed, but one goes as soon as its field is
+    // put right: a red line under a filled field reads as if the field were still wrong.
+    bool forgot = false;
+    for (auto [error, message] : { std::pair { &_fullNameError, _fullNameMessage() },
+             std::pair { &_mobileError, _mobileMessage() }, std::pair { &_ageError, _ageMessage() } }) {
+        if (!error->isEmpty() && message.isEmpty()) {
+            error->clear();
+            forgot = true;
+        }
+    }
+    if (forgot)
+        Q_EMIT errorsChanged();
 }
 
 Patient PatientForm::buildPatient(const QString &id, const QString &patientNumber, const DateTime &createdAt,

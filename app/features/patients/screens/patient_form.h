@@ -118,6 +118,11 @@ Q_SIGNALS:
 
 private:
     void _set(QString &field, const QString &text);
+    [[nodiscard]] QString _fullNameMessage() const;
+    [[nodiscard]] QString _mobileMessage() const;
+    [[nodiscard]] QString _ageMessage() const;
+    /// Takes away each shown message whose field now passes its check.
+    void _forgetMetErrors();
 
     bool _hadPatient = false;
 

@@ -155,7 +155,8 @@ ColumnLayout {
                         readonly property bool dark: Material.theme === Material.Dark
                         id: row
                         required property int index
-                        required property string displayName
+                        required property string fullName
+                        required property bool isSelf
                         required property string email
                         required property int roleIndex
                         required property bool isActive
@@ -166,14 +167,30 @@ ColumnLayout {
                         ColumnLayout {
                             width: Math.max(180, row.width - roleBox.width - accessSwitch.width - 2 * row.spacing)
                             spacing: 0
-                            Label {
-                                objectName: "staffName"
+                            // A long name is cut short, never the " (You)" after it.
+                            RowLayout {
                                 Layout.fillWidth: true
-                                text: row.displayName
-                                elide: Text.ElideRight
-                                color: AppTheme.theme(row.dark).textPrimary
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
+                                spacing: 0
+                                Label {
+                                    objectName: "staffName"
+                                    Layout.fillWidth: true
+                                    Layout.maximumWidth: implicitWidth
+                                    text: row.fullName
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
+                                    color: AppTheme.theme(row.dark).textPrimary
+                                    font.pixelSize: 14
+                                    font.weight: Font.DemiBold
+                                }
+                                Label {
+                                    objectName: "staffSelf"
+                                    visible: row.isSelf
+                                    text: " (You)"
+                                    color: AppTheme.theme(row.dark).textPrimary
+                                    font.pixelSize: 14
+                                    font.weight: Font.DemiBold
+                                }
+                                Item { Layout.fillWidth: true }
                             }
                             Label {
                                 Layout.fillWidth: true

@@ -34,6 +34,7 @@ ToolBar {
             Layout.leftMargin: back.visible ? 8 : 16
             text: bar.title
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
             color: AppTheme.theme(bar.dark).appBarText
             font: AppTheme.theme(bar.dark).titleLarge
         }
