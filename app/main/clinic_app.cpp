@@ -1,5 +1,6 @@
 #include "main/clinic_app.h"
 
+#include "core/theme/snack_bar_queue.h"
 #include "core/theme/startup_milestones.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/security/providers/app_lock_providers.h"
@@ -14,13 +15,6 @@ Q_LOGGING_CATEGORY(lcRoot, "tovira.shell.root")
 namespace tovira {
 
 namespace {
-
-/// The signed-in profile's id alone, so that other profile changes reach no listener.
-const Provider<std::optional<QString>> signedInProfileIdProvider { "signedInProfileId",
-    [](Ref &ref) -> std::optional<QString> {
-        const AuthState state = ref.watchState(authProvider);
-        return state.profile ? std::optional<QString>(state.profile->id()) : std::nullopt;
-    } };
 
 QCoro::Task<void> requestSync(std::shared_ptr<SyncStateNotifier> controller)
 {
@@ -81,9 +75,15 @@ ClinicApp::ClinicApp(ProviderContainer &container, AppServices *services, QObjec
     _subscriptions.push_back(_container.listen(
         authProvider,
         [this](const std::shared_ptr<AuthNotifier> &auth) {
+            disconnect(_signOutFailure);
             _auth = auth;
-            if (_services)
-                _services->setAuth(_auth.get());
+            if (!_services)
+                return;
+            _services->setAuth(_auth.get());
+            // Said at the root, over whichever page asked: the user stays signed in.
+            if (_auth)
+                _signOutFailure = connect(_auth.get(), &AuthNotifier::signOutFailed, this,
+                    [this](const QString &message) { _services->snackBar()->show(message); });
         },
         true));
 
@@ -104,13 +104,17 @@ ClinicApp::ClinicApp(ProviderContainer &container, AppServices *services, QObjec
     }
 
     // No request for the profile present now: a restored session arrives as a later change.
-    _lastProfileId = _container.read(signedInProfileIdProvider);
-    _subscriptions.push_back(_container.listen(
-        signedInProfileIdProvider, [this](const std::optional<QString> &id) { profileIdChanged(id); }));
+    const auto idOf = [](const std::optional<SessionIdentity> &identity) {
+        return identity ? std::optional<QString>(identity->userId) : std::nullopt;
+    };
+    _lastProfileId = idOf(_container.read(sessionIdentityProvider));
+    _subscriptions.push_back(_container.listen(sessionIdentityProvider,
+        [this, idOf](const std::optional<SessionIdentity> &identity) { profileIdChanged(idOf(identity)); }));
 }
 
 ClinicApp::~ClinicApp()
 {
+    disconnect(_signOutFailure);
     for (auto &subscription : _subscriptions)
         subscription.close();
     if (_services) {

@@ -16,7 +16,7 @@ class AppServices;
 class AuthNotifier;
 class SyncStateNotifier;
 
-/// The root of the running application: follows the router made for each session state and
+/// The root of the running application: follows the router made for each signed-in user and
 /// the theme mode, keeps the sync controller alive for the whole run, asks it for a run each
 /// time a user becomes signed in, and hands all of it to the screens through AppServices.
 class ClinicApp : public QObject
@@ -48,6 +48,7 @@ private:
     std::shared_ptr<AppLockNotifier> _appLock;
     bool _dark = false;
     std::optional<QString> _lastProfileId;
+    QMetaObject::Connection _signOutFailure;
     std::vector<ProviderSubscription> _subscriptions;
 };
 

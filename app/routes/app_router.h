@@ -47,8 +47,7 @@ public:
 };
 
 /// The application's router: a page stack over the route table, with the redirects applied
-/// before every navigation is shown. Made anew at every change of the session state, it keeps
-/// the profile it was made with.
+/// before every navigation is shown, judged by the signed-in profile it holds.
 class AppRouter : public QObject, public Navigator
 {
     Q_OBJECT
@@ -75,6 +74,9 @@ public:
     [[nodiscard]] QVariantList pageList() const;
     [[nodiscard]] int depth() const { return static_cast<int>(_pages.size()); }
     [[nodiscard]] const std::optional<UserProfile> &profile() const { return _profile; }
+    /// The signed-in profile's newer fields (a saved name, a dark-mode choice); the page stack
+    /// stays. Who is signed in and their role change only with a new router.
+    void setProfile(std::optional<UserProfile> profile) { _profile = std::move(profile); }
 
     [[nodiscard]] bool canPop() const override;
     Q_INVOKABLE void pop() override;

@@ -10,7 +10,6 @@
 #include "support/standin_session.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -33,11 +32,17 @@ protected:
     {
         if (!test::standIn() || !session.start(backendAddress()))
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
+        launch();
+    }
+
+    /// Opens the application's window over the session.
+    void launch()
+    {
         QQuickStyle::setStyle(u"Material"_s);
         container = std::make_unique<ProviderContainer>();
         // The folders only: the application's own client and connectivity check stay.
         session.bindFolders(*container);
-        prepare(*container);
+        configure(*container);
         root = std::make_unique<ClinicApp>(*container, AppServices::instance());
         engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*engine);
@@ -50,17 +55,33 @@ protected:
 
     void TearDown() override
     {
+        close();
+        session.stop();
+    }
+
+    void close()
+    {
         engine.reset();
         root.reset();
         container.reset();
         AppServices::instance()->resetForTesting();
-        session.stop();
+        window = nullptr;
     }
 
     /// The backend address the application is given; the stand-in's when empty.
     virtual QString backendAddress() { return {}; }
-    /// Runs before the application is built over the container (fakes of the machine).
-    virtual void prepare(ProviderContainer & /*container*/) { }
+
+    /// A new run of the program over the same secure store and documents folder.
+    void relaunch()
+    {
+        close();
+        ASSERT_TRUE(session.start(backendAddress()));
+        launch();
+    }
+
+    /// Changes the run's container before the root is made (a shorter deadline, fakes of the
+    /// machine).
+    virtual void configure(ProviderContainer &) { }
 
     QQuickItem *item(const char *name) const
     {
@@ -124,11 +145,8 @@ protected:
             return;
         QTest::qWait(400); // let transitions end
         QDir().mkpath(folder);
-        const QString file = QDir(folder).filePath(name + u".png"_s);
-        QProcess capture;
-        capture.start(u"bash"_s, { u"-c"_s, u"xwd -root -silent | convert xwd:- \"$0\""_s, file });
-        EXPECT_TRUE(capture.waitForFinished(20000));
-        EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+        // The window's own frame, popups and dialogs of its overlay included.
+        EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
     }
 
     /// Creates a new clinic through the sign-up page and waits for the dashboard.

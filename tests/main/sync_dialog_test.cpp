@@ -24,7 +24,7 @@ protected:
         return relay->url().toString();
     }
 
-    void prepare(ProviderContainer &c) override
+    void configure(ProviderContainer &c) override
     {
         c.overrideWithValue(connectivityServiceProvider,
             std::make_shared<ConnectivityService>(std::make_unique<FakeConnectivityMonitor>()));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
+
 #include <map>
 #include <stdexcept>
 
@@ -53,38 +55,68 @@ protected:
     std::vector<std::shared_ptr<AppRouter>> routers;
 };
 
-TEST_F(RouterSessionTest, EverySessionChangeMakesANewRouterOnTheAllowedPage)
+TEST_F(RouterSessionTest, OnlyANewUserOrRoleMakesANewRouterOnTheAllowedPage)
 {
     EXPECT_EQ(container->read(routerProvider)->location(), u"/login"_s) << "cold start, no session";
     const test::Account admin = session.backend->createClinic();
 
     size_t mark = routers.size();
+    const auto atLogin = container->read(routerProvider);
+    atLogin->go(u"/signup"_s);
     QCoro::waitFor(settled()->login(admin.email, u"wrong-password"_s, true));
-    EXPECT_GE(routers.size() - mark, 2u) << "busy, then the error";
-    for (const auto &location : locationsSince(mark))
-        EXPECT_EQ(location, u"/login"_s);
     EXPECT_FALSE(container->read(authProvider)->error().isEmpty());
+    EXPECT_EQ(routers.size(), mark) << "busy, then the error: the same router";
+    EXPECT_EQ(atLogin->location(), u"/signup"_s) << "and the same page";
 
-    mark = routers.size();
     QCoro::waitFor(settled()->login(admin.email, admin.password, true));
     ASSERT_TRUE(container->read(authProvider)->signedIn())
         << container->read(authProvider)->error().toStdString();
     const auto signedIn = container->read(routerProvider);
+    EXPECT_NE(signedIn, atLogin);
     EXPECT_EQ(signedIn->location(), u"/dashboard"_s);
     EXPECT_EQ(signedIn->profile()->id(), admin.userId);
 
     signedIn->go(u"/settings"_s);
-    ASSERT_EQ(signedIn->location(), u"/settings"_s);
+    signedIn->push(u"/notifications"_s);
+    mark = routers.size();
     ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->updateProfile({ .darkMode = true })));
-    const auto afterSave = container->read(routerProvider);
-    EXPECT_NE(afterSave, signedIn);
-    EXPECT_EQ(afterSave->location(), u"/dashboard"_s);
-    EXPECT_TRUE(afterSave->profile()->darkMode()) << "the new router holds the saved profile";
+    EXPECT_EQ(routers.size(), mark);
+    EXPECT_EQ(container->read(routerProvider), signedIn);
+    EXPECT_EQ(signedIn->depth(), 2) << "the page stack stays";
+    EXPECT_EQ(signedIn->location(), u"/notifications"_s);
+    EXPECT_TRUE(signedIn->profile()->darkMode()) << "the router holds the saved profile";
 
     ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->logout(true)));
     settled();
     EXPECT_EQ(container->read(routerProvider)->location(), u"/login"_s);
     EXPECT_FALSE(container->read(routerProvider)->profile());
+}
+
+TEST_F(RouterSessionTest, ARoleChangedOnTheServerMakesANewRouterThatJudgesByTheNewRole)
+{
+    const test::Account admin = session.backend->createClinic();
+    const test::Account member = session.backend->joinClinic(session.backend->inviteCode(admin));
+    const auto setRole = [&](const QString &role) {
+        const auto answer = session.backend->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + member.userId,
+            QJsonObject { { u"role"_s, role } }, &admin);
+        ASSERT_EQ(answer.status / 100, 2) << "the admin sets the member's role";
+    };
+    setRole(u"receptionist"_s);
+    QCoro::waitFor(settled()->login(member.email, member.password, true));
+    ASSERT_TRUE(container->read(authProvider)->signedIn());
+    const auto asReceptionist = container->read(routerProvider);
+    asReceptionist->go(u"/billing"_s);
+    ASSERT_EQ(asReceptionist->location(), u"/billing"_s);
+
+    setRole(u"doctor"_s);
+    // The saved profile comes back with the new role.
+    ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->updateProfile({ .darkMode = true })));
+    const auto asDoctor = container->read(routerProvider);
+    EXPECT_NE(asDoctor, asReceptionist);
+    EXPECT_EQ(asDoctor->profile()->role(), UserRole::doctor);
+    EXPECT_EQ(asDoctor->location(), u"/dashboard"_s);
+    asDoctor->go(u"/billing"_s);
+    EXPECT_EQ(asDoctor->location(), u"/dashboard"_s) << "a doctor is refused billing";
 }
 
 /// Stands in for the patient lookup: each id's outcome is set by the test.

@@ -1,9 +1,13 @@
 #include "services/security/app_lock_service.h"
 
+#include "core/utils/clock.h"
 #include "services/local_db/platform/secure_store.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,6 +39,7 @@ QCoro::Task<void> AppLockService::setPin(QString userId, QString pin) const
     if (!isValidPin(pin))
         throw PinFormatError();
     co_await _store->write(keyFor(userId), makeRecord(newSalt(), pin));
+    co_await _store->remove(attemptsKeyFor(userId));
 }
 
 QCoro::Task<bool> AppLockService::verifyPin(QString userId, QString pin) const
@@ -46,6 +51,59 @@ QCoro::Task<bool> AppLockService::verifyPin(QString userId, QString pin) const
 QCoro::Task<void> AppLockService::removePin(QString userId) const
 {
     co_await _store->remove(keyFor(userId));
+    co_await _store->remove(attemptsKeyFor(userId));
+}
+
+std::chrono::seconds AppLockService::waitAfter(int failures)
+{
+    if (failures < freeTries)
+        return std::chrono::seconds(0);
+    const int doublings = std::min(failures - freeTries, 16);
+    return std::min<std::chrono::seconds>(firstWait * (qint64(1) << doublings), longestWait);
+}
+
+QCoro::Task<PinAttempts> AppLockService::attempts(QString userId) const
+{
+    const auto record = co_await _store->read(attemptsKeyFor(userId));
+    if (!record)
+        co_return PinAttempts {};
+    // "failures:retry at"; a record that does not read so counts as the tries that earn a wait.
+    const QStringList parts = record->split(u':');
+    bool failuresRead = false;
+    bool retryRead = false;
+    PinAttempts found;
+    if (parts.size() == 2) {
+        found.failures = parts.at(0).toInt(&failuresRead);
+        found.retryAtMs = parts.at(1).toLongLong(&retryRead);
+    }
+    if (!failuresRead || !retryRead || found.failures < 0 || found.retryAtMs < 0)
+        found = { freeTries, 0 };
+    const qint64 now = Clock::now().millisecondsSinceEpoch();
+    const qint64 longest = std::chrono::milliseconds(waitAfter(found.failures)).count();
+    if (found.retryAtMs > now + longest)
+        found.retryAtMs = now + longest;
+    co_return found;
+}
+
+QCoro::Task<void> AppLockService::storeAttempts(const QString &userId, const PinAttempts &attempts) const
+{
+    co_await _store->write(attemptsKeyFor(userId),
+        QString::number(attempts.failures) + u':' + QString::number(attempts.retryAtMs));
+}
+
+QCoro::Task<PinTry> AppLockService::tryPin(QString userId, QString pin) const
+{
+    const PinAttempts before = co_await attempts(userId);
+    const qint64 now = Clock::now().millisecondsSinceEpoch();
+    if (before.retryAtMs > now)
+        co_return PinTry { PinTry::Result::waiting, before };
+    const qint64 wait = std::chrono::milliseconds(waitAfter(before.failures + 1)).count();
+    const PinAttempts counted { before.failures + 1, wait > 0 ? now + wait : 0 };
+    co_await storeAttempts(userId, counted);
+    if (!co_await verifyPin(userId, pin))
+        co_return PinTry { PinTry::Result::wrong, counted };
+    co_await _store->remove(attemptsKeyFor(userId));
+    co_return PinTry { PinTry::Result::correct, {} };
 }
 
 bool AppLockService::isValidPin(const QString &pin)

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -18,6 +19,25 @@ public:
     [[nodiscard]] QString message() const;
 };
 
+/// The wrong PIN tries of one user in a row, and until when the next try must wait.
+struct PinAttempts
+{
+    int failures = 0;
+    /// Milliseconds since the epoch; 0 when a try may be made at once.
+    qint64 retryAtMs = 0;
+
+    friend bool operator==(const PinAttempts &, const PinAttempts &) = default;
+};
+
+/// What one counted try of a PIN gave, and the tries in a row after it.
+struct PinTry
+{
+    /// waiting: refused unchecked, since a wait runs.
+    enum class Result { correct, wrong, waiting };
+    Result result = Result::wrong;
+    PinAttempts attempts;
+};
+
 /// Keeps one salted SHA-256 record of each user's 6-digit PIN in the secure store and checks
 /// entered PINs against it. Holds no state; secure-store failures pass to the caller.
 class AppLockService
@@ -25,6 +45,13 @@ class AppLockService
 public:
     static inline const QString keyPrefix = QStringLiteral("tovira.app_lock_pin.");
     static inline const QString pinFormatMessage = QStringLiteral("PIN must contain exactly 6 digits.");
+    /// Beside each PIN record: the wrong tries in a row and the end of the wait they earned.
+    static inline const QString attemptsKeyPrefix = QStringLiteral("tovira.app_lock_attempts.");
+    /// Wrong tries in a row before a wait; the first wait, doubled at each further wrong try
+    /// up to the longest, so that a script cannot try the million PINs in any useful time.
+    static constexpr int freeTries = 5;
+    static constexpr std::chrono::seconds firstWait { 30 };
+    static constexpr std::chrono::seconds longestWait { 3600 };
 
     explicit AppLockService(std::shared_ptr<SecureStore> store);
 
@@ -34,10 +61,22 @@ public:
     QCoro::Task<void> setPin(QString userId, QString pin) const;
     /// True when the PIN matches the stored record; a missing or damaged record never matches.
     [[nodiscard]] QCoro::Task<bool> verifyPin(QString userId, QString pin) const;
+    /// Removes the user's record and their count of wrong tries.
     QCoro::Task<void> removePin(QString userId) const;
+
+    /// The user's wrong tries in a row; a wait longer than the count allows (the clock was
+    /// set back) is cut to that length.
+    [[nodiscard]] QCoro::Task<PinAttempts> attempts(QString userId) const;
+    /// A try of the PIN that counts: refused while a wait runs; otherwise the try is counted
+    /// (and its wait stored) before the check, so that ending the program mid-check saves no
+    /// try, and a right PIN clears the count.
+    [[nodiscard]] QCoro::Task<PinTry> tryPin(QString userId, QString pin) const;
+    /// The wait earned by this many wrong tries in a row.
+    [[nodiscard]] static std::chrono::seconds waitAfter(int failures);
 
     [[nodiscard]] static bool isValidPin(const QString &pin);
     [[nodiscard]] static QString keyFor(const QString &userId) { return keyPrefix + userId; }
+    [[nodiscard]] static QString attemptsKeyFor(const QString &userId) { return attemptsKeyPrefix + userId; }
     /// The record text: salt, colon, lower-case hex SHA-256 of "salt:pin".
     [[nodiscard]] static QString makeRecord(const QString &salt, const QString &pin);
     [[nodiscard]] static QString newSalt();
@@ -46,6 +85,7 @@ public:
 
 private:
     [[nodiscard]] static QString hashOf(const QString &salt, const QString &pin);
+    QCoro::Task<void> storeAttempts(const QString &userId, const PinAttempts &attempts) const;
 
     std::shared_ptr<SecureStore> _store;
 };

@@ -1,5 +1,6 @@
 #include "features/auth/providers/auth_notifier.h"
 
+#include "core/errors/app_exception.h"
 #include "features/auth/providers/auth_providers.h"
 #include "platform/providers/app_database_provider.h"
 #include "platform/providers/provider_container.h"
@@ -208,13 +209,18 @@ void AuthNotifier::signOut(bool discardUnsynced)
 {
     [](QPointer<AuthNotifier> self, bool discard) -> QCoro::Task<void> {
         bool signedOut = false;
+        QString failure;
         try {
             signedOut = co_await self->logout(discard);
         } catch (const std::exception &) {
             qCWarning(lcAuthNotifier) << "sign-out failed; still signed in";
+            failure = AppException::fromSupabase(std::current_exception()).message();
         }
-        if (self)
-            Q_EMIT self->signOutFinished(signedOut);
+        if (!self)
+            co_return;
+        if (!failure.isEmpty())
+            Q_EMIT self->signOutFailed(failure);
+        Q_EMIT self->signOutFinished(signedOut);
     }(this, discardUnsynced);
 }
 

@@ -72,6 +72,9 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void signOutFinished(bool signedOut);
+    /// A sign-out that failed (the server could not be reached, say): why, as users read it.
+    /// The user stays signed in.
+    void signOutFailed(const QString &message);
     void updateProfileFinished(bool saved);
     void changePasswordFinished(bool changed);
 

@@ -50,6 +50,9 @@ const Provider<std::shared_ptr<AuthNotifier>> authProvider { "auth",
         return makeStateHolder<AuthNotifier>(ref.watch(authRepositoryProvider), ref.container());
     } };
 
+const Provider<std::optional<SessionIdentity>> sessionIdentityProvider { "sessionIdentity",
+    [](Ref &ref) { return SessionIdentity::of(ref.watchState(authProvider)); } };
+
 const Provider<std::optional<QString>> currentClinicIdProvider { "currentClinicId",
     [](Ref &ref) -> std::optional<QString> {
         const AuthState state = ref.watchState(authProvider);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/session_identity.h"
 #include "platform/providers/action_notifier.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/auth_repository.h"
@@ -26,6 +27,9 @@ extern const Provider<LabFileSweep> labFileSweepProvider;
 extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
 /// The session state holder; created on first watch, which starts the restore.
 extern const Provider<std::shared_ptr<AuthNotifier>> authProvider;
+/// Who is signed in and in which role; it changes only at sign-in, restore, sign-out and a
+/// change of role, so what follows it is not disturbed by other changes of the session state.
+extern const Provider<std::optional<SessionIdentity>> sessionIdentityProvider;
 /// The signed-in profile's clinic id, or none when signed out.
 extern const Provider<std::optional<QString>> currentClinicIdProvider;
 /// Dark when the signed-in profile chose dark mode; light otherwise, also when signed out.

@@ -34,6 +34,14 @@ void AppLockNotifier::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
+void AppLockNotifier::setRetryAt(qint64 retryAt)
+{
+    if (retryAt == _retryAt)
+        return;
+    _retryAt = retryAt;
+    Q_EMIT retryAtChanged();
+}
+
 void AppLockNotifier::setError(const QString &error)
 {
     if (error == _error)
@@ -48,14 +56,23 @@ QCoro::Task<void> AppLockNotifier::syncUser(std::optional<QString> userId)
     if (!userId) {
         _checkFailedFor.reset();
         setError({});
+        setRetryAt(0);
         setState({});
         co_return;
     }
+    setRetryAt(0);
     setState({ userId, false, true });
     try {
         const bool hasPin = co_await _service->hasPin(*userId);
         if (!self || _state.userId != userId)
             co_return; // a newer session state has taken over
+        // A wait earned before (in an earlier run too) shows at once.
+        PinAttempts attempts;
+        if (hasPin)
+            attempts = co_await _service->attempts(*userId);
+        if (!self || _state.userId != userId)
+            co_return;
+        setRetryAt(attempts.retryAtMs);
         if (_checkFailedFor == userId)
             _checkFailedFor.reset();
         setError({});
@@ -90,11 +107,15 @@ QCoro::Task<bool> AppLockNotifier::unlock(QString pin)
         }
         if (!_state.enabled)
             co_return false;
-        const bool correct = co_await _service->verifyPin(*user, pin);
+        const PinTry tried = co_await _service->tryPin(*user, pin);
+        const bool correct = tried.result == PinTry::Result::correct;
         if (!self)
             co_return correct;
         setError({});
-        if (correct && _state.userId == user)
+        if (_state.userId != user)
+            co_return correct;
+        setRetryAt(tried.attempts.retryAtMs);
+        if (correct)
             setState({ user, true, false });
         co_return correct;
     } catch (const std::exception &) {
@@ -113,6 +134,8 @@ QCoro::Task<void> AppLockNotifier::setPin(QString userId, QString pin)
     if (_checkFailedFor == userId)
         _checkFailedFor.reset();
     setError({});
+    if (_state.userId == userId)
+        setRetryAt(0);
     setState({ userId, true, false });
 }
 

@@ -26,6 +26,9 @@ class AppLockNotifier : public QObject
     Q_PROPERTY(QString userId READ userId NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    /// Milliseconds since the epoch before which no PIN is checked (after too many wrong
+    /// tries in a row); 0 when a try may be made at once.
+    Q_PROPERTY(qint64 retryAt READ retryAt NOTIFY retryAtChanged)
 
 public:
     explicit AppLockNotifier(std::shared_ptr<AppLockService> service, QObject *parent = nullptr);
@@ -37,10 +40,12 @@ public:
     [[nodiscard]] QString userId() const { return _state.userIdText(); }
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] QString error() const { return _error; }
+    [[nodiscard]] qint64 retryAt() const { return _retryAt; }
 
     /// Follows a new session state: none signs the lock out; a user closes it while checking.
     QCoro::Task<void> syncUser(std::optional<QString> userId);
-    /// True when the PIN is right (the lock then opens); false otherwise, also on a failure.
+    /// True when the PIN is right (the lock then opens); false otherwise, also on a failure
+    /// and while a wait earned by wrong tries runs (the PIN is then not checked).
     QCoro::Task<bool> unlock(QString pin);
     /// Sets the user's PIN and opens the lock; throws PinFormatError or the store's failure.
     QCoro::Task<void> setPin(QString userId, QString pin);
@@ -60,6 +65,7 @@ Q_SIGNALS:
     void stateChanged();
     void busyChanged();
     void errorChanged();
+    void retryAtChanged();
     void unlockFinished(bool correct);
     void setPinFinished(bool succeeded, const QString &error);
     void disableFinished(bool succeeded);
@@ -68,6 +74,7 @@ private:
     void setState(AppLockState state);
     void setBusy(bool busy);
     void setError(const QString &error);
+    void setRetryAt(qint64 retryAt);
     QCoro::Task<void> runUnlock(QString pin);
     QCoro::Task<void> runSetPin(QString userId, QString pin);
     QCoro::Task<void> runDisable(QString userId);
@@ -76,6 +83,7 @@ private:
     AppLockState _state;
     bool _busy = false;
     QString _error;
+    qint64 _retryAt = 0;
     /// The user whose PIN check failed; their lock stays closed until a check succeeds.
     std::optional<QString> _checkFailedFor;
 };

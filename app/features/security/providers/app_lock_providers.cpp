@@ -12,13 +12,15 @@ const Provider<std::shared_ptr<AppLockNotifier>> appLockProvider { "appLock",
     [](Ref &ref) {
         auto notifier = makeStateHolder<AppLockNotifier>(ref.watch(appLockServiceProvider));
         QPointer<AppLockNotifier> guarded(notifier.get());
-        // Every new session state, not only a new user, re-checks (and so closes) the lock;
-        // a replaced session holder (after sign-out) is followed too.
-        ref.listenState(authProvider, [guarded](const AuthState &state) {
-            if (!guarded)
-                return;
-            guarded->syncUser(state.profile ? std::optional<QString>(state.profile->id()) : std::nullopt);
-        });
+        // A new user or role re-checks (and so closes) the lock; a saved profile, a dark-mode
+        // switch or a failed save leaves it as it is.
+        ref.listen(
+            sessionIdentityProvider,
+            [guarded](const std::optional<SessionIdentity> &identity) {
+                if (guarded)
+                    guarded->syncUser(identity ? std::optional<QString>(identity->userId) : std::nullopt);
+            },
+            true);
         return notifier;
     } };
 

@@ -10,7 +10,7 @@ namespace tovira {
 
 /// The one PIN lock service over the secure store.
 extern const Provider<std::shared_ptr<AppLockService>> appLockServiceProvider;
-/// The lock state holder; it re-checks the PIN at every change of the session state.
+/// The lock state holder; it re-checks the PIN when who is signed in or their role changes.
 extern const Provider<std::shared_ptr<AppLockNotifier>> appLockProvider;
 
 } // namespace tovira

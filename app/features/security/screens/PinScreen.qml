@@ -60,7 +60,8 @@ Rectangle {
             Layout.topMargin: 12
             label: "6-digit PIN"
             errorText: form.errorText
-            inputEnabled: !form.busy
+            // Also while a wait after too many wrong tries counts down.
+            inputEnabled: !form.busy && form.waitSeconds === 0
             echoMode: TextInput.Password
             inputMethodHints: Qt.ImhDigitsOnly
             field.passwordCharacter: "•"
@@ -76,6 +77,7 @@ Rectangle {
             objectName: "pinUnlock"
             Layout.fillWidth: true
             text: form.busy ? "" : "Unlock"
+            enabled: form.waitSeconds === 0
             onClicked: if (!form.busy) form.unlock()
             BusyIndicator {
                 anchors.centerIn: parent

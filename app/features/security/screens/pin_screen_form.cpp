@@ -1,5 +1,6 @@
 #include "features/security/screens/pin_screen_form.h"
 
+#include "core/utils/clock.h"
 #include "platform/providers/provider.h"
 
 #include <QLoggingCategory>
@@ -13,14 +14,47 @@ namespace tovira {
 PinScreenForm::PinScreenForm(QObject *parent)
     : QObject(parent)
 {
+    // Often enough that the countdown never shows a second twice or skips one.
+    _waitTick.setInterval(200);
+    connect(&_waitTick, &QTimer::timeout, this, &PinScreenForm::showWait);
 }
 
 void PinScreenForm::setLock(AppLockNotifier *lock)
 {
     if (lock == _lock)
         return;
+    disconnect(_retryConnection);
     _lock = lock;
+    if (_lock)
+        _retryConnection = connect(_lock, &AppLockNotifier::retryAtChanged, this, &PinScreenForm::showWait);
+    showWait();
     Q_EMIT lockChanged();
+}
+
+QString PinScreenForm::waitText(int seconds)
+{
+    return u"Too many incorrect attempts. Try again in %1:%2."_s.arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+void PinScreenForm::showWait()
+{
+    const qint64 left = _lock ? _lock->retryAt() - Clock::now().millisecondsSinceEpoch() : 0;
+    const int seconds = left > 0 ? int((left + 999) / 1000) : 0;
+    const bool wasWaiting = _waitSeconds > 0;
+    if (seconds != _waitSeconds) {
+        _waitSeconds = seconds;
+        Q_EMIT waitChanged();
+    }
+    if (seconds > 0) {
+        setErrorText(waitText(seconds));
+        if (!_waitTick.isActive())
+            _waitTick.start();
+        return;
+    }
+    _waitTick.stop();
+    if (wasWaiting)
+        setErrorText({});
 }
 
 void PinScreenForm::setPin(const QString &pin)
@@ -55,13 +89,15 @@ QString PinScreenForm::prompt(bool signedIn, const QString &fullName)
 
 void PinScreenForm::unlock()
 {
-    if (_busy)
+    if (_busy || _waitSeconds > 0)
         return;
     runUnlock();
 }
 
 QCoro::Task<void> PinScreenForm::runUnlock()
 {
+    if (_waitSeconds > 0)
+        co_return;
     if (_pin.size() != 6) {
         setErrorText(u"Enter your 6-digit PIN."_s);
         co_return;
@@ -88,8 +124,10 @@ QCoro::Task<void> PinScreenForm::runUnlock()
     if (!failure.isEmpty())
         qCWarning(lcPinScreen) << "PIN check failed";
     setBusy(false);
-    setErrorText(failure.isEmpty() ? u"Incorrect PIN. Please try again."_s : failure);
     setPin({});
+    setErrorText(failure.isEmpty() ? u"Incorrect PIN. Please try again."_s : failure);
+    // A wrong try that earned a wait shows the countdown in place of the plain message.
+    showWait();
 }
 
 } // namespace tovira

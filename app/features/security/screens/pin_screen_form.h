@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace tovira {
@@ -20,7 +21,10 @@ class PinScreenForm : public QObject
     Q_PROPERTY(tovira::AppLockNotifier *lock READ lock WRITE setLock NOTIFY lockChanged)
     Q_PROPERTY(QString pin READ pin WRITE setPin NOTIFY pinChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    /// The field's error; while a wait runs, the countdown to the next try.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    /// Whole seconds until the next try is taken (rounded up); 0 when it may be made now.
+    Q_PROPERTY(int waitSeconds READ waitSeconds NOTIFY waitChanged)
 
 public:
     explicit PinScreenForm(QObject *parent = nullptr);
@@ -31,11 +35,16 @@ public:
     void setPin(const QString &pin);
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] const QString &errorText() const { return _errorText; }
+    [[nodiscard]] int waitSeconds() const { return _waitSeconds; }
+
+    /// "Too many incorrect attempts. Try again in m:ss."
+    [[nodiscard]] static QString waitText(int seconds);
 
     /// The line under the title: a welcome with the signed-in user's name, or a bare prompt.
     Q_INVOKABLE static QString prompt(bool signedIn, const QString &fullName);
 
     /// Checks the PIN's length, then asks the lock to open; a wrong PIN empties the field.
+    /// Nothing while a wait runs.
     Q_INVOKABLE void unlock();
     /// The same, awaitable (tests).
     QCoro::Task<void> runUnlock();
@@ -45,15 +54,21 @@ Q_SIGNALS:
     void pinChanged();
     void busyChanged();
     void errorTextChanged();
+    void waitChanged();
 
 private:
     void setBusy(bool busy);
     void setErrorText(const QString &text);
+    /// Follows the lock's end of the wait: the countdown while it runs, cleared when it ends.
+    void showWait();
 
     QPointer<AppLockNotifier> _lock;
     QString _pin;
     bool _busy = false;
     QString _errorText;
+    int _waitSeconds = 0;
+    QTimer _waitTick;
+    QMetaObject::Connection _retryConnection;
 };
 
 } // namespace tovira

@@ -301,7 +301,7 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
     EXPECT_EQ(container->read(currentClinicIdProvider), std::nullopt);
 }
 
-TEST_F(AuthSessionTest, PinLockClosesAtEverySessionChangeForAUserWithAPin)
+TEST_F(AuthSessionTest, PinLockClosesOnlyForANewUserNotForASavedProfile)
 {
     const test::Account admin = adminAccount();
     session.store->setEntry(AppLockService::keyFor(admin.userId),
@@ -315,9 +315,13 @@ TEST_F(AuthSessionTest, PinLockClosesAtEverySessionChangeForAUserWithAPin)
     EXPECT_TRUE(QCoro::waitFor(lock->unlock(u"864200"_s)));
     EXPECT_FALSE(lock->locked());
 
-    // A saved profile change is a new session state: the lock closes again.
+    // A saved profile or a failed save leaves the lock open: the same user is signed in.
     ASSERT_TRUE(QCoro::waitFor(notifier()->updateProfile({ .fullName = u"Dr. Renamed"_s })));
-    EXPECT_EQ(lockState(), std::tuple(admin.userId, true, true));
+    EXPECT_EQ(lockState(), std::tuple(admin.userId, true, false));
+    session.addFault({ { u"path"_s, u"/auth/v1/user"_s }, { u"status"_s, 500 } });
+    ASSERT_FALSE(QCoro::waitFor(notifier()->changePassword(u"new-secret"_s)));
+    ASSERT_FALSE(notifier()->error().isEmpty());
+    EXPECT_EQ(lockState(), std::tuple(admin.userId, true, false));
 
     ASSERT_TRUE(QCoro::waitFor(notifier()->logout(true)));
     settled();

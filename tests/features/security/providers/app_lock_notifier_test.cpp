@@ -1,3 +1,4 @@
+#include "core/utils/clock.h"
 #include "features/security/providers/app_lock_notifier.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/security/app_lock_service.h"
@@ -168,6 +169,131 @@ TEST_F(AppLockNotifierTest, SetPinRefusalLeavesTheStateAndReportsTheText)
     EXPECT_FALSE(finished.front().at(0).toBool());
     EXPECT_EQ(finished.front().at(1).toString(), u"PIN must contain exactly 6 digits."_s);
     EXPECT_EQ(notifier.state(), st(bob, false, false));
+}
+
+TEST(AppLockServiceWait, FiveWrongTriesEarnThirtySecondsThenDoublingUpToAnHour)
+{
+    using std::chrono::seconds;
+    const struct
+    {
+        int failures;
+        seconds wait;
+    } cases[] = { { 0, seconds(0) }, { 4, seconds(0) }, { 5, seconds(30) }, { 6, seconds(60) },
+        { 7, seconds(120) }, { 11, seconds(1920) }, { 12, seconds(3600) }, { 40, seconds(3600) },
+        { 100000, seconds(3600) } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failures);
+        EXPECT_EQ(AppLockService::waitAfter(c.failures), c.wait);
+    }
+}
+
+/// The lock of alice (PIN 246810) on a fixed clock that the test moves.
+class AppLockWaitTest : public AppLockNotifierTest
+{
+protected:
+    AppLockWaitTest()
+    {
+        Clock::setForTesting([this] { return DateTime::fromMillisecondsSinceEpoch(nowMs); });
+        QCoro::waitFor(notifier.syncUser(alice));
+    }
+    ~AppLockWaitTest() override { Clock::reset(); }
+
+    bool tryPin(AppLockNotifier &lock, const QString &pin) { return QCoro::waitFor(lock.unlock(pin)); }
+    void wrongTries(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            EXPECT_FALSE(tryPin(notifier, u"000000"_s));
+    }
+    [[nodiscard]] QString storedAttempts() const
+    {
+        return store->inner.entries().value(AppLockService::attemptsKeyFor(alice));
+    }
+
+    qint64 nowMs = 1'800'000'000'000;
+};
+
+TEST_F(AppLockWaitTest, TheFifthWrongTryMakesTheNextWaitAndTheRightPinIsNotCheckedMeanwhile)
+{
+    wrongTries(4);
+    EXPECT_EQ(notifier.retryAt(), 0) << "four wrong tries cost nothing";
+    wrongTries(1);
+    EXPECT_EQ(notifier.retryAt(), nowMs + 30'000);
+    EXPECT_EQ(storedAttempts(), u"5:"_s + QString::number(nowMs + 30'000));
+
+    nowMs += 29'000;
+    EXPECT_FALSE(tryPin(notifier, u"246810"_s)) << "the right PIN is not even checked during the wait";
+    EXPECT_TRUE(notifier.locked());
+    EXPECT_EQ(storedAttempts(), u"5:"_s + QString::number(nowMs - 29'000 + 30'000)) << "and not counted";
+
+    nowMs += 1'000;
+    wrongTries(1);
+    EXPECT_EQ(notifier.retryAt(), nowMs + 60'000) << "each further wrong try doubles the wait";
+    nowMs += 60'000;
+    EXPECT_TRUE(tryPin(notifier, u"246810"_s));
+    EXPECT_FALSE(notifier.locked());
+    EXPECT_EQ(notifier.retryAt(), 0);
+    EXPECT_FALSE(store->inner.entries().contains(AppLockService::attemptsKeyFor(alice))) << "count cleared";
+
+    notifier.lockWhenBackgrounded();
+    wrongTries(4);
+    EXPECT_EQ(notifier.retryAt(), 0) << "a right PIN starts the count again";
+}
+
+TEST_F(AppLockWaitTest, TheWaitAndTheCountSurviveARestart)
+{
+    wrongTries(5);
+    nowMs += 30'000;
+    wrongTries(1);
+    const qint64 retryAt = nowMs + 60'000;
+    ASSERT_EQ(notifier.retryAt(), retryAt);
+
+    // A new run of the program: a new lock over the same secure store.
+    AppLockNotifier restarted { std::make_shared<AppLockService>(store) };
+    QCoro::waitFor(restarted.syncUser(alice));
+    EXPECT_TRUE(restarted.locked());
+    EXPECT_EQ(restarted.retryAt(), retryAt) << "shown at once";
+    EXPECT_FALSE(tryPin(restarted, u"246810"_s));
+
+    nowMs = retryAt;
+    EXPECT_FALSE(tryPin(restarted, u"111111"_s));
+    EXPECT_EQ(restarted.retryAt(), nowMs + 120'000) << "the seventh wrong try in a row";
+
+    // A clock set back an hour does not make the wait longer than the count allows.
+    nowMs -= 3'600'000;
+    AppLockNotifier setBack { std::make_shared<AppLockService>(store) };
+    QCoro::waitFor(setBack.syncUser(alice));
+    EXPECT_EQ(setBack.retryAt(), nowMs + 120'000);
+}
+
+TEST_F(AppLockWaitTest, ADamagedCountWaitsAsAfterFiveAndANewPinClearsIt)
+{
+    store->inner.setEntry(AppLockService::attemptsKeyFor(alice), u"garbage"_s);
+    wrongTries(1);
+    EXPECT_EQ(notifier.retryAt(), nowMs + 60'000) << "read as five wrong tries already made";
+
+    QCoro::waitFor(notifier.setPin(alice, u"135790"_s));
+    EXPECT_EQ(notifier.retryAt(), 0);
+    EXPECT_FALSE(store->inner.entries().contains(AppLockService::attemptsKeyFor(alice)));
+    notifier.lockWhenBackgrounded();
+    EXPECT_TRUE(tryPin(notifier, u"135790"_s));
+
+    wrongTries(5);
+    QCoro::waitFor(notifier.disable(alice));
+    EXPECT_FALSE(store->inner.entries().contains(AppLockService::attemptsKeyFor(alice)))
+        << "removing the PIN removes its count";
+}
+
+TEST_F(AppLockWaitTest, AScriptGetsFewTriesInADay)
+{
+    // Each try is made the moment the wait allows it.
+    const qint64 start = nowMs;
+    int tries = 0;
+    while (nowMs - start < 24LL * 3600 * 1000) {
+        nowMs = std::max(nowMs, notifier.retryAt());
+        EXPECT_FALSE(tryPin(notifier, u"%1"_s.arg(tries, 6, 10, QChar(u'0'))));
+        ++tries;
+    }
+    EXPECT_LT(tries, 40) << "of a million PINs";
 }
 
 } // namespace
