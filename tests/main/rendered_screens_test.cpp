@@ -445,10 +445,10 @@ TEST_F(RenderedScreens, TheWindowSystemsWheelScrollsTheCreateInvoiceDialog)
     ASSERT_TRUE(showExtra(billing, dialog));
     QQuickItem *area = nullptr;
     for (QQuickItem *each : tree().visibleItems()) {
-        if (each->inherits("QQuickFlickable") && isInside(each, dialog)) {
+        // The dialog's own scrolling area: the one with the most content.
+        if (each->inherits("QQuickFlickable") && isInside(each, dialog)
+            && (!area || each->property("contentHeight").toReal() > area->property("contentHeight").toReal()))
             area = each;
-            break;
-        }
     }
     ASSERT_NE(area, nullptr);
     window->requestActivate();

@@ -1,6 +1,7 @@
 #include "core/theme/dialog_host.h"
 #include "quick_fixture.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -145,6 +146,17 @@ void turnWheel(QQuickItem *item, int angle)
     QCoreApplication::sendEvent(item->window(), &notch);
 }
 
+/// With TOVIRA_SCREEN_SHOTS set, saves what the window draws there under the name.
+void grabIfAsked(QQuickWindow *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(400); // the wheels' turn
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
+}
+
 QRectF sceneBox(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -171,6 +183,7 @@ TEST(TimePicker, TheMouseWheelClicksAndArrowKeysTurnItsWheels)
     QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:08 PM"_s, 1000);
     turnWheel(minutes, 2 * 120);
     QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:06 PM"_s, 1000);
+    grabIfAsked(window, u"time-picker-after-wheel"_s);
 
     // A click on the number below the middle one turns the wheel there; the keys then turn it.
     QTest::qWait(500);
@@ -209,6 +222,7 @@ TEST(DatePicker, TheYearsOpenOnTheShownYearInFullAndScrollByTheMouseWheel)
     const qreal before = years->property("contentY").toReal();
     turnWheel(years, -120);
     QTRY_VERIFY_WITH_TIMEOUT(years->property("contentY").toReal() > before + 20, 1000);
+    grabIfAsked(years->window(), u"date-picker-years-after-wheel"_s);
 
     host->dismiss(host->current().value(u"id"_s).toInt());
     (void)QCoro::waitFor(day);
