@@ -268,12 +268,7 @@ Verdict verify(const Standin &standin, const QString &clinicId, const QList<Devi
     const QList<QJsonObject> &dumps, const QSet<QString> &seeded, const QSet<QString> &removed)
 {
     Verdict verdict;
-    auto problem = [&](const QString &what) {
-        if (verdict.problems.size() < 40)
-            verdict.problems.append(what);
-        else if (verdict.problems.size() == 40)
-            verdict.problems.append(u"(more problems left out)"_s);
-    };
+    auto problem = [&](const QString &what) { verdict.problems.append(what); };
     for (int d = 0; d < devices.size(); ++d)
         if (dumps.at(d).value(u"pending"_s).toInteger(-1) != 0)
             problem(devices.at(d)->name() + u": pending count "_s

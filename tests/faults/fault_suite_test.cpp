@@ -77,8 +77,10 @@ protected:
             static_cast<long long>(kills), static_cast<long long>(faults), crashes,
             static_cast<long long>(verdict.writesChecked), static_cast<long long>(verdict.rowsChecked),
             static_cast<long long>(verdict.problems.size()));
-        for (const QString &problem : std::as_const(verdict.problems))
+        for (const QString &problem : verdict.problems.mid(0, 30))
             std::printf("  problem: %s\n", qPrintable(problem));
+        if (verdict.problems.size() > 30)
+            std::printf("  (%lld more problems)\n", static_cast<long long>(verdict.problems.size() - 30));
         std::fflush(stdout);
         return verdict;
     }
@@ -152,7 +154,8 @@ TEST_F(FaultSuite, FirstSyncOfALargeClinicThroughCutAnswersMissesNoRow)
     Device a(u"device-a"_s, dir.path(), seed);
     Device c(u"device-c"_s, dir.path(), seed + 2);
     const QString key = standin->anonKey();
-    ASSERT_EQ(a.run(urlOf(proxyA), key, { u"--sign-up"_s, u"Large Clinic"_s, u"--writes"_s, u"10"_s }), 0);
+    // The account first, with no sync: the seeded history must not be older than a pull.
+    ASSERT_EQ(a.run(urlOf(proxyA), key, { u"--sign-up"_s, u"Large Clinic"_s }), 0);
     const QString clinicId = a.account().value(u"clinic"_s).toString();
 
     // The clinic's history, a row a minute back over days (so no overlap of the pull covers a
@@ -165,8 +168,8 @@ TEST_F(FaultSuite, FirstSyncOfALargeClinicThroughCutAnswersMissesNoRow)
         " now() - g * interval '1 minute', now() - g * interval '1 minute' from generate_series(1, 3200) g;"
         "insert into public.visits (id, clinic_id, patient_id, visit_date, diagnosis, created_at, updated_at)"
         " select gen_random_uuid(), '%1', p.id, p.updated_at, 'Seeded', p.updated_at, p.updated_at"
-        " from public.patients p where p.clinic_id = '%1' and p.full_name like 'Seeded %%'"
-        " and p.patient_number::text like '%%0';"
+        " from public.patients p where p.clinic_id = '%1' and starts_with(p.full_name, 'Seeded ')"
+        " and right(p.patient_number, 1) = '0';"
         "insert into public.medicines (id, clinic_id, medicine_name, stock_quantity, created_at, updated_at)"
         " select gen_random_uuid(), '%1', 'Seeded ' || g, g, now() - g * interval '3 minutes',"
         " now() - g * interval '3 minutes' from generate_series(1, 1100) g;"_s.arg(clinicId));
@@ -174,7 +177,7 @@ TEST_F(FaultSuite, FirstSyncOfALargeClinicThroughCutAnswersMissesNoRow)
     for (const QString &table : { u"patients"_s, u"visits"_s, u"medicines"_s })
         for (const QByteArray &id : standin
                                         ->sql(u"select id from public.%1 where clinic_id = '%2' and "
-                                              "(%3 like 'Seeded%%')"_s.arg(table, clinicId,
+                                              "starts_with(%3, 'Seeded')"_s.arg(table, clinicId,
                                                   table == u"visits"_s         ? u"diagnosis"_s
                                                       : table == u"patients"_s ? u"full_name"_s
                                                                                : u"medicine_name"_s))
@@ -182,6 +185,8 @@ TEST_F(FaultSuite, FirstSyncOfALargeClinicThroughCutAnswersMissesNoRow)
             if (!id.trimmed().isEmpty())
                 seeded.insert(QString::fromLatin1(id.trimmed()));
     ASSERT_GT(seeded.size(), 4000);
+
+    ASSERT_EQ(a.run(urlOf(proxyA), key, { u"--writes"_s, u"10"_s }), 0);
 
     const QString signIn
         = a.account().value(u"email"_s).toString() + u':' + a.account().value(u"password"_s).toString();
