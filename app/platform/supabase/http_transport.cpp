@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -33,6 +35,71 @@ QByteArray HttpResponse::header(QByteArrayView name) const
     }
     return {};
 }
+
+namespace {
+
+// The errors Qt itself makes of an HTTP error status; those answers are whole answers.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        if (status >= 300 || status < 200)
+            return QNetworkReply::ProtocolFailure;
+        return QNetworkReply::NoError;
+    }
+}
+
+// Whether the reply failed in transport (closed, reset, cut off) after its status arrived.
+bool brokeAfterStatus(QNetworkReply::NetworkError error, int status)
+{
+    return error != QNetworkReply::NoError && error != errorOfStatus(status);
+}
+
+// The body length the head announced, where the body read must have it: not for HEAD or
+// bodiless statuses, and not for a compressed body, which Qt hands over decompressed.
+std::optional<qsizetype> announcedLength(const HttpRequest &request, const HttpResponse &response)
+{
+    if (request.method == "HEAD" || response.status == 204 || response.status == 304 || response.status < 200)
+        return std::nullopt;
+    const QByteArray encoding = response.header("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray length = response.header("Content-Length").trimmed();
+    bool ok = false;
+    const qlonglong value = length.toLongLong(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return qsizetype(value);
+}
+
+} // namespace
 
 HttpTransport::HttpTransport(QObject *parent)
     : QObject(parent)
@@ -73,12 +140,20 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw networkFailure(networkKindOf(reply->error()), reply->errorString());
+    // A head alone is not an answer: the connection can still break before the whole body is in.
+    if (brokeAfterStatus(reply->error(), status.toInt()))
+        throw networkFailure(networkKindOf(reply->error()),
+            u"The connection broke before the whole answer arrived: %1"_s.arg(reply->errorString()));
 
     HttpResponse response;
     response.status = status.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({ pair.first, pair.second });
     response.body = reply->readAll();
+    if (const auto announced = announcedLength(request, response);
+        announced && response.body.size() < *announced)
+        throw networkFailure(BackendFailure::NetworkKind::Other,
+            u"The answer ended after %1 of its %2 bytes."_s.arg(response.body.size()).arg(*announced));
     co_return response;
 }
 

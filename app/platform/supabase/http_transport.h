@@ -37,7 +37,8 @@ struct HttpResponse
 };
 
 /// Sends HTTP requests with a deadline each. Throws BackendFailure of kind Network when no
-/// HTTP answer arrives (no host, refused, TLS, deadline passed); any HTTP status is an answer.
+/// whole HTTP answer arrives (no host, refused, TLS, deadline passed, the connection broken
+/// after the head, a body shorter than its Content-Length); any HTTP status is an answer.
 class HttpTransport : public QObject
 {
     Q_OBJECT

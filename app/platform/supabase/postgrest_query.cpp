@@ -34,6 +34,16 @@ QCborValue PostgrestQuery::parseAnswer(const HttpResponse &response)
     }
 }
 
+QCborArray PostgrestQuery::parseRows(const HttpResponse &response)
+{
+    // An empty body here is an answer cut short, never "no rows": those come as [].
+    const QCborValue value = parseAnswer(response);
+    if (!value.isArray())
+        throw malformedAnswer(
+            BackendService::Rest, u"The server did not answer with a list of rows."_s, response.status);
+    return value.toArray();
+}
+
 namespace {
 
 BackendFailure notOneRow(qsizetype rows, int status)
@@ -57,17 +67,20 @@ QCoro::Task<QCborValue> PostgrestQuery::send(
     QPointer<SupabaseClient> client, HttpRequest request, Answer shape)
 {
     const HttpResponse response = co_await sendRaw(std::move(client), std::move(request));
-    QCborValue value = parseAnswer(response);
+    if (shape == Answer::Single) {
+        QCborValue value = parseAnswer(response);
+        if (!value.isMap())
+            throw malformedAnswer(
+                BackendService::Rest, u"The server did not answer with one row."_s, response.status);
+        co_return value;
+    }
+    const QCborArray rows = parseRows(response);
     if (shape == Answer::MaybeSingle) {
-        const QCborArray rows = value.toArray();
         if (rows.size() > 1)
             throw notOneRow(rows.size(), 406);
         co_return rows.isEmpty() ? QCborValue(QCborValue::Null) : rows.first();
     }
-    if (shape == Answer::Single && !value.isMap())
-        throw malformedAnswer(
-            BackendService::Rest, u"The server did not answer with one row."_s, response.status);
-    co_return value;
+    co_return QCborValue(rows);
 }
 
 PostgrestQuery::PostgrestQuery(SupabaseClient *client, QString table)

@@ -5,6 +5,7 @@
 #include "platform/supabase/http_transport.h"
 
 #include <QByteArray>
+#include <QCborArray>
 #include <QCborValue>
 #include <QCoroTask>
 #include <QList>
@@ -73,6 +74,9 @@ public:
 
     /// Reads an answer body: a value, an array, an object, or null when empty.
     [[nodiscard]] static QCborValue parseAnswer(const HttpResponse &response);
+    /// Reads an answer that must be a list of rows; any other body (an empty one included)
+    /// throws a malformed-answer failure.
+    [[nodiscard]] static QCborArray parseRows(const HttpResponse &response);
 
 private:
     enum class Answer { Rows, Single, MaybeSingle };

@@ -34,9 +34,9 @@ std::optional<SupabaseSession> SupabaseSession::fromTokenAnswer(const QJsonObjec
     session.accessToken = accessToken.toString();
     session.refreshToken = refreshToken.toString();
     session.tokenType = answer.value("token_type"_L1).toString(u"bearer"_s);
-    const QJsonValue expiresAt = answer.value("expires_at"_L1);
-    session.expiresAt
-        = expiresAt.isDouble() ? qint64(expiresAt.toDouble()) : nowSeconds + qint64(expiresIn.toDouble());
+    // Judged by this machine's clock from the lifetime, never by the server's expires_at: a
+    // clock hours off would otherwise see every token as expired (or never expiring).
+    session.expiresAt = nowSeconds + qint64(expiresIn.toDouble());
     session.user = std::move(*user);
     return session;
 }

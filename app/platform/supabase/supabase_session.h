@@ -26,12 +26,13 @@ struct SupabaseSession
     QString accessToken;
     QString refreshToken;
     QString tokenType = QStringLiteral("bearer");
-    /// Unix seconds at which the access token expires.
+    /// Unix seconds on this machine's clock at which the access token expires: the time the
+    /// session was received plus its lifetime. Stored under "expires_at" as before.
     qint64 expiresAt = 0;
     SupabaseUser user;
 
-    /// A session from a token answer (sign-in, sign-up, refresh): needs access_token,
-    /// refresh_token, expires_in and a user; a missing expires_at is now + expires_in.
+    /// A session from a token answer (sign-in, sign-up, refresh) received at `nowSeconds`: needs
+    /// access_token, refresh_token, expires_in and a user; it expires at now + expires_in.
     [[nodiscard]] static std::optional<SupabaseSession> fromTokenAnswer(
         const QJsonObject &answer, qint64 nowSeconds);
 

@@ -118,7 +118,7 @@ private:
             std::exception_ptr failure;
             auto reading = runOnPool([&response, &read, &records, &failure] {
                 try {
-                    const QCborArray rows = PostgrestQuery::parseAnswer(response).toArray();
+                    const QCborArray rows = PostgrestQuery::parseRows(response);
                     records.reserve(rows.size());
                     for (const QCborValue &row : rows)
                         records.append(read(row.toMap()));

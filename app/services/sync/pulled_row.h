@@ -9,7 +9,7 @@
 namespace tovira {
 
 /// A backend row as the pull merges it: the change-set to store, read straight from the JSON,
-/// and the row's watermark time as the backend sent it (the stored one is cut to whole seconds).
+/// and the row's watermark time as the backend sent it.
 template<class Table>
 struct PulledRow
 {

@@ -43,11 +43,12 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
     changes.clinicId = local ? local->clinicId : clinicId;
     if (localPending) {
         if constexpr (requires(const typename Table::Data &row) { row.updatedAt; }) {
+            // Both times to the microsecond: the backend's as sent, the edit's as stamped.
             const DateTime &remoteTime = pulled.watermark;
             if (!synced.remoteWinsWhenNewer || remoteTime < local->updatedAt)
                 co_return;
-            const auto ownPush = _ownPushes.constFind(ownPushKey(synced.name, local->id));
-            if (ownPush != _ownPushes.cend() && *ownPush == local_rows::storedTime(remoteTime))
+            // Whatever the two clocks say, the edit came after the device's own push.
+            if (isOwnPush(synced.name, local->id, remoteTime))
                 co_return;
             auto localJson = snapshot(synced, pulled_rows::restated(*local));
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
@@ -102,6 +103,8 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
         return _mergePage(synced, clinicId, std::move(page), watermark, figures);
     });
     co_await std::move(pulling);
+    if (newest)
+        forgetOwnPushesUpTo(synced.name, newest->addSecs(-pullOverlapSeconds));
     figures.fetchNs = timer.nsecsElapsed() - figures.mergeNs;
     _pullFigures.append(figures);
     qCDebug(lcSync) << "pulled" << figures.rows << synced.name << "rows, waited"

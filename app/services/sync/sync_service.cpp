@@ -342,7 +342,6 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         co_return;
     const RunningFlag running(_running);
     _errors = {};
-    _ownPushes.clear();
     _pullFigures.clear();
 
     for (const auto &table : _tables) {
@@ -396,12 +395,12 @@ QCoro::Task<void> SyncService::_pushTable(
                 if (synced.keepsLocalCreatedAt)
                     changes.createdAt = {};
             }
-            std::optional<DateTime> stored;
-            if constexpr (requires { changes.updatedAt; })
-                stored = changes.updatedAt.value();
+            if constexpr (requires { changes.updatedAt; }) {
+                if (const std::optional<DateTime> stored = changes.updatedAt.value())
+                    _ownPushes[synced.name].insert(row.id, *stored);
+            }
             auto writing = writeBack(*_db, table, row, std::move(changes));
-            if (!co_await std::move(writing) && stored)
-                _ownPushes.insert(ownPushKey(synced.name, row.id), *stored);
+            co_await std::move(writing);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -414,6 +413,25 @@ QCoro::Task<void> SyncService::_pushTable(
         }
         _recordPushError(synced.name, failure);
     }
+}
+
+bool SyncService::isOwnPush(const QString &table, const QString &id, const DateTime &time) const
+{
+    const auto pushes = _ownPushes.constFind(table);
+    if (pushes == _ownPushes.cend())
+        return false;
+    const auto pushed = pushes->constFind(id);
+    return pushed != pushes->cend() && *pushed == time;
+}
+
+void SyncService::forgetOwnPushesUpTo(const QString &table, const DateTime &watermark)
+{
+    const auto pushes = _ownPushes.find(table);
+    if (pushes == _ownPushes.end())
+        return;
+    pushes->removeIf([&](const auto &pushed) { return pushed.value() <= watermark; });
+    if (pushes->isEmpty())
+        _ownPushes.erase(pushes);
 }
 
 QCoro::Task<bool> SyncService::_discardDuplicatePrescription(

@@ -118,15 +118,15 @@ private:
     ClinicService _clinicService;
     bool _running = false;
     QList<SyncError> _errors;
-    /// The stored time of this run's pushes whose write-back was skipped for a newer local
-    /// edit: a pulled row with that time is the device's own push coming back, not a change of
-    /// another device, and must not win over the edit.
-    QHash<QString, DateTime> _ownPushes;
+    /// By table and row id, the backend's stored time of the engine's latest push of the row
+    /// that a pull may still read again (a later time than the table's watermark). A pulled
+    /// row with exactly that time is the device's own push coming back, not a change of another
+    /// device: a local edit pending now was made after it and must not give way to it.
+    QHash<QString, QHash<QString, DateTime>> _ownPushes;
     QList<PullFigures> _pullFigures;
-    [[nodiscard]] static QString ownPushKey(const QString &table, const QString &id)
-    {
-        return table + u'/' + id;
-    }
+    [[nodiscard]] bool isOwnPush(const QString &table, const QString &id, const DateTime &time) const;
+    /// Forgets the pushes a pull can no longer read again: those at or before the watermark.
+    void forgetOwnPushesUpTo(const QString &table, const DateTime &watermark);
     Clock _clock = [] { return DateTime::now(); };
 };
 

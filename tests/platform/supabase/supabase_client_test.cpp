@@ -96,6 +96,37 @@ TEST(SupabaseClient, ExpiredTokenIsRefreshedOnceForThreeConcurrentCalls)
     EXPECT_GT(stored->expiresAt, QDateTime::currentSecsSinceEpoch());
 }
 
+TEST(SupabaseClient, ClockHoursOffRefreshesNoTokenBeforeItsLifetimeIsUp)
+{
+    TOVIRA_REQUIRE_STANDIN(standIn);
+    for (const qint64 offset : { qint64(7200), qint64(-7200) }) {
+        SCOPED_TRACE(offset);
+        test::MemorySessionStore store;
+        SupabaseClientOptions options = test::standInOptions(*standIn, &store);
+        options.nowSeconds = [offset] { return QDateTime::currentSecsSinceEpoch() + offset; };
+        SupabaseClient client(options);
+        const QString userId = test::signUpOn(client, u"Hina Shah"_s, u"Clock Clinic"_s).userId;
+        int tokenRequests = 0;
+        QObject::connect(&client, &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+            if (request.url.path().endsWith(u"/auth/v1/token"_s))
+                ++tokenRequests;
+        });
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE(
+                await(client.from(u"profiles"_s).select().eq(u"id"_s, userId).single().get()).isMap());
+        EXPECT_EQ(tokenRequests, 0);
+        // The same holds for the session read back from the store.
+        SupabaseClient restored(options);
+        await(restored.initialize());
+        QObject::connect(&restored, &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+            if (request.url.path().endsWith(u"/auth/v1/token"_s))
+                ++tokenRequests;
+        });
+        EXPECT_TRUE(await(restored.from(u"clinics"_s).select().get()).isArray());
+        EXPECT_EQ(tokenRequests, 0);
+    }
+}
+
 TEST(SupabaseClient, RefusedRefreshEndsTheSessionAndFailsTheCall)
 {
     TOVIRA_REQUIRE_STANDIN(standIn);

@@ -32,6 +32,22 @@ TEST(SupabaseSession, TokenAnswerWithoutExpiresAtExpiresAfterExpiresIn)
     EXPECT_FALSE(SupabaseSession::fromTokenAnswer(withoutRefresh, 0)) << "a bare user is no session";
 }
 
+TEST(SupabaseSession, ExpiryIsTheLifetimeFromReceiptOnThisMachinesClock)
+{
+    // The server's expires_at is on its own clock; this machine's may be hours off either way.
+    const qint64 now = 1'000'000;
+    for (const qint64 serverNow : { now, now - 7200, now + 7200 }) {
+        SCOPED_TRACE(serverNow);
+        QJsonObject answer = tokenAnswer();
+        answer.insert("expires_at"_L1, double(serverNow + 3600));
+        const auto session = SupabaseSession::fromTokenAnswer(answer, now);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->expiresAt, now + 3600);
+        EXPECT_FALSE(session->expiresWithin(90, now + 60));
+        EXPECT_TRUE(session->expiresWithin(90, now + 3600 - 60));
+    }
+}
+
 TEST(SupabaseSession, StoredTextKeepsTokensExpiryAndUserOnly)
 {
     const auto session = SupabaseSession::fromTokenAnswer(tokenAnswer(), 1'000'000);

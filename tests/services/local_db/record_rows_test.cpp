@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-// A time with a fraction of a second, before and after the epoch: the database keeps whole seconds.
+// A time with a fraction of a second, before and after the epoch: the database keeps it whole.
 const DateTime created = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'654'321);
 const DateTime born = DateTime::fromMicrosecondsSinceEpoch(-400'000'000'250'000);
 

@@ -169,30 +169,36 @@ TEST_F(SqlRows, UpsertKeepsAbsentColumnsAndWritesPresentNull)
     EXPECT_EQ(test::await(SelectQuery(&db, db.patientsTable()).get()).size(), 1);
 }
 
-TEST_F(SqlRows, DateTimesKeepWholeSecondsAndReadBackAsLocalTime)
+TEST_F(SqlRows, DateTimesKeepTheirMicrosecondsAndReadBackAsLocalTime)
 {
     const auto stored = [&](const DateTime &value) {
         auto changes = patient(u"p"_s);
         changes.createdAt = value;
         test::await(db.upsertRow(db.patientsTable(), changes));
-        qint64 seconds = -1;
+        SqlValue raw;
         db.connection().forEachRow(uR"(SELECT "created_at" FROM "patients_table")"_s, {},
-            [&](const SqlValue *values, int) { seconds = std::get<qint64>(values[0]); });
-        return std::make_pair(seconds, byId(db, db.patientsTable(), u"p"_s)->createdAt);
+            [&](const SqlValue *values, int) { raw = values[0]; });
+        return std::make_pair(raw, byId(db, db.patientsTable(), u"p"_s)->createdAt);
     };
 
-    const auto [withMillis, readMillis] = stored(DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'123'456));
-    EXPECT_EQ(withMillis, 1'700'000'000);
-    EXPECT_EQ(readMillis.microsecondsSinceEpoch(), 1'700'000'000'000'000);
-    EXPECT_FALSE(readMillis.isUtc());
-
-    const auto [halfBefore, readEpoch] = stored(DateTime::fromMicrosecondsSinceEpoch(-500'000));
-    EXPECT_EQ(halfBefore, 0);
-    EXPECT_EQ(readEpoch.microsecondsSinceEpoch(), 0);
+    // Whole seconds stay integers, as files written before hold them; a fraction is kept to the
+    // microsecond, before the epoch and far ahead of today as well.
+    const auto [whole, readWhole] = stored(DateTime::fromSecondsSinceEpoch(1'700'000'000));
+    EXPECT_EQ(std::get<qint64>(whole), 1'700'000'000);
+    EXPECT_EQ(readWhole.microsecondsSinceEpoch(), 1'700'000'000'000'000);
+    for (const qint64 us : { qint64(1'700'000'000'123'456), qint64(1'700'000'000'000'001),
+             qint64(1'700'000'000'999'999), qint64(-500'000), qint64(-400'000'000'250'001),
+             qint64(4'102'444'799'999'999), qint64(8'589'934'591'999'999) }) {
+        SCOPED_TRACE(us);
+        const auto [raw, read] = stored(DateTime::fromMicrosecondsSinceEpoch(us));
+        EXPECT_TRUE(std::holds_alternative<double>(raw));
+        EXPECT_EQ(read.microsecondsSinceEpoch(), us);
+        EXPECT_FALSE(read.isUtc());
+    }
 
     const DateTime utc = DateTime::fromSecondsSinceEpoch(1'700'000'000, true);
     const auto [utcSeconds, readUtc] = stored(utc);
-    EXPECT_EQ(utcSeconds, 1'700'000'000);
+    EXPECT_EQ(std::get<qint64>(utcSeconds), 1'700'000'000);
     EXPECT_FALSE(readUtc.isUtc());
     EXPECT_EQ(readUtc, utc);
 
@@ -200,6 +206,35 @@ TEST_F(SqlRows, DateTimesKeepWholeSecondsAndReadBackAsLocalTime)
     const auto asRead = asWritten;
     asWritten.createdAt = utc;
     EXPECT_NE(asWritten, asRead);
+}
+
+TEST_F(SqlRows, ComparisonsInTheDatabaseSeeTheFractionOfASecond)
+{
+    // Two edits of one second, a whole second stored by an earlier version, and bounds between.
+    const DateTime second = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+    const struct
+    {
+        QString id;
+        DateTime at;
+    } rows[] = { { u"whole"_s, second }, { u"early"_s, second.addMicroseconds(265'000) },
+        { u"late"_s, second.addMicroseconds(265'001) } };
+    for (const auto &row : rows) {
+        auto changes = patient(row.id);
+        changes.updatedAt = row.at;
+        test::await(db.upsertRow(db.patientsTable(), changes));
+    }
+    const auto idsAfter = [&](const DateTime &bound) {
+        QStringList ids;
+        for (const auto &row : test::await(SelectQuery(&db, db.patientsTable())
+                                               .where(!columnAtMost(db.patientsTable().updatedAt(), bound))
+                                               .get()))
+            ids.append(row.id);
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ(idsAfter(second.addMicroseconds(-1)), (QStringList { u"early"_s, u"late"_s, u"whole"_s }));
+    EXPECT_EQ(idsAfter(second), (QStringList { u"early"_s, u"late"_s }));
+    EXPECT_EQ(idsAfter(second.addMicroseconds(265'000)), QStringList { u"late"_s });
 }
 
 TEST_F(SqlRows, ReadingConvertsStoredValuesByKind)
@@ -212,7 +247,7 @@ TEST_F(SqlRows, ReadingConvertsStoredValuesByKind)
     }
     const SyncMetaTableTable table(&db);
     const auto fromReal = table.map(SqlRow(columns, { SqlValue(u"visits"_s), SqlValue(12.9) }), u"t"_s);
-    EXPECT_EQ(fromReal.lastPulledAt->microsecondsSinceEpoch(), 12'000'000);
+    EXPECT_EQ(fromReal.lastPulledAt->microsecondsSinceEpoch(), 12'900'000);
     const auto fromText = table.map(SqlRow(columns, { SqlValue(qint64(5)), SqlValue(u"-3"_s) }), u"t"_s);
     EXPECT_EQ(fromText.entityTable, u"5"_s);
     EXPECT_EQ(fromText.lastPulledAt->microsecondsSinceEpoch(), -3'000'000);

@@ -287,5 +287,30 @@ TEST_F(TwoDevices, PullFailingOnALaterPageKeepsTheMergedPagesAndTheOldWatermark)
         newest.addSecs(-SyncService::pullOverlapSeconds).microsecondsSinceEpoch() / 1'000'000);
 }
 
+TEST_F(TwoDevices, PageAnsweredWithoutAListEndsThePullAndMovesNoWatermark)
+{
+    QJsonArray rows;
+    for (int i = 0; i < 700; ++i)
+        rows.append(QJsonObject { { "id"_L1, newId() }, { "medicine_name"_L1, u"Medicine %1"_s.arg(i) } });
+    await(first->client->from(u"medicines"_s).insert(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    AppDatabase &db = *second->db;
+    const auto medicines = [&] { return await(db.select(db.medicinesTable()).get()).size(); };
+    // The second page comes back "200 OK" with a body that holds no rows; taken as an empty
+    // last page, it would end the table and move the watermark past the 200 unread rows.
+    fault(*second,
+        { { "table"_L1, u"medicines"_s }, { "method"_L1, u"GET"_s }, { "query"_L1, u"offset=500"_s },
+            { "status"_L1, 200 }, { "body"_L1, QJsonObject { { "message"_L1, u"cut"_s } } },
+            { "times"_L1, 1 } });
+
+    EXPECT_THROW(second->sync(), AppException);
+    EXPECT_EQ(medicines(), 500);
+    EXPECT_FALSE(await(db.getLastPulledAt(u"medicines"_s)));
+    EXPECT_FALSE(await(db.getCachedClinic(second->account.clinicId)));
+
+    second->sync();
+    EXPECT_EQ(medicines(), 700);
+    EXPECT_TRUE(await(db.getLastPulledAt(u"medicines"_s)));
+}
+
 } // namespace
 } // namespace tovira

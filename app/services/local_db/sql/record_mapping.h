@@ -11,12 +11,10 @@
 #include <type_traits>
 
 namespace tovira::local_rows {
-/// A time as the local database keeps it: whole seconds (rounded down), local.
+/// A time as the local database keeps it: the same instant, to the microsecond, held as local.
 [[nodiscard]] inline DateTime storedTime(const DateTime &time)
 {
-    const qint64 us = time.microsecondsSinceEpoch();
-    const qint64 seconds = us >= 0 ? us / 1'000'000 : -((-us + 999'999) / 1'000'000);
-    return DateTime::fromSecondsSinceEpoch(seconds);
+    return time.toLocal();
 }
 } // namespace tovira::local_rows
 
@@ -35,7 +33,7 @@ void assignRecordField(To &to, const From &from)
         to = To(from);
 }
 
-/// Record field -> column value. Times are cut to the stored seconds, so a row read back
+/// Record field -> column value. Times are held as local, as a row read back holds them, so it
 /// compares equal; an empty text goes into a nullable column as NULL.
 template<class Column, class From>
 [[nodiscard]] Column storedField(const From &from)

@@ -13,6 +13,8 @@ namespace tovira {
 
 namespace {
 
+constexpr qint64 usPerSecond = 1'000'000;
+
 [[noreturn]] void failRead(QStringView column, QStringView what)
 {
     throw SqlReadError(u"Cannot read column \""_s + column + u"\": "_s + what);
@@ -43,13 +45,20 @@ bool isNull(const FieldValue &value)
     return std::holds_alternative<std::monostate>(value);
 }
 
-qint64 dateTimeToStoredSeconds(const DateTime &value)
+SqlValue dateTimeToStoredValue(const DateTime &value)
 {
     const qint64 us = value.microsecondsSinceEpoch();
-    qint64 ms = us / 1000;
-    if (us % 1000 < 0)
-        --ms;
-    return ms / 1000;
+    qint64 seconds = us / usPerSecond;
+    qint64 fraction = us % usPerSecond;
+    if (fraction < 0) {
+        --seconds;
+        fraction += usPerSecond;
+    }
+    if (fraction == 0)
+        return seconds;
+    // The nearest double is within half a microsecond of the instant up to 2^33 seconds
+    // (the year 2242), so the reading below gives the microseconds back exactly.
+    return double(seconds) + double(fraction) / double(usPerSecond);
 }
 
 SqlValue toSqlValue(const FieldValue &value)
@@ -60,7 +69,7 @@ SqlValue toSqlValue(const FieldValue &value)
             if constexpr (std::is_same_v<T, bool>)
                 return qint64(v ? 1 : 0);
             else if constexpr (std::is_same_v<T, DateTime>)
-                return dateTimeToStoredSeconds(v);
+                return dateTimeToStoredValue(v);
             else
                 return v;
         },
@@ -119,8 +128,17 @@ bool readBoolean(const SqlValue &value, QStringView column)
 
 DateTime readDateTime(const SqlValue &value, QStringView column)
 {
+    constexpr qint64 limit = DateTime::maxMicrosecondsSinceEpoch / usPerSecond;
+    if (const auto *real = std::get_if<double>(&value)) {
+        const double whole = std::floor(*real);
+        if (!std::isfinite(whole) || whole > double(limit) || whole < -double(limit))
+            failRead(column, u"the date-time is out of range");
+        const qint64 us = qint64(whole) * usPerSecond + std::llround((*real - whole) * double(usPerSecond));
+        if (us > DateTime::maxMicrosecondsSinceEpoch || us < -DateTime::maxMicrosecondsSinceEpoch)
+            failRead(column, u"the date-time is out of range");
+        return DateTime::fromMicrosecondsSinceEpoch(us, false);
+    }
     const qint64 seconds = readInteger(value, column);
-    constexpr qint64 limit = DateTime::maxMicrosecondsSinceEpoch / 1'000'000;
     if (seconds > limit || seconds < -limit)
         failRead(column, u"the date-time is out of range");
     return DateTime::fromMillisecondsSinceEpoch(seconds * 1000, false);
@@ -162,8 +180,11 @@ QString sqlLiteral(const FieldValue &value)
     }
     if (isNull(value))
         return u"NULL"_s;
-    // Integers, booleans and date-times all store as integers.
-    return QString::number(std::get<qint64>(toSqlValue(value)));
+    // Integers and booleans store as integers, date-times as seconds (whole or not).
+    const SqlValue stored = toSqlValue(value);
+    if (const auto *seconds = std::get_if<double>(&stored))
+        return shortestDouble(*seconds);
+    return QString::number(std::get<qint64>(stored));
 }
 
 bool sameFieldValue(const FieldValue &a, const FieldValue &b)

@@ -44,17 +44,19 @@ using FieldType = std::conditional_t<N == Nullability::Nullable, std::optional<K
 [[nodiscard]] bool isNull(const SqlValue &value);
 [[nodiscard]] bool isNull(const FieldValue &value);
 
-/// Binding rule: booleans as 1/0, date-times as whole seconds since the epoch (milliseconds
-/// rounded toward minus infinity, then the seconds cut toward zero), the rest unchanged.
+/// Binding rule: booleans as 1/0, date-times as seconds since the epoch to the microsecond (an
+/// integer for a whole second, else a real number), the rest unchanged. Times keep their full
+/// precision so that a backend time and a local edit of the same second still compare right;
+/// files that hold whole seconds read as before.
 [[nodiscard]] SqlValue toSqlValue(const FieldValue &value);
-[[nodiscard]] qint64 dateTimeToStoredSeconds(const DateTime &value);
+[[nodiscard]] SqlValue dateTimeToStoredValue(const DateTime &value);
 
 /// Reading rules by kind; a NULL or an unreadable value throws SqlReadError naming the column.
 [[nodiscard]] QString readText(const SqlValue &value, QStringView column);
 [[nodiscard]] qint64 readInteger(const SqlValue &value, QStringView column);
 [[nodiscard]] double readReal(const SqlValue &value, QStringView column);
 [[nodiscard]] bool readBoolean(const SqlValue &value, QStringView column);
-/// Always a local-time value at the stored second.
+/// Always a local-time value at the stored instant (whole or fractional seconds).
 [[nodiscard]] DateTime readDateTime(const SqlValue &value, QStringView column);
 
 template<class T>

@@ -1,0 +1,149 @@
+// A pending local edit against a pulled version of its row: the newer side wins by its time, the
+// times compared to the microsecond, and the device's own push coming back is never newer.
+
+#include "sync_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+using test::await;
+using test::localPatient;
+using test::rowOf;
+using test::SyncDevice;
+using test::TwoDevices;
+
+DateTime remoteUpdatedAt(SupabaseClient &client, const QString &id)
+{
+    const QCborMap row = await(client.from(u"patients"_s).select().eq(u"id"_s, id).single().get()).toMap();
+    const QString text = row.value(u"updated_at"_s).toString();
+    // The backend keeps microseconds; a time without them would prove nothing here.
+    EXPECT_TRUE(text.contains(u'.')) << text.toStdString();
+    return DateTime::tryParse(text).value_or(DateTime());
+}
+
+class SyncMerge : public test::StandInSyncTest
+{
+protected:
+    void SetUp() override
+    {
+        StandInSyncTest::SetUp();
+        if (!IsSkipped())
+            device = std::make_unique<SyncDevice>(*standIn, u"Ayesha Khan"_s, u"Merge Clinic"_s);
+    }
+
+    /// A patient pushed and written back; its id.
+    QString pushedPatient()
+    {
+        const auto patient = localPatient(device->account.clinicId, u"Original"_s, u"0300555"_s);
+        await(device->db->upsertPatientRow(patient));
+        device->sync();
+        return patient.id.value().value();
+    }
+
+    void editPatient(const QString &id, const QString &name, const DateTime &at)
+    {
+        PatientsTableCompanion edit;
+        edit.id = id;
+        edit.fullName = name;
+        edit.updatedAt = at;
+        edit.localOp = u"update"_s;
+        await(test::editRow(*device->db, device->db->patientsTable(), id, edit));
+    }
+
+    /// A run whose patient push fails once, so its pull meets the edit still pending.
+    void syncWithPatientPushFailing()
+    {
+        fault(*device, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+        device->sync();
+    }
+
+    void expectEditKept(const QString &id, const QString &name)
+    {
+        const auto kept = rowOf(*device->db, device->db->patientsTable(), id);
+        EXPECT_EQ(kept->fullName, name);
+        EXPECT_EQ(kept->localOp, u"update"_s);
+        EXPECT_TRUE(await(device->db->select(device->db->syncConflictsTable()).get()).isEmpty());
+    }
+
+    std::unique_ptr<SyncDevice> device;
+};
+
+TEST_F(SyncMerge, PushedRowIsWrittenBackAndPulledWithTheBackendsMicroseconds)
+{
+    const QString id = pushedPatient();
+    const DateTime stored = remoteUpdatedAt(*device->client, id);
+    EXPECT_EQ(rowOf(*device->db, device->db->patientsTable(), id)->updatedAt.microsecondsSinceEpoch(),
+        stored.microsecondsSinceEpoch());
+    const auto watermark = await(device->db->getLastPulledAt(u"patients"_s));
+    ASSERT_TRUE(watermark);
+    EXPECT_EQ(watermark->microsecondsSinceEpoch(),
+        stored.addSecs(-SyncService::pullOverlapSeconds).microsecondsSinceEpoch());
+}
+
+TEST_F(SyncMerge, EditInTheSameSecondAsThePushOutlivesItsEchoAfterARestart)
+{
+    const QString id = pushedPatient();
+    // A millisecond after the backend stored the push, in the same second; the program then
+    // starts again, so only the times can tell the two versions apart.
+    const DateTime pushed = rowOf(*device->db, device->db->patientsTable(), id)->updatedAt;
+    editPatient(id, u"Edited"_s, pushed.addMicroseconds(1000));
+    device->restart();
+
+    syncWithPatientPushFailing();
+    expectEditKept(id, u"Edited"_s);
+    device->sync();
+    EXPECT_EQ(rowOf(*device->db, device->db->patientsTable(), id)->localOp, u"none"_s);
+}
+
+TEST_F(SyncMerge, OwnEarlierPushNeverReplacesAPendingEditWhenTheClockIsBehind)
+{
+    const QString id = pushedPatient();
+    // The device's clock runs behind the backend's: the later edit carries an earlier time
+    // than the push the backend stored before it.
+    const DateTime pushed = rowOf(*device->db, device->db->patientsTable(), id)->updatedAt;
+    editPatient(id, u"Edited Later"_s, pushed.addSecs(-5));
+
+    syncWithPatientPushFailing();
+    expectEditKept(id, u"Edited Later"_s);
+    device->sync();
+    const QCborMap remote
+        = await(device->client->from(u"patients"_s).select().eq(u"id"_s, id).single().get()).toMap();
+    EXPECT_EQ(remote.value(u"full_name"_s).toString(), u"Edited Later"_s);
+}
+
+TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)
+{
+    const auto patient = localPatient(first->account.clinicId, u"Sana"_s, u"0300666"_s);
+    const QString id = patient.id.value().value();
+    await(first->db->upsertPatientRow(patient));
+    first->sync();
+    second->sync();
+
+    // The second device edits after the first one's version; its push fails, and its pull reads
+    // the first one's older version again inside the overlap.
+    PatientsTableCompanion edit;
+    edit.id = id;
+    edit.fullName = u"Sana (edited)"_s;
+    edit.updatedAt = DateTime::now().addSecs(1);
+    edit.localOp = u"update"_s;
+    await(test::editRow(*second->db, second->db->patientsTable(), id, edit));
+    fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+    second->sync();
+    EXPECT_EQ(second->requestsTo("GET", u"patients"_s), 2);
+
+    const auto kept = rowOf(*second->db, second->db->patientsTable(), id);
+    EXPECT_EQ(kept->fullName, u"Sana (edited)"_s);
+    EXPECT_EQ(kept->localOp, u"update"_s);
+    EXPECT_TRUE(await(second->db->select(second->db->syncConflictsTable()).get()).isEmpty());
+
+    second->sync();
+    first->sync();
+    EXPECT_EQ(rowOf(*first->db, first->db->patientsTable(), id)->fullName, u"Sana (edited)"_s);
+}
+
+} // namespace
+} // namespace tovira
