@@ -128,7 +128,18 @@ void saveDump(const QString &path, SqlConnection &connection, qint64 pending)
         }
         tables.insert(table.name, rows);
     }
-    saveJson(path, QJsonDocument(QJsonObject { { u"tables"_s, tables }, { u"pending"_s, pending } }));
+    // The conflict log tells how an edit gave way, when one did.
+    QJsonArray conflicts;
+    for (const SqlRow &row : connection.select(u"SELECT * FROM sync_conflicts_table"_s)) {
+        QJsonObject object;
+        for (const QString &column : row.columnNames())
+            if (const auto *text = std::get_if<QString>(&row.value(column)))
+                object.insert(column, *text);
+        conflicts.append(object);
+    }
+    saveJson(path,
+        QJsonDocument(QJsonObject {
+            { u"tables"_s, tables }, { u"pending"_s, pending }, { u"conflicts"_s, conflicts } }));
 }
 
 void announceRequest(const HttpRequest &request)

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 
@@ -123,21 +122,39 @@ QStringList Device::arguments(const QString &url, const QString &anonKey, const 
     + more;
 }
 
+QString fakeTimeLibrary()
+{
+    for (const QString &path :
+        { u"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"_s, u"/usr/lib/faketime/libfaketime.so.1"_s })
+        if (QFile::exists(path))
+            return path;
+    return {};
+}
+
+void Device::keepOutput(const QByteArray &output) const
+{
+    QFile file(_dir + u"/../"_s + _name + u".stdout"_s);
+    if (file.open(QIODevice::Append))
+        file.write(output);
+}
+
 void Device::launch(QProcess &process, const QStringList &arguments)
 {
     ++starts;
+    keepOutput("=== start " + QByteArray::number(starts) + ' ' + arguments.join(u' ').toUtf8() + '\n');
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardErrorFile(_dir + u"/../"_s + _name + u".stderr"_s, QIODevice::Append);
     const QString driver = QStringLiteral(TOVIRA_FAULT_DRIVER);
-    if (_clockOffset.isEmpty()) {
-        process.start(driver, arguments);
-    } else {
-        // The whole process lives two hours ahead; the monotonic clock keeps true time so timers run.
+    if (!_clockOffset.isEmpty()) {
+        // The driver itself is preloaded (the faketime wrapper would stand between it and its
+        // kill): its whole process lives ahead, while the monotonic clock keeps true time.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"LD_PRELOAD"_s, fakeTimeLibrary());
+        env.insert(u"FAKETIME"_s, _clockOffset);
         env.insert(u"FAKETIME_DONT_FAKE_MONOTONIC"_s, u"1"_s);
         process.setProcessEnvironment(env);
-        process.start(u"faketime"_s, QStringList { u"-f"_s, _clockOffset, driver } + arguments);
     }
+    process.start(QStringLiteral(TOVIRA_FAULT_DRIVER), arguments);
     if (!process.waitForStarted(10'000))
         throw std::runtime_error("the driver did not start");
 }
@@ -152,6 +169,7 @@ int Device::run(const QString &url, const QString &anonKey, const QStringList &m
         return -1;
     }
     const QByteArray output = process.readAllStandardOutput();
+    keepOutput(output);
     if (process.exitCode() != 0)
         ADD_FAILURE() << _name.toStdString() << " ended with " << process.exitCode() << ":\n"
                       << output.right(3000).toStdString();
@@ -169,7 +187,9 @@ bool Device::waitForMark(QProcess &process, const QString &mark, int count)
             return false;
         if (!process.waitForReadyRead(200))
             continue;
-        pending += process.readAllStandardOutput();
+        const QByteArray output = process.readAllStandardOutput();
+        keepOutput(output);
+        pending += output;
         qsizetype end = 0;
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end);
@@ -205,13 +225,14 @@ int Device::runWithHook(const QString &url, const QString &anonKey, const QStrin
     launch(process, arguments(url, anonKey, more));
     if (waitForMark(process, mark, count))
         hook();
-    if (!process.waitForFinished(120'000)) {
+    const bool ended = process.waitForFinished(120'000);
+    if (!ended) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << _name.toStdString() << " did not end after the hook";
-        return -1;
     }
-    return process.exitCode();
+    keepOutput(process.readAllStandardOutput());
+    return ended ? process.exitCode() : -1;
 }
 
 QJsonObject Device::dump(const QString &url, const QString &anonKey)
@@ -262,7 +283,67 @@ QHash<QString, QJsonObject> byId(const QJsonArray &rows)
     return map;
 }
 
+/// What a logged row may hold now: per column, its last acknowledged value and the values of
+/// writes after it that a kill cut off before their acknowledgement.
+struct Expected
+{
+    QHash<QString, QList<QJsonValue>> accepted;
+    bool created = false;
+};
+
+Expected expectedOf(const QList<LoggedWrite> &writes)
+{
+    Expected expected;
+    for (const LoggedWrite &write : writes) {
+        expected.created = expected.created || (write.creates && write.acknowledged);
+        for (auto field = write.fields.begin(); field != write.fields.end(); ++field) {
+            if (write.acknowledged)
+                expected.accepted[field.key()] = { field.value() };
+            else
+                expected.accepted[field.key()].append(field.value());
+        }
+    }
+    return expected;
+}
+
+void checkRow(const QString &table, const QString &id, const Expected &expected, const QJsonObject &stored,
+    const QString &where, const std::function<void(const QString &)> &problem)
+{
+    for (auto field = expected.accepted.cbegin(); field != expected.accepted.cend(); ++field) {
+        const QJsonValue value = stored.value(field.key());
+        if (std::none_of(field->cbegin(), field->cend(),
+                [&](const QJsonValue &wanted) { return sameValue(wanted, value); }))
+            problem(table + u" "_s + id + u" "_s + field.key() + u" on "_s + where + u": "_s + text(value)
+                + u", last acknowledged "_s + text(field->last()));
+    }
+}
+
+void checkOn(const QString &table, const QString &id, const Expected &expected,
+    const QHash<QString, QJsonObject> &rows, const QString &where,
+    const std::function<void(const QString &)> &problem)
+{
+    const auto stored = rows.constFind(id);
+    if (stored != rows.cend())
+        checkRow(table, id, expected, *stored, where, problem);
+    else if (expected.created)
+        problem(table + u" "_s + id + u": acknowledged, missing on "_s + where);
+}
+
 } // namespace
+
+QStringList verifyOwnWrites(const Device &device, const QJsonObject &dump)
+{
+    QStringList problems;
+    const auto problem = [&](const QString &what) { problems.append(what); };
+    const LoggedRows log = device.log();
+    for (const CheckedTable &table : checkedTables()) {
+        const QHash<QString, QJsonObject> local = byId(dump.value(u"tables"_s)[table.name].toArray());
+        const auto rows = log.value(table.name);
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+            checkOn(table.name, row.key(), expectedOf(*row), local, device.name(), problem);
+    }
+    return problems;
+}
 
 Verdict verify(const Standin &standin, const QString &clinicId, const QList<Device *> &devices,
     const QList<QJsonObject> &dumps, const QSet<QString> &seeded, const QSet<QString> &removed)
@@ -311,41 +392,16 @@ Verdict verify(const Standin &standin, const QString &clinicId, const QList<Devi
         // Every acknowledged write, with its last acknowledged value (or that of a write a kill
         // cut off after it), on the backend and on the device that made it.
         for (int d = 0; d < devices.size(); ++d) {
-            const LoggedRows log = devices.at(d)->log();
-            const auto &rows = log.value(table.name);
+            const auto rows = devices.at(d)->log().value(table.name);
             for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
-                QHash<QString, QList<QJsonValue>> accepted;
-                bool created = false;
-                for (const LoggedWrite &write : *row) {
-                    ++verdict.writesChecked;
-                    created = created || (write.creates && write.acknowledged);
-                    for (auto field = write.fields.begin(); field != write.fields.end(); ++field) {
-                        if (write.acknowledged)
-                            accepted[field.key()] = { field.value() };
-                        else
-                            accepted[field.key()].append(field.value());
-                    }
-                }
-                const auto check = [&](const QJsonObject &stored, const QString &where) {
-                    for (auto field = accepted.cbegin(); field != accepted.cend(); ++field) {
-                        const QJsonValue value = stored.value(field.key());
-                        if (std::none_of(field->cbegin(), field->cend(),
-                                [&](const QJsonValue &wanted) { return sameValue(wanted, value); }))
-                            problem(table.name + u" "_s + row.key() + u" "_s + field.key() + u" on "_s + where
-                                + u": "_s + text(value) + u", last acknowledged "_s + text(field->last()));
-                    }
-                };
+                const Expected expected = expectedOf(*row);
+                verdict.writesChecked += row->size();
                 const auto onBackend = backend.constFind(row.key());
                 if (onBackend != backend.cend())
-                    check(*onBackend, u"the backend"_s);
-                else if (created && !removed.contains(row.key()))
+                    checkRow(table.name, row.key(), expected, *onBackend, u"the backend"_s, problem);
+                else if (expected.created && !removed.contains(row.key()))
                     problem(table.name + u" "_s + row.key() + u": acknowledged, missing on the backend"_s);
-                const auto onDevice = local.at(d).constFind(row.key());
-                if (onDevice != local.at(d).cend())
-                    check(*onDevice, devices.at(d)->name());
-                else if (created)
-                    problem(table.name + u" "_s + row.key() + u": acknowledged, missing on "_s
-                        + devices.at(d)->name());
+                checkOn(table.name, row.key(), expected, local.at(d), devices.at(d)->name(), problem);
             }
         }
     }

@@ -72,7 +72,7 @@ public:
     [[nodiscard]] QJsonObject dump(const QString &url, const QString &anonKey);
     [[nodiscard]] QJsonObject account() const;
     [[nodiscard]] LoggedRows log() const { return readWriteLog(_log); }
-    /// Faked clock: the driver runs under faketime with this offset ("+2h"); empty: none.
+    /// Faked clock: the driver runs with libfaketime and this offset ("+2h"); empty: none.
     void setClockOffset(const QString &offset) { _clockOffset = offset; }
 
     [[nodiscard]] const QString &name() const { return _name; }
@@ -81,6 +81,8 @@ public:
 
 private:
     void launch(QProcess &process, const QStringList &arguments);
+    /// The driver's output goes to <name>.stdout beside its folder, for looking into a run.
+    void keepOutput(const QByteArray &output) const;
     /// Reads the driver's output until the `count`th line starting with `mark`; false when the
     /// driver ended first.
     bool waitForMark(QProcess &process, const QString &mark, int count);
@@ -105,6 +107,13 @@ struct Verdict
 /// can bring back unless it writes them again.
 Verdict verify(const Standin &standin, const QString &clinicId, const QList<Device *> &devices,
     const QList<QJsonObject> &dumps, const QSet<QString> &seeded, const QSet<QString> &removed = {});
+
+/// libfaketime's library, empty when it is not installed.
+QString fakeTimeLibrary();
+
+/// The device's own acknowledged writes that its local database does not hold (checked right
+/// after a kill, before any sync could blur where a write was lost).
+QStringList verifyOwnWrites(const Device &device, const QJsonObject &dump);
 
 /// Whether two column values are the same, whichever side wrote them (1 and true, 5 and 5.0).
 bool sameValue(const QJsonValue &expected, const QJsonValue &actual);

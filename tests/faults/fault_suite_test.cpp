@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +33,11 @@ protected:
     void SetUp() override
     {
         seed = suiteSeed();
+        // TOVIRA_FAULT_KEEP=1 keeps the folder (logs, dumps, driver output) to look into.
+        if (!QProcessEnvironment::systemEnvironment().value(u"TOVIRA_FAULT_KEEP"_s).isEmpty()) {
+            dir.setAutoRemove(false);
+            std::printf("fault suite folder %s\n", qPrintable(dir.path()));
+        }
         random.seed(seed);
         std::printf("fault suite seed %u (TOVIRA_FAULT_SEED repeats it)\n", seed);
         // PostgreSQL runs as its own user when the suite runs as root: it must reach its folder.
@@ -101,7 +105,7 @@ TEST_F(FaultSuite, KilledDevicesOnABadNetworkLoseNoAcknowledgedWrite)
     FaultProxy proxyB(standin->port());
     Device a(u"device-a"_s, dir.path(), seed);
     Device b(u"device-b"_s, dir.path(), seed + 1);
-    const bool faketime = !QStandardPaths::findExecutable(u"faketime"_s).isEmpty();
+    const bool faketime = !fakeTimeLibrary().isEmpty();
     if (faketime)
         b.setClockOffset(u"+2h"_s);
     else
@@ -114,6 +118,7 @@ TEST_F(FaultSuite, KilledDevicesOnABadNetworkLoseNoAcknowledgedWrite)
         0);
     const qint64 refreshesBefore = proxyB.refreshes();
 
+    QStringList lostAtKills;
     static const QStringList marks { u"write"_s, u"push"_s, u"pull"_s, u"sync start"_s };
     const QStringList work { u"--writes"_s, u"50"_s, u"--request-timeout"_s, u"2000"_s };
     for (int round = 0; round < 8; ++round) {
@@ -121,7 +126,8 @@ TEST_F(FaultSuite, KilledDevicesOnABadNetworkLoseNoAcknowledgedWrite)
             proxy->setPlan(
                 { .rate = 0.12, .holdMs = between(500, 3000), .seed = seed + std::uint32_t(round) });
             const QString mark = marks.at(between(0, int(marks.size()) - 1));
-            device->runAndKill(urlOf(*proxy), key, work, mark, between(1, 40), between(0, 25));
+            if (device->runAndKill(urlOf(*proxy), key, work, mark, between(1, 40), between(0, 25)))
+                lostAtKills += verifyOwnWrites(*device, device->dump(urlOf(*proxy), key));
         }
         if (round == 3) {
             // The backend goes away while a device runs, and comes back on the same data.
@@ -135,6 +141,9 @@ TEST_F(FaultSuite, KilledDevicesOnABadNetworkLoseNoAcknowledgedWrite)
         }
     }
 
+    for (const QString &lost : std::as_const(lostAtKills))
+        std::printf("  lost on the device at a kill: %s\n", qPrintable(lost));
+    EXPECT_TRUE(lostAtKills.isEmpty());
     const Verdict verdict = healAndVerify({ { &a, &proxyA }, { &b, &proxyB } }, clinicId);
     EXPECT_TRUE(verdict.problems.isEmpty());
     EXPECT_GT(verdict.writesChecked, 300);
