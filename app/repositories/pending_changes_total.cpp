@@ -9,18 +9,27 @@ namespace tovira {
 
 QCoro::Task<qint64> pendingChangesTotal(std::shared_ptr<AppDatabase> database)
 {
-    // The stream's first value comes only once all thirteen counts have reported.
-    auto stream = database->watchPendingChangesCount();
+    // The stream's first value comes only once all thirteen counts have reported; a count that
+    // cannot (the database does not open, or closes) ends the wait with its failure.
     detail::ValueSignal arrived;
     std::optional<qint64> total;
+    std::exception_ptr failure;
+    auto stream = database->watchPendingChangesCount([&](std::exception_ptr unavailable) {
+        if (!total && !failure) {
+            failure = std::move(unavailable);
+            Q_EMIT arrived.changed();
+        }
+    });
     auto subscription = stream.listen([&](const qint64 &value) {
-        if (!total) {
+        if (!total && !failure) {
             total = value;
             Q_EMIT arrived.changed();
         }
     });
-    while (!total)
+    while (!total && !failure)
         co_await qCoro(&arrived, &detail::ValueSignal::changed);
+    if (failure)
+        std::rethrow_exception(failure);
     co_return *total;
 }
 

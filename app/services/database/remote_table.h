@@ -14,6 +14,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace tovira {
 
@@ -56,6 +57,25 @@ public:
                                .update(std::move(body));
             const QCborValue row = co_await std::move(sending);
             co_return Record::fromJson(row.toMap());
+        } catch (...) {
+            throw AppException::fromSupabase(std::current_exception());
+        }
+    }
+
+    /// The same change, answered as a list of the updated rows (Prefer "return=representation"
+    /// and the plain Accept header): none when no row matched the id, which the backend does not
+    /// report as an error (the row is missing there, or not the clinic's).
+    template<typename Record>
+    QCoro::Task<std::optional<Record>> changeIfPresent(QString id, QByteArray body) const
+    {
+        try {
+            auto sending
+                = _client->from(_table).eq(QStringLiteral("id"), id).select().update(std::move(body));
+            const QCborValue answer = co_await std::move(sending);
+            const QCborArray rows = answer.toArray();
+            if (rows.isEmpty())
+                co_return std::nullopt;
+            co_return Record::fromJson(rows.first().toMap());
         } catch (...) {
             throw AppException::fromSupabase(std::current_exception());
         }

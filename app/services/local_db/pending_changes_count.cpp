@@ -1,6 +1,7 @@
 #include "services/local_db/pending_changes_count.h"
 
 #include "services/local_db/app_database.h"
+#include "services/local_db/platform/database_state_error.h"
 #include "services/local_db/sql/figure_query.h"
 
 #include <vector>
@@ -35,7 +36,8 @@ SqlExpression waitingLabFileFilter(const LabReportsTableTable &table)
     return columnIsNotNull(table.localFilePath()) && columnIsNull(table.filePath());
 }
 
-BroadcastStream<qint64> PendingChangesCount::watch(QObject *context, const QList<LiveQuery<qint64>> &counts)
+BroadcastStream<qint64> PendingChangesCount::watch(
+    QObject *context, const QList<LiveQuery<qint64>> &counts, PendingCountUnavailable unavailable)
 {
     auto state = std::make_shared<CountSlots>();
     state->values.resize(size_t(counts.size()));
@@ -45,25 +47,36 @@ BroadcastStream<qint64> PendingChangesCount::watch(QObject *context, const QList
     });
     const auto emitTotal = total.sink();
     const std::weak_ptr<CountSlots> weak = state;
+    // The total itself carries no failures; only a count that never gave a value is reported.
+    const auto neverCounted = [weak, unavailable](qsizetype slot, std::exception_ptr failure) {
+        const auto current = weak.lock();
+        if (current && !current->values[size_t(slot)] && unavailable)
+            unavailable(std::move(failure));
+    };
     for (qsizetype slot = 0; slot < counts.size(); ++slot) {
-        state->subscriptions.push_back(counts.at(slot).listen([weak, slot, emitTotal](const qint64 &count) {
-            const auto current = weak.lock();
-            if (!current)
-                return;
-            current->values[size_t(slot)] = count;
-            qint64 sum = 0;
-            for (const auto &value : current->values) {
-                if (!value)
+        state->subscriptions.push_back(counts.at(slot).listen(
+            [weak, slot, emitTotal](const qint64 &count) {
+                const auto current = weak.lock();
+                if (!current)
                     return;
-                sum += *value;
-            }
-            emitTotal(sum);
-        }));
+                current->values[size_t(slot)] = count;
+                qint64 sum = 0;
+                for (const auto &value : current->values) {
+                    if (!value)
+                        return;
+                    sum += *value;
+                }
+                emitTotal(sum);
+            },
+            [neverCounted, slot](std::exception_ptr failure) { neverCounted(slot, std::move(failure)); },
+            [neverCounted, slot] {
+                neverCounted(slot, std::make_exception_ptr(DatabaseStateError(AppDatabase::closedMessage)));
+            }));
     }
     return total;
 }
 
-BroadcastStream<qint64> AppDatabase::watchPendingChangesCount()
+BroadcastStream<qint64> AppDatabase::watchPendingChangesCount(PendingCountUnavailable unavailable)
 {
     const auto pendingOf = pendingRowsFilter;
     const auto &labReports = labReportsTable();
@@ -82,7 +95,7 @@ BroadcastStream<qint64> AppDatabase::watchPendingChangesCount()
         countOf(this, expensesTable(), pendingOf(expensesTable())),
         countOf(this, medicineDispensesTable(), pendingOf(medicineDispensesTable())),
     };
-    return PendingChangesCount::watch(this, counts);
+    return PendingChangesCount::watch(this, counts, std::move(unavailable));
 }
 
 } // namespace tovira

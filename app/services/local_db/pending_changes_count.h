@@ -7,6 +7,9 @@
 
 #include <QList>
 
+#include <exception>
+#include <functional>
+
 namespace tovira {
 
 /// The counts are listened to at once; the first
@@ -18,12 +21,16 @@ namespace tovira {
 /// Lab reports whose file waits in the local cache: a local file path and no storage path.
 [[nodiscard]] SqlExpression waitingLabFileFilter(const LabReportsTableTable &table);
 
+/// Called when a count fails, or ends with its database, before it ever gave a value: no total
+/// can come then, and a caller waiting for one learns why.
+using PendingCountUnavailable = std::function<void(std::exception_ptr failure)>;
+
 /// Sums live counts into one broadcast total.
 class PendingChangesCount
 {
 public:
     [[nodiscard]] static BroadcastStream<qint64> watch(
-        QObject *context, const QList<LiveQuery<qint64>> &counts);
+        QObject *context, const QList<LiveQuery<qint64>> &counts, PendingCountUnavailable unavailable = {});
 };
 
 } // namespace tovira

@@ -104,6 +104,8 @@ const QString noneOp = u"none"_s;
 const QString insertOp = u"insert"_s;
 const QString statusOp = u"update_status"_s;
 const QString uniqueViolation = u"23505"_s;
+// The failure of a status change that found no row and whose whole row then failed too.
+const QString missingRowMessage = u"This record was missing on the server and could not be sent again: %1"_s;
 
 template<class Table>
 QCoro::Task<std::optional<typename Table::Data>> rowById(AppDatabase &db, Table table, QString id)
@@ -383,14 +385,24 @@ QCoro::Task<void> SyncService::_pushTable(
     const QList<Data> rows = co_await std::move(reading);
     for (const Data &row : rows) {
         std::exception_ptr failure;
+        bool missingOnBackend = false;
         try {
-            QCoro::Task<Record> sending = [&] {
-                if (synced.statusColumn && row.localOp == statusOp)
-                    return remote.change<Record>(row.id, statusChange(synced, row));
-                return remote.push<Record>(upsertBodyOf(synced, row, userId));
-            }();
-            const Record answer = co_await std::move(sending);
-            auto changes = local_rows::toRow(answer, row.clinicId);
+            std::optional<Record> answer;
+            if (synced.statusColumn && row.localOp == statusOp) {
+                auto changing = remote.changeIfPresent<Record>(row.id, statusChange(synced, row));
+                answer = co_await std::move(changing);
+                // The backend has no such row (lost or removed there): the change alone would
+                // match nothing run after run, so the whole row goes instead.
+                missingOnBackend = !answer;
+                if (missingOnBackend)
+                    qCInfo(lcSync) << "a" << synced.name
+                                   << "status change matched no row; sending the whole row";
+            }
+            if (!answer) {
+                auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
+                answer = co_await std::move(sending);
+            }
+            auto changes = local_rows::toRow(*answer, row.clinicId);
             if constexpr (requires { changes.createdAt; }) {
                 if (synced.keepsLocalCreatedAt)
                     changes.createdAt = {};
@@ -410,6 +422,12 @@ QCoro::Task<void> SyncService::_pushTable(
             auto handling = synced.onPushFailure(row, failure);
             if (co_await std::move(handling))
                 continue;
+        }
+        if (missingOnBackend) {
+            qCInfo(lcSync) << "a" << synced.name << "row missing on the backend could not be sent whole";
+            _errors.append(
+                SyncError(synced.name, missingRowMessage.arg(AppException::fromSupabase(failure).message())));
+            continue;
         }
         _recordPushError(synced.name, failure);
     }

@@ -1,6 +1,7 @@
 #include "sync_test_support.h"
 
 #include "models/prescription.h"
+#include "repositories/pending_changes_total.h"
 #include "services/database/remote_table.h"
 #include "services/local_db/lab_file_cache.h"
 
@@ -128,6 +129,99 @@ TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
     EXPECT_EQ(stored->status, u"completed"_s);
     EXPECT_EQ(stored->reason, u"Check-up"_s);
     EXPECT_EQ(stored->localOp, u"none"_s);
+}
+
+TEST_F(SyncPush, StatusChangeOfARowTheBackendLacksSendsTheWholeRowAndItsChildrenFollow)
+{
+    // Rows once in step with the backend, which has since lost them: each now waits only as a
+    // status change, and a child of each waits to be created.
+    AppDatabase &db = *device->db;
+    const QString clinic = device->account.clinicId;
+    const DateTime at = DateTime::now();
+    const auto patient = localPatient(clinic, u"Rabia"_s, u"0312"_s);
+    await(db.upsertPatientRow(patient));
+    auto medicine = MedicinesTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .medicineName = u"Panadol"_s,
+        .createdAt = at,
+        .updatedAt = at });
+    medicine.isActive = false;
+    medicine.stockQuantity = 12;
+    medicine.localOp = u"update_status"_s;
+    await(db.upsertMedicineRow(medicine));
+    auto dispense = MedicineDispensesTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .medicineId = medicine.id.value().value(),
+        .medicineNameSnapshot = u"Panadol"_s,
+        .quantityDispensed = 2,
+        .dispensedAt = at,
+        .createdAt = at });
+    dispense.localOp = u"insert"_s;
+    await(db.upsertRow(db.medicineDispensesTable(), dispense));
+    auto invoice = InvoicesTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .patientId = patient.id.value().value(),
+        .issuedAt = at,
+        .updatedAt = at });
+    invoice.totalAmount = 1500.0;
+    invoice.status = u"paid"_s;
+    invoice.localOp = u"update_status"_s;
+    await(db.upsertInvoiceRow(invoice));
+    auto item = InvoiceItemsTableCompanion::insert({ .id = newId(),
+        .clinicId = clinic,
+        .invoiceId = invoice.id.value().value(),
+        .itemName = u"Consultation"_s,
+        .createdAt = at });
+    item.unitPrice = 1500.0;
+    item.localOp = u"insert"_s;
+    await(db.upsertRow(db.invoiceItemsTable(), item));
+
+    device->sync();
+    EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+    for (const auto *table : { "medicines", "invoices" }) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(device->requestsTo("PATCH", QString::fromLatin1(table)), 1);
+        EXPECT_EQ(device->requestsTo("POST", QString::fromLatin1(table)), 1);
+    }
+    const QCborMap storedMedicine = remoteRow(*device->client, u"medicines"_s, medicine.id.value().value());
+    EXPECT_FALSE(storedMedicine.value(u"is_active"_s).toBool());
+    EXPECT_EQ(storedMedicine.value(u"stock_quantity"_s).toInteger(), 12);
+    EXPECT_EQ(
+        remoteRow(*device->client, u"invoices"_s, invoice.id.value().value()).value(u"status"_s).toString(),
+        u"paid"_s);
+    EXPECT_EQ(remoteRow(*device->client, u"medicine_dispenses"_s, dispense.id.value().value())
+                  .value(u"quantity_dispensed"_s)
+                  .toInteger(),
+        2);
+    EXPECT_EQ(remoteRow(*device->client, u"invoice_items"_s, item.id.value().value())
+                  .value(u"item_name"_s)
+                  .toString(),
+        u"Consultation"_s);
+    EXPECT_EQ(await(pendingChangesTotal(device->db)), 0);
+}
+
+TEST_F(SyncPush, MissingRowThatCannotBeSentWholeEitherIsRecordedAsMissing)
+{
+    // An invoice waiting as a status change whose patient the backend lacks as well: the
+    // change matches nothing and the whole row is refused for its patient.
+    AppDatabase &db = *device->db;
+    const DateTime at = DateTime::now();
+    auto invoice = InvoicesTableCompanion::insert({ .id = newId(),
+        .clinicId = device->account.clinicId,
+        .patientId = newId(),
+        .issuedAt = at,
+        .updatedAt = at });
+    invoice.status = u"paid"_s;
+    invoice.localOp = u"update_status"_s;
+    await(db.upsertInvoiceRow(invoice));
+
+    device->sync();
+    const QList<SyncError> errors = device->engine->lastErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().table(), u"invoices"_s);
+    EXPECT_TRUE(errors.first().message().startsWith(u"This record was missing on the server"_s))
+        << errors.first().message().toStdString();
+    EXPECT_EQ(rowOf(db, db.invoicesTable(), invoice.id.value().value())->localOp, u"update_status"_s);
 }
 
 TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
