@@ -34,6 +34,25 @@ int printFreePort()
     return 0;
 }
 
+/// The signing secret kept in `path`, made and stored there on the first start, so that a
+/// stand-in started again on the same data accepts the sessions and keys it handed out before.
+QByteArray keptSecret(const QString &path)
+{
+    QFile kept(path);
+    if (kept.open(QIODevice::ReadOnly)) {
+        const QByteArray secret = kept.readAll().trimmed();
+        if (!secret.isEmpty())
+            return secret;
+    }
+    const QByteArray secret = randomSecret(48);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(secret + '\n');
+    return file.commit() ? secret : QByteArray();
+}
+
 bool writeEnvFile(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries)
 {
     QSaveFile file(path);
@@ -63,7 +82,10 @@ int main(int argc, char **argv)
     const QCommandLineOption freePort(u"free-port"_s, u"Print a free loopback port and exit."_s);
     const QCommandLineOption workers(
         u"workers"_s, u"Requests served at once, each with a database connection."_s, u"n"_s, u"8"_s);
-    parser.addOptions({ database, envFile, port, maxRows, testControl, freePort, workers });
+    const QCommandLineOption secretFile(u"secret-file"_s,
+        u"Keep the signing secret in this file (made on the first start) instead of a fresh one."_s,
+        u"path"_s);
+    parser.addOptions({ database, envFile, port, maxRows, testControl, freePort, workers, secretFile });
     parser.process(application);
 
     if (parser.isSet(freePort))
@@ -83,8 +105,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // A fresh secret per run: nothing signed by an earlier run is accepted.
-    Jwt jwt(randomSecret(48));
+    // A fresh secret per run, so nothing signed by an earlier run is accepted, unless the run
+    // continues an earlier one on the same data.
+    const QByteArray secret
+        = parser.isSet(secretFile) ? keptSecret(parser.value(secretFile)) : randomSecret(48);
+    if (secret.isEmpty()) {
+        std::fprintf(stderr, "standin: cannot keep the secret in %s\n", qPrintable(parser.value(secretFile)));
+        return 1;
+    }
+    Jwt jwt(secret);
     ServerSettings settings;
     settings.maxRows = std::max(1, parser.value(maxRows).toInt());
     const qint64 now = QDateTime::currentSecsSinceEpoch();
