@@ -50,6 +50,10 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
             // Whatever the two clocks say, the edit came after the device's own push.
             if (isOwnPush(synced.name, local->id, remoteTime))
                 co_return;
+            // The backend stored a push whose answer never came: the edit pending now is later.
+            if (const SentPush *sent = sentPush(synced.name, local->id);
+                sent && columnsContent(changes, sent->keys) == sent->content)
+                co_return;
             auto localJson = snapshot(synced, pulled_rows::restated(*local));
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
             auto remoteJson = snapshot(synced, changes);

@@ -388,7 +388,14 @@ QCoro::Task<void> SyncService::_pushTable(
         bool missingOnBackend = false;
         try {
             std::optional<Record> answer;
+            // Remembered before the request leaves: its answer may be lost after the backend
+            // stored it, and the pull must still know the row for the device's own.
+            const auto rememberSent = [&](QStringList keys) {
+                QByteArray content = columnsContent(pulled_rows::restated(row), keys);
+                _sentPushes[synced.name].insert(row.id, SentPush { std::move(keys), std::move(content) });
+            };
             if (synced.statusColumn && row.localOp == statusOp) {
+                rememberSent({ Table::Columns::specs()[*synced.statusColumn].sqlName });
                 auto changing = remote.changeIfPresent<Record>(row.id, statusChange(synced, row));
                 answer = co_await std::move(changing);
                 // The backend has no such row (lost or removed there): the change alone would
@@ -399,6 +406,9 @@ QCoro::Task<void> SyncService::_pushTable(
                                    << "status change matched no row; sending the whole row";
             }
             if (!answer) {
+                JsonObjectBuilder columns;
+                upsert_body::writeColumns(columns, row);
+                rememberSent(columns.keys());
                 auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
                 answer = co_await std::move(sending);
             }
@@ -412,7 +422,8 @@ QCoro::Task<void> SyncService::_pushTable(
                     _ownPushes[synced.name].insert(row.id, *stored);
             }
             auto writing = writeBack(*_db, table, row, std::move(changes));
-            co_await std::move(writing);
+            if (co_await std::move(writing))
+                _sentPushes[synced.name].remove(row.id);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -440,6 +451,15 @@ bool SyncService::isOwnPush(const QString &table, const QString &id, const DateT
         return false;
     const auto pushed = pushes->constFind(id);
     return pushed != pushes->cend() && *pushed == time;
+}
+
+const SyncService::SentPush *SyncService::sentPush(const QString &table, const QString &id) const
+{
+    const auto pushes = _sentPushes.constFind(table);
+    if (pushes == _sentPushes.cend())
+        return nullptr;
+    const auto sent = pushes->constFind(id);
+    return sent == pushes->cend() ? nullptr : &*sent;
 }
 
 void SyncService::forgetOwnPushesUpTo(const QString &table, const DateTime &watermark)

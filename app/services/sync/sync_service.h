@@ -15,6 +15,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -123,10 +124,20 @@ private:
     /// row with exactly that time is the device's own push coming back, not a change of another
     /// device: a local edit pending now was made after it and must not give way to it.
     QHash<QString, QHash<QString, DateTime>> _ownPushes;
+    /// By table and row id, the content of the row as the engine's latest push of it sent it,
+    /// kept from the moment it is sent: its answer may never arrive, yet the backend may have
+    /// stored it. A pulled row with that content is the device's own push coming back.
+    struct SentPush
+    {
+        QStringList keys;
+        QByteArray content;
+    };
+    QHash<QString, QHash<QString, SentPush>> _sentPushes;
     QList<PullFigures> _pullFigures;
     [[nodiscard]] bool isOwnPush(const QString &table, const QString &id, const DateTime &time) const;
     /// Forgets the pushes a pull can no longer read again: those at or before the watermark.
     void forgetOwnPushesUpTo(const QString &table, const DateTime &watermark);
+    [[nodiscard]] const SentPush *sentPush(const QString &table, const QString &id) const;
     Clock _clock = [] { return DateTime::now(); };
 };
 

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -94,6 +95,18 @@ inline void addColumnJson(JsonObjectBuilder &json, const ColumnValues &values, c
                 json.add(key, v);
         },
         found->second);
+}
+
+/// The values of the named columns of a row, in a form that compares equal whether the row was
+/// stored locally or read from the backend.
+template<class Companion>
+QByteArray columnsContent(const Companion &row, const QStringList &keys)
+{
+    const ColumnValues values = row.toColumns();
+    JsonObjectBuilder json;
+    for (const QString &key : keys)
+        addColumnJson(json, values, key);
+    return json.toJson();
 }
 
 } // namespace tovira

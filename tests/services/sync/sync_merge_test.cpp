@@ -115,6 +115,35 @@ TEST_F(SyncMerge, OwnEarlierPushNeverReplacesAPendingEditWhenTheClockIsBehind)
     EXPECT_EQ(remote.value(u"full_name"_s).toString(), u"Edited Later"_s);
 }
 
+TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesThePushWhoseAnswerWasLost)
+{
+    const QString id = pushedPatient();
+    editPatient(id, u"Sent"_s, DateTime::now());
+    // The backend stores the push, later than the edit below, and the connection is cut before
+    // its answer arrives: nothing tells the device the time the backend gave it.
+    fault(*device,
+        { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
+            { "executed"_L1, true }, { "times"_L1, 1 } });
+    bool edited = false;
+    const auto connection = QObject::connect(
+        device->client.get(), &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+            if (request.method == "POST" && request.url.path() == u"/rest/v1/patients"_s && !edited) {
+                edited = true;
+                editPatient(id, u"Edited In Flight"_s, DateTime::now());
+            }
+        });
+    device->sync();
+    QObject::disconnect(connection);
+    ASSERT_TRUE(edited);
+    expectEditKept(id, u"Edited In Flight"_s);
+
+    device->sync();
+    EXPECT_EQ(rowOf(*device->db, device->db->patientsTable(), id)->localOp, u"none"_s);
+    const QCborMap remote
+        = await(device->client->from(u"patients"_s).select().eq(u"id"_s, id).single().get()).toMap();
+    EXPECT_EQ(remote.value(u"full_name"_s).toString(), u"Edited In Flight"_s);
+}
+
 TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)
 {
     const auto patient = localPatient(first->account.clinicId, u"Sana"_s, u"0300666"_s);
