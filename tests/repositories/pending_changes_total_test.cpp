@@ -40,7 +40,7 @@ TEST_F(PendingChangesTotal, CountsWhatWaitsAndEndsWithTheFailureWhenNoCountCanRe
     QTemporaryDir empty;
     const auto unopened
         = std::make_shared<AppDatabase>(store, std::make_shared<FixedDocumentsFolder>(empty.path()));
-    EXPECT_TRUE(failureWithin(pendingChangesTotal(unopened)).contains(u"locked"_s));
+    EXPECT_TRUE(failureWithin(pendingChangesTotal(unopened)).contains(u"secure store"_s));
     test::run(unopened->close());
 
     // The database closes while the counts are still to run.

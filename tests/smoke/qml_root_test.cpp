@@ -1,6 +1,7 @@
 #include "features/patients/providers/patient_providers.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
+#include "platform/providers/app_database_provider.h"
 #include "quick_fixture.h"
 #include "routes/app_router.h"
 #include "support/test_support.h"
@@ -9,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,12 @@ TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
     AppServices *services = AppServices::instance();
     services->resetForTesting();
     ProviderContainer container;
+    // The screens' reads go to a throwaway local database, never the machine's store or folder.
+    QTemporaryDir documents;
+    container.overrideWithValue<std::shared_ptr<SecureStore>>(
+        secureStoreProvider, std::make_shared<InMemorySecureStore>());
+    container.overrideWithValue<std::shared_ptr<DocumentsFolder>>(
+        documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(documents.path()));
     container.overrideFactory(patientByIdProvider, [](Ref &, const QString &id) {
         Patient::Fields fields;
         fields.id = id;
