@@ -10,8 +10,8 @@
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/patients/providers/patient_providers.h"
 #include "platform/providers/container_bound.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/page_navigator_provider.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
