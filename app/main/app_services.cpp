@@ -3,12 +3,12 @@
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
-#include "routes/page_navigator_provider.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,12 +7,12 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/navigation/page_navigator.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/security/providers/app_lock_notifier.h"
 #include "features/sync/providers/sync_state_notifier.h"
 #include "platform/providers/provider_container.h"
 #include "routes/app_router.h"
-#include "routes/page_navigator.h"
 #include "routes/patient_by_id_loader.h"
 
 #include <memory>
@@ -46,6 +46,10 @@ class AppServices : public QObject, public PageNavigator
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The shared UI services are declared ahead only; moc needs their whole types.
+    Q_MOC_INCLUDE("core/theme/app_lifecycle.h")
+    Q_MOC_INCLUDE("core/theme/dialog_host.h")
+    Q_MOC_INCLUDE("core/theme/snack_bar_queue.h")
     Q_PROPERTY(tovira::AuthNotifier *auth READ auth NOTIFY authChanged)
     Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
     Q_PROPERTY(tovira::SnackBarQueue *snackBar READ snackBar CONSTANT)

@@ -4,9 +4,9 @@
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/clinic_app.h"
-#include "platform/providers/app_database_provider.h"
 #include "quick_fixture.h"
 #include "routes/app_router.h"
+#include "services/local_db/app_database_provider.h"
 #include "support/standin_session.h"
 
 #include <QDir>

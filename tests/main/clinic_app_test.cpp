@@ -2,8 +2,8 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "main/clinic_app.h"
-#include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/sync/connectivity_service.h"
 #include "support/standin_session.h"
 

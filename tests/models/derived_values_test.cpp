@@ -1,10 +1,10 @@
+#include "core/auth/user_role.h"
 #include "models/app_version_info.h"
 #include "models/appointment.h"
 #include "models/doctor.h"
 #include "models/lab_report.h"
 #include "models/medicine.h"
 #include "models/sync_error.h"
-#include "models/user_role.h"
 
 #include "models/qt_print.h"
 

@@ -4,8 +4,8 @@
 
 #include "features/auth/providers/auth_providers.h"
 #include "platform/providers/action_notifier.h"
-#include "platform/providers/app_database_provider.h"
 #include "platform/providers/provider_container.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <QTest>
 

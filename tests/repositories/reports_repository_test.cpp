@@ -5,11 +5,11 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/reports/providers/reports_providers.h"
 #include "features/reports/providers/reports_summary_value.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
 #include "platform/providers/provider_value.h"
 #include "platform/supabase/standin_accounts.h"
 #include "repositories/expense_repository.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,9 +5,9 @@
 #include "features/settings/providers/clinic_providers.h"
 #include "features/settings/providers/staff_list_model.h"
 #include "features/settings/providers/staff_providers.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
 #include "platform/supabase/standin_accounts.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

@@ -2,10 +2,10 @@
 
 #include "data_access_fixture.h"
 
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
 #include "platform/providers/provider_container.h"
 #include "platform/supabase/standin_accounts.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/patients/providers/patient_providers.h"
-#include "platform/providers/app_database_provider.h"
 #include "routes/app_router.h"
 #include "routes/patient_by_id_loader.h"
 #include "routes/router_provider.h"
+#include "services/local_db/app_database_provider.h"
 #include "support/standin_session.h"
 
 #include <gtest/gtest.h>

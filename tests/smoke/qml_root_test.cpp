@@ -1,9 +1,9 @@
 #include "features/patients/providers/patient_providers.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
-#include "platform/providers/app_database_provider.h"
 #include "quick_fixture.h"
 #include "routes/app_router.h"
+#include "services/local_db/app_database_provider.h"
 #include "support/test_support.h"
 
 #include <QQmlApplicationEngine>

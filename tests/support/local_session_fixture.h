@@ -3,9 +3,9 @@
 #include "repositories/data_access_fixture.h"
 
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
 #include "platform/providers/provider_container.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <QTemporaryDir>
 

@@ -3,10 +3,10 @@
 #include "backend/standin_client.h"
 #include "backend_probe.h"
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
-#include "services/auth/secure_session_storage.h"
+#include "services/database/backend_client_provider.h"
+#include "services/database/secure_session_storage.h"
 #include "services/database/supabase_service.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
 

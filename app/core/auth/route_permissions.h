@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/user_role.h"
+#include "core/auth/user_role.h"
 
 #include <QStringView>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_role.h"
 #include "core/theme/app_nav_item.h"
-#include "models/user_role.h"
 
 #include <QObject>
 #include <QString>

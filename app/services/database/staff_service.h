@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_role.h"
 #include "models/user_profile.h"
-#include "models/user_role.h"
 #include "services/database/remote_table.h"
 
 namespace tovira {

@@ -1,7 +1,7 @@
 #include "services/database/supabase_service.h"
 
 #include "platform/supabase/supabase_client.h"
-#include "services/auth/secure_session_storage.h"
+#include "services/database/secure_session_storage.h"
 #include "services/local_db/platform/keychain_secure_store.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "platform/supabase/standin_accounts.h"
-#include "services/auth/secure_session_storage.h"
+#include "services/database/secure_session_storage.h"
 #include "services/database/supabase_service.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,9 @@
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/appointments/screens/appointment_operations.h"
 #include "features/dashboard/screens/dashboard_view.h"
+#include "platform/providers/container_bound.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 

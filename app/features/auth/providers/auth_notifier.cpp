@@ -2,9 +2,9 @@
 
 #include "core/errors/app_exception.h"
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/auth_repository.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/local_db/platform/database_state_error.h"
 
 #include <QLoggingCategory>

@@ -2,8 +2,8 @@
 
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/sync/connectivity_service.h"
 
 #include <QLoggingCategory>

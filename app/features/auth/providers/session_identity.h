@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_role.h"
 #include "features/auth/providers/auth_state.h"
-#include "models/user_role.h"
 
 #include <QString>
 

@@ -8,11 +8,11 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
-#include "platform/providers/print_service_provider.h"
 #include "platform/providers/shell_service_providers.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/pdf/invoice_pdf_service.h"
+#include "services/pdf/print_service_provider.h"
 
 #include <QLoggingCategory>
 

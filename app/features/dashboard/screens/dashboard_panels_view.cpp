@@ -8,7 +8,7 @@
 #include "features/dashboard/screens/dashboard_view.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_providers.h"
-#include "features/patients/providers/visit_providers.h"
+#include "features/visits/providers/visit_providers.h"
 
 #include <QColor>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "features/doctors/providers/doctor_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/local_db/live_query_value.h"
 
 namespace tovira {

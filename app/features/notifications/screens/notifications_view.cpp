@@ -3,9 +3,10 @@
 #include "core/utils/clock.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
-#include "features/patients/providers/visit_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "routes/page_navigator_provider.h"
+#include "features/visits/providers/visit_providers.h"
+#include "platform/providers/container_bound.h"
+#include "platform/providers/page_navigator_provider.h"
 
 #include <QLocale>
 

@@ -3,7 +3,6 @@
 #include "models/patient.h"
 #include "models/visit.h"
 #include "platform/providers/record_list_model.h"
-#include "services/local_db/query_records.h"
 
 #include <QStringList>
 
@@ -73,33 +72,5 @@ public:
     /// "BP: ", "Pulse: " and "Temp: " with their values, for the non-empty ones, in that order.
     [[nodiscard]] static QStringList vitals(const Visit &visit);
 };
-
-/// Follow-ups with their patients' names, earliest first.
-class FollowUpListModel : public RecordListModelOf<FollowUpWithPatient>
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by the notifications screen.")
-
-public:
-    enum Roles {
-        VisitIdRole = Qt::UserRole,
-        PatientIdRole,
-        PatientNameRole,
-        FollowUpDateRole,
-        DiagnosisRole
-    };
-    Q_ENUM(Roles)
-
-    using RecordListModelOf::RecordListModelOf;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-};
-
-/// A follow-up's row is its visit's.
-[[nodiscard]] inline QString listKeyOf(const FollowUpWithPatient &entry)
-{
-    return entry.visit.id;
-}
 
 } // namespace tovira

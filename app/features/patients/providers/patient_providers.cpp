@@ -1,7 +1,7 @@
 #include "features/patients/providers/patient_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/local_db/live_query_value.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -2,8 +2,6 @@
 
 #include "features/patients/providers/patient_registration_notifier.h"
 #include "features/patients/providers/patient_search_query.h"
-#include "features/patients/providers/prescription_providers.h"
-#include "features/patients/providers/visit_providers.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/patient_repository.h"
 

@@ -4,8 +4,8 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/page_navigator_provider.h"
 
 #include <QLoggingCategory>
 

@@ -2,7 +2,7 @@
 
 #include "features/billing/providers/invoice_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
-#include "features/patients/providers/visit_providers.h"
+#include "features/visits/providers/visit_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,11 +3,11 @@
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/lab_reports/screens/lab_reports_view.h"
 #include "features/patients/providers/patient_providers.h"
-#include "features/patients/providers/visit_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
 #include "features/patients/screens/patient_search_view.h"
 #include "features/patients/screens/prescription_printing.h"
-#include "routes/page_navigator_provider.h"
+#include "features/visits/providers/visit_providers.h"
+#include "platform/providers/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 

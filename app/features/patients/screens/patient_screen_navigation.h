@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routes/page_navigator.h"
+#include "core/navigation/page_navigator.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,7 @@
 
 #include "features/patients/providers/patient_providers.h"
 #include "features/patients/screens/patient_screen_navigation.h"
-#include "routes/page_navigator_provider.h"
+#include "platform/providers/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,11 +5,11 @@
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "platform/providers/action_notifier.h"
-#include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
-#include "platform/providers/print_service_provider.h"
 #include "platform/providers/shell_service_providers.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/pdf/prescription_pdf_service.h"
+#include "services/pdf/print_service_provider.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "features/patients/screens/visit_prescription_part.h"
 
-#include "features/patients/providers/prescription_providers.h"
+#include "features/visits/providers/prescription_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "features/reports/providers/reports_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 
 namespace tovira {
 

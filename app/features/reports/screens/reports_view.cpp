@@ -5,12 +5,12 @@
 #include "core/utils/format_pkr.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
-#include "platform/providers/app_database_provider.h"
 #include "platform/providers/container_bound.h"
-#include "platform/providers/print_service_provider.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/page_navigator_provider.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/app_database_provider.h"
+#include "services/pdf/print_service_provider.h"
 #include "services/pdf/reports_pdf_service.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_role.h"
 #include "features/settings/providers/admin_action_notifier.h"
-#include "models/user_role.h"
 
 #include <memory>
 

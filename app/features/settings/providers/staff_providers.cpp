@@ -1,7 +1,7 @@
 #include "features/settings/providers/staff_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/backend_client_provider.h"
+#include "services/database/backend_client_provider.h"
 
 namespace tovira {
 

@@ -2,8 +2,8 @@
 
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/page_navigator_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 

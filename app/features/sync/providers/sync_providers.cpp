@@ -2,9 +2,9 @@
 
 #include "features/auth/providers/auth_providers.h"
 #include "platform/providers/action_notifier.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/backend_client_provider.h"
 #include "repositories/pending_changes_total.h"
+#include "services/database/backend_client_provider.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/sync/connectivity_service.h"
 
 #include <stdexcept>

@@ -3,11 +3,10 @@
 #include "core/theme/dialog_host.h"
 #include "core/utils/date_time.h"
 #include "features/doctors/providers/doctor_providers.h"
-#include "features/patients/providers/visit_providers.h"
+#include "features/visits/providers/visit_providers.h"
 #include "features/visits/screens/doctor_choice.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/app_router.h"
-#include "routes/page_navigator_provider.h"
 
 #include <QUuid>
 

@@ -7,14 +7,14 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
-#include "features/patients/providers/prescription_providers.h"
 #include "features/patients/screens/prescription_printing.h"
 #include "features/settings/providers/clinic_providers.h"
+#include "features/visits/providers/prescription_providers.h"
 #include "features/visits/screens/doctor_choice.h"
 #include "platform/providers/action_notifier.h"
-#include "platform/providers/app_database_provider.h"
+#include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "routes/page_navigator_provider.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <QLoggingCategory>
 #include <QUuid>

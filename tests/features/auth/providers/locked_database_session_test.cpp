@@ -1,5 +1,5 @@
 #include "features/auth/providers/auth_providers.h"
-#include "platform/providers/app_database_provider.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/security/database_encryption_service.h"
 #include "support/standin_session.h"

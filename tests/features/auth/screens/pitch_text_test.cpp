@@ -1,4 +1,4 @@
-#include "features/auth/widgets/pitch_text.h"
+#include "features/auth/components/pitch_text.h"
 
 #include <gtest/gtest.h>
 

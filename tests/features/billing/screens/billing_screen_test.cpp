@@ -4,9 +4,9 @@
 #include "features/billing/providers/invoice_providers.h"
 #include "features/billing/screens/billing_view.h"
 #include "features/patients/providers/patient_providers.h"
-#include "platform/providers/print_service_provider.h"
 #include "services/pdf/fake_print_service.h"
 #include "services/pdf/invoice_pdf_service.h"
+#include "services/pdf/print_service_provider.h"
 
 namespace tovira {
 namespace {

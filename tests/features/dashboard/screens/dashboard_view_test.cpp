@@ -8,9 +8,9 @@
 #include "features/dashboard/screens/dashboard_view.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_providers.h"
-#include "features/patients/providers/visit_providers.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "features/visits/providers/visit_providers.h"
 
 #include <QColor>
 #include <QCoreApplication>

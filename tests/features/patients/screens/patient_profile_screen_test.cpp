@@ -3,11 +3,11 @@
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/patients/screens/patient_profile_view.h"
-#include "platform/providers/app_database_provider.h"
-#include "platform/providers/print_service_provider.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/app_database_provider.h"
 #include "services/local_db/local_row_records.h"
 #include "services/pdf/fake_print_service.h"
+#include "services/pdf/print_service_provider.h"
 
 using namespace Qt::Literals::StringLiterals;
 

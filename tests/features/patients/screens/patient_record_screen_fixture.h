@@ -2,8 +2,8 @@
 
 #include "patient_screen_fixture.h"
 
-#include "features/patients/providers/prescription_providers.h"
-#include "features/patients/providers/visit_providers.h"
+#include "features/visits/providers/prescription_providers.h"
+#include "features/visits/providers/visit_providers.h"
 
 #include <QProcess>
 

@@ -2,12 +2,12 @@
 
 #include "core/utils/format_pkr.h"
 #include "features/reports/screens/reports_view.h"
-#include "platform/providers/backend_client_provider.h"
-#include "platform/providers/print_service_provider.h"
 #include "platform/supabase/supabase_client.h"
 #include "repositories/expense_repository.h"
+#include "services/database/backend_client_provider.h"
 #include "services/database/reports_service.h"
 #include "services/pdf/fake_print_service.h"
+#include "services/pdf/print_service_provider.h"
 
 #include <QLocale>
 #include <QUuid>

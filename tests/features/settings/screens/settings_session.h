@@ -4,8 +4,8 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/security/providers/app_lock_providers.h"
 #include "features/settings/screens/settings_view.h"
-#include "platform/providers/app_database_provider.h"
 #include "platform/ui/clipboard.h"
+#include "services/local_db/app_database_provider.h"
 #include "support/screen_fixture.h"
 #include "support/standin_session.h"
 

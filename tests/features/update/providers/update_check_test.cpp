@@ -1,6 +1,6 @@
 #include "features/update/providers/update_providers.h"
-#include "platform/providers/backend_client_provider.h"
 #include "platform/supabase/standin_accounts.h"
+#include "services/database/backend_client_provider.h"
 #include "support/standin_control.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "care_screen_fixture.h"
 
 #include "features/doctors/providers/doctor_providers.h"
-#include "features/patients/providers/visit_providers.h"
+#include "features/visits/providers/visit_providers.h"
 #include "features/visits/screens/new_visit_form.h"
 #include "features/visits/screens/prescription_builder_form.h"
 

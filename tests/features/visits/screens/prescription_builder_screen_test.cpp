@@ -2,11 +2,11 @@
 
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
-#include "features/patients/providers/prescription_providers.h"
-#include "features/patients/providers/visit_providers.h"
+#include "features/visits/providers/prescription_providers.h"
+#include "features/visits/providers/visit_providers.h"
 #include "features/visits/screens/prescription_builder_form.h"
-#include "platform/providers/print_service_provider.h"
 #include "services/pdf/fake_print_service.h"
+#include "services/pdf/print_service_provider.h"
 
 #include <QProcess>
 
