@@ -104,7 +104,7 @@ void fill(AppDatabase &db, SqlConnection &connection)
             patient.patientNumber = u"P-%1"_s.arg(i, 6, 10, QChar(u'0'));
             patient.cnic = u"35202-%1"_s.arg(i, 7, 10, QChar(u'0'));
             patient.localOp = i % 100 == 0 ? u"insert"_s : u"none"_s;
-            auto write = db.upsertPatientRow(patient);
+            auto write = db.upsertRow(db.patientsTable(), patient);
             co_await std::move(write);
         }
         for (int i = 0; i < visitCount; ++i) {
@@ -116,7 +116,7 @@ void fill(AppDatabase &db, SqlConnection &connection)
                 .updatedAt = base.addSecs(i * 20) });
             visit.chiefComplaint = u"Fever and cough"_s;
             visit.localOp = i % 200 == 0 ? u"insert"_s : u"none"_s;
-            auto write = db.upsertVisitRow(visit);
+            auto write = db.upsertRow(db.visitsTable(), visit);
             co_await std::move(write);
         }
         for (int i = 0; i < medicineCount; ++i) {
@@ -127,7 +127,7 @@ void fill(AppDatabase &db, SqlConnection &connection)
                 .updatedAt = base });
             medicine.stockQuantity = i % 50;
             medicine.lowStockThreshold = 10;
-            auto write = db.upsertMedicineRow(medicine);
+            auto write = db.upsertRow(db.medicinesTable(), medicine);
             co_await std::move(write);
         }
     }));
@@ -277,7 +277,7 @@ void bulkInsertWithAndWithoutSearchIndex()
                     .createdAt = at,
                     .updatedAt = at });
                 patient.patientNumber = u"P-%1"_s.arg(i, 6, 10, QChar(u'0'));
-                auto write = db.upsertPatientRow(patient);
+                auto write = db.upsertRow(db.patientsTable(), patient);
                 co_await std::move(write);
             }
             if (scope)
@@ -485,7 +485,7 @@ int main(int argc, char **argv)
             .mobile = u"0300"_s,
             .createdAt = DateTime::now(),
             .updatedAt = DateTime::now() });
-        (void)await(db.upsertPatientRow(patient));
+        (void)await(db.upsertRow(db.patientsTable(), patient));
         sinceWrite.start();
         while (deliveries == before)
             QCoreApplication::processEvents();

@@ -373,7 +373,7 @@ QCoro::Task<void> DeviceWork::changeAppointmentStatus()
     const QString id = pick(u"appointments"_s);
     if (id.isEmpty())
         co_return;
-    auto pending37 = _db->getAppointmentById(id, _clinicId);
+    auto pending37 = rowById(*_db, _db->appointmentsTable(), id);
     const auto appointment = co_await std::move(pending37);
     if (!appointment)
         co_return;

@@ -56,7 +56,8 @@ protected:
             .createdAt = at,
             .updatedAt = at });
         row.localOp = u"insert"_s;
-        QCoro::waitFor(container->read(appDatabaseProvider)->upsertPatientRow(row));
+        const auto database = container->read(appDatabaseProvider);
+        QCoro::waitFor(database->upsertRow(database->patientsTable(), row));
     }
 
     struct DialogText

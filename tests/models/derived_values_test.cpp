@@ -73,7 +73,6 @@ TEST(UserRoleX, ReadsExactNamesAndFallsBackToReceptionist)
         EXPECT_EQ(UserRoleX::fromString(c.text), c.role);
     }
     EXPECT_EQ(UserRoleX::name(UserRole::doctor), u"doctor"_s);
-    EXPECT_EQ(UserRoleX::toString(UserRole::admin), u"UserRole.admin"_s);
 }
 
 TEST(AppVersionInfo, IsNewerComparesMajorMinorPatchAsNumbers)

@@ -30,7 +30,8 @@ QString failureWithin(QCoro::Task<T> task)
 
 TEST_F(PendingChangesTotal, CountsWhatWaitsAndEndsWithTheFailureWhenNoCountCanReport)
 {
-    test::run(database->upsertPatientRow(local_rows::toRow(test::patient(u"p1"_s, u"0300"_s), u"c1"_s)));
+    test::run(database->upsertRow(
+        database->patientsTable(), local_rows::toRow(test::patient(u"p1"_s, u"0300"_s), u"c1"_s)));
     execute(u"UPDATE patients_table SET local_op = 'insert'"_s);
     EXPECT_EQ(test::run(pendingChangesTotal(database)), 1);
 

@@ -26,9 +26,4 @@ QString UserRoleX::name(UserRole role)
     return u"receptionist"_s;
 }
 
-QString UserRoleX::toString(UserRole role)
-{
-    return u"UserRole."_s + name(role);
-}
-
 } // namespace tovira

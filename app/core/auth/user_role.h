@@ -16,8 +16,6 @@ public:
     [[nodiscard]] static UserRole fromString(QStringView text);
     /// "admin", "doctor" or "receptionist".
     [[nodiscard]] static QString name(UserRole role);
-    /// "UserRole." and the name; not used for storage.
-    [[nodiscard]] static QString toString(UserRole role);
 };
 
 } // namespace tovira

@@ -11,99 +11,14 @@ namespace {
 
 const QString noneOp = u"none"_s;
 
-const auto pending = pendingRowsFilter;
-
 SqlExpression withId(const TableDescription &table, const QString &id)
 {
     return columnEquals(table.columnNamed(u"id"), id);
 }
 
-// Kept off the (clinic, ...) indexes by the unary plus: beside the pending condition, whose
-// partial index holds the few pending rows, that index would walk all of the clinic's rows;
-// beside the id, the primary key serves.
-SqlExpression inClinic(const TableDescription &table, const QString &clinicId)
-{
-    return SqlExpression(u"+"_s + table.columnNamed(u"clinic_id").qualifiedName() + u" = ?"_s, { clinicId });
-}
-
 } // namespace
 
-// Upserts of whole rows.
-
-QCoro::Task<qint64> AppDatabase::upsertPatientRow(PatientsTableCompanion changes)
-{
-    return upsertRow(patientsTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertVisitRow(VisitsTableCompanion changes)
-{
-    return upsertRow(visitsTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertMedicineRow(MedicinesTableCompanion changes)
-{
-    return upsertRow(medicinesTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertDoctorRow(DoctorsTableCompanion changes)
-{
-    return upsertRow(doctorsTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertExpenseRow(ExpensesTableCompanion changes)
-{
-    return upsertRow(expensesTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertPrescriptionRow(PrescriptionsTableCompanion changes)
-{
-    return upsertRow(prescriptionsTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertPrescriptionItemRow(PrescriptionItemsTableCompanion changes)
-{
-    return upsertRow(prescriptionItemsTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertAppointmentRow(AppointmentsTableCompanion changes)
-{
-    return upsertRow(appointmentsTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertInvoiceRow(InvoicesTableCompanion changes)
-{
-    return upsertRow(invoicesTable(), std::move(changes));
-}
-
-QCoro::Task<qint64> AppDatabase::upsertLabReportRow(LabReportsTableCompanion changes)
-{
-    return upsertRow(labReportsTable(), std::move(changes));
-}
-
-// Pending rows.
-
-QCoro::Task<QList<PatientsTableData>> AppDatabase::getDirtyPatients(QString clinicId)
-{
-    const auto &t = patientsTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<MedicinesTableData>> AppDatabase::getDirtyMedicines(QString clinicId)
-{
-    const auto &t = medicinesTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
-
-QCoro::Task<QList<PrescriptionsTableData>> AppDatabase::getDirtyPrescriptions()
-{
-    return select(prescriptionsTable()).where(pending(prescriptionsTable())).get();
-}
-
-QCoro::Task<QList<AppointmentsTableData>> AppDatabase::getDirtyAppointments(QString clinicId)
-{
-    const auto &t = appointmentsTable();
-    return select(t).where(inClinic(t, clinicId) && pending(t)).get();
-}
+// Pending lab files.
 
 QCoro::Task<QList<LabReportsTableData>> AppDatabase::getPendingLabReportFiles()
 {
@@ -116,35 +31,13 @@ QCoro::Task<QList<LabReportsTableData>> AppDatabase::getPendingLabReportFiles()
 QCoro::Task<std::optional<PatientsTableData>> AppDatabase::getPatientById(QString id, QString clinicId)
 {
     const auto &t = patientsTable();
-    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
-}
-
-QCoro::Task<std::optional<AppointmentsTableData>> AppDatabase::getAppointmentById(
-    QString id, QString clinicId)
-{
-    const auto &t = appointmentsTable();
-    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
-}
-
-QCoro::Task<std::optional<LabReportsTableData>> AppDatabase::getLabReportById(QString id, QString clinicId)
-{
-    const auto &t = labReportsTable();
-    return select(t).where(withId(t, id) && inClinic(t, clinicId)).getSingleOrNull();
+    // The clinic is kept off its indexes: the primary key finds the row.
+    return select(t).where(withId(t, id) && columnEqualsUnindexed(t.clinicId(), clinicId)).getSingleOrNull();
 }
 
 QCoro::Task<std::optional<MedicinesTableData>> AppDatabase::getMedicineById(QString id)
 {
     return select(medicinesTable()).where(withId(medicinesTable(), id)).getSingleOrNull();
-}
-
-QCoro::Task<std::optional<DoctorsTableData>> AppDatabase::getDoctorById(QString id)
-{
-    return select(doctorsTable()).where(withId(doctorsTable(), id)).getSingleOrNull();
-}
-
-QCoro::Task<std::optional<PrescriptionsTableData>> AppDatabase::getPrescriptionById(QString id)
-{
-    return select(prescriptionsTable()).where(withId(prescriptionsTable(), id)).getSingleOrNull();
 }
 
 QCoro::Task<std::optional<LabReportsTableData>> AppDatabase::getLabReportByIdUnscoped(QString id)

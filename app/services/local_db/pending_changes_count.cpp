@@ -31,6 +31,13 @@ SqlExpression pendingRowsFilter(const TableDescription &table)
     return !columnEqualsConstant(table.columnNamed(u"local_op"), u"none"_s);
 }
 
+SqlExpression pendingRowsOfClinic(const TableDescription &table, const QString &clinicId)
+{
+    // Beside the pending condition, an index led by the clinic would be taken and walk all of
+    // the clinic's rows to find the few pending ones.
+    return columnEqualsUnindexed(table.columnNamed(u"clinic_id"), clinicId) && pendingRowsFilter(table);
+}
+
 SqlExpression waitingLabFileFilter(const LabReportsTableTable &table)
 {
     return columnIsNotNull(table.localFilePath()) && columnIsNull(table.filePath());

@@ -12,12 +12,12 @@
 
 namespace tovira {
 
-/// The counts are listened to at once; the first
-/// total comes when every count has given a value, and each later value of any count gives a
-/// new total. A failed run of a count leaves its last value in place. When the last listener of
-/// the total cancels, the counts are cancelled in order.
-/// Rows whose pending operation is not "none", written as the negation of equality with "none".
+/// Rows whose pending operation is not "none", written as the negation of equality with "none"
+/// so that the table's partial pending index serves it.
 [[nodiscard]] SqlExpression pendingRowsFilter(const TableDescription &table);
+/// The clinic's pending rows, the ones a push sends: read through the pending index alone, never
+/// by walking every row of the clinic.
+[[nodiscard]] SqlExpression pendingRowsOfClinic(const TableDescription &table, const QString &clinicId);
 /// Lab reports whose file waits in the local cache: a local file path and no storage path.
 [[nodiscard]] SqlExpression waitingLabFileFilter(const LabReportsTableTable &table);
 
@@ -25,7 +25,10 @@ namespace tovira {
 /// can come then, and a caller waiting for one learns why.
 using PendingCountUnavailable = std::function<void(std::exception_ptr failure)>;
 
-/// Sums live counts into one broadcast total.
+/// Sums live counts into one broadcast total. The counts are listened to at once; the first
+/// total comes when every count has given a value, and each later value of any count gives a
+/// new total. A failed run of a count leaves its last value in place. When the last listener of
+/// the total cancels, the counts are cancelled in order.
 class PendingChangesCount
 {
 public:

@@ -379,9 +379,7 @@ QCoro::Task<void> SyncService::_pushTable(
     }
     const Table &table = synced.table;
     const RemoteTable remote(*_client, synced.name);
-    auto reading = _db->select(table)
-                       .where(columnEquals(table.clinicId(), clinicId) && pendingRowsFilter(table))
-                       .get();
+    auto reading = _db->select(table).where(pendingRowsOfClinic(table, clinicId)).get();
     const QList<Data> rows = co_await std::move(reading);
     for (const Data &row : rows) {
         std::exception_ptr failure;

@@ -150,7 +150,7 @@ TEST_F(DatabaseOpen, FileAtVersionSevenGainsItsMissingIndexesAndIsOtherwiseLeftA
         auto first = makeDatabase();
         auto patient = patientNamed(u"Amina Khan"_s);
         patient.localOp = u"insert"_s;
-        awaitTask(first->upsertPatientRow(patient));
+        awaitTask(first->upsertRow(first->patientsTable(), patient));
         awaitTask(first->close());
     }
     QStringList before;
@@ -184,7 +184,7 @@ TEST_F(DatabaseOpen, FileAtVersionSevenGainsItsMissingIndexesAndIsOtherwiseLeftA
 TEST_F(DatabaseOpen, WriteAheadLogIsEncryptedAndGoneAfterTheClose)
 {
     auto database = makeDatabase();
-    awaitTask(database->upsertPatientRow(patientNamed(u"Zarmeena Qureshi-Haddad"_s)));
+    awaitTask(database->upsertRow(database->patientsTable(), patientNamed(u"Zarmeena Qureshi-Haddad"_s)));
 
     // The committed row sits in the log until a checkpoint; neither file may show it.
     const QByteArray log = test::contentOf(databasePath() + u"-wal"_s);
@@ -213,7 +213,7 @@ TEST_F(DatabaseOpen, DatabaseFilesAreTheOwnersOnly)
     const QStringList files { databasePath(), databasePath() + u"-wal"_s, databasePath() + u"-shm"_s };
     {
         auto database = makeDatabase();
-        awaitTask(database->upsertPatientRow(patientNamed(u"Amna"_s)));
+        awaitTask(database->upsertRow(database->patientsTable(), patientNamed(u"Amna"_s)));
         for (const QString &file : files)
             EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
         for (const QString &file : files)
@@ -222,7 +222,7 @@ TEST_F(DatabaseOpen, DatabaseFilesAreTheOwnersOnly)
     }
     ::chmod(QFile::encodeName(databasePath()).constData(), 0644);
     auto reopened = makeDatabase();
-    awaitTask(reopened->upsertPatientRow(patientNamed(u"Bushra"_s)));
+    awaitTask(reopened->upsertRow(reopened->patientsTable(), patientNamed(u"Bushra"_s)));
     for (const QString &file : files)
         EXPECT_EQ(modeOf(file), 0600u) << "after reopening " << file.toStdString();
     ::umask(previous);

@@ -20,12 +20,13 @@ protected:
 
     void addPatient(const DateTime &created, const QString &clinic = u"c1"_s)
     {
-        test::await(db.upsertPatientRow(PatientsTableCompanion::insert({ .id = nextId(),
-            .clinicId = clinic,
-            .fullName = u"P"_s,
-            .mobile = u"1"_s,
-            .createdAt = created,
-            .updatedAt = created })));
+        test::await(db.upsertRow(db.patientsTable(),
+            PatientsTableCompanion::insert({ .id = nextId(),
+                .clinicId = clinic,
+                .fullName = u"P"_s,
+                .mobile = u"1"_s,
+                .createdAt = created,
+                .updatedAt = created })));
     }
     void addVisit(const DateTime &date, std::optional<QString> type = std::nullopt,
         std::optional<DateTime> followUp = std::nullopt, const QString &patient = u"p1"_s)
@@ -38,7 +39,7 @@ protected:
             .updatedAt = date });
         visit.visitType = type;
         visit.followUpDate = followUp;
-        test::await(db.upsertVisitRow(visit));
+        test::await(db.upsertRow(db.visitsTable(), visit));
     }
     void addAppointment(const DateTime &at, const QString &status = u"scheduled"_s)
     {
@@ -49,7 +50,7 @@ protected:
             .createdAt = at,
             .updatedAt = at });
         appointment.status = status;
-        test::await(db.upsertAppointmentRow(appointment));
+        test::await(db.upsertRow(db.appointmentsTable(), appointment));
     }
 
     test::QueriesFixture f;
@@ -118,12 +119,13 @@ TEST_F(Figures, FollowUpBoundsAndLowStockAreInclusive)
     addVisit(local(2026, 3, 10), std::nullopt, to);
     addVisit(local(2026, 3, 10), std::nullopt, to.addSecs(1));
     addVisit(local(2026, 3, 10));
-    test::await(db.upsertPatientRow(PatientsTableCompanion::insert({ .id = u"p1"_s,
-        .clinicId = u"c1"_s,
-        .fullName = u"Amina"_s,
-        .mobile = u"1"_s,
-        .createdAt = from,
-        .updatedAt = from })));
+    test::await(db.upsertRow(db.patientsTable(),
+        PatientsTableCompanion::insert({ .id = u"p1"_s,
+            .clinicId = u"c1"_s,
+            .fullName = u"Amina"_s,
+            .mobile = u"1"_s,
+            .createdAt = from,
+            .updatedAt = from })));
     const auto followUps = test::await(db.watchUpcomingFollowUps(u"c1"_s, from, to).first());
     ASSERT_EQ(followUps.size(), 2);
     EXPECT_EQ(followUps[0].patientName, u"Unknown Patient"_s);
@@ -147,7 +149,7 @@ TEST_F(Figures, FollowUpBoundsAndLowStockAreInclusive)
         medicine.stockQuantity = s.stock;
         medicine.lowStockThreshold = s.threshold;
         medicine.isActive = s.active;
-        test::await(db.upsertMedicineRow(medicine));
+        test::await(db.upsertRow(db.medicinesTable(), medicine));
         if (s.low)
             expected.append(id);
     }
@@ -177,7 +179,7 @@ TEST_F(Figures, ReportsSummaryDefaultsToTheLocalMonthAcrossTheYearEnd)
             .createdAt = date,
             .updatedAt = date });
         changes.amount = amount;
-        test::await(db.upsertExpenseRow(changes));
+        test::await(db.upsertRow(db.expensesTable(), changes));
     };
     expense(u"Rent"_s, 100.0, local(2026, 12, 1));
     expense(u"Salaries"_s, 50.0, local(2026, 12, 31, 23, 59, 59));
@@ -191,7 +193,7 @@ TEST_F(Figures, ReportsSummaryDefaultsToTheLocalMonthAcrossTheYearEnd)
             .updatedAt = local(2026, 12, 5) });
         changes.status = status;
         changes.totalAmount = total;
-        test::await(db.upsertInvoiceRow(changes));
+        test::await(db.upsertRow(db.invoicesTable(), changes));
     };
     invoice(u"paid"_s, 300.0);
     invoice(u"pending"_s, 40.0);
@@ -201,18 +203,19 @@ TEST_F(Figures, ReportsSummaryDefaultsToTheLocalMonthAcrossTheYearEnd)
     addVisit(local(2026, 12, 2));
     addAppointment(local(2026, 12, 20), u"cancelled"_s);
     addAppointment(local(2027, 1, 1));
-    test::await(db.upsertDoctorRow(DoctorsTableCompanion::insert({ .id = nextId(),
-        .clinicId = u"c1"_s,
-        .fullName = u"Dr"_s,
-        .createdAt = f.now,
-        .updatedAt = f.now })));
+    test::await(db.upsertRow(db.doctorsTable(),
+        DoctorsTableCompanion::insert({ .id = nextId(),
+            .clinicId = u"c1"_s,
+            .fullName = u"Dr"_s,
+            .createdAt = f.now,
+            .updatedAt = f.now })));
     auto inactive = DoctorsTableCompanion::insert({ .id = nextId(),
         .clinicId = u"c1"_s,
         .fullName = u"Dr B"_s,
         .createdAt = f.now,
         .updatedAt = f.now });
     inactive.isActive = false;
-    test::await(db.upsertDoctorRow(inactive));
+    test::await(db.upsertRow(db.doctorsTable(), inactive));
 
     const auto summary = test::await(db.localReportsSummary(u"c1"_s));
     EXPECT_EQ(summary.newPatients(), 1);

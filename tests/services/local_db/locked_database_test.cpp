@@ -63,12 +63,13 @@ protected:
         auto database = makeDatabase();
         for (int i = 0; i < patientNames.size(); ++i) {
             const DateTime created = DateTime::fromSecondsSinceEpoch(1'700'000'000 + i);
-            awaitTask(database->upsertPatientRow(PatientsTableCompanion::insert({ .id = u"p%1"_s.arg(i),
-                .clinicId = u"c1"_s,
-                .fullName = patientNames[i],
-                .mobile = u"03001234567"_s,
-                .createdAt = created,
-                .updatedAt = created })));
+            awaitTask(database->upsertRow(database->patientsTable(),
+                PatientsTableCompanion::insert({ .id = u"p%1"_s.arg(i),
+                    .clinicId = u"c1"_s,
+                    .fullName = patientNames[i],
+                    .mobile = u"03001234567"_s,
+                    .createdAt = created,
+                    .updatedAt = created })));
         }
         awaitTask(database->close());
         key = storedKey();

@@ -56,7 +56,7 @@ protected:
             .updatedAt = base });
         changes.patientNumber = seed.number;
         changes.cnic = seed.cnic;
-        test::await(f.db->upsertPatientRow(changes));
+        test::await(f.db->upsertRow(f.db->patientsTable(), changes));
     }
 
     QStringList searchIds(const QString &text)
@@ -167,7 +167,7 @@ TEST_F(PatientSearch, ABatchWithDeferredUpkeepLeavesTheIndexExact)
             .mobile = seed.mobile,
             .createdAt = base.addSecs(order),
             .updatedAt = base });
-        auto writing = f.db->upsertPatientRow(changes);
+        auto writing = f.db->upsertRow(f.db->patientsTable(), changes);
         co_await std::move(writing);
     };
     const auto &patients = f.db->patientsTable();

@@ -49,7 +49,7 @@ TEST_F(PendingCount, SumsThirteenCountsOfEveryClinic)
     EXPECT_EQ(totals.values, QList<qint64> { 0 });
 
     // A report with a waiting file counts twice: pending row and waiting file.
-    test::await(db.upsertLabReportRow(reportWithFile(u"l1"_s, u"other clinic"_s)));
+    test::await(db.upsertRow(db.labReportsTable(), reportWithFile(u"l1"_s, u"other clinic"_s)));
     totals.settle();
     EXPECT_EQ(totals.values.last(), 2);
 
@@ -60,13 +60,13 @@ TEST_F(PendingCount, SumsThirteenCountsOfEveryClinic)
         .createdAt = earlier,
         .updatedAt = earlier });
     visit.localOp = u"insert"_s;
-    test::await(db.upsertVisitRow(visit));
+    test::await(db.upsertRow(db.visitsTable(), visit));
     totals.settle();
     EXPECT_EQ(totals.values.last(), 3);
 
     // The push write-back of the visit.
     visit.localOp = u"none"_s;
-    test::await(db.upsertVisitRow(visit));
+    test::await(db.upsertRow(db.visitsTable(), visit));
     totals.settle();
     EXPECT_EQ(totals.values.last(), 2);
 
@@ -82,7 +82,7 @@ TEST_F(PendingCount, SumsThirteenCountsOfEveryClinic)
 
 TEST_F(PendingCount, FirstValueOnlyOnceEveryCountReportedAndNothingLeftAfterCancel)
 {
-    test::await(db.upsertLabReportRow(reportWithFile(u"l1"_s, u"c1"_s)));
+    test::await(db.upsertRow(db.labReportsTable(), reportWithFile(u"l1"_s, u"c1"_s)));
     {
         Totals first(db);
         Totals second(db);
@@ -94,7 +94,7 @@ TEST_F(PendingCount, FirstValueOnlyOnceEveryCountReportedAndNothingLeftAfterCanc
         EXPECT_EQ(db.liveFollowerCount(), 13);
 
         test::await(db.setDoctorActive(u"nobody"_s, true));
-        test::await(db.upsertLabReportRow(reportWithFile(u"l2"_s, u"c1"_s)));
+        test::await(db.upsertRow(db.labReportsTable(), reportWithFile(u"l2"_s, u"c1"_s)));
         second.settle();
         EXPECT_EQ(second.values.last(), 4);
         EXPECT_EQ(first.values.size(), 1);

@@ -1,5 +1,7 @@
 #include "sql_test_database.h"
 
+#include "services/local_db/pending_changes_count.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,6 +38,13 @@ MedicinesTableCompanion medicine(const QString &id, const QString &clinic, const
 class PendingProtocol : public ::testing::Test
 {
 protected:
+    /// The stored row with that id, of any clinic.
+    template<class Table>
+    std::optional<typename Table::Data> stored(const Table &table, const QString &id)
+    {
+        return test::await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
+    }
+
     test::QueriesFixture f;
     AppDatabase &db = *f.db;
 };
@@ -67,8 +76,8 @@ TEST_F(PendingProtocol, EveryWriteKindMovesLocalOpByTheTransitionTable)
             const QString id = u"row-"_s + QString::number(++n);
             SCOPED_TRACE(
                 QString(u"write "_s + QString::number(int(c.write)) + u" from "_s + starts[i]).toStdString());
-            test::await(db.upsertAppointmentRow(appointment(id, u"c1"_s, starts[i])));
-            test::await(db.upsertMedicineRow(medicine(id, u"c1"_s, starts[i])));
+            test::await(db.upsertRow(db.appointmentsTable(), appointment(id, u"c1"_s, starts[i])));
+            test::await(db.upsertRow(db.medicinesTable(), medicine(id, u"c1"_s, starts[i])));
             f.now = f.now.addSecs(60);
             QString actual;
             switch (c.write) {
@@ -76,13 +85,13 @@ TEST_F(PendingProtocol, EveryWriteKindMovesLocalOpByTheTransitionTable)
             case Write::WriteBack: {
                 auto edit = appointment(id, u"c1"_s, c.write == Write::WriteBack ? u"none"_s : u"update"_s);
                 edit.reason = u"edited"_s;
-                test::await(db.upsertAppointmentRow(edit));
-                actual = test::await(db.getAppointmentById(id, u"c1"_s))->localOp;
+                test::await(db.upsertRow(db.appointmentsTable(), edit));
+                actual = stored(db.appointmentsTable(), id)->localOp;
                 break;
             }
             case Write::StatusChange: {
                 test::await(db.setAppointmentStatus(id, u"checked_in"_s));
-                const auto row = test::await(db.getAppointmentById(id, u"c1"_s));
+                const auto row = stored(db.appointmentsTable(), id);
                 EXPECT_EQ(row->status, u"checked_in"_s);
                 EXPECT_EQ(row->updatedAt, f.now);
                 EXPECT_EQ(row->scheduledAt, earlier);
@@ -114,37 +123,40 @@ TEST_F(PendingProtocol, EveryWriteKindMovesLocalOpByTheTransitionTable)
     test::await(db.setAppointmentStatus(u"missing"_s, u"cancelled"_s));
     test::await(db.setDoctorActive(u"missing"_s, false));
     test::await(db.decrementMedicineStock(u"missing"_s, 0));
-    EXPECT_FALSE(test::await(db.getAppointmentById(u"missing"_s, u"c1"_s)));
+    EXPECT_FALSE(stored(db.appointmentsTable(), u"missing"_s));
     EXPECT_EQ(AppDatabase::_nextPartialOp(std::nullopt), u"update_status"_s);
 }
 
-TEST_F(PendingProtocol, PendingListsAndLookupsFollowTheClinicScoping)
+TEST_F(PendingProtocol, PendingRowsAndLookupsFollowTheClinicScoping)
 {
-    test::await(db.upsertAppointmentRow(appointment(u"a1"_s, u"A"_s, u"insert"_s)));
-    test::await(db.upsertAppointmentRow(appointment(u"a2"_s, u"B"_s, u"update"_s)));
-    test::await(db.upsertAppointmentRow(appointment(u"a3"_s, u"A"_s, u"none"_s)));
-    test::await(db.upsertMedicineRow(medicine(u"m1"_s, u"B"_s, u"insert"_s)));
-    for (const auto &[id, clinic] : { std::pair(u"r1"_s, u"A"_s), std::pair(u"r2"_s, u"B"_s) }) {
-        auto prescription = PrescriptionsTableCompanion::insert({ .id = id,
-            .clinicId = clinic,
-            .visitId = u"v-"_s + id,
-            .patientId = u"p1"_s,
-            .prescriptionDate = earlier,
-            .createdAt = earlier });
-        prescription.localOp = u"insert"_s;
-        test::await(db.upsertPrescriptionRow(prescription));
-    }
+    test::await(db.upsertRow(db.appointmentsTable(), appointment(u"a1"_s, u"A"_s, u"insert"_s)));
+    test::await(db.upsertRow(db.appointmentsTable(), appointment(u"a2"_s, u"B"_s, u"update"_s)));
+    test::await(db.upsertRow(db.appointmentsTable(), appointment(u"a3"_s, u"A"_s, u"none"_s)));
+    test::await(db.upsertRow(db.appointmentsTable(), appointment(u"a4"_s, u"A"_s, u"update_status"_s)));
+    test::await(db.upsertRow(db.medicinesTable(), medicine(u"m1"_s, u"B"_s, u"insert"_s)));
+    test::await(db.upsertRow(db.patientsTable(),
+        PatientsTableCompanion::insert({ .id = u"p1"_s,
+            .clinicId = u"B"_s,
+            .fullName = u"Sana Iqbal"_s,
+            .mobile = u"0300"_s,
+            .createdAt = earlier,
+            .updatedAt = earlier })));
 
-    const auto dirty = test::await(db.getDirtyAppointments(u"A"_s));
-    ASSERT_EQ(dirty.size(), 1);
-    EXPECT_EQ(dirty.first().id, u"a1"_s);
-    EXPECT_TRUE(test::await(db.getDirtyMedicines(u"A"_s)).isEmpty());
-    EXPECT_EQ(test::await(db.getDirtyPrescriptions()).size(), 2);
+    const auto pendingIds = [&](const auto &table, const QString &clinic) {
+        QStringList ids;
+        for (const auto &row :
+            test::await(db.select(table).where(pendingRowsOfClinic(table, clinic)).orderBy(table.id()).get()))
+            ids.append(row.id);
+        return ids;
+    };
+    EXPECT_EQ(pendingIds(db.appointmentsTable(), u"A"_s), QStringList({ u"a1"_s, u"a4"_s }));
+    EXPECT_EQ(pendingIds(db.appointmentsTable(), u"B"_s), QStringList({ u"a2"_s }));
+    EXPECT_TRUE(pendingIds(db.medicinesTable(), u"A"_s).isEmpty());
+    EXPECT_EQ(pendingIds(db.medicinesTable(), u"B"_s), QStringList({ u"m1"_s }));
 
-    EXPECT_TRUE(test::await(db.getAppointmentById(u"a2"_s, u"B"_s)));
-    EXPECT_FALSE(test::await(db.getAppointmentById(u"a2"_s, u"A"_s)));
+    EXPECT_TRUE(test::await(db.getPatientById(u"p1"_s, u"B"_s)));
+    EXPECT_FALSE(test::await(db.getPatientById(u"p1"_s, u"A"_s)));
     EXPECT_TRUE(test::await(db.getMedicineById(u"m1"_s)));
-    EXPECT_TRUE(test::await(db.getPrescriptionById(u"r2"_s)));
 }
 
 TEST_F(PendingProtocol, WaitingLabFilesAreTakenFromEveryClinicWhateverTheirLocalOp)
@@ -154,11 +166,10 @@ TEST_F(PendingProtocol, WaitingLabFilesAreTakenFromEveryClinicWhateverTheirLocal
         changes.filePath = std::nullopt;
         return changes;
     };
-    test::await(db.upsertLabReportRow(report(u"l1"_s, u"A"_s)));
-    test::await(db.upsertLabReportRow(report(u"l2"_s, u"B"_s)));
+    test::await(db.upsertRow(db.labReportsTable(), report(u"l1"_s, u"A"_s)));
+    test::await(db.upsertRow(db.labReportsTable(), report(u"l2"_s, u"B"_s)));
     EXPECT_EQ(test::await(db.getPendingLabReportFiles()).size(), 2);
     EXPECT_TRUE(test::await(db.getLabReportByIdUnscoped(u"l2"_s)));
-    EXPECT_FALSE(test::await(db.getLabReportById(u"l2"_s, u"A"_s)));
 
     LabReportsTableCompanion uploaded;
     uploaded.filePath = u"clinic/l1/file.pdf"_s;
@@ -181,7 +192,7 @@ TEST_F(PendingProtocol, DiscardRemovesOnlyThatPrescriptionAndItsLines)
                 .patientId = u"p1"_s,
                 .prescriptionDate = earlier,
                 .createdAt = earlier });
-            co_await db.upsertPrescriptionRow(header);
+            co_await db.upsertRow(db.prescriptionsTable(), header);
             for (int line = 0; line < 3; ++line) {
                 const auto item = PrescriptionItemsTableCompanion::insert(
                     { .id = prescription + u'-' + QString::number(line),
@@ -189,13 +200,13 @@ TEST_F(PendingProtocol, DiscardRemovesOnlyThatPrescriptionAndItsLines)
                         .prescriptionId = prescription,
                         .medicineNameSnapshot = u"Panadol"_s,
                         .createdAt = earlier });
-                co_await db.upsertPrescriptionItemRow(item);
+                co_await db.upsertRow(db.prescriptionItemsTable(), item);
             }
         }
     }));
     test::await(db.discardLocalPrescription(u"r1"_s));
-    EXPECT_FALSE(test::await(db.getPrescriptionById(u"r1"_s)));
-    EXPECT_TRUE(test::await(db.getPrescriptionById(u"r2"_s)));
+    EXPECT_FALSE(stored(db.prescriptionsTable(), u"r1"_s));
+    EXPECT_TRUE(stored(db.prescriptionsTable(), u"r2"_s));
     const auto lines = test::await(db.select(db.prescriptionItemsTable()).get());
     ASSERT_EQ(lines.size(), 3);
     for (const auto &line : lines)

@@ -24,7 +24,7 @@ protected:
             .updatedAt = base });
         changes.patientNumber = number;
         changes.cnic = cnic;
-        test::await(db.upsertPatientRow(changes));
+        test::await(db.upsertRow(db.patientsTable(), changes));
     }
 
     template<class T>
@@ -101,21 +101,27 @@ TEST_F(ScreenQueries, JoinedListsFollowPatientRenamesAndNameMissingPatients)
 {
     addPatient(u"p1"_s, u"Amina Khan"_s, u"0300"_s, std::nullopt, std::nullopt, 1);
     for (const auto &[id, patient] : { std::pair(u"a1"_s, u"p1"_s), std::pair(u"a2"_s, u"gone"_s) }) {
-        test::await(db.upsertAppointmentRow(AppointmentsTableCompanion::insert({ .id = id,
+        test::await(db.upsertRow(db.appointmentsTable(),
+            AppointmentsTableCompanion::insert({ .id = id,
+                .clinicId = u"c1"_s,
+                .patientId = patient,
+                .scheduledAt = base.addSecs(id == u"a1"_s ? 10 : 20),
+                .createdAt = base,
+                .updatedAt = base })));
+    }
+    test::await(db.upsertRow(db.invoicesTable(),
+        InvoicesTableCompanion::insert({ .id = u"i1"_s,
             .clinicId = u"c1"_s,
-            .patientId = patient,
-            .scheduledAt = base.addSecs(id == u"a1"_s ? 10 : 20),
+            .patientId = u"p1"_s,
+            .issuedAt = base,
+            .updatedAt = base })));
+    test::await(db.upsertRow(db.labReportsTable(),
+        LabReportsTableCompanion::insert({ .id = u"l1"_s,
+            .clinicId = u"c1"_s,
+            .patientId = u"p1"_s,
+            .reportType = u"CBC"_s,
             .createdAt = base,
             .updatedAt = base })));
-    }
-    test::await(db.upsertInvoiceRow(InvoicesTableCompanion::insert(
-        { .id = u"i1"_s, .clinicId = u"c1"_s, .patientId = u"p1"_s, .issuedAt = base, .updatedAt = base })));
-    test::await(db.upsertLabReportRow(LabReportsTableCompanion::insert({ .id = u"l1"_s,
-        .clinicId = u"c1"_s,
-        .patientId = u"p1"_s,
-        .reportType = u"CBC"_s,
-        .createdAt = base,
-        .updatedAt = base })));
 
     QList<QList<AppointmentWithPatient>> appointments;
     QStringList invoiceNames;
@@ -134,7 +140,7 @@ TEST_F(ScreenQueries, JoinedListsFollowPatientRenamesAndNameMissingPatients)
         .mobile = u"0300"_s,
         .createdAt = base,
         .updatedAt = base });
-    test::await(db.upsertPatientRow(rename));
+    test::await(db.upsertRow(db.patientsTable(), rename));
     test::drainEvents();
 
     ASSERT_EQ(appointments.size(), 2);
@@ -158,7 +164,7 @@ TEST_F(ScreenQueries, ActiveListsAndMedicineSearch)
             .createdAt = base,
             .updatedAt = base });
         medicine.isActive = names[i] != u"Panadol"_s;
-        test::await(db.upsertMedicineRow(medicine));
+        test::await(db.upsertRow(db.medicinesTable(), medicine));
     }
     QStringList all;
     for (const auto &row : firstOf(db.watchMedicines(u"c1"_s)))
@@ -170,11 +176,12 @@ TEST_F(ScreenQueries, ActiveListsAndMedicineSearch)
     EXPECT_EQ(found, (QStringList { u"Augmentin"_s, u"amoxil"_s }));
     EXPECT_EQ(firstOf(db.watchMedicineSearch(u"c1"_s, u""_s)).size(), 3);
 
-    test::await(db.upsertDoctorRow(DoctorsTableCompanion::insert({ .id = u"d1"_s,
-        .clinicId = u"c1"_s,
-        .fullName = u"Dr A"_s,
-        .createdAt = base,
-        .updatedAt = base })));
+    test::await(db.upsertRow(db.doctorsTable(),
+        DoctorsTableCompanion::insert({ .id = u"d1"_s,
+            .clinicId = u"c1"_s,
+            .fullName = u"Dr A"_s,
+            .createdAt = base,
+            .updatedAt = base })));
     test::await(db.setDoctorActive(u"d1"_s, false));
     EXPECT_EQ(firstOf(db.watchDoctors(u"c1"_s)).size(), 1);
     EXPECT_TRUE(firstOf(db.watchActiveDoctors(u"c1"_s)).isEmpty());
@@ -183,12 +190,13 @@ TEST_F(ScreenQueries, ActiveListsAndMedicineSearch)
 TEST_F(ScreenQueries, SecondPrescriptionOfAVisitMakesTheSingleReadsFail)
 {
     for (const QString &id : { u"r1"_s, u"r2"_s }) {
-        test::await(db.upsertPrescriptionRow(PrescriptionsTableCompanion::insert({ .id = id,
-            .clinicId = u"other"_s,
-            .visitId = u"v1"_s,
-            .patientId = u"p1"_s,
-            .prescriptionDate = base,
-            .createdAt = base })));
+        test::await(db.upsertRow(db.prescriptionsTable(),
+            PrescriptionsTableCompanion::insert({ .id = id,
+                .clinicId = u"other"_s,
+                .visitId = u"v1"_s,
+                .patientId = u"p1"_s,
+                .prescriptionDate = base,
+                .createdAt = base })));
         if (id == u"r1"_s) {
             EXPECT_EQ(test::await(db.getPrescriptionByVisitId(u"v1"_s))->id, u"r1"_s);
         }

@@ -432,9 +432,9 @@ TEST_F(SyncConvergence, TwoDevicesDoingRandomOfflineWorkEndWithTheBackendsRowsAn
         EXPECT_TRUE(worker->awaited.isEmpty());
         AppDatabase &db = worker->db();
         const QString &clinic = worker->clinic();
-        EXPECT_TRUE(await(db.getDirtyPatients(clinic)).isEmpty());
-        EXPECT_TRUE(await(db.getDirtyAppointments(clinic)).isEmpty());
-        EXPECT_TRUE(await(db.getDirtyMedicines(clinic)).isEmpty());
+        EXPECT_TRUE(test::pendingRows(db, db.patientsTable(), clinic).isEmpty());
+        EXPECT_TRUE(test::pendingRows(db, db.appointmentsTable(), clinic).isEmpty());
+        EXPECT_TRUE(test::pendingRows(db, db.medicinesTable(), clinic).isEmpty());
         expectSameRows(db, *mirror.db, db.patientsTable(), clinic);
         expectSameRows(db, *mirror.db, db.visitsTable(), clinic);
         expectSameRows(db, *mirror.db, db.appointmentsTable(), clinic);

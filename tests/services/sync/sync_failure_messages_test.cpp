@@ -41,7 +41,7 @@ TEST_F(SyncFailureMessages, AStoppedServerReadsAsUnableToConnect)
     relayed.url = relay.url().toString();
     SyncDevice device(relayed, u"Nadia Shah"_s, u"Relay Clinic"_s);
     AppDatabase &db = *device.db;
-    await(db.upsertPatientRow(localPatient(device.account.clinicId, u"Waiting"_s, u"0311"_s)));
+    await(db.upsertRow(db.patientsTable(), localPatient(device.account.clinicId, u"Waiting"_s, u"0311"_s)));
 
     relay.stop();
     const std::optional<AppException> ended = runOnce(device);
@@ -55,7 +55,7 @@ TEST_F(SyncFailureMessages, AStoppedServerReadsAsUnableToConnect)
     ASSERT_TRUE(relay.start());
     EXPECT_FALSE(runOnce(device));
     EXPECT_TRUE(device.engine->lastErrors().isEmpty());
-    EXPECT_TRUE(await(db.getDirtyPatients(device.account.clinicId)).isEmpty());
+    EXPECT_TRUE(test::pendingRows(db, db.patientsTable(), device.account.clinicId).isEmpty());
 }
 
 // The backend refuses a switched-off account's writes; its pushes say so, and once the
@@ -70,7 +70,8 @@ TEST_F(SyncFailureMessages, APushOfASwitchedOffAccountSaysTheAccountWasDeactivat
                   .update(QByteArray(active ? R"({"is_active":true})" : R"({"is_active":false})")));
     };
     AppDatabase &db = *member.db;
-    await(db.upsertPatientRow(localPatient(member.account.clinicId, u"Kept Locally"_s, u"0322"_s)));
+    await(db.upsertRow(
+        db.patientsTable(), localPatient(member.account.clinicId, u"Kept Locally"_s, u"0322"_s)));
 
     setActive(false);
     runOnce(member); // the clinic record is out of its reach too
@@ -78,12 +79,13 @@ TEST_F(SyncFailureMessages, APushOfASwitchedOffAccountSaysTheAccountWasDeactivat
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().table(), u"patients"_s);
     EXPECT_EQ(errors.first().message(), deactivated);
-    EXPECT_EQ(await(db.getDirtyPatients(member.account.clinicId)).size(), 1) << "the row waits";
+    EXPECT_EQ(test::pendingRows(db, db.patientsTable(), member.account.clinicId).size(), 1)
+        << "the row waits";
 
     setActive(true);
     EXPECT_FALSE(runOnce(member));
     EXPECT_TRUE(member.engine->lastErrors().isEmpty());
-    EXPECT_TRUE(await(db.getDirtyPatients(member.account.clinicId)).isEmpty());
+    EXPECT_TRUE(test::pendingRows(db, db.patientsTable(), member.account.clinicId).isEmpty());
 }
 
 } // namespace

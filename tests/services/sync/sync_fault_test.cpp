@@ -33,7 +33,7 @@ struct PendingWork
         work.mobile = u"0301"_s + newId().left(7);
         auto patient = localPatient(clinicId, u"Faisal"_s, work.mobile, at);
         work.patientId = patient.id.value().value();
-        await(db.upsertPatientRow(patient));
+        await(db.upsertRow(db.patientsTable(), patient));
         auto visit = VisitsTableCompanion::insert({ .id = newId(),
             .clinicId = clinicId,
             .patientId = work.patientId,
@@ -43,7 +43,7 @@ struct PendingWork
         visit.diagnosis = u"Fever"_s;
         visit.localOp = u"insert"_s;
         work.visitId = visit.id.value().value();
-        await(db.upsertVisitRow(visit));
+        await(db.upsertRow(db.visitsTable(), visit));
         auto appointment = AppointmentsTableCompanion::insert({ .id = newId(),
             .clinicId = clinicId,
             .patientId = work.patientId,
@@ -52,7 +52,7 @@ struct PendingWork
             .updatedAt = at });
         appointment.localOp = u"insert"_s;
         work.appointmentId = appointment.id.value().value();
-        await(db.upsertAppointmentRow(appointment));
+        await(db.upsertRow(db.appointmentsTable(), appointment));
         auto medicine = MedicinesTableCompanion::insert({ .id = newId(),
             .clinicId = clinicId,
             .medicineName = u"Amoxil"_s,
@@ -61,7 +61,7 @@ struct PendingWork
         medicine.stockQuantity = 40;
         medicine.localOp = u"insert"_s;
         work.medicineId = medicine.id.value().value();
-        await(db.upsertMedicineRow(medicine));
+        await(db.upsertRow(db.medicinesTable(), medicine));
         return work;
     }
 
@@ -227,7 +227,7 @@ TEST_F(SyncFaults, CrashBetweenAPushAndItsWriteBackRepushesWithoutADuplicate)
 
     device.restart();
     AppDatabase &db = *device.db;
-    EXPECT_EQ(await(db.getDirtyPatients(device.account.clinicId)).size(), 1);
+    EXPECT_EQ(test::pendingRows(db, db.patientsTable(), device.account.clinicId).size(), 1);
     device.sync();
     EXPECT_TRUE(device.engine->lastErrors().isEmpty());
     for (const auto &[table, op] : work.pendingOn(db))

@@ -39,7 +39,7 @@ protected:
     QString pushedPatient()
     {
         const auto patient = localPatient(device->account.clinicId, u"Original"_s, u"0300555"_s);
-        await(device->db->upsertPatientRow(patient));
+        await(device->db->upsertRow(device->db->patientsTable(), patient));
         device->sync();
         return patient.id.value().value();
     }
@@ -148,7 +148,7 @@ TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)
 {
     const auto patient = localPatient(first->account.clinicId, u"Sana"_s, u"0300666"_s);
     const QString id = patient.id.value().value();
-    await(first->db->upsertPatientRow(patient));
+    await(first->db->upsertRow(first->db->patientsTable(), patient));
     first->sync();
     second->sync();
 

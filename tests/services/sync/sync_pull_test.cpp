@@ -26,7 +26,7 @@ TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOv
 {
     const auto patient = localPatient(first->account.clinicId, u"Kamran"_s, u"0300111"_s);
     const QString id = patient.id.value().value();
-    await(first->db->upsertPatientRow(patient));
+    await(first->db->upsertRow(first->db->patientsTable(), patient));
     first->sync();
 
     second->sync();
@@ -165,7 +165,7 @@ TEST_F(TwoDevices, PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsB
 {
     const auto patient = localPatient(first->account.clinicId, u"Nadia"_s, u"0300222"_s);
     const QString id = patient.id.value().value();
-    await(first->db->upsertPatientRow(patient));
+    await(first->db->upsertRow(first->db->patientsTable(), patient));
     first->sync();
     second->sync();
 
@@ -204,7 +204,7 @@ TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
 {
     const QString clinic = first->account.clinicId;
     const auto patient = localPatient(clinic, u"Imran"_s, u"0300333"_s);
-    await(first->db->upsertPatientRow(patient));
+    await(first->db->upsertRow(first->db->patientsTable(), patient));
     const DateTime at = DateTime::now();
     auto visit = VisitsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
@@ -214,7 +214,7 @@ TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
         .updatedAt = at });
     visit.diagnosis = u"Flu"_s;
     visit.localOp = u"insert"_s;
-    await(first->db->upsertVisitRow(visit));
+    await(first->db->upsertRow(first->db->visitsTable(), visit));
     first->sync();
     second->sync();
 
@@ -242,7 +242,8 @@ TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
 
 TEST_F(TwoDevices, FailedPullEndsTheRunAndKeepsThatTablesWatermark)
 {
-    await(first->db->upsertPatientRow(localPatient(first->account.clinicId, u"Asad"_s, u"0300444"_s)));
+    await(first->db->upsertRow(
+        first->db->patientsTable(), localPatient(first->account.clinicId, u"Asad"_s, u"0300444"_s)));
     first->sync();
     fault(*second, { { "table"_L1, u"invoices"_s }, { "method"_L1, u"GET"_s } });
 

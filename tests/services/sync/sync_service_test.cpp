@@ -10,6 +10,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,7 +49,7 @@ TEST_F(SyncPush, OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnThe
     auto row = localPatient(device->account.clinicId, u"Zara Malik"_s, u"03001234567"_s);
     row.allergies = u"Penicillin"_s;
     const QString id = row.id.value().value();
-    await(db.upsertPatientRow(row));
+    await(db.upsertRow(db.patientsTable(), row));
 
     device->sync();
     auto stored = rowOf(db, db.patientsTable(), id);
@@ -79,7 +82,7 @@ TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
         const auto row
             = localPatient(device->account.clinicId, u"Patient %1"_s.arg(i), u"0300000000%1"_s.arg(i));
         ids.append(row.id.value().value());
-        await(db.upsertPatientRow(row));
+        await(db.upsertRow(db.patientsTable(), row));
     }
     fault(*device, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
 
@@ -103,7 +106,7 @@ TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
 {
     AppDatabase &db = *device->db;
     const auto patient = localPatient(device->account.clinicId, u"Bilal"_s, u"0311"_s);
-    await(db.upsertPatientRow(patient));
+    await(db.upsertRow(db.patientsTable(), patient));
     const DateTime at = DateTime::now();
     auto appointment = AppointmentsTableCompanion::insert({ .id = newId(),
         .clinicId = device->account.clinicId,
@@ -114,7 +117,7 @@ TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
     appointment.localOp = u"insert"_s;
     appointment.reason = u"Check-up"_s;
     const QString id = appointment.id.value().value();
-    await(db.upsertAppointmentRow(appointment));
+    await(db.upsertRow(db.appointmentsTable(), appointment));
     device->sync();
 
     await(db.setAppointmentStatus(id, u"completed"_s));
@@ -139,7 +142,7 @@ TEST_F(SyncPush, StatusChangeOfARowTheBackendLacksSendsTheWholeRowAndItsChildren
     const QString clinic = device->account.clinicId;
     const DateTime at = DateTime::now();
     const auto patient = localPatient(clinic, u"Rabia"_s, u"0312"_s);
-    await(db.upsertPatientRow(patient));
+    await(db.upsertRow(db.patientsTable(), patient));
     auto medicine = MedicinesTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
         .medicineName = u"Panadol"_s,
@@ -148,7 +151,7 @@ TEST_F(SyncPush, StatusChangeOfARowTheBackendLacksSendsTheWholeRowAndItsChildren
     medicine.isActive = false;
     medicine.stockQuantity = 12;
     medicine.localOp = u"update_status"_s;
-    await(db.upsertMedicineRow(medicine));
+    await(db.upsertRow(db.medicinesTable(), medicine));
     auto dispense = MedicineDispensesTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
         .medicineId = medicine.id.value().value(),
@@ -166,7 +169,7 @@ TEST_F(SyncPush, StatusChangeOfARowTheBackendLacksSendsTheWholeRowAndItsChildren
     invoice.totalAmount = 1500.0;
     invoice.status = u"paid"_s;
     invoice.localOp = u"update_status"_s;
-    await(db.upsertInvoiceRow(invoice));
+    await(db.upsertRow(db.invoicesTable(), invoice));
     auto item = InvoiceItemsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
         .invoiceId = invoice.id.value().value(),
@@ -213,7 +216,7 @@ TEST_F(SyncPush, MissingRowThatCannotBeSentWholeEitherIsRecordedAsMissing)
         .updatedAt = at });
     invoice.status = u"paid"_s;
     invoice.localOp = u"update_status"_s;
-    await(db.upsertInvoiceRow(invoice));
+    await(db.upsertRow(db.invoicesTable(), invoice));
 
     device->sync();
     const QList<SyncError> errors = device->engine->lastErrors();
@@ -229,7 +232,7 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;
     const auto patient = localPatient(clinic, u"Sana"_s, u"0322"_s);
-    await(db.upsertPatientRow(patient));
+    await(db.upsertRow(db.patientsTable(), patient));
     const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
     auto visit = VisitsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
@@ -238,7 +241,7 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
         .createdAt = at,
         .updatedAt = at });
     visit.localOp = u"insert"_s;
-    await(db.upsertVisitRow(visit));
+    await(db.upsertRow(db.visitsTable(), visit));
     device->sync();
 
     // Another device already wrote this visit's prescription.
@@ -265,11 +268,11 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
         .medicineNameSnapshot = u"Panadol"_s,
         .createdAt = at });
     item.localOp = u"insert"_s;
-    await(db.upsertPrescriptionRow(local));
-    await(db.upsertPrescriptionItemRow(item));
+    await(db.upsertRow(db.prescriptionsTable(), local));
+    await(db.upsertRow(db.prescriptionItemsTable(), item));
 
     device->sync();
-    EXPECT_FALSE(await(db.getPrescriptionById(localId)));
+    EXPECT_FALSE(rowOf(db, db.prescriptionsTable(), localId));
     EXPECT_FALSE(rowOf(db, db.prescriptionItemsTable(), item.id.value().value()));
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
     const auto conflicts = await(db.select(db.syncConflictsTable()).get());
@@ -291,8 +294,8 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
         .prescriptionDate = at,
         .createdAt = at });
     foreign.localOp = u"insert"_s;
-    await(db.upsertPrescriptionRow(foreign));
-    await(db.upsertPatientRow(localPatient(u"another-clinic"_s, u"Elsewhere"_s, u"0333"_s)));
+    await(db.upsertRow(db.prescriptionsTable(), foreign));
+    await(db.upsertRow(db.patientsTable(), localPatient(u"another-clinic"_s, u"Elsewhere"_s, u"0333"_s)));
     auto report = LabReportsTableCompanion::insert({ .id = newId(),
         .clinicId = u"another-clinic"_s,
         .patientId = newId(),
@@ -303,7 +306,7 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
     const QString cached = await(cacheLabFile(*device->documents, reportId, u"chest.png"_s, "PNG bytes"));
     report.localFilePath = cached;
     report.localOp = u"insert"_s;
-    await(db.upsertLabReportRow(report));
+    await(db.upsertRow(db.labReportsTable(), report));
 
     device->sync();
     EXPECT_EQ(device->requestsTo("POST", u"prescriptions"_s), 0);
@@ -311,7 +314,7 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
     EXPECT_EQ(std::count_if(device->requests.begin(), device->requests.end(),
                   [](const HttpRequest &r) { return r.url.path().startsWith(u"/storage/"_s); }),
         0);
-    EXPECT_EQ(await(db.getPrescriptionById(foreign.id.value().value()))->localOp, u"insert"_s);
+    EXPECT_EQ(rowOf(db, db.prescriptionsTable(), foreign.id.value().value())->localOp, u"insert"_s);
     const auto waiting = rowOf(db, db.labReportsTable(), reportId);
     EXPECT_EQ(waiting->localFilePath, cached);
     EXPECT_EQ(waiting->localOp, u"insert"_s);
@@ -319,12 +322,59 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
 }
 
+// The plans of the statements a run itself sends to SQLite: an index led by the clinic would
+// walk every row of the clinic to find the few pending ones.
+TEST_F(SyncPush, EachTablesPendingRowsAreReadThroughItsPendingIndex)
+{
+    AppDatabase &db = *device->db;
+    sqlite3 *handle = await(db.openedConnection())->handle();
+    QStringList statements;
+    const auto collect = [](unsigned, void *context, void *statement, void *) {
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
+        return 0;
+    };
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, collect, &statements);
+    device->sync();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    statements.removeDuplicates();
+    ASSERT_TRUE(device->engine->lastErrors().isEmpty());
+
+    int pendingTables = 0;
+    for (const TableDescription *table : db.allSchemaEntities()) {
+        const auto &columns = table->columns();
+        if (std::none_of(
+                columns.begin(), columns.end(), [](const auto &c) { return c.name() == u"local_op"_s; }))
+            continue;
+        ++pendingTables;
+        SCOPED_TRACE(table->actualTableName().toStdString());
+        const QString from = u" FROM "_s + table->fromClause() + u" WHERE "_s;
+        QStringList reads;
+        for (const QString &sql : std::as_const(statements)) {
+            const qsizetype where = sql.indexOf(from);
+            if (sql.startsWith(u"SELECT "_s) && where >= 0 && sql.indexOf(u"\"local_op\""_s, where) >= 0)
+                reads.append(sql);
+        }
+        ASSERT_EQ(reads.size(), 1) << reads.join(u'\n').toStdString();
+        // Its one parameter is the clinic.
+        const QList<SqlValue> clinic(reads.first().count(u'?'), SqlValue(device->account.clinicId));
+        QStringList plan;
+        for (const SqlRow &step :
+            await(db.openedConnection())->select(u"EXPLAIN QUERY PLAN "_s + reads.first(), clinic))
+            plan.append(std::get<QString>(step.value(u"detail"_s)));
+        const QString pendingIndex = u"INDEX "_s + table->actualTableName() + u"_pending"_s;
+        EXPECT_EQ(plan.size(), 1) << plan.join(u'\n').toStdString();
+        EXPECT_TRUE(plan.join(u'\n').contains(pendingIndex)) << plan.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(pendingTables, 12);
+}
+
 TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
 {
     AppDatabase &db = *device->db;
     auto row = localPatient(device->account.clinicId, u"Original Name"_s, u"0344"_s);
     const QString id = row.id.value().value();
-    await(db.upsertPatientRow(row));
+    await(db.upsertRow(db.patientsTable(), row));
 
     // The edit lands while the push request is in flight. The device's clock is a little
     // behind the backend's, so the push's own answer, pulled again in the same run, is newer
@@ -360,7 +410,7 @@ TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheNetworkMessage)
     // A backend that never answers: each request gives up after its deadline.
     SyncDevice waiting(*standIn, u"Hamza Iqbal"_s, u"Silent Clinic"_s, {}, std::chrono::milliseconds(1500));
     AppDatabase &db = *waiting.db;
-    await(db.upsertPatientRow(localPatient(waiting.account.clinicId, u"Offline"_s, u"0355"_s)));
+    await(db.upsertRow(db.patientsTable(), localPatient(waiting.account.clinicId, u"Offline"_s, u"0355"_s)));
     fault(waiting, { { "table"_L1, u"patients"_s }, { "kind"_L1, u"hang"_s } });
 
     EXPECT_THROW(waiting.sync(), AppException);
@@ -368,11 +418,11 @@ TEST_F(SyncPush, UnreachableBackendIsRecordedWithTheNetworkMessage)
     const auto errors = waiting.engine->lastErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().message(), u"Unable to connect. Please check your internet connection."_s);
-    EXPECT_EQ(await(db.getDirtyPatients(waiting.account.clinicId)).size(), 1);
+    EXPECT_EQ(test::pendingRows(db, db.patientsTable(), waiting.account.clinicId).size(), 1);
 
     clearFaults(waiting);
     waiting.sync();
-    EXPECT_TRUE(await(db.getDirtyPatients(waiting.account.clinicId)).isEmpty());
+    EXPECT_TRUE(test::pendingRows(db, db.patientsTable(), waiting.account.clinicId).isEmpty());
 }
 
 TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
@@ -380,7 +430,7 @@ TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;
     const auto patient = localPatient(clinic, u"Hina"_s, u"0366"_s);
-    await(db.upsertPatientRow(patient));
+    await(db.upsertRow(db.patientsTable(), patient));
     const DateTime at = DateTime::now();
     const auto report = [&](const QString &fileName, const QString &localPath) {
         auto row = LabReportsTableCompanion::insert({ .id = newId(),
@@ -399,9 +449,9 @@ TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
     const QString cached
         = await(cacheLabFile(*device->documents, uploadedId, u"scan (1).pdf"_s, "%PDF-1.4 bytes"));
     uploaded.localFilePath = cached;
-    await(db.upsertLabReportRow(uploaded));
+    await(db.upsertRow(db.labReportsTable(), uploaded));
     const auto missing = report(u"gone.pdf"_s, device->dir.filePath(u"lab_report_uploads/x/gone.pdf"_s));
-    await(db.upsertLabReportRow(missing));
+    await(db.upsertRow(db.labReportsTable(), missing));
 
     device->sync();
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "platform/supabase/standin_accounts.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/pending_changes_count.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/sync/sync_service.h"
@@ -84,6 +85,13 @@ template<class Table>
 std::optional<typename Table::Data> rowOf(AppDatabase &db, const Table &table, const QString &id)
 {
     return await(db.select(table).where(columnEquals(table.id(), id)).getSingleOrNull());
+}
+
+/// The clinic's rows that the next push sends, read as the push reads them.
+template<class Table>
+QList<typename Table::Data> pendingRows(AppDatabase &db, const Table &table, const QString &clinicId)
+{
+    return await(db.select(table).where(pendingRowsOfClinic(table, clinicId)).get());
 }
 
 /// Changes some columns of one local row, as an edit on the device does.

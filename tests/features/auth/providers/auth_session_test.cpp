@@ -275,7 +275,7 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
             .createdAt = now,
             .updatedAt = now });
         row.localOp = u"insert"_s;
-        QCoro::waitFor(db->upsertDoctorRow(row));
+        QCoro::waitFor(db->upsertRow(db->doctorsTable(), row));
     }
     const auto oldHolder = notifier();
     EXPECT_FALSE(QCoro::waitFor(oldHolder->logout()));
@@ -297,7 +297,8 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
     EXPECT_NE(newHolder, oldHolder);
     EXPECT_FALSE(newHolder->signedIn());
     EXPECT_NE(database(), db);
-    EXPECT_FALSE(QCoro::waitFor(database()->getDoctorById(u"d1"_s))) << "the new database is empty";
+    EXPECT_TRUE(QCoro::waitFor(database()->select(database()->doctorsTable()).get()).isEmpty())
+        << "the new database is empty";
     EXPECT_EQ(container->read(currentClinicIdProvider), std::nullopt);
 }
 

@@ -47,11 +47,12 @@ protected:
         const auto database = container->read(appDatabaseProvider);
         const DateTime now = DateTime::now();
         for (const QString &id : doctorIds) {
-            QCoro::waitFor(database->upsertDoctorRow(DoctorsTableCompanion::insert({ .id = id,
-                .clinicId = admin.clinicId,
-                .fullName = u"Dr. "_s + id,
-                .createdAt = now,
-                .updatedAt = now })));
+            QCoro::waitFor(database->upsertRow(database->doctorsTable(),
+                DoctorsTableCompanion::insert({ .id = id,
+                    .clinicId = admin.clinicId,
+                    .fullName = u"Dr. "_s + id,
+                    .createdAt = now,
+                    .updatedAt = now })));
         }
         QCoro::waitFor(database->close());
         key = session.store->entries().value(keyEntry);
@@ -147,8 +148,11 @@ TEST_F(LockedDatabaseSession, StartAndSignInSayWhyUntilTheKeyIsBackWithEveryRow)
         EXPECT_EQ(holder->state().profile->id(), admin.userId);
         EXPECT_EQ(holder->error(), QString());
         const auto database = container->read(appDatabaseProvider);
-        for (const QString &id : doctorIds)
-            EXPECT_TRUE(QCoro::waitFor(database->getDoctorById(id))) << id.toStdString();
+        QStringList stored;
+        for (const auto &doctor : QCoro::waitFor(database->select(database->doctorsTable()).get()))
+            stored.append(doctor.id);
+        stored.sort();
+        EXPECT_EQ(stored, doctorIds);
         closeDatabase();
     }
 }
