@@ -23,7 +23,7 @@ SqlExpression withId(const TableDescription &table, const QString &id)
 // beside the id, the primary key serves.
 SqlExpression inClinic(const TableDescription &table, const QString &clinicId)
 {
-    return SqlExpression(u"+"_s + table.columnNamed(u"clinic_id").qualifiedName() + u" = ?"_s, { clinicId });
+    return columnEqualsUnindexed(table.columnNamed(u"clinic_id"), clinicId);
 }
 
 } // namespace

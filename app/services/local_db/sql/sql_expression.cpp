@@ -48,6 +48,11 @@ SqlExpression columnEqualsConstant(const ColumnDescription &column, const FieldV
     return SqlExpression(column.qualifiedName() + u" = "_s + sqlLiteral(constant), {});
 }
 
+SqlExpression columnEqualsUnindexed(const ColumnDescription &column, const FieldValue &value)
+{
+    return SqlExpression(u'+' + column.qualifiedName() + u" = ?"_s, { toSqlValue(value) });
+}
+
 SqlExpression columnIn(const ColumnDescription &column, const QStringList &values)
 {
     if (values.isEmpty())

@@ -41,6 +41,9 @@ private:
 /// column = a constant of the program written into the statement (never outside input), so that a
 /// partial index with the same condition can serve it.
 [[nodiscard]] SqlExpression columnEqualsConstant(const ColumnDescription &column, const FieldValue &constant);
+/// column = value, compared row by row: the unary plus keeps the engine off the indexes that
+/// start with the column, for a statement that another index serves better.
+[[nodiscard]] SqlExpression columnEqualsUnindexed(const ColumnDescription &column, const FieldValue &value);
 /// column IN (the values); no value matches no row.
 [[nodiscard]] SqlExpression columnIn(const ColumnDescription &column, const QStringList &values);
 [[nodiscard]] SqlExpression columnIsNull(const ColumnDescription &column);
