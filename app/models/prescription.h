@@ -37,6 +37,8 @@ public:
         std::optional<QString> instructions {};
         DateTime createdAt {};
         QList<PrescriptionItem> items {};
+
+        friend bool operator==(const Fields &, const Fields &) = default;
     };
 
     Prescription() = default;
@@ -57,6 +59,8 @@ public:
     [[nodiscard]] const std::optional<QString> &instructions() const { return _f.instructions; }
     [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
     [[nodiscard]] const QList<PrescriptionItem> &items() const { return _f.items; }
+
+    friend bool operator==(const Prescription &a, const Prescription &b) { return a._f == b._f; }
 
 private:
     Fields _f;

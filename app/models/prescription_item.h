@@ -46,6 +46,8 @@ public:
         std::optional<QString> route {};
         std::optional<QString> instructions {};
         DateTime createdAt {};
+
+        friend bool operator==(const Fields &, const Fields &) = default;
     };
 
     PrescriptionItem() = default;
@@ -70,6 +72,8 @@ public:
     [[nodiscard]] const std::optional<QString> &route() const { return _f.route; }
     [[nodiscard]] const std::optional<QString> &instructions() const { return _f.instructions; }
     [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+
+    friend bool operator==(const PrescriptionItem &a, const PrescriptionItem &b) { return a._f == b._f; }
 
 private:
     Fields _f;

@@ -63,16 +63,32 @@ LiveQuery<double> InvoiceRepository::watchTodayRevenue(QString clinicId) const
     return _database->watchTodayRevenue(std::move(clinicId));
 }
 
+namespace {
+
+QList<Invoice> toInvoices(const QList<InvoiceWithPatient> &rows)
+{
+    QList<Invoice> invoices;
+    invoices.reserve(rows.size());
+    for (const InvoiceWithPatient &row : rows)
+        invoices.append(InvoiceRepository::toInvoice(row));
+    return invoices;
+}
+
+} // namespace
+
 LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) const
 {
-    return _database->watchInvoicesWithPatient(std::move(clinicId))
-        .map([](const QList<InvoiceWithPatient> &rows) {
-            QList<Invoice> invoices;
-            invoices.reserve(rows.size());
-            for (const InvoiceWithPatient &row : rows)
-                invoices.append(toInvoice(row));
-            return invoices;
-        });
+    return _database->watchInvoicesWithPatient(std::move(clinicId)).map(&toInvoices);
+}
+
+LiveQuery<QList<Invoice>> InvoiceRepository::watchPatientInvoices(QString patientId, QString clinicId) const
+{
+    return _database->watchInvoicesOfPatient(std::move(patientId), std::move(clinicId)).map(&toInvoices);
+}
+
+LiveQuery<QList<std::pair<QString, double>>> InvoiceRepository::watchTotalsByStatus(QString clinicId) const
+{
+    return _database->watchInvoiceTotalsByStatus(std::move(clinicId));
 }
 
 QCoro::Task<QList<InvoiceItem>> InvoiceRepository::getInvoiceItems(QString invoiceId) const

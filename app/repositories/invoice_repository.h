@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace tovira {
 
@@ -31,6 +32,11 @@ public:
     QCoro::Task<void> setStatus(QString id, QString status, QString clinicId);
     /// Every invoice of the clinic, newest issue first, with the patient's name and no lines.
     [[nodiscard]] LiveQuery<QList<Invoice>> watchInvoices(QString clinicId) const;
+    /// The invoices of watchInvoices that belong to one patient, in the same order.
+    [[nodiscard]] LiveQuery<QList<Invoice>> watchPatientInvoices(QString patientId, QString clinicId) const;
+    /// The sum of the totals of the clinic's invoices of each status that has any, summed by
+    /// the database.
+    [[nodiscard]] LiveQuery<QList<std::pair<QString, double>>> watchTotalsByStatus(QString clinicId) const;
     /// Today's revenue (paid invoices by the day they were issued), summed by the database.
     [[nodiscard]] LiveQuery<double> watchTodayRevenue(QString clinicId) const;
     /// The lines of one invoice, in any clinic.

@@ -79,16 +79,28 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     co_return report;
 }
 
+namespace {
+
+QList<LabReport> toLabReports(const QList<LabReportWithPatient> &rows)
+{
+    QList<LabReport> reports;
+    reports.reserve(rows.size());
+    for (const LabReportWithPatient &entry : rows)
+        reports.append(LabReportRepository::toLabReport(entry));
+    return reports;
+}
+
+} // namespace
+
 LiveQuery<QList<LabReport>> LabReportRepository::watchLabReports(QString clinicId) const
 {
-    return _database->watchLabReportsWithPatient(std::move(clinicId))
-        .map([](const QList<LabReportWithPatient> &rows) {
-            QList<LabReport> reports;
-            reports.reserve(rows.size());
-            for (const LabReportWithPatient &entry : rows)
-                reports.append(toLabReport(entry));
-            return reports;
-        });
+    return _database->watchLabReportsWithPatient(std::move(clinicId)).map(&toLabReports);
+}
+
+LiveQuery<QList<LabReport>> LabReportRepository::watchPatientLabReports(
+    QString patientId, QString clinicId) const
+{
+    return _database->watchLabReportsOfPatient(std::move(patientId), std::move(clinicId)).map(&toLabReports);
 }
 
 QCoro::Task<void> LabReportRepository::sweepOrphanFiles()

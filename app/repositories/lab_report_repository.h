@@ -33,6 +33,9 @@ public:
     QCoro::Task<LabReport> createReport(LabReport report, QString clinicId, std::optional<QByteArray> bytes);
     /// The clinic's reports, newest first, each with its patient's name.
     [[nodiscard]] LiveQuery<QList<LabReport>> watchLabReports(QString clinicId) const;
+    /// The reports of watchLabReports that belong to one patient, in the same order.
+    [[nodiscard]] LiveQuery<QList<LabReport>> watchPatientLabReports(
+        QString patientId, QString clinicId) const;
     /// A download address of a stored file, valid for an hour.
     QCoro::Task<QUrl> getSignedUrl(QString storagePath);
     /// Deletes the cached folders of reports that are unknown or already uploaded; keeps those

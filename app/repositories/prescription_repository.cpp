@@ -4,6 +4,7 @@
 #include "services/local_db/app_database.h"
 
 #include "services/local_db/local_row_records.h"
+
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,6 +76,30 @@ LiveQuery<std::optional<Prescription>> PrescriptionRepository::watchPrescription
         _database->prescriptionItemsTable().actualTableName() };
     return LiveQuery<std::optional<Prescription>>(
         _database.get(), tables, [database, visitId] { return readPrescriptionForVisit(database, visitId); });
+}
+
+LiveQuery<PatientVisitPrescriptions> PrescriptionRepository::watchPrescriptionsForPatientVisits(
+    QString patientId, QString clinicId) const
+{
+    return _database->watchPrescriptionsOfPatientVisits(std::move(patientId), std::move(clinicId))
+        .map([](const PatientPrescriptionRows &rows) {
+            // Each prescription's lines in the order the database gave them, as its own look-up.
+            QHash<QString, QList<PrescriptionItemsTableData>> linesOf;
+            for (const PrescriptionItemsTableData &item : rows.items)
+                linesOf[item.prescriptionId].append(item);
+            PatientVisitPrescriptions result;
+            result.byVisit.reserve(rows.prescriptions.size());
+            for (const PrescriptionsTableData &row : rows.prescriptions) {
+                if (result.ambiguousVisits.contains(row.visitId))
+                    continue;
+                if (result.byVisit.remove(row.visitId)) {
+                    result.ambiguousVisits.insert(row.visitId);
+                    continue;
+                }
+                result.byVisit.insert(row.visitId, toPrescription(row, linesOf.value(row.id)));
+            }
+            return result;
+        });
 }
 
 PrescriptionItem PrescriptionRepository::toItem(const PrescriptionItemsTableData &row)

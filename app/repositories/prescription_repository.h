@@ -6,6 +6,8 @@
 #include "services/local_db/tables/prescriptions_table.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -14,6 +16,15 @@
 namespace tovira {
 
 class AppDatabase;
+
+/// The prescriptions of one patient's visits with their lines, by visit id. A visit with more
+/// than one prescription breaks the one-prescription rule: it is named in `ambiguousVisits`
+/// instead, as its own look-up would fail.
+struct PatientVisitPrescriptions
+{
+    QHash<QString, Prescription> byVisit;
+    QSet<QString> ambiguousVisits;
+};
 
 /// Stores a visit's one prescription with its lines in one local transaction and gives it
 /// back as a live value.
@@ -30,6 +41,10 @@ public:
     QCoro::Task<Prescription> createPrescription(Prescription prescription, QString clinicId);
     /// The visit's prescription with its current lines, or none; any clinic.
     [[nodiscard]] LiveQuery<std::optional<Prescription>> watchPrescriptionForVisit(QString visitId) const;
+    /// The prescriptions of the patient's visits in the clinic with their lines, read by one
+    /// statement for the prescriptions and one for the lines, whatever the number of visits.
+    [[nodiscard]] LiveQuery<PatientVisitPrescriptions> watchPrescriptionsForPatientVisits(
+        QString patientId, QString clinicId) const;
 
     [[nodiscard]] static Prescription toPrescription(
         const PrescriptionsTableData &row, const QList<PrescriptionItemsTableData> &items);

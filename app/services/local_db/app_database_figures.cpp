@@ -149,6 +149,29 @@ LiveQuery<double> AppDatabase::watchTodayRevenue(QString clinicId)
         &firstReal);
 }
 
+LiveQuery<QList<std::pair<QString, double>>> AppDatabase::watchInvoiceTotalsByStatus(QString clinicId)
+{
+    // From the (clinic, status, issued, total) index alone, without reading an invoice's row.
+    const auto &t = invoicesTable();
+    return FigureQuery::watchMade<QList<std::pair<QString, double>>>(
+        this, t.actualTableName(),
+        [this, clinicId] {
+            const auto &t = invoicesTable();
+            const SqlExpression statusAndTotal(
+                t.status().qualifiedName() + u", "_s + totalOf(t.totalAmount()).sql(), {});
+            return FigureQuery(this, t, statusAndTotal)
+                .where(columnEquals(t.clinicId(), clinicId))
+                .groupBy(t.status().qualifiedName(), t.status().qualifiedName());
+        },
+        [](const std::vector<SqlRow> &rows) {
+            QList<std::pair<QString, double>> totals;
+            totals.reserve(qsizetype(rows.size()));
+            for (const SqlRow &row : rows)
+                totals.append({ readText(row.at(0), u"status"), readReal(row.at(1), u"total") });
+            return totals;
+        });
+}
+
 LiveQuery<QList<FollowUpWithPatient>> AppDatabase::watchUpcomingFollowUps(
     QString clinicId, DateTime from, DateTime to)
 {

@@ -16,9 +16,40 @@ QString containsPattern(const QString &trimmed)
     return u'%' + trimmed + u'%';
 }
 
-QString patientName(const std::optional<PatientsTableData> &patient)
+// The joined lists read of the patient only what they show, not the whole patient row.
+enum PatientText { FullName, Mobile };
+
+JoinedTexts<2> patientNameAndMobile(const PatientsTableTable &patients)
 {
-    return patient ? patient->fullName : unknownPatient;
+    return JoinedTexts<2>(patients, { patients.fullName(), patients.mobile() });
+}
+
+JoinedTexts<1> patientNameOnly(const PatientsTableTable &patients)
+{
+    return JoinedTexts<1>(patients, { patients.fullName() });
+}
+
+template<std::size_t N>
+QString patientName(const std::optional<std::array<QString, N>> &patient)
+{
+    return patient ? (*patient)[FullName] : unknownPatient;
+}
+
+/// The rows of one patient in the clinic: the patient's index serves, the clinic is checked on
+/// each of the patient's rows (the clinic's index would walk all of the clinic's rows).
+SqlExpression ofPatientInClinic(const ColumnDescription &patientColumn, const QString &patientId,
+    const ColumnDescription &clinicColumn, const QString &clinicId)
+{
+    return columnEquals(patientColumn, patientId) && columnEqualsUnindexed(clinicColumn, clinicId);
+}
+
+/// column IN (SELECT selected FROM table WHERE filter)
+SqlExpression columnInSelect(const ColumnDescription &column, const TableDescription &table,
+    const ColumnDescription &selected, const SqlExpression &filter)
+{
+    return SqlExpression(column.qualifiedName() + u" IN (SELECT "_s + selected.qualifiedName() + u" FROM "_s
+            + table.fromClause() + u" WHERE "_s + filter.sql() + u')',
+        filter.arguments());
 }
 
 /// A coroutine of its own, so that it holds its arguments by value.
@@ -84,7 +115,7 @@ LiveQuery<QList<VisitsTableData>> AppDatabase::watchVisitsForPatient(QString pat
 {
     const auto &t = visitsTable();
     return select(t)
-        .where(columnEquals(t.patientId(), patientId) && columnEquals(t.clinicId(), clinicId))
+        .where(ofPatientInClinic(t.patientId(), patientId, t.clinicId(), clinicId))
         .orderBy(t.visitDate(), SortOrder::Descending)
         .watch();
 }
@@ -105,6 +136,40 @@ LiveQuery<QList<PrescriptionItemsTableData>> AppDatabase::watchPrescriptionItems
 {
     const auto &t = prescriptionItemsTable();
     return select(t).where(columnEquals(t.prescriptionId(), prescriptionId)).watch();
+}
+
+namespace {
+
+QCoro::Task<PatientPrescriptionRows> readPrescriptionsOfPatientVisits(
+    AppDatabase *database, QString patientId, QString clinicId)
+{
+    auto opening = database->openedConnection();
+    SqlConnection *connection = co_await std::move(opening);
+    const auto &visits = database->visitsTable();
+    const auto &prescriptions = database->prescriptionsTable();
+    const auto &items = database->prescriptionItemsTable();
+    const auto ofPatientVisits = columnInSelect(prescriptions.visitId(), visits, visits.id(),
+        ofPatientInClinic(visits.patientId(), patientId, visits.clinicId(), clinicId));
+    // The two statements run one after the other with no write between them, so the lines are
+    // those of exactly the prescriptions read.
+    PatientPrescriptionRows rows;
+    rows.prescriptions = database->select(prescriptions).where(ofPatientVisits).readOn(*connection);
+    rows.items = database->select(items)
+                     .where(columnInSelect(
+                         items.prescriptionId(), prescriptions, prescriptions.id(), ofPatientVisits))
+                     .readOn(*connection);
+    co_return rows;
+}
+
+} // namespace
+
+LiveQuery<PatientPrescriptionRows> AppDatabase::watchPrescriptionsOfPatientVisits(
+    QString patientId, QString clinicId)
+{
+    return LiveQuery<PatientPrescriptionRows>(this,
+        { visitsTable().actualTableName(), prescriptionsTable().actualTableName(),
+            prescriptionItemsTable().actualTableName() },
+        [this, patientId, clinicId] { return readPrescriptionsOfPatientVisits(this, patientId, clinicId); });
 }
 
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchMedicines(QString clinicId)
@@ -165,15 +230,21 @@ LiveQuery<QList<InvoiceItemsTableData>> AppDatabase::watchInvoiceItems(QString i
 
 namespace {
 
+template<class Row>
+AppointmentWithPatient appointmentWithPatient(Row &&row)
+{
+    std::optional<QString> mobile = row.joined ? std::optional((*row.joined)[Mobile]) : std::nullopt;
+    QString name = patientName(row.joined);
+    return { std::move(row.main), std::move(mobile), std::move(name) };
+}
+
 template<class Rows>
-QList<AppointmentWithPatient> appointmentsWithPatient(const Rows &rows)
+QList<AppointmentWithPatient> appointmentsWithPatient(Rows &&rows)
 {
     QList<AppointmentWithPatient> result;
     result.reserve(rows.size());
-    for (const auto &row : rows) {
-        result.append({ row.main, row.joined ? std::optional(row.joined->mobile) : std::nullopt,
-            patientName(row.joined) });
-    }
+    for (auto &row : rows)
+        result.append(appointmentWithPatient(std::move(row)));
     return result;
 }
 
@@ -191,11 +262,10 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsWithPatie
 {
     const auto &t = appointmentsTable();
     const auto &patients = patientsTable();
-    return LeftJoinQuery(this, t, patients, patients.id(), t.patientId())
+    return LeftJoinQuery(this, t, patientNameAndMobile(patients), patients.id(), t.patientId())
         .where(columnEquals(t.clinicId(), clinicId))
         .orderBy(t.scheduledAt())
-        .watch()
-        .map([](const auto &rows) { return appointmentsWithPatient(rows); });
+        .watchConverted([](auto &&row) { return appointmentWithPatient(std::move(row)); });
 }
 
 LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingDays(
@@ -209,7 +279,7 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingD
             const auto &patients = patientsTable();
             const QDate today = DateTime::now().localDate();
             return readAppointmentsWithPatient(
-                LeftJoinQuery(this, t, patients, patients.id(), t.patientId())
+                LeftJoinQuery(this, t, patientNameAndMobile(patients), patients.id(), t.patientId())
                     .where(columnEquals(t.clinicId(), clinicId)
                         && columnAtLeast(t.scheduledAt(), DateTime::localMidnight(today))
                         && columnBelow(t.scheduledAt(), DateTime::localMidnight(today.addDays(days))))
@@ -217,38 +287,56 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingD
         });
 }
 
+namespace {
+
+LiveQuery<QList<InvoiceWithPatient>> invoicesWithPatient(AppDatabase *database, const SqlExpression &filter)
+{
+    const auto &t = database->invoicesTable();
+    const auto &patients = database->patientsTable();
+    return LeftJoinQuery(database, t, patientNameOnly(patients), patients.id(), t.patientId())
+        .where(filter)
+        .orderBy(t.issuedAt(), SortOrder::Descending)
+        .watchConverted([](auto &&row) {
+            return InvoiceWithPatient { std::move(row.main), patientName(row.joined) };
+        });
+}
+
+LiveQuery<QList<LabReportWithPatient>> labReportsWithPatient(
+    AppDatabase *database, const SqlExpression &filter)
+{
+    const auto &t = database->labReportsTable();
+    const auto &patients = database->patientsTable();
+    return LeftJoinQuery(database, t, patientNameOnly(patients), patients.id(), t.patientId())
+        .where(filter)
+        .orderBy(t.createdAt(), SortOrder::Descending)
+        .watchConverted([](auto &&row) {
+            return LabReportWithPatient { patientName(row.joined), std::move(row.main) };
+        });
+}
+
+} // namespace
+
 LiveQuery<QList<InvoiceWithPatient>> AppDatabase::watchInvoicesWithPatient(QString clinicId)
 {
+    return invoicesWithPatient(this, columnEquals(invoicesTable().clinicId(), clinicId));
+}
+
+LiveQuery<QList<InvoiceWithPatient>> AppDatabase::watchInvoicesOfPatient(QString patientId, QString clinicId)
+{
     const auto &t = invoicesTable();
-    const auto &patients = patientsTable();
-    return LeftJoinQuery(this, t, patients, patients.id(), t.patientId())
-        .where(columnEquals(t.clinicId(), clinicId))
-        .orderBy(t.issuedAt(), SortOrder::Descending)
-        .watch()
-        .map([](const auto &rows) {
-            QList<InvoiceWithPatient> result;
-            result.reserve(rows.size());
-            for (const auto &row : rows)
-                result.append({ row.main, patientName(row.joined) });
-            return result;
-        });
+    return invoicesWithPatient(this, ofPatientInClinic(t.patientId(), patientId, t.clinicId(), clinicId));
 }
 
 LiveQuery<QList<LabReportWithPatient>> AppDatabase::watchLabReportsWithPatient(QString clinicId)
 {
+    return labReportsWithPatient(this, columnEquals(labReportsTable().clinicId(), clinicId));
+}
+
+LiveQuery<QList<LabReportWithPatient>> AppDatabase::watchLabReportsOfPatient(
+    QString patientId, QString clinicId)
+{
     const auto &t = labReportsTable();
-    const auto &patients = patientsTable();
-    return LeftJoinQuery(this, t, patients, patients.id(), t.patientId())
-        .where(columnEquals(t.clinicId(), clinicId))
-        .orderBy(t.createdAt(), SortOrder::Descending)
-        .watch()
-        .map([](const auto &rows) {
-            QList<LabReportWithPatient> result;
-            result.reserve(rows.size());
-            for (const auto &row : rows)
-                result.append({ patientName(row.joined), row.main });
-            return result;
-        });
+    return labReportsWithPatient(this, ofPatientInClinic(t.patientId(), patientId, t.clinicId(), clinicId));
 }
 
 } // namespace tovira

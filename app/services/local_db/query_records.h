@@ -3,6 +3,8 @@
 #include "services/local_db/tables/appointments_table.h"
 #include "services/local_db/tables/invoices_table.h"
 #include "services/local_db/tables/lab_reports_table.h"
+#include "services/local_db/tables/prescription_items_table.h"
+#include "services/local_db/tables/prescriptions_table.h"
 #include "services/local_db/tables/visits_table.h"
 
 #include <QList>
@@ -36,6 +38,14 @@ struct LabReportWithPatient
 {
     QString patientName;
     LabReportsTableData report;
+};
+
+/// The prescriptions of one patient's visits and every line of them, each list in the order the
+/// database gives it.
+struct PatientPrescriptionRows
+{
+    QList<PrescriptionsTableData> prescriptions;
+    QList<PrescriptionItemsTableData> items;
 };
 
 /// A visit with a follow-up date, with its patient's name.

@@ -38,15 +38,20 @@ const Provider<AsyncValue<double>> todayRevenueProvider { "todayRevenue",
 
 const ProviderFamily<AsyncValue<QList<Invoice>>, QString> patientInvoicesProvider { "patientInvoices",
     [](Ref &ref, const QString &patientId) {
-        return mapAsyncValue<QList<Invoice>, QList<Invoice>>(
-            ref.watch(invoicesProvider), [patientId](const QList<Invoice> &invoices) {
-                QList<Invoice> ofPatient;
-                for (const Invoice &invoice : invoices) {
-                    if (invoice.patientId() == patientId)
-                        ofPatient.append(invoice);
-                }
-                return ofPatient;
-            });
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<Invoice>>::data({});
+        return followLiveQuery(
+            ref, ref.watch(invoiceRepositoryProvider)->watchPatientInvoices(patientId, *clinicId));
+    },
+    Lifetime::AutoDispose };
+
+const Provider<AsyncValue<QList<std::pair<QString, double>>>> invoiceTotalsProvider { "invoiceTotals",
+    [](Ref &ref) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<std::pair<QString, double>>>::data({});
+        return followLiveQuery(ref, ref.watch(invoiceRepositoryProvider)->watchTotalsByStatus(*clinicId));
     },
     Lifetime::AutoDispose };
 

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <memory>
+#include <utility>
 
 namespace tovira {
 
@@ -16,7 +17,9 @@ extern const Provider<std::shared_ptr<InvoiceNotifier>> invoiceActionProvider;
 extern const Provider<AsyncValue<QList<Invoice>>> invoicesProvider;
 /// The totals of invoices exactly "paid" and issued on today's local day.
 extern const Provider<AsyncValue<double>> todayRevenueProvider;
-/// One patient's invoices, in the list's order.
+/// One patient's invoices of the current clinic, in the list's order; [] when signed out.
 extern const ProviderFamily<AsyncValue<QList<Invoice>>, QString> patientInvoicesProvider;
+/// The sum of the invoice totals of each status of the current clinic; [] when signed out.
+extern const Provider<AsyncValue<QList<std::pair<QString, double>>>> invoiceTotalsProvider;
 
 } // namespace tovira

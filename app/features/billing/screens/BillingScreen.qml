@@ -53,7 +53,7 @@ Page {
 
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
-            visible: view.loading
+            visible: view.statsLoading
             running: visible
             Material.accent: AppTheme.primary
         }
@@ -68,7 +68,7 @@ Page {
         }
         Flow {
             Layout.fillWidth: true
-            visible: !view.loading && view.statsFailureText.length === 0
+            visible: !view.statsLoading && view.statsFailureText.length === 0
             spacing: 12
             Repeater {
                 model: [

@@ -28,14 +28,38 @@ BillingView::BillingView(QObject *parent)
     bindList(invoicesProvider, &_invoices, &_dialog);
 }
 
+void BillingView::bindContainer(ProviderContainer *container)
+{
+    RecordPageView::bindContainer(container);
+    if (!container) {
+        _totalsStatus.keep(ProviderSubscription());
+        return;
+    }
+    _totalsStatus.keep(container->listen(
+        invoiceTotalsProvider,
+        [this](const AsyncValue<QList<std::pair<QString, double>>> &value) {
+            if (value.hasValue())
+                _totals = value.value();
+            const bool statusMoved = _totalsStatus.follow(value);
+            Q_EMIT totalsChanged();
+            if (statusMoved)
+                Q_EMIT statusChanged();
+        },
+        true));
+}
+
 double BillingView::total(const QString &status) const
 {
-    double sum = 0;
-    for (const Invoice &invoice : _invoices.records()) {
-        if (invoice.fields().status == status)
-            sum += invoice.fields().totalAmount;
+    for (const auto &[totalStatus, sum] : _totals) {
+        if (totalStatus == status)
+            return sum;
     }
-    return sum;
+    return 0.0;
+}
+
+bool BillingView::statsLoading() const
+{
+    return _totalsStatus.loading() && _totals.isEmpty() && _totalsStatus.errorMessage().isEmpty();
 }
 
 QString BillingView::paidText() const
@@ -55,7 +79,9 @@ QString BillingView::refundsText() const
 
 QString BillingView::statsFailureText() const
 {
-    return loadFailure(u"Failed to load stats: "_s);
+    return _totalsStatus.errorMessage().isEmpty()
+        ? QString()
+        : u"Failed to load stats: "_s + _totalsStatus.errorMessage();
 }
 
 QString BillingView::listFailureText() const

@@ -41,14 +41,11 @@ const Provider<AsyncValue<QList<LabReport>>> labReportsProvider { "labReports",
 
 const ProviderFamily<AsyncValue<QList<LabReport>>, QString> patientLabReportsProvider { "patientLabReports",
     [](Ref &ref, const QString &patientId) {
-        return mapAsyncValue<QList<LabReport>, QList<LabReport>>(
-            ref.watch(labReportsProvider), [patientId](const QList<LabReport> &all) {
-                QList<LabReport> own;
-                for (const LabReport &report : all)
-                    if (report.patientId() == patientId)
-                        own.append(report);
-                return own;
-            });
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<QList<LabReport>>::data({});
+        return followLiveQuery(
+            ref, ref.watch(labReportRepositoryProvider)->watchPatientLabReports(patientId, *clinicId));
     },
     Lifetime::AutoDispose };
 

@@ -14,7 +14,7 @@ namespace tovira {
 extern const Provider<std::shared_ptr<LabReportRepository>> labReportRepositoryProvider;
 /// The current clinic's reports, newest first, with patient names; [] when signed out.
 extern const Provider<AsyncValue<QList<LabReport>>> labReportsProvider;
-/// One patient's reports, in the order of the full list.
+/// One patient's reports of the current clinic, in the order of the full list; [] when signed out.
 extern const ProviderFamily<AsyncValue<QList<LabReport>>, QString> patientLabReportsProvider;
 extern const Provider<std::shared_ptr<LabReportNotifier>> labReportActionProvider;
 

@@ -7,6 +7,8 @@ import Tovira
 ColumnLayout {
     // The profile page's view; null on the history page.
     property PatientProfileView profile
+    // The id of the page's patient, whose visits' prescriptions the cards show.
+    property string patientId
 
     signal dispenseRequested(var prescription)
 }

@@ -41,6 +41,7 @@ Page {
 
         PatientCardColumn {
             id: body
+            patientId: view.patientId
             width: Math.min(700, flick.width - 32)
             x: (flick.width - width) / 2
             y: 16
@@ -126,6 +127,7 @@ Page {
                             PrescriptionLinesPart {
                                 id: lines
                                 Layout.fillWidth: true
+                                patientId: card.column ? card.column.patientId : ""
                                 visitId: card.visitId
                                 nameSuffix: String(card.index)
                                 actionsAtEnd: false

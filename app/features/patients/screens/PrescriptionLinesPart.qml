@@ -8,6 +8,7 @@ import Tovira
 // prescription loads, fails or has no lines. Actions of the card go in as children.
 ColumnLayout {
     id: part
+    required property string patientId
     required property string visitId
     // Object names of the heading and lines end in this suffix.
     property string nameSuffix
@@ -23,6 +24,7 @@ ColumnLayout {
     VisitPrescriptionPart {
         id: rx
         container: AppServices.container
+        patientId: part.patientId
         visitId: part.visitId
     }
     Label {

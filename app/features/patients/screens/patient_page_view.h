@@ -19,12 +19,15 @@ class PatientPageView : public tovira::ContainerBound
     QML_ANONYMOUS
     /// The patient handed to the page (a Patient).
     Q_PROPERTY(QVariant patient READ patient WRITE setPatient NOTIFY patientChanged)
+    /// The id of that patient, or empty before one is handed over.
+    Q_PROPERTY(QString patientId READ patientId NOTIFY patientChanged)
 
 public:
     using ContainerBound::ContainerBound;
 
     [[nodiscard]] QVariant patient() const;
     void setPatient(const QVariant &patient);
+    [[nodiscard]] QString patientId() const { return _patient ? _patient->id() : QString(); }
 
 Q_SIGNALS:
     void patientChanged();

@@ -17,6 +17,15 @@ void VisitPrescriptionPart::bindContainer(ProviderContainer * /*container*/)
     Q_EMIT inputsChanged();
 }
 
+void VisitPrescriptionPart::setPatientId(const QString &patientId)
+{
+    if (patientId == _patientId)
+        return;
+    _patientId = patientId;
+    _bind();
+    Q_EMIT inputsChanged();
+}
+
 void VisitPrescriptionPart::setVisitId(const QString &visitId)
 {
     if (visitId == _visitId)
@@ -30,12 +39,17 @@ void VisitPrescriptionPart::_bind()
 {
     _subscription.close();
     _show(std::nullopt);
-    if (!container() || _visitId.isEmpty())
+    if (!container() || _patientId.isEmpty() || _visitId.isEmpty())
         return;
     _subscription = container()->listen(
-        visitPrescriptionProvider(_visitId),
-        [this](const AsyncValue<std::optional<Prescription>> &value) {
-            _show(value.hasValue() && !value.hasError() ? value.value() : std::nullopt);
+        patientVisitPrescriptionsProvider(_patientId),
+        [this](const AsyncValue<PatientVisitPrescriptions> &value) {
+            if (!value.hasValue() || value.hasError() || value.value().ambiguousVisits.contains(_visitId)) {
+                _show(std::nullopt);
+                return;
+            }
+            const auto found = value.value().byVisit.constFind(_visitId);
+            _show(found == value.value().byVisit.cend() ? std::nullopt : std::optional(*found));
         },
         true);
 }
@@ -44,7 +58,8 @@ void VisitPrescriptionPart::_show(std::optional<Prescription> prescription)
 {
     if (prescription && prescription->items().isEmpty())
         prescription.reset();
-    if (!prescription && !_shown)
+    // Every card hears each change of the patient's prescriptions; only its own is shown anew.
+    if (prescription == _shown)
         return;
     _shown = std::move(prescription);
     Q_EMIT prescriptionChanged();

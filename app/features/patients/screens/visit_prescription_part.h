@@ -14,11 +14,13 @@
 namespace tovira {
 
 /// The prescription part of one visit's card: the visit's live prescription and its lines as
-/// the card writes them. While loading, after a failure and without lines it shows nothing.
+/// the card writes them, taken from the live prescriptions of the patient's visits, which all
+/// cards of the page share. While loading, after a failure and without lines it shows nothing.
 class VisitPrescriptionPart : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString patientId READ patientId WRITE setPatientId NOTIFY inputsChanged)
     Q_PROPERTY(QString visitId READ visitId WRITE setVisitId NOTIFY inputsChanged)
     /// "• <name>" with " (<dosage · frequency · duration>)" for the non-empty ones.
     Q_PROPERTY(QStringList lines READ lines NOTIFY prescriptionChanged)
@@ -29,6 +31,8 @@ class VisitPrescriptionPart : public tovira::ContainerBound
 public:
     explicit VisitPrescriptionPart(QObject *parent = nullptr);
 
+    [[nodiscard]] const QString &patientId() const { return _patientId; }
+    void setPatientId(const QString &patientId);
     [[nodiscard]] const QString &visitId() const { return _visitId; }
     void setVisitId(const QString &visitId);
     [[nodiscard]] QStringList lines() const;
@@ -46,6 +50,7 @@ private:
     void _bind();
     void _show(std::optional<Prescription> prescription);
 
+    QString _patientId;
     QString _visitId;
     ProviderSubscription _subscription;
     std::optional<Prescription> _shown;

@@ -28,4 +28,17 @@ const ProviderFamily<AsyncValue<std::optional<Prescription>>, QString> visitPres
     Lifetime::AutoDispose
 };
 
+const ProviderFamily<AsyncValue<PatientVisitPrescriptions>, QString> patientVisitPrescriptionsProvider {
+    "patientVisitPrescriptions",
+    [](Ref &ref, const QString &patientId) {
+        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
+        if (!clinicId)
+            return AsyncValue<PatientVisitPrescriptions>::data({});
+        return followLiveQuery(ref,
+            ref.watch(prescriptionRepositoryProvider)
+                ->watchPrescriptionsForPatientVisits(patientId, *clinicId));
+    },
+    Lifetime::AutoDispose
+};
+
 } // namespace tovira

@@ -13,5 +13,8 @@ extern const Provider<std::shared_ptr<PrescriptionRepository>> prescriptionRepos
 extern const Provider<std::shared_ptr<PrescriptionCreationNotifier>> prescriptionCreationProvider;
 /// A visit's prescription with its lines, or none; by visit id alone, also when signed out.
 extern const ProviderFamily<AsyncValue<std::optional<Prescription>>, QString> visitPrescriptionProvider;
+/// The prescriptions of one patient's visits in the current clinic, by visit id, for the
+/// patient's pages; none when signed out.
+extern const ProviderFamily<AsyncValue<PatientVisitPrescriptions>, QString> patientVisitPrescriptionsProvider;
 
 } // namespace tovira

@@ -3,12 +3,17 @@
 #include "services/local_db/sql/live_query.h"
 #include "services/local_db/sql/sql_database.h"
 #include "services/local_db/sql/sql_expression.h"
+#include "services/local_db/sql/table_description.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace tovira {
 
@@ -137,6 +142,48 @@ struct JoinedRow
     std::optional<JoinedData> joined;
 };
 
+/// The joined side of a left join that reads only some text columns of its table (those that
+/// cannot be NULL): its row is their values, present when the join matched.
+template<std::size_t N>
+class JoinedTexts
+{
+public:
+    using Data = std::array<QString, N>;
+
+    JoinedTexts(const TableDescription &table, std::array<ColumnDescription, N> columns)
+        : _tableName(table.actualTableName())
+        , _from(table.fromClause())
+        , _columns(std::move(columns))
+    {
+    }
+
+    [[nodiscard]] const QString &actualTableName() const { return _tableName; }
+    [[nodiscard]] const QString &fromClause() const { return _from; }
+    [[nodiscard]] QString prefixedSelectList() const
+    {
+        QStringList names;
+        for (const ColumnDescription &column : _columns)
+            names.append(column.qualifiedName());
+        return names.join(QStringLiteral(", "));
+    }
+    [[nodiscard]] bool anyNonNull(const SqlValue *values) const
+    {
+        return std::any_of(values, values + N, [](const SqlValue &value) { return !isNull(value); });
+    }
+    [[nodiscard]] Data fromValues(const SqlValue *values) const
+    {
+        Data texts;
+        for (std::size_t i = 0; i < N; ++i)
+            texts[i] = readText(values[i], _columns[i].name());
+        return texts;
+    }
+
+private:
+    QString _tableName;
+    QString _from;
+    std::array<ColumnDescription, N> _columns;
+};
+
 /// A query of a main table left-joined with another on joined.key = main.reference. Each side
 /// is read under its aliased name; a side whose columns are all NULL gives no row value.
 template<class Main, class Joined>
@@ -182,20 +229,49 @@ public:
         return LiveQuery<QList<Row>>(_database, { _main.actualTableName(), _joined.actualTableName() },
             [query = *this] { return fetch(query); });
     }
+    /// Live, each joined row converted as it is read: no list of joined rows in between, and
+    /// room for as many results as the previous run gave.
+    template<class F>
+    [[nodiscard]] auto watchConverted(F convert) const -> LiveQuery<QList<std::invoke_result_t<F &, Row &&>>>
+    {
+        using Result = std::invoke_result_t<F &, Row &&>;
+        return LiveQuery<QList<Result>>(_database, { _main.actualTableName(), _joined.actualTableName() },
+            [query = *this, convert, lastCount = std::make_shared<qsizetype>(0)] {
+                return fetchConverted<Result>(query, convert, lastCount);
+            });
+    }
 
 private:
+    template<class Sink>
+    void readOn(SqlConnection &connection, Sink &&sink) const
+    {
+        const int mainWidth = int(_main.columns().size());
+        connection.forEachRow(sql(), _shape.arguments(), [&](const SqlValue *values, int) {
+            Row row { _main.fromValues(values), std::nullopt };
+            if (_joined.anyNonNull(values + mainWidth))
+                row.joined = _joined.fromValues(values + mainWidth);
+            sink(std::move(row));
+        });
+    }
+
     static QCoro::Task<QList<Row>> fetch(LeftJoinQuery query)
     {
         SqlConnection *connection = co_await query._database->openedConnection();
-        const int mainWidth = int(query._main.columns().size());
         QList<Row> rows;
-        connection->forEachRow(query.sql(), query._shape.arguments(), [&](const SqlValue *values, int) {
-            Row row { query._main.fromValues(values), std::nullopt };
-            if (query._joined.anyNonNull(values + mainWidth))
-                row.joined = query._joined.fromValues(values + mainWidth);
-            rows.append(std::move(row));
-        });
+        query.readOn(*connection, [&](Row &&row) { rows.append(std::move(row)); });
         co_return rows;
+    }
+
+    template<class Result, class F>
+    static QCoro::Task<QList<Result>> fetchConverted(
+        LeftJoinQuery query, F convert, std::shared_ptr<qsizetype> lastCount)
+    {
+        SqlConnection *connection = co_await query._database->openedConnection();
+        QList<Result> results;
+        results.reserve(*lastCount);
+        query.readOn(*connection, [&](Row &&row) { results.append(convert(std::move(row))); });
+        *lastCount = results.size();
+        co_return results;
     }
 
     SqlDatabase *_database;

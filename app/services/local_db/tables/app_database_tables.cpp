@@ -62,6 +62,18 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
             uR"(("clinic_id", "is_active", "stock_quantity", "low_stock_threshold") WHERE "low_stock_threshold" IS NOT NULL)"_s),
         index(u"lab_reports_table_waiting_file"_s, u"lab_reports_table"_s,
             uR"(("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL)"_s),
+        // A visit's prescription and a prescription's lines, on the patient pages.
+        index(u"prescriptions_table_visit"_s, u"prescriptions_table"_s, uR"(("visit_id"))"_s),
+        index(u"prescription_items_table_prescription"_s, u"prescription_items_table"_s,
+            uR"(("prescription_id"))"_s),
+        // One patient's invoices and lab reports in their list order, for the patient pages.
+        index(u"invoices_table_patient_issued"_s, u"invoices_table"_s, uR"(("patient_id", "issued_at"))"_s),
+        index(u"lab_reports_table_patient_created"_s, u"lab_reports_table"_s,
+            uR"(("patient_id", "created_at"))"_s),
+        // The clinic's whole lists in their order, read without a sort.
+        index(u"invoices_table_clinic_issued"_s, u"invoices_table"_s, uR"(("clinic_id", "issued_at"))"_s),
+        index(u"lab_reports_table_clinic_created"_s, u"lab_reports_table"_s,
+            uR"(("clinic_id", "created_at"))"_s),
     };
     // The pending rows are few: partial indexes keep the pending count and lists from scanning.
     for (const TableDescription *table : allSchemaEntities()) {

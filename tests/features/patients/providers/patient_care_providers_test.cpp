@@ -1,10 +1,12 @@
 #include "support/local_session_fixture.h"
 
+#include "features/billing/providers/invoice_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/medicines/providers/medicine_list_model.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_list_models.h"
 #include "features/patients/providers/patient_providers.h"
+#include "features/patients/providers/prescription_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
 
 #include <QAbstractItemModelTester>
@@ -50,6 +52,8 @@ TEST_F(PatientCareProviders, SignedOutEveryListIsEmptyAndEveryFigureZeroWithoutA
     EXPECT_TRUE(valueOf(recentDispensesProvider).isEmpty());
     EXPECT_TRUE(valueOf(labReportsProvider).isEmpty());
     EXPECT_TRUE(valueOf(patientLabReportsProvider(u"p1"_s)).isEmpty());
+    EXPECT_TRUE(valueOf(patientVisitPrescriptionsProvider(u"p1"_s)).byVisit.isEmpty());
+    EXPECT_TRUE(valueOf(patientInvoicesProvider(u"p1"_s)).isEmpty());
     EXPECT_EQ(valueOf(todayVisitsCountProvider), 0);
     EXPECT_TRUE(valueOf(visitTypeCountsProvider).isEmpty());
     EXPECT_EQ(valueOf(dashboardStatsProvider),
@@ -129,6 +133,40 @@ TEST_F(PatientCareProviders, VisitAndPrescriptionWithoutADoctorGoToTheSignedInUs
 
     run(prescriptions->create(prescription(u"rx2"_s, u"v1"_s)));
     EXPECT_EQ(prescriptions->state().errorMessage, u"This visit already has a prescription."_s);
+}
+
+TEST_F(PatientCareProviders, PatientPrescriptionsAreWhatEachVisitsOwnProviderGives)
+{
+    signIn(doctor(u"clinic-a"_s));
+    auto visits = container.read(visitCreationProvider);
+    for (const auto &[id, patientId] : { std::pair(u"v1"_s, u"p1"_s), std::pair(u"v2"_s, u"p1"_s),
+             std::pair(u"v3"_s, u"p1"_s), std::pair(u"v4"_s, u"p2"_s) })
+        run(visits->createVisit(visit(id, patientId)));
+    auto prescriptions = container.read(prescriptionCreationProvider);
+    run(prescriptions->create(prescription(
+        u"rx1"_s, u"v1"_s, { line(u"l1"_s, u"m1"_s, u"rx1"_s), line(u"l2"_s, std::nullopt, u"rx1"_s) })));
+    run(prescriptions->create(prescription(u"rx4"_s, u"v4"_s, { line(u"l4"_s, u"m1"_s, u"rx4"_s) })));
+    // v3 breaks the one-prescription rule, as rows pulled from elsewhere could.
+    auto database = container.read(appDatabaseProvider);
+    for (const QString &id : { u"rx3a"_s, u"rx3b"_s }) {
+        run(database->upsertRow(database->prescriptionsTable(),
+            PrescriptionsTableCompanion::insert({ .id = id,
+                .clinicId = u"clinic-a"_s,
+                .visitId = u"v3"_s,
+                .patientId = u"p1"_s,
+                .prescriptionDate = at(10),
+                .createdAt = at(10) })));
+    }
+
+    const PatientVisitPrescriptions own = valueOf(patientVisitPrescriptionsProvider(u"p1"_s));
+    EXPECT_EQ(own.byVisit.keys(), QList<QString> { u"v1"_s });
+    EXPECT_EQ(own.ambiguousVisits, QSet<QString> { u"v3"_s });
+    EXPECT_EQ(own.byVisit.value(u"v1"_s), valueOf(visitPrescriptionProvider(u"v1"_s)));
+    EXPECT_FALSE(valueOf(visitPrescriptionProvider(u"v2"_s)));
+    auto ambiguous = container.listen(visitPrescriptionProvider(u"v3"_s), [](const auto &) {});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return container.read(visitPrescriptionProvider(u"v3"_s)).hasError(); }));
+    EXPECT_EQ(valueOf(patientVisitPrescriptionsProvider(u"p2"_s)).byVisit.keys(), QList<QString> { u"v4"_s });
 }
 
 TEST_F(PatientCareProviders, TrackedMedicinesAreTheFirstTwoWithAThreshold)
