@@ -4,6 +4,7 @@
 #include "core/utils/date_time.h"
 #include "core/utils/json_writer.h"
 #include "platform/supabase/supabase_client.h"
+#include "platform/threads/thread_pool_task.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -123,9 +124,6 @@ public:
     [[nodiscard]] const QString &table() const { return _table; }
 
 private:
-    /// Runs the work on the global thread pool and resumes on the calling thread once it is done.
-    static QCoro::Task<void> runOnPool(std::function<void()> work);
-
     template<typename Row>
     static QCoro::Task<QList<Row>> readPage(PostgrestQuery query, std::function<Row(const QCborMap &)> read)
     {
@@ -135,20 +133,13 @@ private:
             // Reading 500 rows takes milliseconds, which the local merge of the page before
             // can use meanwhile on this thread.
             QList<Row> records;
-            std::exception_ptr failure;
-            auto reading = runOnPool([&response, &read, &records, &failure] {
-                try {
-                    const QCborArray rows = PostgrestQuery::parseRows(response);
-                    records.reserve(rows.size());
-                    for (const QCborValue &row : rows)
-                        records.append(read(row.toMap()));
-                } catch (...) {
-                    failure = std::current_exception();
-                }
+            auto reading = runOnThreadPool([&response, &read, &records] {
+                const QCborArray rows = PostgrestQuery::parseRows(response);
+                records.reserve(rows.size());
+                for (const QCborValue &row : rows)
+                    records.append(read(row.toMap()));
             });
             co_await std::move(reading);
-            if (failure)
-                std::rethrow_exception(failure);
             co_return records;
         } catch (...) {
             throw AppException::fromSupabase(std::current_exception());

@@ -1,5 +1,6 @@
 #include "services/local_db/app_database.h"
 
+#include "platform/threads/thread_pool_task.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -82,6 +83,108 @@ bool isLocked(const std::exception_ptr &error)
     }
 }
 
+/// Brings the file to the current version. The steps and the version write form one
+/// transaction: a failure leaves the file as it was, so the next start runs the same steps
+/// again instead of meeting half of them done.
+void checkSchema(SqlConnection &connection, const std::vector<QStringList> &stepsFrom)
+{
+    const auto rows = connection.select(u"PRAGMA user_version;"_s);
+    const qint64 *stored
+        = rows.empty() || rows.front().size() == 0 ? nullptr : std::get_if<qint64>(&rows.front().at(0));
+    const qint64 version = stored ? *stored : 0;
+    if (version == AppDatabase::schemaVersion)
+        return;
+
+    connection.beginTransaction();
+    try {
+        // A file of a later version keeps its tables as they are; a negative version upgrades
+        // as the first one does.
+        if (version < qint64(stepsFrom.size())) {
+            for (const QString &statement : stepsFrom.at(version < 0 ? 1 : size_t(version)))
+                connection.execute(statement);
+        }
+        connection.execute(u"PRAGMA user_version = %1;"_s.arg(AppDatabase::schemaVersion));
+        connection.commitTransaction();
+    } catch (...) {
+        try {
+            connection.rollbackTransaction();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void createMissingIndexes(SqlConnection &connection, std::vector<AppDatabaseTables::TableIndex> declared)
+{
+    QSet<QString> tables;
+    QSet<QString> present;
+    for (const SqlRow &row : connection.select(u"SELECT \"type\", \"name\" FROM \"sqlite_master\";"_s))
+        (readText(row.at(0), u"type") == u"index"_s ? present : tables).insert(readText(row.at(1), u"name"));
+    std::vector<AppDatabaseTables::TableIndex> missing;
+    for (AppDatabaseTables::TableIndex &index : declared) {
+        // A file of a later version may lack a table; its other indexes still help.
+        if (tables.contains(index.table) && !present.contains(index.name))
+            missing.push_back(std::move(index));
+    }
+    if (missing.empty())
+        return;
+
+    // The indexes only make queries faster, and the schema is committed already: a file that
+    // refuses one stays usable without it.
+    connection.beginTransaction();
+    try {
+        for (const AppDatabaseTables::TableIndex &index : missing)
+            connection.execute(index.createStatement);
+        connection.commitTransaction();
+    } catch (const SqlError &error) {
+        connection.rollbackTransaction();
+        qCWarning(lcLocalDbSql) << "The indexes could not be made:" << error.message();
+    }
+}
+
+/// What the native opening left: the open connection, or the failure of the unlocking or of
+/// the schema check.
+struct NativeOpening
+{
+    std::unique_ptr<SqlConnection> connection;
+    bool patientSearchIndexed = true;
+    std::exception_ptr setupError;
+    std::exception_ptr schemaError;
+};
+
+/// Opens, unlocks and prepares the file. It runs on the thread pool and reads nothing of the
+/// database object: its statements are made beforehand on the object's thread, and no other
+/// statement can reach the connection before it is handed over.
+void openFile(const QString &databasePath, const QString &key, const std::vector<QStringList> &stepsFrom,
+    std::vector<AppDatabaseTables::TableIndex> indexes, NativeOpening &outcome)
+{
+    sqlite3 *handle = nullptr;
+    try {
+        const QString folder = QFileInfo(databasePath).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw FileOperationError(u"Could not create the folder %1."_s.arg(folder));
+        restrictDatabaseFilesToOwner(databasePath);
+        // Closed on every failure; handed to the query layer once it works.
+        RawSqliteConnection raw = RawSqliteConnection::open(databasePath);
+        unlock(raw, key);
+        tuneConnection(raw);
+        handle = raw.release();
+    } catch (...) {
+        outcome.setupError = std::current_exception();
+        return;
+    }
+    auto connection = std::make_unique<SqlConnection>(handle);
+    try {
+        checkSchema(*connection, stepsFrom);
+        createMissingIndexes(*connection, std::move(indexes));
+        outcome.patientSearchIndexed = PatientSearchIndex::ensure(*connection);
+    } catch (...) {
+        outcome.schemaError = std::current_exception();
+        return;
+    }
+    outcome.connection = std::move(connection);
+}
+
 } // namespace
 
 AppDatabase::AppDatabase(std::shared_ptr<SecureStore> secureStore,
@@ -124,15 +227,26 @@ QCoro::Task<SqlConnection *> AppDatabase::openedConnection()
         std::rethrow_exception(_schemaError);
 
     QPointer<AppDatabase> self(this);
-    co_await awaitOpener();
+    for (;;) {
+        co_await awaitOpener();
+        if (!self || _closed)
+            throw DatabaseStateError(closedMessage);
+        // Another query may have finished the native opening while this one waited.
+        if (_connection)
+            co_return _connection.get();
+        if (_schemaError)
+            std::rethrow_exception(_schemaError);
+        if (!_nativeOpening)
+            break;
+        // One native opening at a time; after one that failed to unlock, this query tries
+        // again, as the next query would.
+        co_await qCoro(this, &AppDatabase::nativeOpeningFinished);
+        if (!self || _closed)
+            throw DatabaseStateError(closedMessage);
+    }
+    co_await openNative();
     if (!self || _closed)
         throw DatabaseStateError(closedMessage);
-    // Another query may have finished the native opening while this one waited.
-    if (_connection)
-        co_return _connection.get();
-    if (_schemaError)
-        std::rethrow_exception(_schemaError);
-    openNative();
     co_return _connection.get();
 }
 
@@ -142,9 +256,14 @@ QCoro::Task<void> AppDatabase::close()
         co_return;
     _closed = true;
     finishLiveQueries();
+    QPointer<AppDatabase> self(this);
     if (_openerState == OpenerState::Running) {
-        QPointer<AppDatabase> self(this);
         co_await qCoro(this, &AppDatabase::openerFinished);
+        if (!self)
+            co_return;
+    }
+    if (_nativeOpening) {
+        co_await qCoro(this, &AppDatabase::nativeOpeningFinished);
         if (!self)
             co_return;
     }
@@ -208,109 +327,57 @@ QCoro::Task<void> AppDatabase::awaitOpener()
         std::rethrow_exception(_openerError);
 }
 
-void AppDatabase::openNative()
+QCoro::Task<void> AppDatabase::openNative()
 {
-    const QString folder = QFileInfo(_opened.databasePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    // The key derivation of the unlocking alone holds a thread for a fifth of a second, and the
+    // schema check and a missing index may take longer on a large file: all of it runs off
+    // this thread, which keeps serving the window meanwhile.
+    _nativeOpening = true;
+    auto outcome = std::make_shared<NativeOpening>();
+    auto opening = runOnThreadPool(
+        [outcome, path = _opened.databasePath, key = _opened.key, steps = schemaSteps(), indexes = indexes()] {
+            openFile(path, key, steps, indexes, *outcome);
+        });
+    QPointer<AppDatabase> self(this);
+    co_await std::move(opening);
+    if (!self)
+        co_return;
+    _nativeOpening = false;
+    if (outcome->setupError) {
         _setupFailed = true;
-        throw FileOperationError(u"Could not create the folder %1."_s.arg(folder));
+        if (isLocked(outcome->setupError))
+            _openerRetries = true;
+    } else {
+        _setupFailed = false;
+        _schemaError = outcome->schemaError;
+        _patientSearchIndexed = outcome->patientSearchIndexed;
+        _connection = std::move(outcome->connection);
     }
-    sqlite3 *handle = nullptr;
-    try {
-        restrictDatabaseFilesToOwner(_opened.databasePath);
-        // Closed on every failure; handed to the query layer once it works.
-        RawSqliteConnection raw = RawSqliteConnection::open(_opened.databasePath);
-        unlock(raw, _opened.key);
-        tuneConnection(raw);
-        handle = raw.release();
-    } catch (const DatabaseLockedError &) {
-        _setupFailed = true;
-        _openerRetries = true;
-        throw;
-    } catch (...) {
-        _setupFailed = true;
-        throw;
-    }
-    _setupFailed = false;
-
-    auto connection = std::make_unique<SqlConnection>(handle);
-    try {
-        checkSchema(*connection);
-        createMissingIndexes(*connection);
-        _patientSearchIndexed = PatientSearchIndex::ensure(*connection);
-    } catch (...) {
-        _schemaError = std::current_exception();
-        throw;
-    }
-    _connection = std::move(connection);
+    Q_EMIT nativeOpeningFinished();
+    if (outcome->setupError)
+        std::rethrow_exception(outcome->setupError);
+    if (_schemaError)
+        std::rethrow_exception(_schemaError);
 }
 
-void AppDatabase::checkSchema(SqlConnection &connection)
+std::vector<QStringList> AppDatabase::schemaSteps() const
 {
-    const auto rows = connection.select(u"PRAGMA user_version;"_s);
-    const qint64 *stored
-        = rows.empty() || rows.front().size() == 0 ? nullptr : std::get_if<qint64>(&rows.front().at(0));
-    const qint64 version = stored ? *stored : 0;
-    if (version == schemaVersion)
-        return;
-
-    // The steps and the version write form one transaction: a failure leaves the file as it
-    // was, so the next start runs the same steps again instead of meeting half of them done.
-    connection.beginTransaction();
-    try {
-        if (version == 0)
-            createSchema(connection);
-        else
-            upgradeSchema(connection, version);
-        connection.execute(u"PRAGMA user_version = %1;"_s.arg(schemaVersion));
-        connection.commitTransaction();
-    } catch (...) {
-        try {
-            connection.rollbackTransaction();
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
-void AppDatabase::createMissingIndexes(SqlConnection &connection)
-{
-    QSet<QString> tables;
-    QSet<QString> present;
-    for (const SqlRow &row : connection.select(u"SELECT \"type\", \"name\" FROM \"sqlite_master\";"_s))
-        (readText(row.at(0), u"type") == u"index"_s ? present : tables).insert(readText(row.at(1), u"name"));
-    std::vector<TableIndex> missing;
-    for (TableIndex &index : indexes()) {
-        // A file of a later version may lack a table; its other indexes still help.
-        if (tables.contains(index.table) && !present.contains(index.name))
-            missing.push_back(std::move(index));
-    }
-    if (missing.empty())
-        return;
-
-    // The indexes only make queries faster, and the schema is committed already: a file that
-    // refuses one stays usable without it.
-    connection.beginTransaction();
-    try {
-        for (const TableIndex &index : missing)
-            connection.execute(index.createStatement);
-        connection.commitTransaction();
-    } catch (const SqlError &error) {
-        connection.rollbackTransaction();
-        qCWarning(lcLocalDbSql) << "The indexes could not be made:" << error.message();
-    }
-}
-
-void AppDatabase::createSchema(SqlConnection &connection)
-{
+    std::vector<QStringList> steps;
+    QStringList creation;
     for (const TableDescription *table : allSchemaEntities())
-        connection.execute(table->createTableStatement());
+        creation.append(table->createTableStatement());
+    steps.push_back(creation);
+    for (qint64 version = 1; version < schemaVersion; ++version)
+        steps.push_back(upgradeStatements(version));
+    return steps;
 }
 
-void AppDatabase::upgradeSchema(SqlConnection &connection, qint64 fromVersion)
+QStringList AppDatabase::upgradeStatements(qint64 fromVersion) const
 {
-    const auto create
-        = [&connection](const TableDescription &table) { connection.execute(table.createTableStatement()); };
+    QStringList statements;
+    const auto create = [&statements](const TableDescription &table) {
+        statements.append(table.createTableStatement());
+    };
     if (fromVersion < 2) {
         create(medicinesTable());
         create(prescriptionsTable());
@@ -330,12 +397,13 @@ void AppDatabase::upgradeSchema(SqlConnection &connection, qint64 fromVersion)
         // A medicines table made by the first step above already has these columns.
         if (fromVersion >= 2) {
             for (const QString &column : { u"stock_quantity"_s, u"low_stock_threshold"_s, u"unit"_s })
-                connection.execute(medicinesTable().addColumnStatement(column));
+                statements.append(medicinesTable().addColumnStatement(column));
         }
         create(medicineDispensesTable());
     }
     if (fromVersion < 7)
-        connection.execute(visitsTable().addColumnStatement(u"visit_type"_s));
+        statements.append(visitsTable().addColumnStatement(u"visit_type"_s));
+    return statements;
 }
 
 } // namespace tovira

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -66,6 +67,8 @@ public:
 Q_SIGNALS:
     /// The opener (documents folder, key, preparation pass) has ended, well or not.
     void openerFinished();
+    /// The native opening (unlock, settings, schema check, indexes) has ended, well or not.
+    void nativeOpeningFinished();
 
 private:
     struct OpenerResult
@@ -78,11 +81,11 @@ private:
     static QCoro::Task<OpenerResult> runOpener(
         std::shared_ptr<SecureStore> secureStore, std::shared_ptr<DocumentsFolder> documentsFolder);
     QCoro::Task<void> awaitOpener();
-    void openNative();
-    void checkSchema(SqlConnection &connection);
-    void createMissingIndexes(SqlConnection &connection);
-    void createSchema(SqlConnection &connection);
-    void upgradeSchema(SqlConnection &connection, qint64 fromVersion);
+    QCoro::Task<void> openNative();
+    /// The statements that bring a file of each version below the current one up to it, by
+    /// version: the creation step for 0, the upgrade step for the others.
+    [[nodiscard]] std::vector<QStringList> schemaSteps() const;
+    [[nodiscard]] QStringList upgradeStatements(qint64 fromVersion) const;
 
     std::shared_ptr<SecureStore> _secureStore;
     std::shared_ptr<DocumentsFolder> _documentsFolder;
@@ -93,6 +96,8 @@ private:
     bool _openerRetries = false;
     OpenerResult _opened;
     bool _setupFailed = false;
+    /// The native opening is running on the thread pool.
+    bool _nativeOpening = false;
     std::exception_ptr _schemaError;
     std::unique_ptr<SqlConnection> _connection;
     bool _closed = false;

@@ -5,7 +5,10 @@
 
 #include "database_file_support.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -243,6 +246,69 @@ TEST_F(DatabaseOpen, QueriesDuringTheOpeningShareIt)
     EXPECT_TRUE(awaitTask(both(database)));
     EXPECT_EQ(folder->requests(), 1);
     EXPECT_EQ(slowStore->reads, 1);
+}
+
+TEST_F(DatabaseOpen, UnlockingRunsOffTheCallingThreadWhichKeepsServingEvents)
+{
+    {
+        auto first = makeDatabase();
+        awaitTask(first->insertRow(first->patientsTable(), patientNamed(u"Amina Khan"_s)));
+        awaitTask(first->close());
+    }
+    const QString key = storedKey();
+
+    // A timer of this thread keeps firing while the stored file is unlocked (a key derivation of
+    // a fifth of a second); a query made meanwhile shares the opening.
+    AppDatabase database(store, folder);
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    std::optional<QCoro::Task<SqlConnection *>> joining;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+        if (!joining)
+            joining.emplace(database.openedConnection());
+    });
+    clock.start();
+    ticks.start();
+    EXPECT_EQ(awaitTask(countPatients(database)), 1);
+    const qint64 opening = clock.elapsed();
+    ticks.stop();
+    ASSERT_TRUE(joining);
+    EXPECT_EQ(awaitTask(std::move(*joining)), awaitTask(database.openedConnection()));
+    EXPECT_LT(longestGap, opening / 2) << "opening took " << opening << " ms";
+    EXPECT_EQ(folder->requests(), 2);
+    EXPECT_EQ(storedKey(), key);
+    awaitTask(database.close());
+}
+
+TEST_F(DatabaseOpen, CloseDuringTheUnlockingWaitsForItAndClosesTheFile)
+{
+    auto slowStore = std::make_shared<SlowSecureStore>();
+    AppDatabase database(slowStore, folder);
+    auto run = [](AppDatabase &db) -> QCoro::Task<QString> {
+        auto query = countPatients(db);
+        // Once the opener has handed over to the unlocking.
+        co_await qCoro(&db, &AppDatabase::openerFinished);
+        co_await QCoro::sleepFor(0ms);
+        co_await db.close();
+        try {
+            co_await std::move(query);
+        } catch (const DatabaseStateError &error) {
+            co_return error.message();
+        }
+        co_return u"no error"_s;
+    };
+    EXPECT_EQ(awaitTask(run(database)), AppDatabase::closedMessage);
+    EXPECT_EQ(database.state(), AppDatabase::State::Closed);
+    // The file was opened and is closed again: the engine removed its log with the last close.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
+    RawSqliteConnection raw = test::openRaw(databasePath(), slowStore->inner.entries().value(DatabaseEncryptionService::keyEntry));
+    EXPECT_EQ(test::userVersionOf(raw), 7);
 }
 
 TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)

@@ -30,122 +30,127 @@ Page {
         running: visible
     }
 
-    Flickable {
-        id: flick
+    PatientCardList {
+        id: list
         objectName: "patientHistoryBody"
         anchors.fill: parent
         visible: !view.loading
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
+        spacing: 12
+        model: view.timeline
+        // Each opening starts afresh.
+        onDispenseRequested: (prescription) => dispenseDialog.createObject(screen, { prescription: prescription })
 
-        PatientCardColumn {
-            id: body
-            patientId: view.patientId
-            width: Math.min(700, flick.width - 32)
-            x: (flick.width - width) / 2
-            y: 16
-            spacing: 12
-            // Each opening starts afresh.
-            onDispenseRequested: (prescription) => dispenseDialog.createObject(screen, { prescription: prescription })
-
-            Repeater {
-                model: view.failures
-                Label {
-                    id: failure
-                    required property string modelData
-                    required property int index
-                    objectName: "historyFailure" + failure.index
+        header: Item {
+            width: list.width
+            implicitHeight: 16 + (top.implicitHeight > 0 ? top.implicitHeight + list.spacing : 0)
+            ColumnLayout {
+                id: top
+                x: list.cardX
+                y: 16
+                width: list.cardWidth
+                spacing: 12
+                Repeater {
+                    model: view.failures
+                    Label {
+                        id: failure
+                        required property string modelData
+                        required property int index
+                        objectName: "historyFailure" + failure.index
+                        Layout.fillWidth: true
+                        text: failure.modelData
+                        wrapMode: Text.WordWrap
+                        color: AppTheme.error
+                        font.pixelSize: 13
+                    }
+                }
+                EmptyState {
+                    objectName: "historyEmpty"
                     Layout.fillWidth: true
-                    text: failure.modelData
-                    wrapMode: Text.WordWrap
-                    color: AppTheme.error
-                    font.pixelSize: 13
+                    Layout.preferredHeight: Math.max(implicitHeight, list.height - 64)
+                    visible: view.timeline.count === 0 && view.failures.length === 0
+                    message: "No history recorded yet."
                 }
             }
-            EmptyState {
-                objectName: "historyEmpty"
-                Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(implicitHeight, flick.height - 64)
-                visible: view.timeline.count === 0 && view.failures.length === 0
-                message: "No history recorded yet."
-            }
-            Repeater {
-                model: view.timeline
-                CareCard {
-                    id: card
-                    required property int index
-                    required property string icon
-                    required property string title
-                    required property string timeText
-                    required property string subtitle
-                    required property string tag
-                    required property string visitId
-                    readonly property PatientCardColumn column: card.parent as PatientCardColumn
-                    objectName: "timelineCard" + card.index
+        }
+
+        delegate: Item {
+            id: row
+            required property int index
+            required property string icon
+            required property string title
+            required property string timeText
+            required property string subtitle
+            required property string tag
+            required property string visitId
+            readonly property PatientCardList cards: row.ListView.view as PatientCardList
+            width: row.cards ? row.cards.width : 0
+            height: card.height
+            CareCard {
+                id: card
+                objectName: "timelineCard" + row.index
+                x: row.cards ? row.cards.cardX : 0
+                width: row.cards ? row.cards.cardWidth : 0
+                RowLayout {
                     Layout.fillWidth: true
-                    RowLayout {
+                    spacing: 14
+                    Rectangle {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        radius: 20
+                        color: AppTheme.primarySoftOf(card.dark)
+                        AppIcon { anchors.centerIn: parent; name: row.icon; size: 22; color: AppTheme.primary }
+                    }
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 14
-                        Rectangle {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.preferredWidth: 40
-                            Layout.preferredHeight: 40
-                            radius: 20
-                            color: AppTheme.primarySoftOf(card.dark)
-                            AppIcon { anchors.centerIn: parent; name: card.icon; size: 22; color: AppTheme.primary }
-                        }
-                        ColumnLayout {
+                        spacing: 4
+                        Label {
+                            objectName: "timelineTitle" + row.index
                             Layout.fillWidth: true
-                            spacing: 4
-                            Label {
-                                objectName: "timelineTitle" + card.index
-                                Layout.fillWidth: true
-                                text: card.title
-                                wrapMode: Text.WordWrap
-                                color: AppTheme.theme(card.dark).textPrimary
-                                font.pixelSize: 15
-                                font.weight: Font.DemiBold
-                            }
-                            Label {
-                                objectName: "timelineTime" + card.index
-                                Layout.fillWidth: true
-                                text: card.timeText
-                                color: AppTheme.textSecondary(card.dark)
-                                font.pixelSize: 12
-                            }
-                            Label {
-                                objectName: "timelineSubtitle" + card.index
-                                Layout.fillWidth: true
-                                visible: card.subtitle.length > 0
-                                text: card.subtitle
-                                wrapMode: Text.WordWrap
-                                color: AppTheme.theme(card.dark).textPrimary
-                                font.pixelSize: 13
-                            }
-                            // Visit entries only: the others have no visit id and show nothing here.
-                            PrescriptionLinesPart {
-                                id: lines
-                                Layout.fillWidth: true
-                                patientId: card.column ? card.column.patientId : ""
-                                visitId: card.visitId
-                                nameSuffix: String(card.index)
-                                actionsAtEnd: false
-                                IconTextButton {
-                                    objectName: "timelineDispense" + card.index
-                                    text: "Dispense & Deduct Stock"
-                                    iconName: "local_pharmacy"
-                                    pixelSize: 12
-                                    onClicked: card.column.dispenseRequested(lines.prescription)
-                                }
+                            text: row.title
+                            wrapMode: Text.WordWrap
+                            color: AppTheme.theme(card.dark).textPrimary
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                        }
+                        Label {
+                            objectName: "timelineTime" + row.index
+                            Layout.fillWidth: true
+                            text: row.timeText
+                            color: AppTheme.textSecondary(card.dark)
+                            font.pixelSize: 12
+                        }
+                        Label {
+                            objectName: "timelineSubtitle" + row.index
+                            Layout.fillWidth: true
+                            visible: row.subtitle.length > 0
+                            text: row.subtitle
+                            wrapMode: Text.WordWrap
+                            color: AppTheme.theme(card.dark).textPrimary
+                            font.pixelSize: 13
+                        }
+                        // Visit entries only: the others have no visit id and show nothing here.
+                        PrescriptionLinesPart {
+                            id: lines
+                            Layout.fillWidth: true
+                            patientId: view.patientId
+                            visitId: row.visitId
+                            nameSuffix: String(row.index)
+                            actionsAtEnd: false
+                            IconTextButton {
+                                objectName: "timelineDispense" + row.index
+                                text: "Dispense & Deduct Stock"
+                                iconName: "local_pharmacy"
+                                pixelSize: 12
+                                onClicked: row.cards.dispenseRequested(lines.prescription)
                             }
                         }
-                        StatusChip {
-                            objectName: "timelineTag" + card.index
-                            Layout.alignment: Qt.AlignTop
-                            visible: card.tag.length > 0
-                            status: card.tag
-                        }
+                    }
+                    StatusChip {
+                        objectName: "timelineTag" + row.index
+                        Layout.alignment: Qt.AlignTop
+                        visible: row.tag.length > 0
+                        status: row.tag
                     }
                 }
             }

@@ -48,6 +48,11 @@ PatientProfileView::PatientProfileView(QObject *parent)
         connect(list, &RecordListModel::statusChanged, this, &PatientProfileView::listsChanged);
         connect(list, &RecordListModel::countChanged, this, &PatientProfileView::listsChanged);
     }
+    // A failed list shows its failure in place of the rows it had.
+    connect(this, &PatientProfileView::listsChanged, this, [this] {
+        _cards.setLabReportsShown(labReportsFailure().isEmpty());
+        _cards.setVisitsShown(visitsFailure().isEmpty());
+    });
 }
 
 bool PatientProfileView::labReportsBusy() const

@@ -3,6 +3,7 @@
 #include "features/lab_reports/providers/lab_report_list_model.h"
 #include "features/patients/providers/patient_list_models.h"
 #include "features/patients/screens/patient_page_view.h"
+#include "features/patients/screens/profile_card_rows.h"
 
 #include <QStringList>
 
@@ -26,6 +27,8 @@ class PatientProfileView : public tovira::PatientPageView
     Q_PROPERTY(QString allergiesText READ allergiesText NOTIFY patientChanged)
     Q_PROPERTY(tovira::VisitListModel *visits READ visits CONSTANT)
     Q_PROPERTY(tovira::LabReportListModel *labReports READ labReports CONSTANT)
+    /// The lab report tiles, the timeline's heading and the visit cards as one list.
+    Q_PROPERTY(tovira::ProfileCardRows *cards READ cards CONSTANT)
     /// Whether the lab reports are loading with none to show yet and no failure.
     Q_PROPERTY(bool labReportsBusy READ labReportsBusy NOTIFY listsChanged)
     /// "Failed to load lab reports: <failure>", or empty.
@@ -47,6 +50,7 @@ public:
     [[nodiscard]] QString allergiesText() const;
     [[nodiscard]] VisitListModel *visits() { return &_visits; }
     [[nodiscard]] LabReportListModel *labReports() { return &_labReports; }
+    [[nodiscard]] ProfileCardRows *cards() { return &_cards; }
     [[nodiscard]] bool labReportsBusy() const;
     [[nodiscard]] QString labReportsFailure() const;
     [[nodiscard]] bool labReportsEmpty() const;
@@ -77,6 +81,7 @@ private:
 
     VisitListModel _visits;
     LabReportListModel _labReports;
+    ProfileCardRows _cards { &_labReports, &_visits };
     /// The stored record the header follows.
     ProviderSubscription _stored;
 };

@@ -89,6 +89,24 @@ TEST_F(PatientHistoryScreenTest, VisitsInvoicesAndReportsMergeNewestFirst)
     EXPECT_FALSE(visible("historyEmpty"));
 }
 
+TEST_F(PatientHistoryScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReachesEveryEntryInOrder)
+{
+    constexpr int visits = 60;
+    for (int i = 0; i < visits; ++i)
+        storedVisit({ .id = u"v%1"_s.arg(i), .visitDate = at(1 + i / 3, 8 + i % 3),
+            .chiefComplaint = u"Visit %1"_s.arg(i) });
+    storeInvoice(u"i1"_s, 500, 25);
+    ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == visits + 1; }, 3000));
+    ASSERT_EQ(waitShown("timelineSubtitle0"), u"Rs. 500"_s);
+    EXPECT_EQ(shown("timelineTitle1"), u"Visit — Visit 59"_s);
+    EXPECT_LT(madeCards(u"timelineCard"_s), visits / 2);
+
+    EXPECT_EQ(scrolledToEnd("patientHistoryBody", "timelineTitle60"), u"Visit — Visit 0"_s);
+    EXPECT_EQ(shown("timelineTitle59"), u"Visit — Visit 1"_s);
+    EXPECT_LT(madeCards(u"timelineCard"_s), visits / 2);
+}
+
 TEST_F(PatientHistoryScreenTest, EmptyOnlyOnceAllThreeListsHaveLoadedAndAFailedListIsNamed)
 {
     // The invoices answer when the test says so.

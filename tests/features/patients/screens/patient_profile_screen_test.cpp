@@ -140,6 +140,23 @@ TEST_F(PatientProfileScreenTest, VisitCardsShowTheirDetailsAndOnlyPrescriptionsW
     EXPECT_EQ(dialog->property("prescription").value<Prescription>().id(), u"rx1"_s);
 }
 
+TEST_F(PatientProfileScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReachesEveryVisitInOrder)
+{
+    constexpr int visits = 60;
+    for (int i = 0; i < visits; ++i)
+        storedVisit({ .id = u"v%1"_s.arg(i), .visitDate = at(1 + i / 3, 8 + i % 3),
+            .chiefComplaint = u"Visit %1"_s.arg(i) });
+    ASSERT_NE(open(u"PatientProfileScreen"_s, owner), nullptr);
+    ASSERT_EQ(waitShown("visitComplaint0"), u"Visit 59"_s);
+    EXPECT_LT(madeCards(u"visitCard"_s), visits / 2);
+    EXPECT_EQ(view()->visits()->count(), visits);
+
+    // The newest first down to the oldest, which shows last.
+    EXPECT_EQ(scrolledToEnd("patientProfileBody", "visitComplaint59"), u"Visit 0"_s);
+    EXPECT_EQ(shown("visitComplaint58"), u"Visit 1"_s);
+    EXPECT_LT(madeCards(u"visitCard"_s), visits / 2);
+}
+
 TEST_F(PatientProfileScreenTest, ALabReportOffersItsFileOnlyOnceItIsStored)
 {
     auto reports = container.read(labReportRepositoryProvider);

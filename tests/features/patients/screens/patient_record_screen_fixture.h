@@ -6,6 +6,7 @@
 #include "features/visits/providers/visit_providers.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace tovira::test {
 
@@ -66,6 +67,31 @@ protected:
     {
         auto *found = item(name);
         return found && found->isVisible();
+    }
+    /// How many items of the window are named the prefix followed by a number: the cards made.
+    [[nodiscard]] int madeCards(const QString &prefix) const
+    {
+        const QRegularExpression name(u"^"_qs + QRegularExpression::escape(prefix) + u"\\d+$"_qs);
+        int made = 0;
+        QList<QQuickItem *> pending { fixture->window()->contentItem() };
+        while (!pending.isEmpty()) {
+            QQuickItem *next = pending.takeLast();
+            made += name.match(next->objectName()).hasMatch() ? 1 : 0;
+            pending.append(next->childItems());
+        }
+        return made;
+    }
+    /// Scrolls the named list to its end and waits until the named card shows.
+    QString scrolledToEnd(const char *list, const char *lastCard)
+    {
+        QQuickItem *found = item(list);
+        EXPECT_NE(found, nullptr) << list;
+        if (!found)
+            return {};
+        QMetaObject::invokeMethod(found, "positionViewAtEnd");
+        fixture->settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return visible(lastCard); }, 3000)) << lastCard;
+        return shown(lastCard);
     }
     /// Presses a button through its clicked signal (popups animate in).
     void press(const char *name) const

@@ -108,11 +108,10 @@ TEST_F(PatientRecordScreenshots, ProfileAndHistoryInBothThemesAndWidths)
                 QTest::qWait(600); // transitions and the prescriptions' own loads
                 fixture->settle();
                 EXPECT_TRUE(fixture->window()->grabWindow().save(QDir(folder).filePath(name)));
-                // And scrolled to the end, where the visit cards are.
+                // And scrolled to the end, where the last visit cards are.
                 QQuickItem *body = item(shot.body);
                 ASSERT_NE(body, nullptr);
-                body->setProperty(
-                    "contentY", std::max(0.0, body->property("contentHeight").toReal() - body->height()));
+                QMetaObject::invokeMethod(body, "positionViewAtEnd");
                 fixture->settle();
                 EXPECT_TRUE(fixture->window()->grabWindow().save(
                     QDir(folder).filePath(QString(name).replace(u".png"_s, u"-end.png"_s))));

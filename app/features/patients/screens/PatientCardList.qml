@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import Tovira
+
+// The cards of a patient page as a list that makes only the cards on screen, centred at most
+// 700 pixels wide. Its cards reach the profile and ask for dispensing through it, their view,
+// so that they need no id from outside their delegate.
+ListView {
+    id: list
+    // The profile page's view; null on the history page.
+    property PatientProfileView profile
+    readonly property real cardWidth: Math.min(700, width - 32)
+    readonly property real cardX: (width - cardWidth) / 2
+
+    signal dispenseRequested(var prescription)
+
+    clip: true
+    ScrollBar.vertical: ScrollBar {}
+    footer: Item { height: 16 }
+}

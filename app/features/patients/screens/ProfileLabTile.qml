@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Tovira
+
+// One lab report of the profile: its type, its summary, its status and, once stored, its file.
+CareCard {
+    id: tile
+    // The report's row in the lab reports list.
+    property int index
+    property string reportType
+    property string status
+    property bool hasFile
+    property PatientCardList list
+
+    objectName: "labTile" + tile.index
+
+    RowLayout {
+        Layout.fillWidth: true
+        // The same height with or without the file button.
+        Layout.minimumHeight: 48
+        spacing: 12
+        Rectangle {
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            radius: 20
+            color: AppTheme.primarySoftOf(tile.dark)
+            AppIcon { anchors.centerIn: parent; name: "description"; size: 22; color: AppTheme.primary }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "labTileTitle" + tile.index
+                Layout.fillWidth: true
+                text: tile.reportType
+                elide: Text.ElideRight
+                color: AppTheme.theme(tile.dark).textPrimary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "labTileSummary" + tile.index
+                Layout.fillWidth: true
+                text: tile.list && tile.list.profile ? tile.list.profile.labSummaryAt(tile.index) : ""
+                elide: Text.ElideRight
+                color: AppTheme.textSecondary(tile.dark)
+                font.pixelSize: 12
+            }
+        }
+        StatusChip {
+            objectName: "labTileStatus" + tile.index
+            status: tile.status
+        }
+        ToolButton {
+            objectName: "labTileView" + tile.index
+            visible: tile.hasFile
+            ToolTip.visible: hovered
+            ToolTip.text: "View file"
+            contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
+            onClicked: tile.list.profile.openLabFile(tile.index)
+        }
+    }
+}
