@@ -42,6 +42,8 @@ public:
         std::optional<QString> doctorName {};
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Appointment() = default;

@@ -37,6 +37,8 @@ public:
         bool isActive = true;
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Doctor() = default;

@@ -38,6 +38,8 @@ public:
         std::optional<QString> recordedBy {};
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Expense() = default;

@@ -49,6 +49,8 @@ public:
         std::optional<QString> notes {};
         std::optional<QString> diagnosis {};
         QList<InvoiceItem> items {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Invoice() = default;

@@ -33,6 +33,8 @@ public:
         double unitPrice = 0.0;
         std::optional<QString> category {};
         DateTime createdAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     InvoiceItem() = default;
@@ -52,6 +54,9 @@ public:
     [[nodiscard]] double unitPrice() const { return _f.unitPrice; }
     [[nodiscard]] const std::optional<QString> &category() const { return _f.category; }
     [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+
+    /// Lines compare as part of their invoice.
+    bool operator==(const InvoiceItem &) const = default;
 
 private:
     Fields _f;

@@ -45,6 +45,8 @@ public:
         std::optional<QString> fileName {};
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     LabReport() = default;

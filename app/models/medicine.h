@@ -45,6 +45,8 @@ public:
         std::optional<QString> unit {};
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Medicine() = default;

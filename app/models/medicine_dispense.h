@@ -36,6 +36,8 @@ public:
         DateTime dispensedAt {};
         std::optional<QString> dispensedBy {};
         DateTime createdAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     MedicineDispense() = default;

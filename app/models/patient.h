@@ -50,6 +50,8 @@ public:
         std::optional<QString> notes {};
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Patient() = default;

@@ -37,6 +37,8 @@ public:
         bool darkMode = false;
         bool notificationsEnabled = true;
         QString clinicId {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     UserProfile() = default;

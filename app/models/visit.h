@@ -56,6 +56,8 @@ public:
         std::optional<QString> visitType {};
         DateTime createdAt {};
         DateTime updatedAt {};
+
+        bool operator==(const Fields &) const = default;
     };
 
     Visit() = default;

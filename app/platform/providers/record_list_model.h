@@ -1,16 +1,19 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "platform/providers/list_edit_plan.h"
 #include "platform/providers/provider_container.h"
 #include "platform/providers/provider_status.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QPointer>
-#include <QSet>
+#include <QScopeGuard>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -119,6 +122,21 @@ struct ListRoles
     QList<ListRole<Record>> roles;
 };
 
+/// Whether two rows of one key show the same: their fields compare equal. Rows whose fields do
+/// not compare are always taken as changed.
+template<class Record>
+[[nodiscard]] bool sameListRow(const Record &a, const Record &b)
+{
+    if constexpr (requires {
+                      {
+                          a.fields() == b.fields()
+                          } -> std::convertible_to<bool>;
+                  })
+        return a.fields() == b.fields();
+    else
+        return false;
+}
+
 /// A list model over records of one kind; subclasses give the roles (roles(), or data() and
 /// roleNames() of their own).
 template<class Record>
@@ -127,9 +145,15 @@ class RecordListModelOf : public RecordListModel
 public:
     using RecordListModel::RecordListModel;
 
+    /// Deliveries of up to this many rows (before and after together) are compared at once;
+    /// longer ones on a worker thread, so that the interface never waits for the comparison.
+    static constexpr qsizetype comparedInPlace = 2000;
+
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(_records.size());
+        if (parent.isValid())
+            return 0;
+        return int(_playing ? _playing->shown.count() : _records.size());
     }
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
     {
@@ -155,7 +179,7 @@ public:
     /// The record shown at `row`, or null for a row out of range (a stale one from QML).
     [[nodiscard]] const Record *recordAtRow(int row) const
     {
-        return row >= 0 && row < _records.size() ? &_records.at(row) : nullptr;
+        return row >= 0 && row < rowCount() ? &shownAt(row) : nullptr;
     }
 
     /// A provider's value: a loading or failed value keeps the rows shown so far.
@@ -168,19 +192,27 @@ public:
 
     /// Takes the delivered rows in their order: rows are matched by id, so a delivery removes,
     /// inserts, moves and updates rows in place instead of resetting the whole list (views keep
-    /// their delegates and scroll position).
+    /// their delegates and scroll position). A delivery that comes while a longer one is still
+    /// being compared waits for it; only the latest of those waiting is taken.
     void setRows(const QList<Record> &next)
     {
-        const qsizetype before = _records.size();
-        if (!applyByKey(next)) {
-            beginResetModel();
-            _records = next;
-            endResetModel();
+        if (_comparing) {
+            _waiting = next;
+            return;
         }
-        if (before != _records.size())
-            Q_EMIT countChanged();
-        if (before != 0 || !_records.isEmpty())
-            Q_EMIT rowsDelivered();
+        if (_records.size() + next.size() <= comparedInPlace) {
+            play(ListEditPlan::make(_records, next, &keyOf, &sameListRow<Record>), next);
+            return;
+        }
+        _comparing = true;
+        QtConcurrent::run([before = _records, next] {
+            return ListEditPlan::make(before, next, &keyOf, &sameListRow<Record>);
+        }).then(this, [this, next](const ListEditPlan &plan) {
+            _comparing = false;
+            play(plan, next);
+            if (_waiting)
+                setRows(*std::exchange(_waiting, std::nullopt));
+        });
     }
 
 protected:
@@ -194,75 +226,85 @@ protected:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return nullptr;
-        return &_records.at(index.row());
+        return &shownAt(index.row());
     }
 
 private:
+    /// A plan being played: views may read rows between its steps.
+    struct Playing
+    {
+        const ListEditPlan &plan;
+        const QList<Record> &next;
+        ShownPlaces shown;
+    };
+
     [[nodiscard]] static QString keyOf(const Record &record) { return listKeyOf(record); }
 
-    void rowsReplaced(qsizetype first, qsizetype last)
+    [[nodiscard]] const Record &shownAt(qsizetype row) const
     {
-        if (first <= last)
-            Q_EMIT dataChanged(index(int(first)), index(int(last)));
+        if (!_playing)
+            return _records.at(row);
+        const ListEditPlan::Place &place = _playing->plan.places[size_t(_playing->shown.placeAt(row))];
+        const bool old
+            = place.kind == ListEditPlan::Kind::Removed || place.kind == ListEditPlan::Kind::Origin;
+        return old ? _records.at(place.oldRow) : _playing->next.at(place.newRow);
     }
 
-    /// False when the rows cannot be matched (an id twice in the delivery): then a reset.
-    bool applyByKey(const QList<Record> &next)
+    /// Removes, moves and inserts as the plan says, each run announced on its own, then takes
+    /// the new rows and announces the changed ones.
+    void play(const ListEditPlan &plan, const QList<Record> &next)
     {
-        QSet<QString> nextKeys;
-        nextKeys.reserve(next.size());
-        for (const Record &record : next) {
-            if (Q_UNLIKELY(nextKeys.contains(keyOf(record))))
-                return false;
-            nextKeys.insert(keyOf(record));
-        }
-        QSet<QString> kept;
-        for (qsizetype i = _records.size() - 1; i >= 0; --i) {
-            if (nextKeys.contains(keyOf(_records.at(i)))) {
-                kept.insert(keyOf(_records.at(i)));
-                continue;
+        using Kind = ListEditPlan::Kind;
+        const qsizetype before = _records.size();
+        if (plan.reshapes()) {
+            Playing playing { plan, next, ShownPlaces(plan) };
+            _playing = &playing;
+            const auto done = qScopeGuard([this] { _playing = nullptr; });
+            ShownPlaces &shown = playing.shown;
+            for (const ListEditPlan::PlaceRun &run : plan.removals) {
+                const int first = int(shown.rowOf(run.first));
+                beginRemoveRows({}, first, first + int(run.rows) - 1);
+                for (qsizetype s = run.first; s <= run.last; ++s) {
+                    if (plan.places[size_t(s)].kind == Kind::Removed)
+                        shown.hide(s);
+                }
+                endRemoveRows();
             }
-            qsizetype first = i;
-            while (first > 0 && !nextKeys.contains(keyOf(_records.at(first - 1))))
-                --first;
-            beginRemoveRows({}, int(first), int(i));
-            _records.remove(first, i - first + 1);
-            endRemoveRows();
-            i = first;
-        }
-        // Every row left is in the delivery; walk it, bringing each row to its place. Rows before
-        // i are settled, so the replaced ones are announced in runs.
-        qsizetype replacedFrom = 0;
-        for (qsizetype i = 0; i < next.size(); ++i) {
-            const QString key = keyOf(next.at(i));
-            if (!kept.contains(key)) {
-                qsizetype last = i;
-                while (last + 1 < next.size() && !kept.contains(keyOf(next.at(last + 1))))
-                    ++last;
-                rowsReplaced(replacedFrom, i - 1);
-                beginInsertRows({}, int(i), int(last));
-                _records.insert(i, last - i + 1, Record());
-                std::copy(next.cbegin() + i, next.cbegin() + last + 1, _records.begin() + i);
+            for (const ListEditPlan::Move &move : plan.moves) {
+                const int from = int(shown.rowOf(move.origin));
+                const int to = int(shown.rowOf(move.destination));
+                // Nothing shown between its two places: the row is where it goes already.
+                const bool moves = to != from && to != from + 1;
+                if (moves)
+                    beginMoveRows({}, from, from, {}, to);
+                shown.hide(move.origin);
+                shown.show(move.destination);
+                if (moves)
+                    endMoveRows();
+            }
+            for (const ListEditPlan::PlaceRun &run : plan.insertions) {
+                const int first = int(shown.rowOf(run.first));
+                beginInsertRows({}, first, first + int(run.rows) - 1);
+                for (qsizetype s = run.first; s <= run.last; ++s) {
+                    if (plan.places[size_t(s)].kind == Kind::Inserted)
+                        shown.show(s);
+                }
                 endInsertRows();
-                i = last;
-                replacedFrom = last + 1;
-                continue;
             }
-            if (keyOf(_records.at(i)) != key) {
-                qsizetype from = i + 1;
-                while (keyOf(_records.at(from)) != key)
-                    ++from;
-                beginMoveRows({}, int(from), int(from), {}, int(i));
-                _records.move(from, i);
-                endMoveRows();
-            }
-            _records[i] = next.at(i);
         }
-        rowsReplaced(replacedFrom, next.size() - 1);
-        return true;
+        _records = next;
+        for (const ListEditPlan::RowRun &run : plan.changes)
+            Q_EMIT dataChanged(index(int(run.first)), index(int(run.last)));
+        if (before != _records.size())
+            Q_EMIT countChanged();
+        if (before != 0 || !_records.isEmpty())
+            Q_EMIT rowsDelivered();
     }
 
     QList<Record> _records;
+    const Playing *_playing = nullptr;
+    bool _comparing = false;
+    std::optional<QList<Record>> _waiting;
 };
 
 /// Feeds a list model from a live-list provider for as long as the model lives.

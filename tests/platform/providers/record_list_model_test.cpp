@@ -1,8 +1,11 @@
 #include "platform/providers/record_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QHash>
 #include <QPersistentModelIndex>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,9 @@ public:
         const Row *row = recordAt(index);
         if (!row)
             return {};
-        return role == Qt::DisplayRole ? row->key : row->text;
+        if (role == Qt::DisplayRole)
+            return row->key;
+        return role == Qt::UserRole ? row->text : QVariant();
     }
 };
 
@@ -47,63 +52,165 @@ QString keysOf(const RowModel &model)
     return keys;
 }
 
+/// A row's key with the occurrence of that key before it: what a kept row is matched by.
+QList<std::pair<QChar, int>> occurrences(const QString &keys)
+{
+    QList<std::pair<QChar, int>> out;
+    QHash<QChar, int> seen;
+    for (const QChar key : keys)
+        out.append({ key, seen[key]++ });
+    return out;
+}
+
 struct Delivery
 {
     const char *before;
     const char *after;
     int inserted;
     int removed;
-    bool reset;
+    int moved;
 };
 
+/// Plays one delivery on a model checked by QAbstractItemModelTester and checks what the views
+/// see: the rows in the delivered order with the delivered data, no reset, the counts of rows
+/// inserted, removed and moved, and every kept row's persistent index at its new row.
+void checkDelivery(const Delivery &c)
+{
+    const QString before = QString::fromLatin1(c.before);
+    const QString after = QString::fromLatin1(c.after);
+    RowModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows(before, u"old"_s));
+
+    // The k-th row of a key is kept as the k-th row of that key in the delivery.
+    const auto beforeRows = occurrences(before);
+    const auto afterRows = occurrences(after);
+    QList<std::pair<QPersistentModelIndex, qsizetype>> kept;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const qsizetype to = afterRows.indexOf(beforeRows.at(i));
+        if (to >= 0)
+            kept.append({ QPersistentModelIndex(model.index(i)), to });
+    }
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy delivered(&model, &RecordListModel::rowsDelivered);
+    QSignalSpy counts(&model, &RecordListModel::countChanged);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    int inserted = 0;
+    int removed = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+        [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+        [&](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+
+    model.setRows(rows(after, u"new"_s));
+
+    EXPECT_EQ(keysOf(model), after);
+    ASSERT_EQ(model.rowCount(), after.size());
+    for (int i = 0; i < model.rowCount(); ++i) {
+        EXPECT_EQ(model.index(i).data().toString(), after.at(i));
+        EXPECT_EQ(model.index(i).data(Qt::UserRole).toString(), u"new"_s);
+    }
+    EXPECT_EQ(resets.size(), 0);
+    if (c.inserted >= 0) {
+        EXPECT_EQ(inserted, c.inserted);
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_EQ(moves.size(), c.moved);
+    }
+    for (const auto &[index, row] : kept) {
+        ASSERT_TRUE(index.isValid());
+        EXPECT_EQ(index.row(), row);
+    }
+    EXPECT_EQ(delivered.size(), before.size() + after.size() > 0 ? 1 : 0);
+    EXPECT_EQ(counts.size(), before.size() != after.size() ? 1 : 0);
+}
+
 // Each delivery reaches the rows it names, by the least the views must redo: kept rows keep
-// their place in the view (a persistent index follows them) and take the new data.
+// their place in the view (a persistent index follows them, moved ones too) and take the new
+// data; a key twice is matched occurrence by occurrence.
 TEST(RecordListModel, DeliveriesUpdateRowsInPlace)
 {
     const Delivery cases[] = {
-        { "", "abc", 3, 0, false }, { "abc", "", 0, 3, false }, { "abc", "abc", 0, 0, false },
-        { "abcd", "acd", 0, 1, false }, { "abc", "axbyc", 2, 0, false }, { "abc", "cab", 0, 0, false },
-        { "abcde", "ebxd", 1, 2, false }, { "ab", "aab", 0, 0, true }, // an id twice cannot be matched
+        { "", "", 0, 0, 0 },
+        { "", "abc", 3, 0, 0 },
+        { "abc", "", 0, 3, 0 },
+        { "abc", "abc", 0, 0, 0 },
+        { "abcd", "acd", 0, 1, 0 },
+        { "abcdefgh", "bdfh", 0, 4, 0 }, // every other row: four runs
+        { "abc", "axbyc", 2, 0, 0 },
+        { "abc", "cab", 0, 0, 1 },
+        { "abcd", "dcba", 0, 0, 3 },
+        { "abcde", "bcdea", 0, 0, 1 }, // the first row goes last: one move, not four
+        { "abcde", "ebxd", 1, 2, 1 },
+        { "ab", "aab", 1, 0, 0 },
+        { "aab", "ab", 0, 1, 0 },
+        { "abab", "baba", 0, 0, 2 },
+        { "aaa", "aaa", 0, 0, 0 },
+        { "axbyc", "cyb", 0, 2, 2 },
     };
     for (const Delivery &c : cases) {
         SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
-        RowModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-        model.setRows(rows(QString::fromLatin1(c.before), u"old"_s));
-
-        QList<QPersistentModelIndex> kept;
-        for (int i = 0; i < model.rowCount(); ++i) {
-            if (!QString::fromLatin1(c.after).contains(model.records().at(i).key))
-                continue;
-            kept.append(QPersistentModelIndex(model.index(i)));
-        }
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QSignalSpy delivered(&model, &RecordListModel::rowsDelivered);
-        QSignalSpy counts(&model, &RecordListModel::countChanged);
-        int inserted = 0;
-        int removed = 0;
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-            [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-            [&](const QModelIndex &, int first, int last) { removed += last - first + 1; });
-
-        model.setRows(rows(QString::fromLatin1(c.after), u"new"_s));
-
-        EXPECT_EQ(keysOf(model), QString::fromLatin1(c.after));
-        for (int i = 0; i < model.rowCount(); ++i)
-            EXPECT_EQ(model.index(i).data(Qt::UserRole).toString(), u"new"_s);
-        EXPECT_EQ(resets.size(), c.reset ? 1 : 0);
-        if (!c.reset) {
-            EXPECT_EQ(inserted, c.inserted);
-            EXPECT_EQ(removed, c.removed);
-            for (const QPersistentModelIndex &index : kept) {
-                ASSERT_TRUE(index.isValid());
-                EXPECT_EQ(index.data(Qt::UserRole).toString(), u"new"_s);
-            }
-        }
-        EXPECT_EQ(delivered.size(), qstrlen(c.before) + qstrlen(c.after) > 0 ? 1 : 0);
-        EXPECT_EQ(counts.size(), qstrlen(c.before) != qstrlen(c.after) ? 1 : 0);
+        checkDelivery(c);
     }
+}
+
+// Random deliveries over a few keys, duplicates included: the model always ends on the
+// delivered rows, with the views told a consistent story at every step.
+TEST(RecordListModel, RandomDeliveriesStayConsistent)
+{
+    QRandomGenerator random(39);
+    const auto randomKeys = [&random] {
+        QString keys;
+        const int length = int(random.bounded(12));
+        for (int i = 0; i < length; ++i)
+            keys += QChar(u'a' + random.bounded(6));
+        return keys.toLatin1();
+    };
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray before = randomKeys();
+        const QByteArray after = randomKeys();
+        SCOPED_TRACE(before.toStdString() + " -> " + after.toStdString());
+        checkDelivery({ before.constData(), after.constData(), -1, -1, -1 });
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+/// Rows "0", "1", ... of the given numbers.
+QList<Row> numbered(qsizetype count, qsizetype step, const QString &text)
+{
+    QList<Row> out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        out.append({ QString::number(i * step), text });
+    return out;
+}
+
+// A long list is compared on a worker thread: the delivery lands in a later turn of the event
+// loop, run by run, and a delivery that comes meanwhile waits; only the latest waiting one is
+// taken.
+TEST(RecordListModel, LongDeliveriesAreComparedAwayAndTakenInOrder)
+{
+    RowModel model;
+    model.setRows(numbered(100'001, 1, u"old"_s));
+    QSignalSpy delivered(&model, &RecordListModel::rowsDelivered);
+    ASSERT_TRUE(delivered.wait(10'000));
+    ASSERT_EQ(model.rowCount(), 100'001);
+
+    // No model tester here: it walks every row at every change.
+    int removals = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, [&] { ++removals; });
+    delivered.clear();
+    model.setRows(numbered(14'286, 7, u"every seventh"_s));
+    EXPECT_EQ(model.rowCount(), 100'001); // not yet: the comparison runs elsewhere
+    model.setRows(numbered(3, 1, u"skipped"_s));
+    model.setRows(numbered(14'286, 7, u"latest"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 2; }, 10'000));
+    EXPECT_EQ(removals, 14'285 + 1); // one run between each two kept rows, and the tail
+    ASSERT_EQ(model.rowCount(), 14'286);
+    EXPECT_EQ(model.index(14'285).data().toString(), u"99995"_s);
+    EXPECT_EQ(model.index(14'285).data(Qt::UserRole).toString(), u"latest"_s);
+    QTest::qWait(50);
+    EXPECT_EQ(delivered.size(), 2);
 }
 
 // A kept row's new data reaches the views by dataChanged over its row.
