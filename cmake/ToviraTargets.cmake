@@ -52,17 +52,3 @@ function(tovira_add_test name)
                     ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()
-
-# Nearly every file of app/ parses the same Qt and standard headers first, most of its compile
-# time; each area library and the shared library parse them once, as a precompiled header.
-function(tovira_precompile_common_headers)
-  set(common <QString> <QStringList> <QList> <QCborMap> <QDateTime> <QObject> <QVariant>
-             <optional> <memory> <vector> <functional>)
-  get_property(area_libraries GLOBAL PROPERTY TOVIRA_AREA_LIBRARIES)
-  foreach(lib IN LISTS area_libraries)
-    target_precompile_headers(${lib} PRIVATE ${common})
-  endforeach()
-  # The QML module's generated sources include the engine's headers.
-  target_precompile_headers(app PRIVATE ${common} <QtQml/qqmlprivate.h> <QtQml/qqmlengine.h>
-                            <QPointer>)
-endfunction()
