@@ -403,6 +403,8 @@ QStringList AppDatabase::upgradeStatements(qint64 fromVersion) const
     }
     if (fromVersion < 7)
         statements.append(visitsTable().addColumnStatement(u"visit_type"_s));
+    if (fromVersion < 8)
+        create(sentPushesTable());
     return statements;
 }
 
