@@ -359,6 +359,7 @@ int runChild(const ChildOptions &options)
         if (full)
             run.list(u"medicines"_s, u"/medicines"_s, u"medicineManagementScreen"_s);
     }
+    std::printf("# pass 0\n");
     if (full) {
         report(u"memory.afterPasses"_s, residentMiB());
         application.engine().collectGarbage();

@@ -248,8 +248,9 @@ int runDriver(const QStringList &arguments)
     const Figures &large = figuresOf(10);
     QString section = u"## %1 (%2)\n\n"_s.arg(
         label, QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm 'UTC'"_s));
-    section += u"Medians of %1 runs (each a fresh process; the sizes in turns), first opening of each screen "
-               u"after the start:\n\n"_s.arg(runs);
+    section
+        += u"Medians of %1 runs (each a fresh process%2), first opening of each screen after the start:\n\n"_s
+               .arg(QString::number(runs), shapes.size() > 1 ? u"; the sizes in turns"_s : QString());
     section += table(small, large, 1, expected[0]);
     section
         += u"\nProfile scrolling: %1 ms a frame at the median (90th percentile %2 ms), mouse-wheel notches "
