@@ -105,7 +105,7 @@ QCoro::Task<void> DeviceWork::chosenWrite()
     if (choice == 0)
         return newPatient();
     if (choice <= 3)
-        return editPatient();
+        return editPatient(pick(u"patients"_s));
     if (choice == 4)
         return newVisit();
     if (choice == 5)
@@ -160,9 +160,14 @@ QCoro::Task<void> DeviceWork::newPatient()
     _own[u"patients"_s].append(id);
 }
 
-QCoro::Task<void> DeviceWork::editPatient()
+QString DeviceWork::lastPatient() const
 {
-    const QString id = pick(u"patients"_s);
+    const QStringList &ids = _own.value(u"patients"_s);
+    return ids.isEmpty() ? QString() : ids.last();
+}
+
+QCoro::Task<void> DeviceWork::editPatient(QString id)
+{
     auto pending20 = patientRepository.getPatientById(id, _clinicId);
     const std::optional<Patient> found = co_await std::move(pending20);
     if (!found)

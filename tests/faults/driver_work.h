@@ -32,6 +32,10 @@ public:
     QCoro::Task<void> writeOne();
     /// A status change of every medicine and invoice this device made.
     QCoro::Task<void> changeEveryStatus();
+    /// A new name and address for one of this device's patients.
+    QCoro::Task<void> editPatient(QString id);
+    /// The patient this device made last; empty when it made none.
+    [[nodiscard]] QString lastPatient() const;
 
     /// Announced on stdout before each write starts, so a kill can aim at it.
     static void mark(const QString &what);
@@ -40,7 +44,6 @@ private:
     /// Not a coroutine: gives the chosen write's task.
     QCoro::Task<void> chosenWrite();
     QCoro::Task<void> newPatient();
-    QCoro::Task<void> editPatient();
     QCoro::Task<void> newVisit();
     QCoro::Task<void> newMedicine();
     QCoro::Task<void> editMedicine();

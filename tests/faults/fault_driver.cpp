@@ -5,7 +5,7 @@
 //
 //   tovira_fault_driver --dir D --url U --anon-key K --log L --seed S
 //       [--sign-up CLINIC | --join CODE | --sign-in EMAIL:PASSWORD]
-//       [--writes N] [--status-all] [--heal] [--dump FILE] [--request-timeout MS]
+//       [--writes N] [--status-all] [--edit-in-flight] [--heal] [--dump FILE] [--request-timeout MS]
 //
 // Tasks are named before they are awaited and no braced list is built inside a coroutine:
 // GCC 12 may destroy temporaries of an awaited expression twice.
@@ -142,6 +142,14 @@ void saveDump(const QString &path, SqlConnection &connection, qint64 pending)
             { u"tables"_s, tables }, { u"pending"_s, pending }, { u"conflicts"_s, conflicts } }));
 }
 
+/// Edits the patient and then says so: the suite may kill the driver from then on.
+QCoro::Task<void> editAndSay(DeviceWork &device, QString id)
+{
+    auto editing = device.editPatient(std::move(id));
+    co_await std::move(editing);
+    say(u"edited in flight"_s);
+}
+
 void announceRequest(const HttpRequest &request)
 {
     const QString path = request.url.path();
@@ -182,6 +190,10 @@ public:
         if (_args.isSet(u"writes"_s) || _args.isSet(u"status-all"_s)) {
             auto working = work();
             co_await std::move(working);
+        }
+        if (_args.isSet(u"edit-in-flight"_s)) {
+            auto editing = editInFlight();
+            co_await std::move(editing);
         }
         if (_args.isSet(u"heal"_s)) {
             auto healing = heal();
@@ -298,6 +310,29 @@ private:
         co_await std::move(last);
     }
 
+    /// Edits the device's last patient and syncs; edits it once more the moment the push of the
+    /// first edit leaves.
+    QCoro::Task<void> editInFlight()
+    {
+        WriteLog log(_args.value(u"log"_s));
+        DeviceWork device(_db, _account.clinicId, _account.userId, log, readWriteLog(_args.value(u"log"_s)),
+            _args.value(u"seed"_s).toUInt());
+        const QString id = device.lastPatient();
+        auto editing = device.editPatient(id);
+        co_await std::move(editing);
+        std::optional<QCoro::Task<void>> inFlight;
+        const auto connection = QObject::connect(
+            &_client->transport(), &HttpTransport::requestStarted, [&](const HttpRequest &request) {
+                if (!inFlight && request.method == "POST" && request.url.path() == u"/rest/v1/patients"_s)
+                    inFlight.emplace(editAndSay(device, id));
+            });
+        auto syncing = syncOnce();
+        co_await std::move(syncing);
+        QObject::disconnect(connection);
+        if (inFlight)
+            co_await std::move(*inFlight);
+    }
+
     QCoro::Task<void> syncWhile(const bool &writing, std::mt19937 &pauses)
     {
         while (writing) {
@@ -368,6 +403,7 @@ int main(int argc, char **argv)
         args.addOption({ QString::fromLatin1(name), QString(), u"value"_s });
     args.addOption({ u"heal"_s, QString() });
     args.addOption({ u"status-all"_s, QString() });
+    args.addOption({ u"edit-in-flight"_s, QString() });
     args.process(application);
     QDir().mkpath(args.value(u"dir"_s));
     Driver driver(args);

@@ -197,12 +197,13 @@ Fault FaultProxy::choose(const QByteArray &method, const QByteArray &path)
     if (path.startsWith("/auth/v1/token") && path.contains("grant_type=refresh_token"))
         ++_refreshes;
     QMutexLocker lock(&_mutex);
-    if (!path.startsWith("/rest/v1/") || (_plan.pullsOnly && method != "GET"))
+    if (!path.startsWith("/rest/v1/") || (_plan.pullsOnly && method != "GET")
+        || (_plan.pushesOnly && method == "GET"))
         return Fault::None;
     if (std::uniform_real_distribution<double>(0, 1)(_random) >= _plan.rate)
         return Fault::None;
-    const Fault fault = _plan.headOnly
-        ? Fault::HeadOnly
+    const Fault fault = _plan.kind
+        ? *_plan.kind
         : Fault(1 + std::uniform_int_distribution<int>(0, faultKinds - 2)(_random));
     ++_injected[int(fault)];
     return fault;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 class QTcpServer;
@@ -28,7 +29,8 @@ struct FaultPlan
 {
     double rate = 0; ///< share of eligible exchanges that get a fault
     bool pullsOnly = false; ///< only GET requests of the REST tables
-    bool headOnly = false; ///< every fault is HeadOnly
+    bool pushesOnly = false; ///< only the other requests of the REST tables
+    std::optional<Fault> kind {}; ///< every fault is this one; unset: one chosen at random
     int holdMs = 2500;
     std::uint32_t seed = 1;
 };

@@ -200,13 +200,15 @@ TEST_F(FaultSuite, FirstSyncOfALargeClinicThroughCutAnswersMissesNoRow)
     const QString signIn
         = a.account().value(u"email"_s).toString() + u':' + a.account().value(u"password"_s).toString();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        proxyC.setPlan(
-            { .rate = 0.15, .pullsOnly = true, .headOnly = true, .seed = seed + std::uint32_t(attempt) });
+        proxyC.setPlan({ .rate = 0.15,
+            .pullsOnly = true,
+            .kind = Fault::HeadOnly,
+            .seed = seed + std::uint32_t(attempt) });
         c.runAndKill(urlOf(proxyC), key, { u"--sign-in"_s, signIn, u"--heal"_s }, u"pull"_s, between(3, 20),
             between(0, 20));
     }
     // Runs that end under the same faults, then healing on a sound network.
-    proxyC.setPlan({ .rate = 0.15, .pullsOnly = true, .headOnly = true, .seed = seed + 7 });
+    proxyC.setPlan({ .rate = 0.15, .pullsOnly = true, .kind = Fault::HeadOnly, .seed = seed + 7 });
     c.run(urlOf(proxyC), key, { u"--heal"_s });
 
     const Verdict verdict = healAndVerify({ { &c, &proxyC }, { &a, &proxyA } }, clinicId, seeded);
@@ -251,6 +253,55 @@ TEST_F(FaultSuite, StatusChangesOfRowsTheBackendLostAreNotStuck)
 
     ASSERT_EQ(a.run(urlOf(proxy), key, { u"--status-all"_s }), 0);
     const Verdict verdict = healAndVerify({ { &a, &proxy } }, clinicId, {}, removed);
+    EXPECT_TRUE(verdict.problems.isEmpty());
+}
+
+// A patient is edited the moment the push of its earlier edit leaves; the backend stores that
+// push, its answer is held, and the device is killed before it arrives. Started again, the
+// device cannot push (the network refuses it) but pulls the stored push back, newer by its time
+// than the edit: the edit must outlive it.
+TEST_F(FaultSuite, EditMadeWhileItsPushIsOnItsWayOutlivesAKillBeforeTheAnswer)
+{
+    FaultProxy proxy(standin->port());
+    Device a(u"device-a"_s, dir.path(), seed);
+    const QString key = standin->anonKey();
+    ASSERT_EQ(a.run(urlOf(proxy), key, { u"--sign-up"_s, u"In Flight Clinic"_s, u"--writes"_s, u"5"_s }), 0);
+    ASSERT_EQ(a.run(urlOf(proxy), key, { u"--heal"_s }), 0);
+    const QString clinicId = a.account().value(u"clinic"_s).toString();
+
+    proxy.setPlan({ .rate = 1, .pushesOnly = true, .kind = Fault::Hold, .holdMs = 15'000 });
+    ASSERT_TRUE(a.runAndKill(urlOf(proxy), key, { u"--edit-in-flight"_s }, u"edited in flight"_s, 1, 1000));
+    proxy.setPlan({ .rate = 1, .pushesOnly = true, .kind = Fault::Refuse });
+
+    // The last two writes of the log: the edit that was pushed, and the one made on its way.
+    QString id;
+    LoggedWrite pushed;
+    LoggedWrite inFlight;
+    const auto patients = a.log().value(u"patients"_s);
+    for (auto row = patients.cbegin(); row != patients.cend(); ++row)
+        if (row->size() >= 2 && row->last().number > inFlight.number) {
+            id = row.key();
+            pushed = row->at(row->size() - 2);
+            inFlight = row->last();
+        }
+    ASSERT_TRUE(pushed.acknowledged && inFlight.acknowledged);
+    // The kill fell after the backend stored the push, which is later than the edit by its time.
+    const QByteArray stored = standin->sql(
+        u"select full_name || '|' || extract(epoch from updated_at) from public.patients where id = '%1'"_s
+            .arg(id));
+    const QList<QByteArray> storedParts = stored.trimmed().split('|');
+    ASSERT_EQ(QString::fromUtf8(storedParts.value(0)), pushed.fields.value(u"full_name"_s).toString());
+    const QJsonObject killed = a.dump(urlOf(proxy), key);
+    const QStringList lost = verifyOwnWrites(a, killed);
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
+    for (const QJsonValue &row : killed.value(u"tables"_s)[u"patients"_s].toArray()) {
+        if (row[u"id"_s].toString() == id) {
+            ASSERT_LT(row[u"updated_at"_s].toDouble(), storedParts.value(1).toDouble());
+        }
+    }
+
+    ASSERT_EQ(a.run(urlOf(proxy), key, { u"--writes"_s, u"0"_s }), 0);
+    const Verdict verdict = healAndVerify({ { &a, &proxy } }, clinicId);
     EXPECT_TRUE(verdict.problems.isEmpty());
 }
 

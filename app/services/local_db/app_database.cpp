@@ -336,6 +336,8 @@ void AppDatabase::upgradeSchema(SqlConnection &connection, qint64 fromVersion)
     }
     if (fromVersion < 7)
         connection.execute(visitsTable().addColumnStatement(u"visit_type"_s));
+    if (fromVersion < 8)
+        create(sentPushesTable());
 }
 
 } // namespace tovira

@@ -25,7 +25,7 @@ namespace tovira {
 class DocumentsFolder;
 class SecureStore;
 
-/// The one local database object: the sixteen tables of the encrypted file `tovira.sqlite`
+/// The one local database object: the seventeen tables of the encrypted file `tovira.sqlite`
 /// in the documents folder, its queries and writes. Making it touches nothing; the first
 /// query opens the file (key, preparation pass, unlock, settings, schema check, missing
 /// indexes) and every statement waits for that opening. `close()` ends its live queries and
@@ -35,7 +35,7 @@ class AppDatabase : public AppDatabaseTables
     Q_OBJECT
 
 public:
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
     static inline const QString fileName = QStringLiteral("tovira.sqlite");
     static inline const QString closedMessage
         = QStringLiteral("Can't re-open a database after closing it. Please create a new database connection "

@@ -51,8 +51,7 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
             if (isOwnPush(synced.name, local->id, remoteTime))
                 co_return;
             // The backend stored a push whose answer never came: the edit pending now is later.
-            if (const SentPush *sent = sentPush(synced.name, local->id);
-                sent && columnsContent(changes, sent->keys) == sent->content)
+            if (isSentPush(synced.name, local->id, changes))
                 co_return;
             auto localJson = snapshot(synced, pulled_rows::restated(*local));
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());

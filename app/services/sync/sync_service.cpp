@@ -159,6 +159,18 @@ QByteArray statusChange(const SyncedTable<Table, Record> &synced, const typename
     return json.toJson();
 }
 
+// The kept pushes of the table whose rows are no longer pending.
+SqlExpression settledPushes(const AppDatabase &db, const QString &name, const TableDescription &table)
+{
+    const auto &pushes = db.sentPushesTable();
+    const SqlExpression pending = pendingRowsFilter(table);
+    const SqlExpression notPending(pushes.entityId().qualifiedName() + u" NOT IN (SELECT "_s
+            + table.columnNamed(u"id").qualifiedName() + u" FROM "_s + table.fromClause() + u" WHERE "_s
+            + pending.sql() + u')',
+        pending.arguments());
+    return columnEquals(pushes.entityTable(), name) && notPending;
+}
+
 // Clears the running flag however the run ends.
 struct RunningFlag
 {
@@ -345,6 +357,10 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
     const RunningFlag running(_running);
     _errors = {};
     _pullFigures.clear();
+    if (!_sentPushesRead) {
+        auto reading = _readSentPushes();
+        co_await std::move(reading);
+    }
 
     for (const auto &table : _tables) {
         auto pushing = table->push(*this, clinicId, userId);
@@ -381,19 +397,26 @@ QCoro::Task<void> SyncService::_pushTable(
     const RemoteTable remote(*_client, synced.name);
     auto reading = _db->select(table).where(pendingRowsOfClinic(table, clinicId)).get();
     const QList<Data> rows = co_await std::move(reading);
+    // Kept pushes of rows settled otherwise: a pull replaced the row, or a kill came between its
+    // write-back and the forgetting.
+    auto forgetting = _db->deleteRows(_db->sentPushesTable(), settledPushes(*_db, synced.name, table));
+    co_await std::move(forgetting);
     for (const Data &row : rows) {
         std::exception_ptr failure;
         bool missingOnBackend = false;
         try {
             std::optional<Record> answer;
+            QByteArray sent;
             // Remembered before the request leaves: its answer may be lost after the backend
             // stored it, and the pull must still know the row for the device's own.
             const auto rememberSent = [&](QStringList keys) {
-                QByteArray content = columnsContent(pulled_rows::restated(row), keys);
-                _sentPushes[synced.name].insert(row.id, SentPush { std::move(keys), std::move(content) });
+                sent = columnsContent(pulled_rows::restated(row), keys);
+                return _rememberSent(synced.name, row.id, std::move(keys), sent);
             };
             if (synced.statusColumn && row.localOp == statusOp) {
-                rememberSent({ Table::Columns::specs()[*synced.statusColumn].sqlName });
+                auto remembering
+                    = rememberSent(QStringList(Table::Columns::specs()[*synced.statusColumn].sqlName));
+                co_await std::move(remembering);
                 auto changing = remote.changeIfPresent<Record>(row.id, statusChange(synced, row));
                 answer = co_await std::move(changing);
                 // The backend has no such row (lost or removed there): the change alone would
@@ -406,7 +429,8 @@ QCoro::Task<void> SyncService::_pushTable(
             if (!answer) {
                 JsonObjectBuilder columns;
                 upsert_body::writeColumns(columns, row);
-                rememberSent(columns.keys());
+                auto remembering = rememberSent(columns.keys());
+                co_await std::move(remembering);
                 auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
                 answer = co_await std::move(sending);
             }
@@ -415,13 +439,16 @@ QCoro::Task<void> SyncService::_pushTable(
                 if (synced.keepsLocalCreatedAt)
                     changes.createdAt = {};
             }
+            std::optional<DateTime> stored;
             if constexpr (requires { changes.updatedAt; }) {
-                if (const std::optional<DateTime> stored = changes.updatedAt.value())
+                stored = changes.updatedAt.value();
+                if (stored)
                     _ownPushes[synced.name].insert(row.id, *stored);
             }
             auto writing = writeBack(*_db, table, row, std::move(changes));
-            if (co_await std::move(writing))
-                _sentPushes[synced.name].remove(row.id);
+            const bool writtenBack = co_await std::move(writing);
+            auto settling = _settleSentPushes(synced.name, row.id, sent, writtenBack, stored);
+            co_await std::move(settling);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -451,13 +478,58 @@ bool SyncService::isOwnPush(const QString &table, const QString &id, const DateT
     return pushed != pushes->cend() && *pushed == time;
 }
 
-const SyncService::SentPush *SyncService::sentPush(const QString &table, const QString &id) const
+QCoro::Task<void> SyncService::_readSentPushes()
 {
-    const auto pushes = _sentPushes.constFind(table);
-    if (pushes == _sentPushes.cend())
-        return nullptr;
-    const auto sent = pushes->constFind(id);
-    return sent == pushes->cend() ? nullptr : &*sent;
+    auto reading = _db->select(_db->sentPushesTable()).get();
+    const QList<SentPushesTableData> kept = co_await std::move(reading);
+    for (const SentPushesTableData &push : kept) {
+        _sentPushes[push.entityTable][push.entityId].append(
+            SentPush { push.sentColumns.split(u','), push.sentContent.toUtf8() });
+        if (push.storedAt)
+            _ownPushes[push.entityTable].insert(push.entityId, *push.storedAt);
+    }
+    _sentPushesRead = true;
+    if (!kept.isEmpty())
+        qCDebug(lcSync) << kept.size() << "pushes of an earlier start may still come back";
+}
+
+QCoro::Task<void> SyncService::_rememberSent(QString table, QString id, QStringList keys, QByteArray content)
+{
+    auto pushed = SentPushesTableCompanion::insert({ .entityTable = table,
+        .entityId = id,
+        .sentColumns = keys.join(u','),
+        .sentContent = QString::fromUtf8(content) });
+    // The same content sent again is one push: an absent time keeps the one an answer gave.
+    auto writing = _db->upsertRow(_db->sentPushesTable(), std::move(pushed));
+    co_await std::move(writing);
+    QList<SentPush> &sent = _sentPushes[table][id];
+    if (std::none_of(
+            sent.cbegin(), sent.cend(), [&](const SentPush &push) { return push.content == content; }))
+        sent.append(SentPush { std::move(keys), std::move(content) });
+}
+
+QCoro::Task<void> SyncService::_settleSentPushes(
+    QString table, QString id, QByteArray answered, bool writtenBack, std::optional<DateTime> storedAt)
+{
+    const auto &pushes = _db->sentPushesTable();
+    const SqlExpression ofRow
+        = columnEquals(pushes.entityTable(), table) && columnEquals(pushes.entityId(), id);
+    const SqlExpression theAnswered = columnEquals(pushes.sentContent(), QString::fromUtf8(answered));
+    if (writtenBack) {
+        _sentPushes[table].remove(id);
+        auto forgetting = _db->deleteRows(pushes, ofRow);
+        co_await std::move(forgetting);
+        co_return;
+    }
+    _sentPushes[table][id].removeIf([&](const SentPush &push) { return push.content != answered; });
+    auto forgetting = _db->deleteRows(pushes, ofRow && !theAnswered);
+    co_await std::move(forgetting);
+    if (storedAt) {
+        SentPushesTableCompanion stored;
+        stored.storedAt = *storedAt;
+        auto writing = _db->updateRows(pushes, ofRow && theAnswered, std::move(stored));
+        co_await std::move(writing);
+    }
 }
 
 void SyncService::forgetOwnPushesUpTo(const QString &table, const DateTime &watermark)

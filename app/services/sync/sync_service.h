@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -124,20 +125,40 @@ private:
     /// row with exactly that time is the device's own push coming back, not a change of another
     /// device: a local edit pending now was made after it and must not give way to it.
     QHash<QString, QHash<QString, DateTime>> _ownPushes;
-    /// By table and row id, the content of the row as the engine's latest push of it sent it,
-    /// kept from the moment it is sent: its answer may never arrive, yet the backend may have
-    /// stored it. A pulled row with that content is the device's own push coming back.
+    /// By table and row id, the content of the row as each push of it sent it since its last
+    /// answer, kept from the moment it is sent: an answer may never arrive, yet the backend may
+    /// have stored any of them. A pulled row with one of those contents is the device's own push
+    /// coming back. An answer leaves only its own push (the backend holds that one now), and its
+    /// write-back none. The pushes are kept in the local file too (with the backend's time once
+    /// an answer told it), so that a program started again after a kill knows them as well; the
+    /// first run of an engine reads them back.
     struct SentPush
     {
         QStringList keys;
         QByteArray content;
     };
-    QHash<QString, QHash<QString, SentPush>> _sentPushes;
+    QHash<QString, QHash<QString, QList<SentPush>>> _sentPushes;
+    bool _sentPushesRead = false;
     QList<PullFigures> _pullFigures;
     [[nodiscard]] bool isOwnPush(const QString &table, const QString &id, const DateTime &time) const;
     /// Forgets the pushes a pull can no longer read again: those at or before the watermark.
     void forgetOwnPushesUpTo(const QString &table, const DateTime &watermark);
-    [[nodiscard]] const SentPush *sentPush(const QString &table, const QString &id) const;
+    /// Whether the pulled row holds what one of the kept pushes of its row sent.
+    template<class Companion>
+    [[nodiscard]] bool isSentPush(const QString &table, const QString &id, const Companion &pulled) const
+    {
+        const QList<SentPush> sent = _sentPushes.value(table).value(id);
+        return std::any_of(sent.cbegin(), sent.cend(),
+            [&](const SentPush &push) { return columnsContent(pulled, push.keys) == push.content; });
+    }
+    /// The pushes an earlier program left in the local file, into the memory above.
+    QCoro::Task<void> _readSentPushes();
+    /// Remembers what a push of the row sends, committed to the local file before it leaves.
+    QCoro::Task<void> _rememberSent(QString table, QString id, QStringList keys, QByteArray content);
+    /// After a push's answer: every kept push of the row forgotten once the answer is written
+    /// back into it, else the answered one alone kept, with the backend's time of it.
+    QCoro::Task<void> _settleSentPushes(
+        QString table, QString id, QByteArray answered, bool writtenBack, std::optional<DateTime> storedAt);
     Clock _clock = [] { return DateTime::now(); };
 };
 

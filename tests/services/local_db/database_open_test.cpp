@@ -23,7 +23,7 @@ const QStringList creationOrder = { u"patients_table"_s, u"visits_table"_s, u"me
     u"prescriptions_table"_s, u"prescription_items_table"_s, u"appointments_table"_s, u"invoices_table"_s,
     u"invoice_items_table"_s, u"lab_reports_table"_s, u"sync_meta_table"_s, u"sync_conflicts_table"_s,
     u"profiles_cache_table"_s, u"clinics_cache_table"_s, u"doctors_table"_s, u"expenses_table"_s,
-    u"medicine_dispenses_table"_s };
+    u"medicine_dispenses_table"_s, u"sent_pushes_table"_s };
 
 /// A key store whose reads take a moment, so that queries can meet an opening under way.
 class SlowSecureStore final : public SecureStore
@@ -114,7 +114,7 @@ TEST_F(DatabaseOpen, MakingTheObjectTouchesNothing)
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionSeven)
+TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionEight)
 {
     auto database = makeDatabase();
     EXPECT_EQ(awaitTask(countPatients(*database)), 0);
@@ -133,7 +133,7 @@ TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionSeven)
             u"patient_search_after_insert"_s, u"patient_search_after_update"_s, u"patient_search_config"_s,
             u"patient_search_data"_s, u"patient_search_docsize"_s, u"patient_search_idx"_s,
             u"patient_search_keys"_s, u"patient_search_state"_s }));
-    EXPECT_EQ(test::userVersionOf(raw), 7);
+    EXPECT_EQ(test::userVersionOf(raw), 8);
     EXPECT_EQ(test::columnNamesOf(raw, u"medicines_table"_s).size(),
         int(database->medicinesTable().columns().size()));
     EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
@@ -143,9 +143,9 @@ TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionSeven)
     EXPECT_THROW(DatabaseEncryptionService::configureRawDatabase(wrong.handle(), u"another key"_s), SqlError);
 }
 
-TEST_F(DatabaseOpen, FileAtVersionSevenGainsItsMissingIndexesAndIsOtherwiseLeftAlone)
+TEST_F(DatabaseOpen, FileAtVersionEightGainsItsMissingIndexesAndIsOtherwiseLeftAlone)
 {
-    // A file at version 7 as an earlier build left it: one patient, no index, rollback journal.
+    // A file at version 8 as an earlier build left it: one patient, no index, rollback journal.
     {
         auto first = makeDatabase();
         auto patient = patientNamed(u"Amina Khan"_s);
@@ -170,7 +170,7 @@ TEST_F(DatabaseOpen, FileAtVersionSevenGainsItsMissingIndexesAndIsOtherwiseLeftA
         RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
         EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
         EXPECT_EQ(tablesAndPatientsOf(raw), before);
-        EXPECT_EQ(test::userVersionOf(raw), 7);
+        EXPECT_EQ(test::userVersionOf(raw), 8);
     }
 
     // Once it has them, opening it writes nothing.

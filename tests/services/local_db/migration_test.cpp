@@ -141,7 +141,7 @@ public:
 
 TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrades)
 {
-    for (int version = 1; version <= 6; ++version) {
+    for (int version = 1; version <= 7; ++version) {
         SCOPED_TRACE(version);
         QTemporaryDir documents;
         const QString path = QDir(documents.path()).filePath(AppDatabase::fileName);
@@ -161,8 +161,8 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
         EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
 
         RawSqliteConnection file = test::openRaw(path, key);
-        EXPECT_EQ(test::userVersionOf(file), 7);
-        EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 16);
+        EXPECT_EQ(test::userVersionOf(file), 8);
+        EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 17);
         for (const TableDescription *table : descriptions.allSchemaEntities()) {
             SCOPED_TRACE(table->actualTableName().toStdString());
             EXPECT_EQ(toSet(test::columnNamesOf(file, table->actualTableName())), declaredColumns(*table));
@@ -185,7 +185,7 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
     }
 }
 
-TEST_F(Migration, VersionAboveSevenKeepsItsTablesGainsTheirIndexesAndBecomesSeven)
+TEST_F(Migration, VersionAboveEightKeepsItsTablesGainsTheirIndexesAndBecomesEight)
 {
     writeEncryptedFile(9, { { &descriptions.patientsTable(), {} } });
     auto database = makeDatabase();
@@ -196,7 +196,7 @@ TEST_F(Migration, VersionAboveSevenKeepsItsTablesGainsTheirIndexesAndBecomesSeve
     EXPECT_EQ(test::tableNamesOf(file), QStringList { u"patients_table"_s });
     EXPECT_EQ(test::indexNamesOf(file),
         (QStringList { u"patients_table_clinic_created"_s, u"patients_table_pending"_s }));
-    EXPECT_EQ(test::userVersionOf(file), 7);
+    EXPECT_EQ(test::userVersionOf(file), 8);
 }
 
 TEST_F(Migration, FileThatRefusesAnIndexStillOpens)
@@ -209,7 +209,7 @@ TEST_F(Migration, FileThatRefusesAnIndexStillOpens)
     awaitTask(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
-    EXPECT_EQ(test::userVersionOf(file), 7);
+    EXPECT_EQ(test::userVersionOf(file), 8);
     EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"patients_table\""_s).toInt(), 1);
 }
 
@@ -222,8 +222,8 @@ TEST_F(Migration, VersionZeroWithSomeTablesKeepsThemAndCreatesTheRest)
     awaitTask(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
-    EXPECT_EQ(test::userVersionOf(file), 7);
-    EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 16);
+    EXPECT_EQ(test::userVersionOf(file), 8);
+    EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 17);
     EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"visits_table\""_s).toInt(), 1);
     EXPECT_FALSE(test::columnNamesOf(file, u"doctors_table"_s).contains(u"specialization"_s));
 }

@@ -13,7 +13,7 @@
 
 namespace tovira::test {
 
-/// The sixteen tables over an in-memory connection, opened on first use, for the query layer's
+/// The seventeen tables over an in-memory connection, opened on first use, for the query layer's
 /// own tests (the real database object adds the key, the file and the schema version).
 class SqlTestDatabase : public AppDatabaseTables
 {

@@ -61,6 +61,27 @@ protected:
         device->sync();
     }
 
+    /// Edits the patient the moment its push leaves, once; gives whether it did.
+    std::shared_ptr<bool> editWhenItsPushLeaves(const QString &id, const QString &name)
+    {
+        auto edited = std::make_shared<bool>(false);
+        QObject::connect(device->client.get(), &SupabaseClient::requestStarted, device->client.get(),
+            [this, id, name, edited](const HttpRequest &request) {
+                if (request.method == "POST" && request.url.path() == u"/rest/v1/patients"_s && !*edited) {
+                    *edited = true;
+                    editPatient(id, name, DateTime::now());
+                }
+            });
+        return edited;
+    }
+
+    [[nodiscard]] QString remoteName(const QString &id)
+    {
+        const QCborMap remote
+            = await(device->client->from(u"patients"_s).select().eq(u"id"_s, id).single().get()).toMap();
+        return remote.value(u"full_name"_s).toString();
+    }
+
     void expectEditKept(const QString &id, const QString &name)
     {
         const auto kept = rowOf(*device->db, device->db->patientsTable(), id);
@@ -110,9 +131,7 @@ TEST_F(SyncMerge, OwnEarlierPushNeverReplacesAPendingEditWhenTheClockIsBehind)
     syncWithPatientPushFailing();
     expectEditKept(id, u"Edited Later"_s);
     device->sync();
-    const QCborMap remote
-        = await(device->client->from(u"patients"_s).select().eq(u"id"_s, id).single().get()).toMap();
-    EXPECT_EQ(remote.value(u"full_name"_s).toString(), u"Edited Later"_s);
+    EXPECT_EQ(remoteName(id), u"Edited Later"_s);
 }
 
 TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesThePushWhoseAnswerWasLost)
@@ -124,24 +143,77 @@ TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesThePushWhoseAnswerWasLost)
     fault(*device,
         { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
             { "executed"_L1, true }, { "times"_L1, 1 } });
-    bool edited = false;
-    const auto connection = QObject::connect(
-        device->client.get(), &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
-            if (request.method == "POST" && request.url.path() == u"/rest/v1/patients"_s && !edited) {
-                edited = true;
-                editPatient(id, u"Edited In Flight"_s, DateTime::now());
-            }
-        });
+    const auto edited = editWhenItsPushLeaves(id, u"Edited In Flight"_s);
     device->sync();
-    QObject::disconnect(connection);
-    ASSERT_TRUE(edited);
+    ASSERT_TRUE(*edited);
     expectEditKept(id, u"Edited In Flight"_s);
 
     device->sync();
     EXPECT_EQ(rowOf(*device->db, device->db->patientsTable(), id)->localOp, u"none"_s);
-    const QCborMap remote
-        = await(device->client->from(u"patients"_s).select().eq(u"id"_s, id).single().get()).toMap();
-    EXPECT_EQ(remote.value(u"full_name"_s).toString(), u"Edited In Flight"_s);
+    EXPECT_EQ(remoteName(id), u"Edited In Flight"_s);
+}
+
+TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesItsEchoAfterARestart)
+{
+    // The program stops after the backend stored the push and before any pull read it back:
+    // whether the answer was lost or arrived too late to be written into the edited row, only
+    // the local file can tell the next start what the push sent.
+    for (const bool answerLost : { true, false }) {
+        SCOPED_TRACE(answerLost ? "answer lost" : "answer arrived");
+        const QString id = pushedPatient();
+        editPatient(id, u"Sent"_s, DateTime::now());
+        if (answerLost)
+            fault(*device,
+                { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
+                    { "executed"_L1, true }, { "times"_L1, 1 } });
+        fault(*device, { { "table"_L1, u"patients"_s }, { "method"_L1, u"GET"_s }, { "times"_L1, 1 } });
+        const auto edited = editWhenItsPushLeaves(id, u"Edited In Flight"_s);
+        EXPECT_ANY_THROW(device->sync());
+        ASSERT_TRUE(*edited);
+        device->restart();
+
+        syncWithPatientPushFailing();
+        expectEditKept(id, u"Edited In Flight"_s);
+        device->sync();
+        EXPECT_EQ(rowOf(*device->db, device->db->patientsTable(), id)->localOp, u"none"_s);
+        EXPECT_EQ(remoteName(id), u"Edited In Flight"_s);
+        EXPECT_TRUE(await(device->db->select(device->db->sentPushesTable()).get()).isEmpty());
+    }
+}
+
+TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
+{
+    const auto patient = localPatient(first->account.clinicId, u"Bilal"_s, u"0300777"_s);
+    const QString id = patient.id.value().value();
+    await(first->db->upsertPatientRow(patient));
+    first->sync();
+    PatientsTableCompanion edit;
+    edit.id = id;
+    edit.fullName = u"Bilal (first)"_s;
+    edit.updatedAt = DateTime::now();
+    edit.localOp = u"update"_s;
+    await(test::editRow(*first->db, first->db->patientsTable(), id, edit));
+    // Stored by the backend, its answer lost: the push stays kept while its row is pending.
+    fault(*first,
+        { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
+            { "executed"_L1, true }, { "times"_L1, 1 } });
+    first->sync();
+    const auto &kept = first->db->sentPushesTable();
+    EXPECT_EQ(await(first->db->select(kept).get()).size(), 1);
+
+    // A later edit of the other device replaces the pending one: the row is settled without a
+    // write-back of the kept push.
+    second->sync();
+    edit.fullName = u"Bilal (second)"_s;
+    edit.updatedAt = DateTime::now();
+    await(test::editRow(*second->db, second->db->patientsTable(), id, edit));
+    second->sync();
+    fault(*first, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+    first->sync();
+    EXPECT_EQ(rowOf(*first->db, first->db->patientsTable(), id)->fullName, u"Bilal (second)"_s);
+
+    first->sync();
+    EXPECT_TRUE(await(first->db->select(kept).get()).isEmpty());
 }
 
 TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)

@@ -19,6 +19,7 @@
 #include "services/local_db/tables/prescription_items_table.h"
 #include "services/local_db/tables/prescriptions_table.h"
 #include "services/local_db/tables/profiles_cache_table.h"
+#include "services/local_db/tables/sent_pushes_table.h"
 #include "services/local_db/tables/sync_conflicts_table.h"
 #include "services/local_db/tables/sync_meta_table.h"
 #include "services/local_db/tables/visits_table.h"
@@ -28,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-// The sixteen tables in the order in which a new database creates them.
+// The seventeen tables in the order in which a new database creates them.
 #define TOVIRA_APP_DATABASE_TABLES(X)                                                                        \
     X(PatientsTable, patientsTable)                                                                          \
     X(VisitsTable, visitsTable)                                                                              \
@@ -45,11 +46,12 @@
     X(ClinicsCacheTable, clinicsCacheTable)                                                                  \
     X(DoctorsTable, doctorsTable)                                                                            \
     X(ExpensesTable, expensesTable)                                                                          \
-    X(MedicineDispensesTable, medicineDispensesTable)
+    X(MedicineDispensesTable, medicineDispensesTable)                                                        \
+    X(SentPushesTable, sentPushesTable)
 
 namespace tovira {
 
-/// A database object with the sixteen table descriptions of the local database, each made
+/// A database object with the seventeen table descriptions of the local database, each made
 /// without an alias on first use and kept; the database object derives from it.
 class AppDatabaseTables : public SqlDatabase
 {
@@ -70,7 +72,7 @@ public:
         return SelectQuery<Table>(this, table);
     }
 
-    /// The sixteen descriptions in creation order.
+    /// The seventeen descriptions in creation order.
     [[nodiscard]] std::vector<const TableDescription *> allSchemaEntities() const;
     /// An index the screen queries or the pending count need to stay fast.
     struct TableIndex
