@@ -185,7 +185,7 @@ TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
 {
     const auto patient = localPatient(first->account.clinicId, u"Bilal"_s, u"0300777"_s);
     const QString id = patient.id.value().value();
-    await(first->db->upsertPatientRow(patient));
+    await(first->db->upsertRow(first->db->patientsTable(), patient));
     first->sync();
     PatientsTableCompanion edit;
     edit.id = id;
