@@ -307,7 +307,8 @@ TEST_F(DatabaseOpen, CloseDuringTheUnlockingWaitsForItAndClosesTheFile)
     EXPECT_EQ(database.state(), AppDatabase::State::Closed);
     // The file was opened and is closed again: the engine removed its log with the last close.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
-    RawSqliteConnection raw = test::openRaw(databasePath(), slowStore->inner.entries().value(DatabaseEncryptionService::keyEntry));
+    RawSqliteConnection raw = test::openRaw(
+        databasePath(), slowStore->inner.entries().value(DatabaseEncryptionService::keyEntry));
     EXPECT_EQ(test::userVersionOf(raw), 7);
 }
 

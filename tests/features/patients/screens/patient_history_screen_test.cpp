@@ -93,7 +93,8 @@ TEST_F(PatientHistoryScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReache
 {
     constexpr int visits = 60;
     for (int i = 0; i < visits; ++i)
-        storedVisit({ .id = u"v%1"_s.arg(i), .visitDate = at(1 + i / 3, 8 + i % 3),
+        storedVisit({ .id = u"v%1"_s.arg(i),
+            .visitDate = at(1 + i / 3, 8 + i % 3),
             .chiefComplaint = u"Visit %1"_s.arg(i) });
     storeInvoice(u"i1"_s, 500, 25);
     ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);

@@ -144,7 +144,8 @@ TEST_F(PatientProfileScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReache
 {
     constexpr int visits = 60;
     for (int i = 0; i < visits; ++i)
-        storedVisit({ .id = u"v%1"_s.arg(i), .visitDate = at(1 + i / 3, 8 + i % 3),
+        storedVisit({ .id = u"v%1"_s.arg(i),
+            .visitDate = at(1 + i / 3, 8 + i % 3),
             .chiefComplaint = u"Visit %1"_s.arg(i) });
     ASSERT_NE(open(u"PatientProfileScreen"_s, owner), nullptr);
     ASSERT_EQ(waitShown("visitComplaint0"), u"Visit 59"_s);
