@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,10 +85,11 @@ void ScreenProbe::begin()
         std::lock_guard lock(_framesLock);
         _frames.clear();
     }
-    for (QObject *object : std::as_const(_watched)) {
+    for (const QPointer<QObject> &object : _watchedAlive) {
         if (object)
             disconnect(object, nullptr, this, nullptr);
     }
+    _watchedAlive.clear();
     _watched.clear();
     _page.clear();
 }
@@ -99,9 +101,12 @@ QQuickItem *ScreenProbe::page(const QString &objectName) const
 
 QList<QObject *> ScreenProbe::pageObjects(QQuickItem *page)
 {
+    // The application's own non-visual objects anywhere under the page (a page's declared
+    // objects go to its content item).
     QList<QObject *> objects;
-    for (QObject *child : page->children()) {
-        if (!qobject_cast<QQuickItem *>(child))
+    for (QObject *child : page->findChildren<QObject *>()) {
+        if (!qobject_cast<QQuickItem *>(child)
+            && qstrncmp(child->metaObject()->className(), "tovira::", 8) == 0)
             objects.append(child);
     }
     return objects;
@@ -163,6 +168,7 @@ void ScreenProbe::watch(QQuickItem *page)
         if (_watched.contains(object))
             return;
         _watched.insert(object);
+        _watchedAlive.emplace_back(object);
         const QMetaObject *meta = object->metaObject();
         const int slot = metaObject()->indexOfSlot("changed()");
         // Every notify signal of the object's own properties, and every change of a model's rows.
@@ -284,6 +290,21 @@ Shown ScreenProbe::waitUntil(const std::function<bool()> &done, int timeoutMs)
 std::vector<double> ScreenProbe::scrollFrames(QPointF at, int frames)
 {
     std::vector<double> intervals;
+    // The innermost scrolling item under the point, to say how far the wheel moved it.
+    QQuickItem *flickable = nullptr;
+    std::function<void(QQuickItem *)> search = [&](QQuickItem *item) {
+        if (!item->isVisible() || !item->contains(item->mapFromScene(at)))
+            return;
+        if (item->inherits("QQuickFlickable"))
+            flickable = item;
+        for (QQuickItem *child : item->childItems())
+            search(child);
+    };
+    search(_window->contentItem());
+    if (!flickable)
+        std::fprintf(stderr, "nothing scrolls under the middle of the page\n");
+    _scrolledPx = 0;
+    qreal lastY = flickable ? flickable->property("contentY").toReal() : 0;
     const QPointF global = _window->mapToGlobal(at);
     const auto frameCount = [this] {
         std::lock_guard lock(_framesLock);
@@ -300,6 +321,9 @@ std::vector<double> ScreenProbe::scrollFrames(QPointF at, int frames)
         const int notch = k < (frames + 1) / 2 ? -120 : 120;
         QWheelEvent event(at, global, QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
+        // The wheel's speed is taken from the events' times.
+        event.setTimestamp(ulong(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count()));
         QCoreApplication::sendEvent(_window, &event);
         const auto sent = Clock::now();
         while (frameCount() == before && msSince(sent, Clock::now()) < 2000)
@@ -307,12 +331,30 @@ std::vector<double> ScreenProbe::scrollFrames(QPointF at, int frames)
         std::lock_guard lock(_framesLock);
         if (_frames.size() == before)
             break;
+        if (flickable) {
+            const qreal y = flickable->property("contentY").toReal();
+            _scrolledPx += std::abs(y - lastY);
+            lastY = y;
+        }
         const Clock::time_point frame = _frames.back();
         if (previous)
             intervals.push_back(msSince(*previous, frame));
         previous = frame;
     }
     return intervals;
+}
+
+void ScreenProbe::waitResponsive(int maxMs)
+{
+    const auto start = Clock::now();
+    while (msSince(start, Clock::now()) < maxMs) {
+        const auto from = Clock::now();
+        idle(1000);
+        const bool served = std::none_of(
+            _gaps.begin(), _gaps.end(), [&](const auto &gap) { return gap.first > from && gap.second > 50; });
+        if (served && msSince(_lastTick, Clock::now()) < 50)
+            return;
+    }
 }
 
 void ScreenProbe::idle(int ms)

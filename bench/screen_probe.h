@@ -19,10 +19,14 @@ namespace tovira::bench {
 
 /// One timed screen: request to the first frame after its lists stopped changing, and the
 /// longest time the interface thread served no 5 ms timer meanwhile.
+/// How long a screen may take before its figures are given as "more than" this.
+inline constexpr int screenTimeoutMs = 60'000;
+
 struct Shown
 {
     double shownMs = -1;
     double stallMs = -1;
+    /// Not shown within screenTimeoutMs: the shown figure is that bound, the stall the longest seen by then.
     bool timedOut = false;
 };
 
@@ -44,10 +48,10 @@ public:
     /// and nothing changed for `quietMs`; then the figures from begin() to the first frame
     /// after the last change.
     Shown waitShown(const QString &pageName, const std::function<bool(QQuickItem *page)> &ready,
-        int quietMs = 300, int timeoutMs = 600'000);
+        int quietMs = 300, int timeoutMs = screenTimeoutMs);
     /// Stall and time from begin() until `done` holds (for moments that are no list, such as
     /// the dashboard's figures reported).
-    Shown waitUntil(const std::function<bool()> &done, int timeoutMs = 180'000);
+    Shown waitUntil(const std::function<bool()> &done, int timeoutMs = screenTimeoutMs);
 
     /// The page of that object name under the window's content, if shown.
     [[nodiscard]] QQuickItem *page(const QString &objectName) const;
@@ -62,7 +66,12 @@ public:
 
     /// Frame times while wheel events scroll the item under `at` (one notch a frame).
     [[nodiscard]] std::vector<double> scrollFrames(QPointF at, int frames);
+    /// How far the last scrollFrames moved its scrolling item, in pixels up and down.
+    [[nodiscard]] double scrolledPx() const { return _scrolledPx; }
 
+    /// Runs the event loop until the interface thread served every tick of a whole second
+    /// within 50 ms (work a page left behind has ended), or for at most `maxMs`.
+    void waitResponsive(int maxMs = 300'000);
     /// Runs the event loop for `ms`.
     static void idle(int ms);
     [[nodiscard]] double sinceBeginMs() const;
@@ -85,7 +94,9 @@ private:
     std::mutex _framesLock;
     std::vector<Clock::time_point> _frames;
     QSet<QObject *> _watched;
+    std::vector<QPointer<QObject>> _watchedAlive;
     QPointer<QQuickItem> _page;
+    double _scrolledPx = 0;
 };
 
 } // namespace tovira::bench

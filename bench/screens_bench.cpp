@@ -3,9 +3,10 @@
 // offscreen, in a process of its own per run, and opens each screen through the router as a
 // click does. See bench/results/screens.md for what is measured and how.
 //
-//   screens_bench [--runs N] [--quick] [--label NAME] [--results FILE] [--data DIR]
+//   screens_bench [--runs N] [--quick | --large-only] [--label NAME] [--results FILE] [--data DIR]
 //
-// --quick measures 100,000 patients only; without it the runs alternate with 1,000,000.
+// --quick measures 100,000 patients only, --large-only 1,000,000 only; without either the runs
+// alternate between the two.
 #include "screen_probe.h"
 #include "screens_fill.h"
 
@@ -65,8 +66,10 @@ void report(const QString &key, const Shown &shown)
 {
     if (shown.timedOut)
         std::fprintf(stderr, "%s: timed out\n", qPrintable(key));
-    report(key + u".shown"_s, shown.timedOut ? -1 : shown.shownMs);
-    report(key + u".stall"_s, shown.timedOut ? -1 : shown.stallMs);
+    report(key + u".shown"_s, shown.shownMs);
+    report(key + u".stall"_s, shown.stallMs);
+    if (shown.timedOut)
+        report(key + u".timedOut"_s, 1);
 }
 
 double residentMiB(const char *field = "VmRSS:")
@@ -220,7 +223,7 @@ public:
             AppServices::instance()->pop();
             ScreenProbe::idle(50);
         }
-        ScreenProbe::idle(500);
+        _probe.waitResponsive();
     }
 
     /// The patient record a click in the search hands to the patient pages.
@@ -260,6 +263,7 @@ public:
             std::sort(frames.begin(), frames.end());
             report(u"profile.scrollFrame"_s, frames.empty() ? -1 : frames[frames.size() / 2]);
             report(u"profile.scrollFrameP90"_s, frames.empty() ? -1 : frames[frames.size() * 9 / 10]);
+            report(u"profile.scrolledPx"_s, _probe.scrolledPx());
         }
         backToDashboard();
     }
@@ -296,7 +300,7 @@ public:
         backToDashboard();
     }
 
-    void billing()
+    void billing(int pass)
     {
         report(u"billing"_s, open(u"/billing"_s, u"billingScreen"_s, [](QQuickItem *page) {
             return rowsOf(page, "invoices") > 0;
@@ -304,14 +308,14 @@ public:
         QQuickItem *page = _probe.page(u"billingScreen"_s);
         QAbstractItemModel *invoices = page ? pageModel(page, "invoices") : nullptr;
         QObject *view = page ? pageObjectWith(page, "changeStatus") : nullptr;
-        const int row = invoices ? rowWithId(*invoices, invoiceToMark()) : -1;
+        const int row = invoices ? rowWithId(*invoices, invoiceToMark(pass)) : -1;
         if (!view || row < 0)
             qFatal("the invoice to mark is not in the billing list");
         const int statusRole = roleNamed(*invoices, "status");
         _probe.begin();
         QMetaObject::invokeMethod(view, "changeStatus", Q_ARG(int, row), Q_ARG(QString, u"paid"_s));
         report(u"markPaid"_s, _probe.waitShown(u"billingScreen"_s, [&](QQuickItem *) {
-            const int at = rowWithId(*invoices, invoiceToMark());
+            const int at = rowWithId(*invoices, invoiceToMark(pass));
             return at >= 0 && invoices->data(invoices->index(at, 0), statusRole).toString() == u"paid"_s;
         }));
         backToDashboard();
@@ -349,7 +353,7 @@ int runChild(const ChildOptions &options)
         run.history();
         if (full)
             run.search(options);
-        run.billing();
+        run.billing(pass);
         run.list(u"appointments"_s, u"/appointments"_s, u"appointmentsScreen"_s);
         run.list(u"labReports"_s, u"/lab-reports"_s, u"labReportsScreen"_s);
         if (full)

@@ -114,6 +114,10 @@ QString table(const Figures &small, const Figures &large, int pass, const Expect
         };
         return std::pair { at(u".shown"_s), at(u".stall"_s) };
     };
+    // A screen not shown within the time limit in some run gives bounds: more than, at least.
+    const auto bounded = [&](const Figures &f, const QString &key, double value, const QString &sign) {
+        return f.count(key + u".timedOut"_s) ? sign + seconds(value) : seconds(value);
+    };
     const QString p = u"p%1."_s.arg(pass);
     const QList<Row> rows = {
         { u"patient profile, 500 visits"_s, p + u"profile"_s, false },
@@ -138,9 +142,11 @@ QString table(const Figures &small, const Figures &large, int pass, const Expect
         QString big;
         if (row.large && !large.empty()) {
             const auto [bigShown, bigStall] = shownStall(large, row.key);
-            big = seconds(bigShown) + u" / "_s + seconds(bigStall);
+            big = bounded(large, row.key, bigShown, u"> "_s) + u" / "_s
+                + bounded(large, row.key, bigStall, u"≥ "_s);
         }
-        text += u"| %1 | %2 | %3 | %4 |\n"_s.arg(row.title, seconds(shown), seconds(stall), big);
+        text += u"| %1 | %2 | %3 | %4 |\n"_s.arg(
+            row.title, bounded(small, row.key, shown, u"> "_s), bounded(small, row.key, stall, u"≥ "_s), big);
     }
     return text;
 }
@@ -200,7 +206,10 @@ int runDriver(const QStringList &arguments)
     const QString logPath = data + u"/last-run.log"_s;
     QFile::remove(logPath);
 
-    std::vector<ClinicShape> shapes { ClinicShape { 1 } };
+    const bool largeOnly = arguments.contains(u"--large-only"_s);
+    std::vector<ClinicShape> shapes;
+    if (!largeOnly)
+        shapes.push_back(ClinicShape { 1 });
     if (!quick)
         shapes.push_back(ClinicShape { 10 });
     std::vector<QString> homes;
@@ -219,7 +228,7 @@ int runDriver(const QStringList &arguments)
             std::printf("run %d of %d, %s\n", run, runs, qPrintable(shapes[s].label()));
             std::fflush(stdout);
             const bool ok = runChild(homes[s], shapes[s], expected[s], figures[s], logPath);
-            restoreMarkedInvoice(homes[s], invoiceToMark());
+            restoreMarkedInvoices(homes[s]);
             if (!ok)
                 return 1;
         }
@@ -227,14 +236,20 @@ int runDriver(const QStringList &arguments)
     const double minutes = double(timer.elapsed()) / 60000.0;
     const QString loadAfter = loadAverage();
 
-    const Figures &small = figures[0];
     const Figures empty;
-    const Figures &large = shapes.size() > 1 ? figures[1] : empty;
+    const auto figuresOf = [&](int scale) -> const Figures & {
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            if (shapes[s].scale == scale)
+                return figures[s];
+        }
+        return empty;
+    };
+    const Figures &small = figuresOf(1);
+    const Figures &large = figuresOf(10);
     QString section = u"## %1 (%2)\n\n"_s.arg(
         label, QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm 'UTC'"_s));
     section += u"Medians of %1 runs (each a fresh process; the sizes in turns), first opening of each screen "
-               u"after "
-               "the start:\n\n"_s.arg(runs);
+               u"after the start:\n\n"_s.arg(runs);
     section += table(small, large, 1, expected[0]);
     section
         += u"\nProfile scrolling: %1 ms a frame at the median (90th percentile %2 ms), mouse-wheel notches "
@@ -245,8 +260,9 @@ int runDriver(const QStringList &arguments)
            "%3 MiB after a QML collection and malloc_trim; high-water %4 MiB.\n"_s.arg(
                valueOf(small, u"p0.memory.start"_s), valueOf(small, u"p0.memory.afterPasses"_s),
                valueOf(small, u"p0.memory.afterTrim"_s), valueOf(small, u"p0.memory.highWater"_s));
-    section += u"Start to the first frame: %1 ms (%2 patients)"_s.arg(
-        valueOf(small, u"p0.start.firstFrame"_s), QLocale(QLocale::English).toString(shapes[0].patients()));
+    section
+        += u"Start to the first frame: %1 ms (%2 patients)"_s.arg(valueOf(small, u"p0.start.firstFrame"_s),
+            QLocale(QLocale::English).toString(ClinicShape { 1 }.patients()));
     if (!large.empty())
         section += u", %1 ms (1,000,000 patients)"_s.arg(valueOf(large, u"p0.start.firstFrame"_s));
     section += u".\n\nSecond opening of each screen (same processes, second pass):\n\n"_s

@@ -32,7 +32,7 @@ struct ClinicShape
 
 inline const QString clinicId = QStringLiteral("5d0c8a4e-1f6b-4c7e-9a51-3e2b7c9d0f11");
 inline const QString userId = QStringLiteral("8b1f0e2a-6c3d-4e5f-a7b8-c9d0e1f2a3b4");
-inline const QString longPatientId = QStringLiteral("00000001-0000-4000-8000-ffffffffffff");
+inline const QString longPatientId = QStringLiteral("p-long");
 /// The database key of the benchmark's files, in the form the application makes its own.
 inline const QString databaseKey = QStringLiteral("ZmlsbGVkLWJ5LXRoZS1zY3JlZW5zLWJlbmNobWFyaw");
 
@@ -48,10 +48,11 @@ struct ExpectedRows
 /// application added since, is done before anything is timed) and gives the expected rows.
 ExpectedRows prepareClinic(const QString &home, const ClinicShape &shape);
 
-/// Puts back the invoice a run marked paid, so that every run finds the same file.
-void restoreMarkedInvoice(const QString &home, const QString &invoiceId);
+/// Puts back the invoices a run marked paid, so that every run finds the same file.
+void restoreMarkedInvoices(const QString &home);
 
-/// A pending invoice near the top of the billing list, the one each run marks paid.
-[[nodiscard]] QString invoiceToMark();
+/// A pending invoice near the top of the billing list, the one a run marks paid in that pass
+/// (1 or 2).
+[[nodiscard]] QString invoiceToMark(int pass);
 
 } // namespace tovira::bench
