@@ -3,6 +3,7 @@
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
+#include "main/freed_memory_release.h"
 #include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
 #include "platform/ui/clipboard.h"
@@ -23,6 +24,12 @@ AppServices::AppServices(QObject *parent)
     , _snackBar(new SnackBarQueue(this))
     , _dialogs(new DialogHost(this))
     , _lifecycle(new AppLifecycle(this))
+    , _memoryRelease(new FreedMemoryRelease(
+          [this] {
+              if (_engine)
+                  _engine->collectGarbage();
+          },
+          this))
 {
 }
 
@@ -175,6 +182,7 @@ void AppServices::setRouter(AppRouter *router)
     if (_router == router)
         return;
     _router = router;
+    _memoryRelease->follow(router);
     Q_EMIT routerChanged();
 }
 

@@ -26,6 +26,7 @@ class AppLifecycle;
 class ProviderContainer;
 class Clipboard;
 class DialogHost;
+class FreedMemoryRelease;
 class FilePicker;
 class SnackBarQueue;
 class UrlLauncher;
@@ -151,6 +152,7 @@ private:
     SnackBarQueue *_snackBar = nullptr;
     DialogHost *_dialogs = nullptr;
     AppLifecycle *_lifecycle = nullptr;
+    FreedMemoryRelease *_memoryRelease = nullptr;
     QPointer<QQmlEngine> _engine;
     std::unique_ptr<FilePicker> _filePicker;
     std::unique_ptr<UrlLauncher> _urlLauncher;

@@ -334,10 +334,9 @@ QCoro::Task<void> AppDatabase::openNative()
     // this thread, which keeps serving the window meanwhile.
     _nativeOpening = true;
     auto outcome = std::make_shared<NativeOpening>();
-    auto opening = runOnThreadPool(
-        [outcome, path = _opened.databasePath, key = _opened.key, steps = schemaSteps(), indexes = indexes()] {
-            openFile(path, key, steps, indexes, *outcome);
-        });
+    auto opening
+        = runOnThreadPool([outcome, path = _opened.databasePath, key = _opened.key, steps = schemaSteps(),
+                              indexes = indexes()] { openFile(path, key, steps, indexes, *outcome); });
     QPointer<AppDatabase> self(this);
     co_await std::move(opening);
     if (!self)
@@ -375,9 +374,8 @@ std::vector<QStringList> AppDatabase::schemaSteps() const
 QStringList AppDatabase::upgradeStatements(qint64 fromVersion) const
 {
     QStringList statements;
-    const auto create = [&statements](const TableDescription &table) {
-        statements.append(table.createTableStatement());
-    };
+    const auto create
+        = [&statements](const TableDescription &table) { statements.append(table.createTableStatement()); };
     if (fromVersion < 2) {
         create(medicinesTable());
         create(prescriptionsTable());

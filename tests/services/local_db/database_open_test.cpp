@@ -286,31 +286,6 @@ TEST_F(DatabaseOpen, UnlockingRunsOffTheCallingThreadWhichKeepsServingEvents)
     awaitTask(database.close());
 }
 
-TEST_F(DatabaseOpen, CloseDuringTheUnlockingWaitsForItAndClosesTheFile)
-{
-    auto slowStore = std::make_shared<SlowSecureStore>();
-    AppDatabase database(slowStore, folder);
-    auto run = [](AppDatabase &db) -> QCoro::Task<QString> {
-        auto query = countPatients(db);
-        // Once the opener has handed over to the unlocking.
-        co_await qCoro(&db, &AppDatabase::openerFinished);
-        co_await QCoro::sleepFor(0ms);
-        co_await db.close();
-        try {
-            co_await std::move(query);
-        } catch (const DatabaseStateError &error) {
-            co_return error.message();
-        }
-        co_return u"no error"_s;
-    };
-    EXPECT_EQ(awaitTask(run(database)), AppDatabase::closedMessage);
-    EXPECT_EQ(database.state(), AppDatabase::State::Closed);
-    // The file was opened and is closed again: the engine removed its log with the last close.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
-    RawSqliteConnection raw = test::openRaw(databasePath(), slowStore->inner.entries().value(DatabaseEncryptionService::keyEntry));
-    EXPECT_EQ(test::userVersionOf(raw), 7);
-}
-
 TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
 {
     struct Case
@@ -406,23 +381,39 @@ TEST_F(DatabaseOpen, ClosedObjectFailsEveryQuery)
     EXPECT_EQ(awaitTask(countPatients(*makeDatabase())), 0);
 }
 
-TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndOpensNothing)
+TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndFailsItsQuery)
 {
-    auto slowStore = std::make_shared<SlowSecureStore>();
-    AppDatabase database(slowStore, folder);
-    auto run = [](AppDatabase &db) -> QCoro::Task<QString> {
-        auto query = countPatients(db);
-        co_await db.close();
-        try {
-            co_await std::move(query);
-        } catch (const DatabaseStateError &error) {
-            co_return error.message();
+    for (const bool unlocking : { false, true }) {
+        SCOPED_TRACE(unlocking ? "during the unlocking" : "during the opener");
+        auto slowStore = std::make_shared<SlowSecureStore>();
+        AppDatabase database(slowStore, folder);
+        auto run = [](AppDatabase &db, bool waitForOpener) -> QCoro::Task<QString> {
+            auto query = countPatients(db);
+            if (waitForOpener) {
+                // The opener has handed over to the unlocking, which is under way by the next turn.
+                co_await qCoro(&db, &AppDatabase::openerFinished);
+                co_await QCoro::sleepFor(0ms);
+            }
+            co_await db.close();
+            try {
+                co_await std::move(query);
+            } catch (const DatabaseStateError &error) {
+                co_return error.message();
+            }
+            co_return u"no error"_s;
+        };
+        EXPECT_EQ(awaitTask(run(database, unlocking)), AppDatabase::closedMessage);
+        EXPECT_EQ(database.state(), AppDatabase::State::Closed);
+        if (!unlocking) {
+            EXPECT_FALSE(QFile::exists(databasePath()));
+            continue;
         }
-        co_return u"no error"_s;
-    };
-    EXPECT_EQ(awaitTask(run(database)), AppDatabase::closedMessage);
-    EXPECT_EQ(database.state(), AppDatabase::State::Closed);
-    EXPECT_FALSE(QFile::exists(databasePath()));
+        // The file was opened and is closed again: the engine removed its log with the last close.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
+        RawSqliteConnection raw = test::openRaw(
+            databasePath(), slowStore->inner.entries().value(DatabaseEncryptionService::keyEntry));
+        EXPECT_EQ(test::userVersionOf(raw), 7);
+    }
 }
 
 } // namespace

@@ -7,12 +7,14 @@ import Tovira
 // so that they need no id from outside their delegate.
 ListView {
     id: list
-    // The profile page's view; null on the history page.
+    // The page's view: the profile's on the profile page, the history's on the history page.
     property PatientProfileView profile
+    property PatientHistoryView history
     readonly property real cardWidth: Math.min(700, width - 32)
     readonly property real cardX: (width - cardWidth) / 2
 
     signal dispenseRequested(var prescription)
+    signal addReportRequested()
 
     clip: true
     ScrollBar.vertical: ScrollBar {}

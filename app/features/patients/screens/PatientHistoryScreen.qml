@@ -36,21 +36,25 @@ Page {
         anchors.fill: parent
         visible: !view.loading
         spacing: 12
+        history: view
         model: view.timeline
         // Each opening starts afresh.
         onDispenseRequested: (prescription) => dispenseDialog.createObject(screen, { prescription: prescription })
 
         header: Item {
-            width: list.width
-            implicitHeight: 16 + (top.implicitHeight > 0 ? top.implicitHeight + list.spacing : 0)
+            id: head
+            readonly property PatientCardList cards: head.ListView.view as PatientCardList
+            readonly property PatientHistoryView view: head.cards ? head.cards.history : null
+            width: head.cards ? head.cards.width : 0
+            implicitHeight: 16 + (top.implicitHeight > 0 ? top.implicitHeight + 12 : 0)
             ColumnLayout {
                 id: top
-                x: list.cardX
+                x: head.cards ? head.cards.cardX : 0
                 y: 16
-                width: list.cardWidth
+                width: head.cards ? head.cards.cardWidth : 0
                 spacing: 12
                 Repeater {
-                    model: view.failures
+                    model: head.view ? head.view.failures : []
                     Label {
                         id: failure
                         required property string modelData
@@ -66,8 +70,8 @@ Page {
                 EmptyState {
                     objectName: "historyEmpty"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(implicitHeight, list.height - 64)
-                    visible: view.timeline.count === 0 && view.failures.length === 0
+                    Layout.preferredHeight: Math.max(implicitHeight, (head.cards ? head.cards.height : 0) - 64)
+                    visible: head.view !== null && head.view.timeline.count === 0 && head.view.failures.length === 0
                     message: "No history recorded yet."
                 }
             }

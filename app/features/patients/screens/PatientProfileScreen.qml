@@ -43,15 +43,22 @@ Page {
         model: view.cards
         // Each opening starts afresh.
         onDispenseRequested: (prescription) => dispenseDialog.createObject(screen, { prescription: prescription })
+        onAddReportRequested: uploadDialog.createObject(screen, { patient: screen.patient })
 
         header: Item {
-            width: list.width
+            id: head
+            readonly property PatientCardList cards: head.ListView.view as PatientCardList
+            readonly property PatientProfileView view: head.cards ? head.cards.profile : null
+            readonly property bool dark: Material.theme === Material.Dark
+            readonly property color textPrimary: AppTheme.theme(dark).textPrimary
+            readonly property color textSecondary: AppTheme.textSecondary(dark)
+            width: head.cards ? head.cards.width : 0
             implicitHeight: top.implicitHeight + 32
             ColumnLayout {
                 id: top
-                x: list.cardX
+                x: head.cards ? head.cards.cardX : 0
                 y: 16
-                width: list.cardWidth
+                width: head.cards ? head.cards.cardWidth : 0
                 spacing: 16
                 CareCard {
                     Layout.fillWidth: true
@@ -63,11 +70,11 @@ Page {
                             Layout.preferredWidth: 56
                             Layout.preferredHeight: 56
                             radius: 28
-                            color: AppTheme.primarySoftOf(screen.dark)
+                            color: AppTheme.primarySoftOf(head.dark)
                             Label {
                                 objectName: "profileInitial"
                                 anchors.centerIn: parent
-                                text: view.initial
+                                text: head.view.initial
                                 color: AppTheme.primary
                                 font.pixelSize: 22
                                 font.weight: Font.Bold
@@ -79,20 +86,20 @@ Page {
                             Label {
                                 objectName: "profileName"
                                 Layout.fillWidth: true
-                                text: view.fullName
+                                text: head.view.fullName
                                 wrapMode: Text.WordWrap
                                 // Names in Urdu read from the start too, next to their initial.
                                 horizontalAlignment: Text.AlignLeft
-                                color: screen.textPrimary
+                                color: head.textPrimary
                                 font.pixelSize: 18
                                 font.weight: Font.Bold
                             }
                             Label {
                                 objectName: "profileSubtitle"
                                 Layout.fillWidth: true
-                                text: view.subtitle
+                                text: head.view.subtitle
                                 elide: Text.ElideRight
-                                color: screen.textSecondary
+                                color: head.textSecondary
                                 font.pixelSize: 13
                             }
                         }
@@ -100,10 +107,10 @@ Page {
                     Flow {
                         objectName: "profileChips"
                         Layout.fillWidth: true
-                        visible: view.chips.length > 0
+                        visible: head.view.chips.length > 0
                         spacing: 8
                         Repeater {
-                            model: view.chips
+                            model: head.view.chips
                             InfoChip {
                                 id: chip
                                 required property string modelData
@@ -116,7 +123,7 @@ Page {
                     Rectangle {
                         objectName: "profileAllergiesBanner"
                         Layout.fillWidth: true
-                        visible: view.allergiesText.length > 0
+                        visible: head.view.allergiesText.length > 0
                         implicitHeight: allergyRow.implicitHeight + 20
                         radius: 10
                         color: AppTheme.withOpacity(AppTheme.caution, 36 / 255)
@@ -128,9 +135,9 @@ Page {
                             Label {
                                 objectName: "profileAllergies"
                                 Layout.fillWidth: true
-                                text: view.allergiesText
+                                text: head.view.allergiesText
                                 wrapMode: Text.WordWrap
-                                color: screen.dark ? Material.color(Material.Orange, Material.Shade300)
+                                color: head.dark ? Material.color(Material.Orange, Material.Shade300)
                                                    : Material.color(Material.DeepOrange, Material.Shade900)
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
@@ -149,7 +156,7 @@ Page {
                         text: "New Visit"
                         iconName: "add"
                         font.capitalization: Font.MixedCase
-                        onClicked: view.openNewVisit()
+                        onClicked: head.view.openNewVisit()
                     }
                     AuthSecondaryButton {
                         objectName: "profileFullHistory"
@@ -158,7 +165,7 @@ Page {
                         implicitHeight: 48
                         label: "Full History"
                         iconName: "history"
-                        onClicked: view.openHistory()
+                        onClicked: head.view.openHistory()
                     }
                 }
     
@@ -169,19 +176,19 @@ Page {
                         objectName: "profileAddReport"
                         text: "Add Report"
                         iconName: "upload_file"
-                        onClicked: uploadDialog.createObject(screen, { patient: screen.patient })
+                        onClicked: head.cards.addReportRequested()
                     }
                 }
                 BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
-                    visible: view.labReportsBusy
+                    visible: head.view.labReportsBusy
                     running: visible
                 }
                 Label {
                     objectName: "labReportsFailure"
                     Layout.fillWidth: true
-                    visible: view.labReportsFailure.length > 0
-                    text: view.labReportsFailure
+                    visible: head.view.labReportsFailure.length > 0
+                    text: head.view.labReportsFailure
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
                     font.pixelSize: 13
@@ -189,86 +196,16 @@ Page {
                 Label {
                     objectName: "labReportsEmpty"
                     Layout.fillWidth: true
-                    visible: view.labReportsEmpty
+                    visible: head.view.labReportsEmpty
                     text: "No lab reports for this patient yet."
-                    color: screen.textSecondary
+                    color: head.textSecondary
                     font.pixelSize: 13
                 }
             }
         }
 
         // The lab report tiles, the timeline's heading and the visit cards, in that order.
-        delegate: Item {
-            id: row
-            required property int kind
-            required property int sourceRow
-            required property var model
-            readonly property PatientCardList cards: row.ListView.view as PatientCardList
-            width: row.cards ? row.cards.width : 0
-            height: content.height
-            Loader {
-                id: content
-                x: row.cards ? row.cards.cardX : 0
-                width: row.cards ? row.cards.cardWidth : 0
-                sourceComponent: row.kind === ProfileCardRows.LabReportCard ? labTile
-                               : row.kind === ProfileCardRows.VisitCard ? visitCard : timelineHeading
-            }
-            Component {
-                id: labTile
-                ProfileLabTile {
-                    index: row.sourceRow
-                    reportType: row.model.reportType
-                    status: row.model.status
-                    hasFile: row.model.hasFile
-                    list: row.cards
-                }
-            }
-            Component {
-                id: visitCard
-                ProfileVisitCard {
-                    index: row.sourceRow
-                    patientId: view.patientId
-                    visitId: row.model.visitId
-                    dateText: row.model.dateText
-                    followUpText: row.model.followUpText
-                    chiefComplaint: row.model.chiefComplaint
-                    diagnosis: row.model.diagnosis
-                    vitals: row.model.vitals
-                    list: row.cards
-                }
-            }
-            Component {
-                id: timelineHeading
-                ColumnLayout {
-                    spacing: 16
-                    SectionHeader {
-                        Layout.fillWidth: true
-                        Layout.topMargin: 8
-                        title: "Visit Timeline"
-                    }
-                    BusyIndicator {
-                        Layout.alignment: Qt.AlignHCenter
-                        visible: view.visitsBusy
-                        running: visible
-                    }
-                    Label {
-                        objectName: "visitsFailure"
-                        Layout.fillWidth: true
-                        visible: view.visitsFailure.length > 0
-                        text: view.visitsFailure
-                        wrapMode: Text.WordWrap
-                        color: AppTheme.error
-                        font.pixelSize: 13
-                    }
-                    EmptyState {
-                        objectName: "visitsEmpty"
-                        Layout.fillWidth: true
-                        visible: view.visitsEmpty
-                        message: "No visits recorded yet."
-                    }
-                }
-            }
-        }
+        delegate: ProfileCardRow {}
     }
 
     // Each opening starts afresh.

@@ -6,12 +6,13 @@ import Tovira
 // One lab report of the profile: its type, its summary, its status and, once stored, its file.
 CareCard {
     id: tile
+    required property ProfileCardRow row
     // The report's row in the lab reports list.
-    property int index
-    property string reportType
-    property string status
-    property bool hasFile
-    property PatientCardList list
+    readonly property int index: tile.row.sourceRow
+    readonly property string reportType: tile.row.model.reportType
+    readonly property string status: tile.row.model.status
+    readonly property bool hasFile: tile.row.model.hasFile
+    readonly property PatientCardList list: tile.row.cards
 
     objectName: "labTile" + tile.index
 

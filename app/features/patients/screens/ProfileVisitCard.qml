@@ -7,17 +7,18 @@ import Tovira
 // One visit of the profile's timeline with what was prescribed at it.
 CareCard {
     id: card
+    required property ProfileCardRow row
     // The visit's row in the visits list.
-    property int index
-    property string visitId
+    readonly property int index: card.row.sourceRow
+    readonly property string visitId: card.row.model.visitId
     // The page's patient, whose visits' prescriptions are read in one query.
-    property string patientId
-    property string dateText
-    property string followUpText
-    property string chiefComplaint
-    property string diagnosis
-    property var vitals: []
-    property PatientCardList list
+    readonly property string patientId: card.list && card.list.profile ? card.list.profile.patientId : ""
+    readonly property string dateText: card.row.model.dateText
+    readonly property string followUpText: card.row.model.followUpText
+    readonly property string chiefComplaint: card.row.model.chiefComplaint
+    readonly property string diagnosis: card.row.model.diagnosis
+    readonly property var vitals: card.row.model.vitals
+    readonly property PatientCardList list: card.row.cards
 
     objectName: "visitCard" + card.index
     spacing: 6

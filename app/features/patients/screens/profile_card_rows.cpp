@@ -88,7 +88,8 @@ void ProfileCardRows::_follow(Kind kind)
             endMoveRows();
     });
     connect(source, &QAbstractItemModel::dataChanged, this,
-        [this, kind, shown](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+        [this, kind, shown](
+            const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
             if (!shown())
                 return;
             QList<int> own;

@@ -92,9 +92,7 @@ TEST_F(PatientHistoryScreenTest, VisitsInvoicesAndReportsMergeNewestFirst)
 TEST_F(PatientHistoryScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReachesEveryEntryInOrder)
 {
     constexpr int visits = 60;
-    for (int i = 0; i < visits; ++i)
-        storedVisit({ .id = u"v%1"_s.arg(i), .visitDate = at(1 + i / 3, 8 + i % 3),
-            .chiefComplaint = u"Visit %1"_s.arg(i) });
+    storedVisits(visits);
     storeInvoice(u"i1"_s, 500, 25);
     ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == visits + 1; }, 3000));

@@ -143,9 +143,7 @@ TEST_F(PatientProfileScreenTest, VisitCardsShowTheirDetailsAndOnlyPrescriptionsW
 TEST_F(PatientProfileScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReachesEveryVisitInOrder)
 {
     constexpr int visits = 60;
-    for (int i = 0; i < visits; ++i)
-        storedVisit({ .id = u"v%1"_s.arg(i), .visitDate = at(1 + i / 3, 8 + i % 3),
-            .chiefComplaint = u"Visit %1"_s.arg(i) });
+    storedVisits(visits);
     ASSERT_NE(open(u"PatientProfileScreen"_s, owner), nullptr);
     ASSERT_EQ(waitShown("visitComplaint0"), u"Visit 59"_s);
     EXPECT_LT(madeCards(u"visitCard"_s), visits / 2);

@@ -33,6 +33,15 @@ protected:
         fields.updatedAt = fields.visitDate;
         return run(container.read(visitRepositoryProvider)->createVisit(Visit(std::move(fields)), clinic()));
     }
+    /// That many visits, one an hour a few a day from 1 March, each named "Visit <n>" in the order of
+    /// their dates.
+    void storedVisits(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            storedVisit({ .id = QStringLiteral("v%1").arg(i),
+                .visitDate = at(1 + i / 3, 8 + i % 3),
+                .chiefComplaint = QStringLiteral("Visit %1").arg(i) });
+    }
     Prescription storedPrescription(const QString &id, const QString &visitId, QList<PrescriptionItem> items,
         std::optional<QString> doctorId = std::nullopt)
     {

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Tovira
+
+// The "Visit Timeline" heading of the profile, with the visits' loading, failure or empty state.
+ColumnLayout {
+    id: heading
+    required property ProfileCardRow row
+    readonly property PatientProfileView profile: heading.row.cards ? heading.row.cards.profile : null
+
+    spacing: 16
+    SectionHeader {
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        title: "Visit Timeline"
+    }
+    BusyIndicator {
+        Layout.alignment: Qt.AlignHCenter
+        visible: heading.profile !== null && heading.profile.visitsBusy
+        running: visible
+    }
+    Label {
+        objectName: "visitsFailure"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: heading.profile ? heading.profile.visitsFailure : ""
+        wrapMode: Text.WordWrap
+        color: AppTheme.error
+        font.pixelSize: 13
+    }
+    EmptyState {
+        objectName: "visitsEmpty"
+        Layout.fillWidth: true
+        visible: heading.profile !== null && heading.profile.visitsEmpty
+        message: "No visits recorded yet."
+    }
+}

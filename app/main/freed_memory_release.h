@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+namespace tovira {
+
+class AppRouter;
+
+/// Gives the memory of pages that left the screen back to the system. A page's lists and items
+/// are freed when it goes, but the script engine collects its garbage only under pressure and
+/// the allocator keeps freed pages for later: after a whole clinic's lists the process would
+/// stay several hundred MiB above its start. A moment after the stack lost a page, with no
+/// navigation since, this collects the engine's garbage and returns the allocator's free pages.
+class FreedMemoryRelease : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `collect` runs the script engine's collection; the allocator's pages follow it.
+    explicit FreedMemoryRelease(std::function<void()> collect, QObject *parent = nullptr);
+
+    /// The router whose page stack is followed; none stops following.
+    void follow(AppRouter *router);
+    /// How long the stack must stay as it is after losing a page.
+    void setDelay(int milliseconds) { _timer.setInterval(milliseconds); }
+
+Q_SIGNALS:
+    /// The garbage was collected and the free pages returned.
+    void released();
+
+private:
+    void _pagesChanged();
+    void _release();
+
+    std::function<void()> _collect;
+    QPointer<AppRouter> _router;
+    QMetaObject::Connection _following;
+    QStringList _shown;
+    QTimer _timer;
+};
+
+} // namespace tovira
