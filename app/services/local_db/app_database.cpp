@@ -28,12 +28,15 @@ namespace {
 /// its log once instead of the rollback journal and the file, and a page cache that holds the
 /// tables the screens scan. A relaxed sync is only safe under the log, so it follows the mode
 /// the engine really took.
-void tuneConnection(RawSqliteConnection &raw)
+/// Gives whether the log is in use.
+bool tuneConnection(RawSqliteConnection &raw)
 {
     const auto mode = raw.query(u"PRAGMA journal_mode = WAL;"_s);
-    if (!mode.isEmpty() && mode.first().value(u"journal_mode"_s).toString() == u"wal"_s)
+    const bool logged = !mode.isEmpty() && mode.first().value(u"journal_mode"_s).toString() == u"wal"_s;
+    if (logged)
         raw.execute(u"PRAGMA synchronous = NORMAL;"_s);
     raw.execute(u"PRAGMA cache_size = -65536;"_s);
+    return logged;
 }
 
 /// The database and every file beside it that holds its pages are readable by their owner only.
@@ -54,6 +57,18 @@ void restrictDatabaseFilesToOwner(const QString &databasePath)
         if (file.exists() && !file.setPermissions(ownerOnly))
             qCWarning(lcLocalDbSql) << "Could not make" << file.fileName() << "private to its owner";
     }
+}
+
+/// The opener of the reading connection: the same file and key, writes refused. A read waits
+/// for a moment the log is busy (its reset after a checkpoint) instead of failing.
+ReadingConnection::Opener readingOpener(QString databasePath, QString key)
+{
+    return [databasePath, key]() {
+        RawSqliteConnection raw = RawSqliteConnection::open(databasePath);
+        DatabaseEncryptionService::configureRawDatabase(raw.handle(), key);
+        raw.execute(u"PRAGMA query_only = 1; PRAGMA busy_timeout = 5000; PRAGMA cache_size = -65536;"_s);
+        return raw.release();
+    };
 }
 
 /// A key that does not fit fails the first read of the file, which then stays as it was: it is
@@ -142,6 +157,8 @@ QCoro::Task<void> AppDatabase::close()
         co_return;
     _closed = true;
     finishLiveQueries();
+    if (_reading)
+        _reading->close();
     if (_openerState == OpenerState::Running) {
         QPointer<AppDatabase> self(this);
         co_await qCoro(this, &AppDatabase::openerFinished);
@@ -216,12 +233,13 @@ void AppDatabase::openNative()
         throw FileOperationError(u"Could not create the folder %1."_s.arg(folder));
     }
     sqlite3 *handle = nullptr;
+    bool logged = false;
     try {
         restrictDatabaseFilesToOwner(_opened.databasePath);
         // Closed on every failure; handed to the query layer once it works.
         RawSqliteConnection raw = RawSqliteConnection::open(_opened.databasePath);
         unlock(raw, _opened.key);
-        tuneConnection(raw);
+        logged = tuneConnection(raw);
         handle = raw.release();
     } catch (const DatabaseLockedError &) {
         _setupFailed = true;
@@ -243,6 +261,16 @@ void AppDatabase::openNative()
         throw;
     }
     _connection = std::move(connection);
+    // Without the log a reader would hold writes back: the live lists then read here.
+    if (logged) {
+        _reading = std::make_unique<ReadingConnection>(readingOpener(_opened.databasePath, _opened.key));
+        _reading->prepare();
+    }
+}
+
+ReadingConnection *AppDatabase::readingConnection()
+{
+    return _closed ? nullptr : _reading.get();
 }
 
 void AppDatabase::checkSchema(SqlConnection &connection)

@@ -67,6 +67,9 @@ Q_SIGNALS:
     /// The opener (documents folder, key, preparation pass) has ended, well or not.
     void openerFinished();
 
+protected:
+    ReadingConnection *readingConnection() override;
+
 private:
     struct OpenerResult
     {
@@ -95,6 +98,8 @@ private:
     bool _setupFailed = false;
     std::exception_ptr _schemaError;
     std::unique_ptr<SqlConnection> _connection;
+    /// Made once the file is open in log mode; closed before the writing connection.
+    std::unique_ptr<ReadingConnection> _reading;
     bool _closed = false;
     bool _patientSearchIndexed = true;
 };
