@@ -2,7 +2,6 @@
 
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/validators.h"
-#include "platform/providers/container_bound.h"
 #include "platform/providers/shell_service_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -10,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 LoginForm::LoginForm(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
     connect(&_authView, &AuthStateView::changed, this, &LoginForm::authStateChanged);
 }
@@ -67,7 +66,7 @@ bool LoginForm::submit()
 
 void LoginForm::forgotPassword()
 {
-    serviceIn(_container.data(), snackBarProvider)
+    service(snackBarProvider)
         .show(u"To reset your password, contact your clinic admin or Vornel Soft."_s, 4000);
 }
 

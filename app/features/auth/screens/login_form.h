@@ -1,10 +1,9 @@
 #pragma once
 
 #include "features/auth/screens/auth_state_view.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,13 +14,11 @@ namespace tovira {
 ///
 /// The page makes a new one each time it is built, so every visit starts empty with
 /// "Remember me" ticked.
-class LoginForm : public QObject
+class LoginForm : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(tovira::AuthNotifier *auth READ auth WRITE setAuth NOTIFY authChanged)
-    /// The run's container, for the snack bar the forgotten-password hint goes to.
-    Q_PROPERTY(tovira::ProviderContainer *container MEMBER _container NOTIFY containerChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(bool rememberMe READ rememberMe WRITE setRememberMe NOTIFY rememberMeChanged)
@@ -57,7 +54,6 @@ public:
 
 Q_SIGNALS:
     void authChanged();
-    void containerChanged();
     void emailChanged();
     void passwordChanged();
     void rememberMeChanged();
@@ -66,8 +62,10 @@ Q_SIGNALS:
     void authStateChanged();
 
 private:
+    /// The container serves only the snack bar the forgotten-password hint goes to.
+    void bindContainer(ProviderContainer * /*container*/) override { }
+
     AuthStateView _authView;
-    QPointer<ProviderContainer> _container;
     QString _email;
     QString _password;
     bool _rememberMe = true;

@@ -5,7 +5,6 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/visit_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "platform/providers/container_bound.h"
 #include "routes/page_navigator_provider.h"
 
 #include <QLocale>
@@ -86,7 +85,7 @@ NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const Date
 }
 
 NotificationsView::NotificationsView(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
     , _today(new FeedListModel(this))
     , _upcoming(new FeedListModel(this))
     , _alerts(new FeedListModel(this))
@@ -95,50 +94,34 @@ NotificationsView::NotificationsView(QObject *parent)
 
 NotificationsView::~NotificationsView() = default;
 
-void NotificationsView::setContainer(ProviderContainer *container)
+void NotificationsView::bindContainer(ProviderContainer *container)
 {
-    if (container == _container)
-        return;
-    _subscriptions.clear();
-    _container = container;
     _inputs = {};
     if (container) {
         // A value still loading or failed contributes nothing.
-        _subscriptions.push_back(container->listen(
-            comingWeekAppointmentsProvider,
-            [this](const AsyncValue<QList<Appointment>> &value) {
+        followValue(
+            *container, comingWeekAppointmentsProvider, [this](const AsyncValue<QList<Appointment>> &value) {
                 _inputs.appointments = value.valueOrNone().value_or(QList<Appointment>());
                 _refresh();
-            },
-            true));
-        _subscriptions.push_back(container->listen(
-            upcomingFollowUpsProvider,
+            });
+        followValue(*container, upcomingFollowUpsProvider,
             [this](const AsyncValue<QList<FollowUpWithPatient>> &value) {
                 _inputs.followUps = value.valueOrNone().value_or(QList<FollowUpWithPatient>());
                 _refresh();
-            },
-            true));
-        _subscriptions.push_back(container->listen(
-            lowStockMedicinesProvider,
-            [this](const AsyncValue<QList<Medicine>> &value) {
-                _inputs.lowStock = value.valueOrNone().value_or(QList<Medicine>());
-                _refresh();
-            },
-            true));
-        _subscriptions.push_back(container->listen(
-            pendingChangesCountProvider,
-            [this](const AsyncValue<qint64> &value) {
-                _inputs.pending = value.valueOrNone().value_or(0);
-                _refresh();
-            },
-            true));
-        _subscriptions.push_back(
-            container->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
-                _inputs.failedItems = errors.size();
-                _refresh();
-            }));
+            });
+        followValue(*container, lowStockMedicinesProvider, [this](const AsyncValue<QList<Medicine>> &value) {
+            _inputs.lowStock = value.valueOrNone().value_or(QList<Medicine>());
+            _refresh();
+        });
+        followValue(*container, pendingChangesCountProvider, [this](const AsyncValue<qint64> &value) {
+            _inputs.pending = value.valueOrNone().value_or(0);
+            _refresh();
+        });
+        followState(*container, lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
+            _inputs.failedItems = errors.size();
+            _refresh();
+        });
     }
-    Q_EMIT containerChanged();
     _refresh();
 }
 
@@ -152,7 +135,7 @@ void NotificationsView::_refresh()
 
 void NotificationsView::back()
 {
-    serviceIn(_container.data(), pageNavigatorProvider).backOr(u"/dashboard"_s);
+    service(pageNavigatorProvider).backOr(u"/dashboard"_s);
 }
 
 } // namespace tovira

@@ -4,11 +4,10 @@
 #include "models/appointment.h"
 #include "models/medicine.h"
 #include "models/sync_error.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 #include "services/local_db/query_records.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -37,11 +36,10 @@ struct NotificationFeeds
 [[nodiscard]] NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const DateTime &now);
 
 /// The notifications page's three feeds, computed anew at each change of the five live values.
-class NotificationsView : public QObject
+class NotificationsView : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(tovira::FeedListModel *today READ today CONSTANT)
     Q_PROPERTY(tovira::FeedListModel *upcoming READ upcoming CONSTANT)
     Q_PROPERTY(tovira::FeedListModel *alerts READ alerts CONSTANT)
@@ -50,23 +48,17 @@ public:
     explicit NotificationsView(QObject *parent = nullptr);
     ~NotificationsView() override;
 
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
-    void setContainer(ProviderContainer *container);
     [[nodiscard]] FeedListModel *today() const { return _today; }
     [[nodiscard]] FeedListModel *upcoming() const { return _upcoming; }
     [[nodiscard]] FeedListModel *alerts() const { return _alerts; }
     /// Back, or to the dashboard when there is nothing to go back to.
     Q_INVOKABLE void back();
 
-Q_SIGNALS:
-    void containerChanged();
-
 private:
+    void bindContainer(ProviderContainer *container) override;
     /// The three feeds computed anew from the inputs; only their changed rows move.
     void _refresh();
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
     NotificationInputs _inputs;
     FeedListModel *_today;
     FeedListModel *_upcoming;

@@ -69,48 +69,35 @@ SyncStatusTexts syncStatusTexts(const SyncStatusInputs &inputs)
 }
 
 SyncStatusViewModel::SyncStatusViewModel(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
     , _look(syncStatusLook(_inputs))
 {
 }
 
 SyncStatusViewModel::~SyncStatusViewModel() = default;
 
-void SyncStatusViewModel::setContainer(ProviderContainer *container)
+void SyncStatusViewModel::bindContainer(ProviderContainer *container)
 {
-    if (container == _container)
-        return;
-    _subscriptions.clear();
-    _container = container;
-    if (container)
-        _follow(container);
-    else
+    if (!container) {
         setInputs({});
-    Q_EMIT containerChanged();
-}
-
-void SyncStatusViewModel::_follow(ProviderContainer *container)
-{
+        return;
+    }
     // A failed online state or count keeps the last value known, so a broken stream does not
     // turn into "Everything is synced." or an offline look.
     const auto follow = [this, container](const auto &provider, auto field) {
-        _subscriptions.push_back(container->listen(
-            provider,
-            [this, field](const auto &value) {
-                if (value.hasValue())
-                    _update([&](SyncStatusInputs &in) { in.*field = *value.valueOrNone(); });
-            },
-            true));
+        followValue(*container, provider, [this, field](const auto &value) {
+            if (value.hasValue())
+                _update([&](SyncStatusInputs &in) { in.*field = *value.valueOrNone(); });
+        });
     };
     follow(isOnlineProvider, &SyncStatusInputs::online);
     follow(backendAnsweredProvider, &SyncStatusInputs::backendAnswered);
     follow(pendingChangesCountProvider, &SyncStatusInputs::pendingCount);
-    _subscriptions.push_back(container->listenState(syncControllerProvider,
-        [this](SyncPhase phase) { _update([&](SyncStatusInputs &in) { in.phase = phase; }); }));
-    _subscriptions.push_back(
-        container->listenState(lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
-            _update([&](SyncStatusInputs &in) { in.failedItems = errors; });
-        }));
+    followState(*container, syncControllerProvider,
+        [this](SyncPhase phase) { _update([&](SyncStatusInputs &in) { in.phase = phase; }); });
+    followState(*container, lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
+        _update([&](SyncStatusInputs &in) { in.failedItems = errors; });
+    });
 }
 
 void SyncStatusViewModel::_update(const std::function<void(SyncStatusInputs &)> &change)
@@ -146,9 +133,9 @@ QVariantMap SyncStatusViewModel::dialogTexts() const
 
 void SyncStatusViewModel::syncNow()
 {
-    if (!_container)
+    if (!container())
         return;
-    if (const std::shared_ptr<SyncStateNotifier> &controller = _container->read(syncControllerProvider))
+    if (const std::shared_ptr<SyncStateNotifier> &controller = container()->read(syncControllerProvider))
         controller->syncNow();
 }
 

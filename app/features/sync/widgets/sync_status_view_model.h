@@ -2,11 +2,10 @@
 
 #include "features/sync/providers/sync_state_notifier.h"
 #include "models/sync_error.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -60,11 +59,10 @@ struct SyncStatusTexts
 /// The sync indicator's view of the controller's phase, the online state, the pending-change
 /// count and the last run's failed items. Given the application's provider container it
 /// follows them; without one it shows the state of a fresh start.
-class SyncStatusViewModel : public QObject
+class SyncStatusViewModel : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(QColor iconColor READ iconColor NOTIFY changed)
     Q_PROPERTY(bool badgeVisible READ badgeVisible NOTIFY changed)
@@ -75,10 +73,6 @@ class SyncStatusViewModel : public QObject
 public:
     explicit SyncStatusViewModel(QObject *parent = nullptr);
     ~SyncStatusViewModel() override;
-
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
-    /// The application's ProviderContainer; anything else is treated as none.
-    void setContainer(ProviderContainer *container);
 
     [[nodiscard]] const SyncStatusInputs &inputs() const { return _inputs; }
     /// Replaces what is shown; the container's providers do this when one is set.
@@ -98,15 +92,12 @@ public:
     Q_INVOKABLE void syncNow();
 
 Q_SIGNALS:
-    void containerChanged();
     void changed();
 
 private:
-    void _follow(ProviderContainer *container);
+    void bindContainer(ProviderContainer *container) override;
     void _update(const std::function<void(SyncStatusInputs &)> &change);
 
-    QPointer<ProviderContainer> _container;
-    std::vector<ProviderSubscription> _subscriptions;
     SyncStatusInputs _inputs;
     SyncStatusLook _look;
 };

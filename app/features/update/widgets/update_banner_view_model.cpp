@@ -1,7 +1,6 @@
 #include "features/update/widgets/update_banner_view_model.h"
 
 #include "features/update/providers/update_providers.h"
-#include "platform/providers/container_bound.h"
 #include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/url_launcher.h"
 
@@ -14,29 +13,22 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 UpdateBannerViewModel::UpdateBannerViewModel(QObject *parent)
-    : QObject(parent)
+    : ContainerBound(parent)
 {
 }
 
 UpdateBannerViewModel::~UpdateBannerViewModel() = default;
 
-void UpdateBannerViewModel::setContainer(ProviderContainer *container)
+void UpdateBannerViewModel::bindContainer(ProviderContainer *container)
 {
-    if (container == _container)
-        return;
-    _subscription.close();
-    _container = container;
-    if (container) {
-        _subscription = container->listen(
-            updateCheckProvider,
-            [this](const AsyncValue<std::optional<AppVersionInfo>> &value) {
-                setOffer(value.hasValue() ? *value.valueOrNone() : std::nullopt);
-            },
-            true);
-    } else {
+    if (!container) {
         setOffer(std::nullopt);
+        return;
     }
-    Q_EMIT containerChanged();
+    followValue(
+        *container, updateCheckProvider, [this](const AsyncValue<std::optional<AppVersionInfo>> &value) {
+            setOffer(value.hasValue() ? *value.valueOrNone() : std::nullopt);
+        });
 }
 
 void UpdateBannerViewModel::setOffer(std::optional<AppVersionInfo> offer)
@@ -61,7 +53,7 @@ void UpdateBannerViewModel::openDownload()
         qCInfo(lcUpdateBanner) << "the download address does not parse";
         return;
     }
-    serviceIn(_container.data(), urlLauncherProvider).openUrl(address);
+    service(urlLauncherProvider).openUrl(address);
 }
 
 void UpdateBannerViewModel::dismiss()

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "models/app_version_info.h"
-#include "platform/providers/provider_container.h"
+#include "platform/providers/container_bound.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -12,22 +11,18 @@
 namespace tovira {
 
 /// The update banner's state: the newer version found by the update check, and whether the
-/// user dismissed the banner (for as long as this object lives, that is the run).
-class UpdateBannerViewModel : public QObject
+/// user dismissed the banner (for as long as this object lives, that is the run). Given the
+/// application's ProviderContainer it follows the update check.
+class UpdateBannerViewModel : public tovira::ContainerBound
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tovira::ProviderContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
     explicit UpdateBannerViewModel(QObject *parent = nullptr);
     ~UpdateBannerViewModel() override;
-
-    [[nodiscard]] ProviderContainer *container() const { return _container; }
-    /// The application's ProviderContainer: its update check is followed.
-    void setContainer(ProviderContainer *container);
 
     /// The version to offer (none: nothing newer, not known yet, or the check failed).
     void setOffer(std::optional<AppVersionInfo> offer);
@@ -45,12 +40,11 @@ public:
     Q_INVOKABLE void dismiss();
 
 Q_SIGNALS:
-    void containerChanged();
     void changed();
 
 private:
-    QPointer<ProviderContainer> _container;
-    ProviderSubscription _subscription;
+    void bindContainer(ProviderContainer *container) override;
+
     std::optional<AppVersionInfo> _offer;
     bool _dismissed = false;
 };

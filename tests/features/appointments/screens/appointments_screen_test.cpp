@@ -3,6 +3,7 @@
 #include "features/visits/screens/care_screen_fixture.h"
 
 #include "features/appointments/providers/appointment_providers.h"
+#include "features/appointments/screens/appointment_dialog_form.h"
 #include "features/appointments/screens/appointments_view.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "support/rendered_tree.h"
