@@ -1,0 +1,399 @@
+// The screens at clinic scale: fills (once, cached beside this program) an encrypted database
+// as a first sync leaves it, starts the application over it with a stored session, offline and
+// offscreen, in a process of its own per run, and opens each screen through the router as a
+// click does. See bench/results/screens.md for what is measured and how.
+//
+//   screens_bench [--runs N] [--quick | --large-only] [--label NAME] [--results FILE] [--data DIR]
+//
+// --quick measures 100,000 patients only, --large-only 1,000,000 only; without either the runs
+// alternate between the two.
+#include "screen_probe.h"
+#include "screens_fill.h"
+
+#include "core/theme/startup_milestones.h"
+#include "main/app_entry.h"
+#include "main/app_services.h"
+#include "main/clinic_app.h"
+#include "platform/providers/app_database_provider.h"
+#include "platform/providers/provider_container.h"
+#include "platform/supabase/supabase_session.h"
+#include "routes/app_router.h"
+#include "services/auth/secure_session_storage.h"
+#include "services/database/supabase_service.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
+#include "services/security/database_encryption_service.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QMetaMethod>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSysInfo>
+#include <QThread>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace tovira;
+using namespace tovira::bench;
+
+namespace {
+
+// ---- the run inside the application's process --------------------------------------------
+
+void report(const QString &key, double value)
+{
+    std::printf("@ %s %.3f\n", qPrintable(key), value);
+    std::fflush(stdout);
+}
+
+void report(const QString &key, const Shown &shown)
+{
+    if (shown.timedOut)
+        std::fprintf(stderr, "%s: timed out\n", qPrintable(key));
+    report(key + u".shown"_s, shown.shownMs);
+    report(key + u".stall"_s, shown.stallMs);
+    if (shown.timedOut)
+        report(key + u".timedOut"_s, 1);
+}
+
+double residentMiB(const char *field = "VmRSS:")
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+/// The model a page's object gives under that property name.
+QAbstractItemModel *pageModel(QQuickItem *page, const char *property)
+{
+    for (QObject *object : ScreenProbe::pageObjects(page)) {
+        if (object->metaObject()->indexOfProperty(property) >= 0)
+            if (auto *model
+                = qobject_cast<QAbstractItemModel *>(object->property(property).value<QObject *>()))
+                return model;
+    }
+    return nullptr;
+}
+
+int rowsOf(QQuickItem *page, const char *property)
+{
+    const QAbstractItemModel *model = pageModel(page, property);
+    return model ? model->rowCount() : -1;
+}
+
+/// The page's object offering this invokable method (a screen's C++ side).
+QObject *pageObjectWith(QQuickItem *page, const char *method)
+{
+    for (QObject *object : ScreenProbe::pageObjects(page)) {
+        for (int i = 0; i < object->metaObject()->methodCount(); ++i) {
+            if (object->metaObject()->method(i).name() == method)
+                return object;
+        }
+    }
+    return nullptr;
+}
+
+int roleNamed(const QAbstractItemModel &model, const QByteArray &name)
+{
+    const auto roles = model.roleNames();
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+        if (it.value() == name)
+            return it.key();
+    }
+    return -1;
+}
+
+int rowWithId(const QAbstractItemModel &model, const QString &id)
+{
+    const int role = roleNamed(model, "id");
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.data(model.index(row, 0), role).toString() == id)
+            return row;
+    }
+    return -1;
+}
+
+/// The application as its entry point starts it, over an in-memory secure store that holds the
+/// file's key and a signed-in session, with a backend address that refuses connections.
+class BenchApplication
+{
+public:
+    explicit BenchApplication(const QString &home)
+    {
+        QApplication::setApplicationName(u"Tovira System"_s);
+        QApplication::setOrganizationName(u"Tovira"_s);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QQuickStyle::setStyle(u"Material"_s);
+        QCoro::waitFor(_store->write(DatabaseEncryptionService::keyEntry, databaseKey));
+        SupabaseSession session;
+        session.accessToken = u"bench-access"_s;
+        session.refreshToken = u"bench-refresh"_s;
+        session.expiresAt = QDateTime::currentSecsSinceEpoch() + 30 * 86400;
+        session.user.id = userId;
+        session.user.email = u"admin@clinic.test"_s;
+        QCoro::waitFor(_store->write(SecureSessionStorage::key.toString(), session.toStoredText()));
+        SupabaseService::useSecureStore(*_store);
+        QCoro::waitFor(SupabaseService::initialize(u"http://supabase.localhost:9"_s, u"offline-bench-key"_s));
+
+        _container.overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, _store);
+        _container.overrideWithValue<std::shared_ptr<DocumentsFolder>>(
+            documentsFolderProvider, std::make_shared<FixedDocumentsFolder>(home + u"/Documents"_s));
+        _root = std::make_unique<ClinicApp>(_container, AppServices::instance());
+        StartupMilestones *milestones = StartupMilestones::instance();
+        milestones->holdUntilFirstFrame();
+        QObject::connect(milestones, &StartupMilestones::dashboardFiguresShown, milestones,
+            [this] { _figuresShown = true; });
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        prepareQmlEngine(*_engine);
+        _engine->load(rootQmlUrl());
+        _window = qobject_cast<QQuickWindow *>(_engine->rootObjects().value(0));
+        if (!_window)
+            qFatal("the root window did not load");
+        QObject::connect(_window, &QQuickWindow::frameSwapped, milestones, &StartupMilestones::markFirstFrame,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QObject::connect(
+            _window, &QQuickWindow::frameSwapped, milestones, [this] { _framed = true; },
+            Qt::QueuedConnection);
+    }
+
+    ~BenchApplication()
+    {
+        _engine.reset();
+        _root.reset();
+    }
+
+    [[nodiscard]] QQuickWindow *window() const { return _window; }
+    [[nodiscard]] QQmlApplicationEngine &engine() const { return *_engine; }
+    [[nodiscard]] bool framed() const { return _framed; }
+    [[nodiscard]] bool figuresShown() const { return _figuresShown; }
+    [[nodiscard]] AppRouter *router() const { return _root->router(); }
+
+private:
+    std::shared_ptr<InMemorySecureStore> _store = std::make_shared<InMemorySecureStore>();
+    ProviderContainer _container;
+    std::unique_ptr<ClinicApp> _root;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow *_window = nullptr;
+    bool _framed = false;
+    bool _figuresShown = false;
+};
+
+struct ChildOptions
+{
+    QString home;
+    int scale = 1;
+    int passes = 2;
+    qint64 searchA = 0;
+    qint64 searchAm = 0;
+};
+
+class ScreenRun
+{
+public:
+    ScreenRun(BenchApplication &application, ScreenProbe &probe)
+        : _app(application)
+        , _probe(probe)
+    {
+    }
+
+    void backToDashboard()
+    {
+        while (_app.router()->location() != u"/dashboard"_s) {
+            AppServices::instance()->pop();
+            ScreenProbe::idle(50);
+        }
+        _probe.waitResponsive();
+    }
+
+    /// The patient record a click in the search hands to the patient pages.
+    QVariant longPatient()
+    {
+        std::unique_ptr<PatientByIdLoader> loader(AppServices::instance()->patientLoader(longPatientId));
+        while (loader->isLoading())
+            ScreenProbe::idle(10);
+        if (!loader->isLoaded())
+            qFatal("the long patient did not load: %s", qPrintable(loader->failureText()));
+        return loader->patientValue();
+    }
+
+    Shown open(const QString &path, const QString &pageName, const std::function<bool(QQuickItem *)> &ready,
+        const QVariant &extra = QVariant())
+    {
+        _probe.begin();
+        AppServices::instance()->push(path, extra);
+        return _probe.waitShown(pageName, ready);
+    }
+
+    void profile(bool scroll)
+    {
+        const QVariant patient = longPatient();
+        report(u"profile"_s,
+            open(
+                u"/patients/"_s + longPatientId, u"patientProfileScreen"_s,
+                [](QQuickItem *page) {
+                    return rowsOf(page, "visits") == ClinicShape::longVisits
+                        && rowsOf(page, "labReports") == ClinicShape::longLabReports;
+                },
+                patient));
+        if (scroll) {
+            QQuickItem *page = _probe.page(u"patientProfileScreen"_s);
+            const QPointF centre = page->mapToScene(QPointF(page->width() / 2, page->height() / 2));
+            std::vector<double> frames = _probe.scrollFrames(centre, 120);
+            std::sort(frames.begin(), frames.end());
+            report(u"profile.scrollFrame"_s, frames.empty() ? -1 : frames[frames.size() / 2]);
+            report(u"profile.scrollFrameP90"_s, frames.empty() ? -1 : frames[frames.size() * 9 / 10]);
+            report(u"profile.scrolledPx"_s, _probe.scrolledPx());
+        }
+        backToDashboard();
+    }
+
+    void history()
+    {
+        const QVariant patient = longPatient();
+        report(u"history"_s,
+            open(
+                u"/patients/"_s + longPatientId + u"/history"_s, u"patientHistoryScreen"_s,
+                [](QQuickItem *page) {
+                    return rowsOf(page, "timeline")
+                        == ClinicShape::longVisits + ClinicShape::longLabReports + ClinicShape::longInvoices;
+                },
+                patient));
+        backToDashboard();
+    }
+
+    void search(const ChildOptions &options)
+    {
+        (void)open(u"/patients/search"_s, u"searchScreen"_s, [](QQuickItem *) { return true; });
+        QQuickItem *page = _probe.page(u"searchScreen"_s);
+        QQuickItem *field = page ? page->findChild<QQuickItem *>(u"patientSearchField"_s) : nullptr;
+        if (!field)
+            qFatal("no search field");
+        const auto type = [&](const QString &text, qint64 rows) {
+            _probe.begin();
+            field->setProperty("text", text);
+            return _probe.waitShown(
+                u"searchScreen"_s, [rows](QQuickItem *p) { return rowsOf(p, "results") == rows; });
+        };
+        report(u"searchA"_s, type(u"a"_s, options.searchA));
+        report(u"searchAm"_s, type(u"am"_s, options.searchAm));
+        backToDashboard();
+    }
+
+    void billing(int pass)
+    {
+        report(u"billing"_s, open(u"/billing"_s, u"billingScreen"_s, [](QQuickItem *page) {
+            return rowsOf(page, "invoices") > 0;
+        }));
+        QQuickItem *page = _probe.page(u"billingScreen"_s);
+        QAbstractItemModel *invoices = page ? pageModel(page, "invoices") : nullptr;
+        QObject *view = page ? pageObjectWith(page, "changeStatus") : nullptr;
+        const int row = invoices ? rowWithId(*invoices, invoiceToMark(pass)) : -1;
+        if (!view || row < 0)
+            qFatal("the invoice to mark is not in the billing list");
+        const int statusRole = roleNamed(*invoices, "status");
+        _probe.begin();
+        QMetaObject::invokeMethod(view, "changeStatus", Q_ARG(int, row), Q_ARG(QString, u"paid"_s));
+        report(u"markPaid"_s, _probe.waitShown(u"billingScreen"_s, [&](QQuickItem *) {
+            const int at = rowWithId(*invoices, invoiceToMark(pass));
+            return at >= 0 && invoices->data(invoices->index(at, 0), statusRole).toString() == u"paid"_s;
+        }));
+        backToDashboard();
+    }
+
+    void list(const QString &key, const QString &path, const QString &pageName)
+    {
+        report(key, open(path, pageName, [](QQuickItem *) { return true; }));
+        backToDashboard();
+    }
+
+private:
+    BenchApplication &_app;
+    ScreenProbe &_probe;
+};
+
+int runChild(const ChildOptions &options)
+{
+    BenchApplication application(options.home);
+    ScreenProbe probe(application.window());
+    probe.begin();
+    const Shown firstFrame = probe.waitUntil([&] { return application.framed(); });
+    report(u"start.firstFrame"_s, firstFrame.shownMs);
+    probe.begin();
+    report(u"dashboard"_s, probe.waitUntil([&] { return application.figuresShown(); }));
+    ScreenProbe::idle(1500);
+    report(u"memory.start"_s, residentMiB());
+
+    ScreenRun run(application, probe);
+    const bool full = options.scale == 1;
+    for (int pass = 1; pass <= options.passes; ++pass) {
+        std::printf("# pass %d\n", pass);
+        if (full)
+            run.profile(pass == 1);
+        run.history();
+        if (full)
+            run.search(options);
+        run.billing(pass);
+        run.list(u"appointments"_s, u"/appointments"_s, u"appointmentsScreen"_s);
+        run.list(u"labReports"_s, u"/lab-reports"_s, u"labReportsScreen"_s);
+        if (full)
+            run.list(u"medicines"_s, u"/medicines"_s, u"medicineManagementScreen"_s);
+    }
+    if (full) {
+        report(u"memory.afterPasses"_s, residentMiB());
+        application.engine().collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScreenProbe::idle(300);
+        malloc_trim(0);
+        report(u"memory.afterTrim"_s, residentMiB());
+        report(u"memory.highWater"_s, residentMiB("VmHWM:"));
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- the driver: fills, runs the processes in turns, writes the figures -------------------
+
+int runDriver(const QStringList &arguments);
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const qsizetype at = arguments.indexOf(u"--child"_s); at > 0) {
+        qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+        QApplication app(argc, argv);
+        ChildOptions options;
+        options.home = arguments.value(at + 1);
+        options.scale = arguments.value(arguments.indexOf(u"--scale"_s) + 1).toInt();
+        options.passes = options.scale == 1 ? 2 : 1;
+        options.searchA = arguments.value(arguments.indexOf(u"--expect-a"_s) + 1).toLongLong();
+        options.searchAm = arguments.value(arguments.indexOf(u"--expect-am"_s) + 1).toLongLong();
+        return runChild(options);
+    }
+    QCoreApplication app(argc, argv);
+    return runDriver(arguments);
+}
