@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -67,21 +68,38 @@ struct ListEditPlan
     /// Whether rows are removed, moved or inserted (else only changes, or nothing).
     [[nodiscard]] bool reshapes() const { return !removals.empty() || !moves.empty() || !insertions.empty(); }
 
-    /// `keyOf` gives a row's key, `same` whether two rows of one key show the same content.
+    /// How many removals, moves and insertions a plan holds.
+    [[nodiscard]] qsizetype steps() const
+    {
+        return qsizetype(removals.size() + moves.size() + insertions.size());
+    }
+
+    /// `keyOf` gives a row's key, `same` whether two rows of one key show the same content. A plan
+    /// of more than `mostSteps` steps takes short stretches of kept rows (and moved rows) out and
+    /// back in with their neighbours' changes instead, until it fits: each step costs a view
+    /// more the more steps came before it in the same turn.
     template<class Record, class KeyOf, class Same>
-    [[nodiscard]] static ListEditPlan make(
-        const QList<Record> &before, const QList<Record> &after, KeyOf keyOf, Same same);
+    [[nodiscard]] static ListEditPlan make(const QList<Record> &before, const QList<Record> &after,
+        KeyOf keyOf, Same same, qsizetype mostSteps = std::numeric_limits<qsizetype>::max());
 
 private:
+    /// The rows matched both ways (-1 for none).
+    struct Matching
+    {
+        std::vector<qsizetype> oldOfNew;
+        std::vector<qsizetype> newOfOld;
+    };
+
+    /// The places and steps of a matching: matched rows in order stay, the others move.
+    static ListEditPlan layOut(const Matching &matching);
     /// The positions of `sequence` that form its longest strictly increasing subsequence.
     static std::vector<bool> longestIncreasing(const std::vector<qsizetype> &sequence);
 };
 
 template<class Record, class KeyOf, class Same>
 ListEditPlan ListEditPlan::make(
-    const QList<Record> &before, const QList<Record> &after, KeyOf keyOf, Same same)
+    const QList<Record> &before, const QList<Record> &after, KeyOf keyOf, Same same, qsizetype mostSteps)
 {
-    ListEditPlan plan;
     const qsizetype oldCount = before.size();
     const qsizetype newCount = after.size();
 
@@ -98,21 +116,71 @@ ListEditPlan ListEditPlan::make(
             *it = j;
         }
     }
-    std::vector<qsizetype> oldOfNew(size_t(newCount), -1);
-    std::vector<qsizetype> newOfOld(size_t(oldCount), -1);
-    std::vector<qsizetype> matched;
-    matched.reserve(size_t(std::min(oldCount, newCount)));
+    Matching matching { std::vector<qsizetype>(size_t(newCount), -1),
+        std::vector<qsizetype>(size_t(oldCount), -1) };
     for (qsizetype i = 0; i < newCount; ++i) {
         auto it = firstOfKey.find(keyOf(after.at(i)));
         if (it == firstOfKey.end() || *it < 0)
             continue;
         const qsizetype j = *it;
         *it = nextOfKey[size_t(j)];
-        oldOfNew[size_t(i)] = j;
-        newOfOld[size_t(j)] = i;
-        matched.push_back(j);
+        matching.oldOfNew[size_t(i)] = j;
+        matching.newOfOld[size_t(j)] = i;
     }
 
+    ListEditPlan plan = layOut(matching);
+    const auto unmatch = [&matching](const Place &place) {
+        matching.oldOfNew[size_t(place.newRow)] = -1;
+        matching.newOfOld[size_t(place.oldRow)] = -1;
+    };
+    if (plan.steps() > mostSteps && !plan.moves.empty()) {
+        for (const Place &place : plan.places) {
+            if (place.kind == Kind::Destination)
+                unmatch(place);
+        }
+        plan = layOut(matching);
+    }
+    // Stretches of rows that stay between changes, shortest first, go out and back in with the
+    // changes around them; those at either end of the list stay.
+    for (qsizetype longest = 1; plan.steps() > mostSteps && longest <= qsizetype(plan.places.size());
+         longest *= 2) {
+        for (size_t s = 0; s < plan.places.size();) {
+            size_t end = s;
+            while (end < plan.places.size() && plan.places[end].kind == Kind::Stay)
+                ++end;
+            if (s > 0 && end < plan.places.size() && qsizetype(end - s) <= longest) {
+                for (size_t k = s; k < end; ++k)
+                    unmatch(plan.places[k]);
+            }
+            s = end > s ? end : s + 1;
+        }
+        plan = layOut(matching);
+    }
+
+    for (qsizetype row = 0; row < newCount; ++row) {
+        const qsizetype from = matching.oldOfNew[size_t(row)];
+        if (from < 0 || same(before.at(from), after.at(row)))
+            continue;
+        if (!plan.changes.empty() && plan.changes.back().last == row - 1)
+            plan.changes.back().last = row;
+        else
+            plan.changes.push_back({ row, row });
+    }
+    return plan;
+}
+
+inline ListEditPlan ListEditPlan::layOut(const Matching &matching)
+{
+    ListEditPlan plan;
+    const auto &oldOfNew = matching.oldOfNew;
+    const auto &newOfOld = matching.newOfOld;
+    const qsizetype oldCount = qsizetype(newOfOld.size());
+    const qsizetype newCount = qsizetype(oldOfNew.size());
+    std::vector<qsizetype> matched;
+    for (const qsizetype j : oldOfNew) {
+        if (j >= 0)
+            matched.push_back(j);
+    }
     const std::vector<bool> staysInOrder = longestIncreasing(matched);
     std::vector<bool> oldStays(size_t(oldCount), false);
     std::vector<bool> newStays(size_t(newCount), false);
@@ -173,16 +241,6 @@ ListEditPlan ListEditPlan::make(
     }
     // At the insertions, the removed rows and the moves' origins are gone.
     runsOf(Kind::Inserted, Kind::Removed, Kind::Origin, plan.insertions);
-
-    for (qsizetype row = 0; row < newCount; ++row) {
-        const qsizetype from = oldOfNew[size_t(row)];
-        if (from < 0 || same(before.at(from), after.at(row)))
-            continue;
-        if (!plan.changes.empty() && plan.changes.back().last == row - 1)
-            plan.changes.back().last = row;
-        else
-            plan.changes.push_back({ row, row });
-    }
     return plan;
 }
 

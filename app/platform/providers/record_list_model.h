@@ -148,6 +148,11 @@ public:
     /// Deliveries of up to this many rows (before and after together) are compared at once;
     /// longer ones on a worker thread, so that the interface never waits for the comparison.
     static constexpr qsizetype comparedInPlace = 2000;
+    /// The most removals, moves and insertions one delivery announces: a view's cost per step
+    /// grows with the steps before it in the same turn (about 15 ms for 2,000 steps, 150 ms for
+    /// 14,000 here), so a delivery beyond it takes short stretches of kept rows out and back in
+    /// with the changes around them.
+    static constexpr qsizetype mostSteps = 1000;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -201,12 +206,12 @@ public:
             return;
         }
         if (_records.size() + next.size() <= comparedInPlace) {
-            play(ListEditPlan::make(_records, next, &keyOf, &sameListRow<Record>), next);
+            play(ListEditPlan::make(_records, next, &keyOf, &sameListRow<Record>, _mostSteps), next);
             return;
         }
         _comparing = true;
-        QtConcurrent::run([before = _records, next] {
-            return ListEditPlan::make(before, next, &keyOf, &sameListRow<Record>);
+        QtConcurrent::run([before = _records, next, most = _mostSteps] {
+            return ListEditPlan::make(before, next, &keyOf, &sameListRow<Record>, most);
         }).then(this, [this, next](const ListEditPlan &plan) {
             _comparing = false;
             play(plan, next);
@@ -222,6 +227,8 @@ protected:
         static const ListRoles<Record> none { -1, {} };
         return none;
     }
+    /// Fewer steps per delivery than mostSteps (tests of the stretches taken out and back in).
+    void setMostSteps(qsizetype steps) { _mostSteps = steps; }
     [[nodiscard]] const Record *recordAt(const QModelIndex &index) const
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -305,6 +312,7 @@ private:
     const Playing *_playing = nullptr;
     bool _comparing = false;
     std::optional<QList<Record>> _waiting;
+    qsizetype _mostSteps = mostSteps;
 };
 
 /// Feeds a list model from a live-list provider for as long as the model lives.

@@ -29,12 +29,15 @@ namespace {
 /// its log once instead of the rollback journal and the file, and a page cache that holds the
 /// tables the screens scan. A relaxed sync is only safe under the log, so it follows the mode
 /// the engine really took.
-void tuneConnection(RawSqliteConnection &raw)
+/// Gives whether the log is in use.
+bool tuneConnection(RawSqliteConnection &raw)
 {
     const auto mode = raw.query(u"PRAGMA journal_mode = WAL;"_s);
-    if (!mode.isEmpty() && mode.first().value(u"journal_mode"_s).toString() == u"wal"_s)
+    const bool logged = !mode.isEmpty() && mode.first().value(u"journal_mode"_s).toString() == u"wal"_s;
+    if (logged)
         raw.execute(u"PRAGMA synchronous = NORMAL;"_s);
     raw.execute(u"PRAGMA cache_size = -65536;"_s);
+    return logged;
 }
 
 /// The database and every file beside it that holds its pages are readable by their owner only.
@@ -55,6 +58,18 @@ void restrictDatabaseFilesToOwner(const QString &databasePath)
         if (file.exists() && !file.setPermissions(ownerOnly))
             qCWarning(lcLocalDbSql) << "Could not make" << file.fileName() << "private to its owner";
     }
+}
+
+/// The opener of the reading connection: the same file and key, writes refused. A read waits
+/// for a moment the log is busy (its reset after a checkpoint) instead of failing.
+ReadingConnection::Opener readingOpener(QString databasePath, QString key)
+{
+    return [databasePath, key]() {
+        RawSqliteConnection raw = RawSqliteConnection::open(databasePath);
+        DatabaseEncryptionService::configureRawDatabase(raw.handle(), key);
+        raw.execute(u"PRAGMA query_only = 1; PRAGMA busy_timeout = 5000; PRAGMA cache_size = -65536;"_s);
+        return raw.release();
+    };
 }
 
 /// A key that does not fit fails the first read of the file, which then stays as it was: it is
@@ -147,6 +162,8 @@ void createMissingIndexes(SqlConnection &connection, std::vector<AppDatabaseTabl
 struct NativeOpening
 {
     std::unique_ptr<SqlConnection> connection;
+    // Whether the write-ahead log is in use: only then may a second connection read beside it.
+    bool logged = false;
     bool patientSearchIndexed = true;
     std::exception_ptr setupError;
     std::exception_ptr schemaError;
@@ -167,7 +184,7 @@ void openFile(const QString &databasePath, const QString &key, const std::vector
         // Closed on every failure; handed to the query layer once it works.
         RawSqliteConnection raw = RawSqliteConnection::open(databasePath);
         unlock(raw, key);
-        tuneConnection(raw);
+        outcome.logged = tuneConnection(raw);
         handle = raw.release();
     } catch (...) {
         outcome.setupError = std::current_exception();
@@ -257,6 +274,8 @@ QCoro::Task<void> AppDatabase::close()
     _closed = true;
     finishLiveQueries();
     QPointer<AppDatabase> self(this);
+    if (_reading)
+        _reading->close();
     if (_openerState == OpenerState::Running) {
         co_await qCoro(this, &AppDatabase::openerFinished);
         if (!self)
@@ -351,12 +370,22 @@ QCoro::Task<void> AppDatabase::openNative()
         _schemaError = outcome->schemaError;
         _patientSearchIndexed = outcome->patientSearchIndexed;
         _connection = std::move(outcome->connection);
+        // Without the log a reader would hold writes back: the live lists then read here.
+        if (_connection && outcome->logged && !_closed) {
+            _reading = std::make_unique<ReadingConnection>(readingOpener(_opened.databasePath, _opened.key));
+            _reading->prepare();
+        }
     }
     Q_EMIT nativeOpeningFinished();
     if (outcome->setupError)
         std::rethrow_exception(outcome->setupError);
     if (_schemaError)
         std::rethrow_exception(_schemaError);
+}
+
+ReadingConnection *AppDatabase::readingConnection()
+{
+    return _closed ? nullptr : _reading.get();
 }
 
 std::vector<QStringList> AppDatabase::schemaSteps() const

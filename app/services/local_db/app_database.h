@@ -70,6 +70,9 @@ Q_SIGNALS:
     /// The native opening (unlock, settings, schema check, indexes) has ended, well or not.
     void nativeOpeningFinished();
 
+protected:
+    ReadingConnection *readingConnection() override;
+
 private:
     struct OpenerResult
     {
@@ -100,6 +103,8 @@ private:
     bool _nativeOpening = false;
     std::exception_ptr _schemaError;
     std::unique_ptr<SqlConnection> _connection;
+    /// Made once the file is open in log mode; closed before the writing connection.
+    std::unique_ptr<ReadingConnection> _reading;
     bool _closed = false;
     bool _patientSearchIndexed = true;
 };

@@ -52,15 +52,6 @@ SqlExpression columnInSelect(const ColumnDescription &column, const TableDescrip
         filter.arguments());
 }
 
-/// A coroutine of its own, so that it holds its arguments by value.
-QCoro::Task<QList<PatientsTableData>> searchPatientsIndexed(
-    AppDatabase *database, std::shared_ptr<const PatientSearchIndex::Search> search)
-{
-    auto opening = database->openedConnection();
-    SqlConnection *connection = co_await std::move(opening);
-    co_return search->run(*connection);
-}
-
 } // namespace
 
 LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId, QString search)
@@ -80,8 +71,8 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
     if (_patientSearchIndexed && PatientSearchIndex::serves(trimmed)) {
         // The trigram index narrows the rows the same filter runs over; the result is unchanged.
         auto search = std::make_shared<const PatientSearchIndex::Search>(t, clinicId, trimmed, matches);
-        return LiveQuery<QList<PatientsTableData>>(
-            this, { t.actualTableName() }, [this, search]() { return searchPatientsIndexed(this, search); });
+        return LiveQuery<QList<PatientsTableData>>::reading(this, { t.actualTableName() },
+            [search](SqlConnection &connection) { return search->run(connection); });
     }
     return select(t)
         .where(columnEquals(t.clinicId(), clinicId) && matches)
@@ -248,14 +239,6 @@ QList<AppointmentWithPatient> appointmentsWithPatient(Rows &&rows)
     return result;
 }
 
-/// Runs the query; a coroutine of its own, so that it holds the query by value.
-template<class Query>
-QCoro::Task<QList<AppointmentWithPatient>> readAppointmentsWithPatient(Query query)
-{
-    auto read = query.get();
-    co_return appointmentsWithPatient(co_await std::move(read));
-}
-
 } // namespace
 
 LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsWithPatient(QString clinicId)
@@ -278,12 +261,15 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingD
             const auto &t = appointmentsTable();
             const auto &patients = patientsTable();
             const QDate today = DateTime::now().localDate();
-            return readAppointmentsWithPatient(
-                LeftJoinQuery(this, t, patientNameAndMobile(patients), patients.id(), t.patientId())
-                    .where(columnEquals(t.clinicId(), clinicId)
-                        && columnAtLeast(t.scheduledAt(), DateTime::localMidnight(today))
-                        && columnBelow(t.scheduledAt(), DateTime::localMidnight(today.addDays(days))))
-                    .orderBy(t.scheduledAt()));
+            const auto query
+                = LeftJoinQuery(this, t, patientNameAndMobile(patients), patients.id(), t.patientId())
+                      .where(columnEquals(t.clinicId(), clinicId)
+                          && columnAtLeast(t.scheduledAt(), DateTime::localMidnight(today))
+                          && columnBelow(t.scheduledAt(), DateTime::localMidnight(today.addDays(days))))
+                      .orderBy(t.scheduledAt());
+            return readAway<QList<AppointmentWithPatient>>([query](SqlConnection &connection) {
+                return appointmentsWithPatient(query.readOn(connection));
+            });
         });
 }
 

@@ -268,6 +268,11 @@ QList<PatientsTableData> PatientSearchIndex::Search::run(SqlConnection &connecti
         return stale;
     };
     if (read()) {
+        // The reading connection answers 1: the repair is a write.
+        const auto queryOnly = connection.select(u"PRAGMA query_only;"_s);
+        const qint64 *refuses = queryOnly.empty() ? nullptr : std::get_if<qint64>(&queryOnly.front().at(0));
+        if (refuses && *refuses != 0)
+            throw WritingConnectionNeeded(u"The patient search index needs its hints made again."_s);
         connection.execute(repairHints);
         if (read())
             qCWarning(lcLocalDbSql) << "The patient search index holds entries of no patient";

@@ -25,6 +25,7 @@ struct Row
 class RowModel : public RecordListModelOf<Row>
 {
 public:
+    using RecordListModelOf::setMostSteps;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
     {
         const Row *row = recordAt(index);
@@ -74,11 +75,13 @@ struct Delivery
 /// Plays one delivery on a model checked by QAbstractItemModelTester and checks what the views
 /// see: the rows in the delivered order with the delivered data, no reset, the counts of rows
 /// inserted, removed and moved, and every kept row's persistent index at its new row.
-void checkDelivery(const Delivery &c)
+void checkDelivery(const Delivery &c, std::optional<qsizetype> mostSteps = std::nullopt)
 {
     const QString before = QString::fromLatin1(c.before);
     const QString after = QString::fromLatin1(c.after);
     RowModel model;
+    if (mostSteps)
+        model.setMostSteps(*mostSteps);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows(rows(before, u"old"_s));
 
@@ -97,10 +100,12 @@ void checkDelivery(const Delivery &c)
     QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
     int inserted = 0;
     int removed = 0;
+    int steps = 0;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-        [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+        [&](const QModelIndex &, int first, int last) { inserted += last - first + 1, ++steps; });
     QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-        [&](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+        [&](const QModelIndex &, int first, int last) { removed += last - first + 1, ++steps; });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model, [&] { ++steps; });
 
     model.setRows(rows(after, u"new"_s));
 
@@ -116,9 +121,15 @@ void checkDelivery(const Delivery &c)
         EXPECT_EQ(removed, c.removed);
         EXPECT_EQ(moves.size(), c.moved);
     }
+    // Past the step limit a kept row may have gone out and back in; one kept is where it goes.
+    if (mostSteps) {
+        EXPECT_LE(steps, *mostSteps);
+    }
     for (const auto &[index, row] : kept) {
-        ASSERT_TRUE(index.isValid());
-        EXPECT_EQ(index.row(), row);
+        ASSERT_TRUE(index.isValid() || mostSteps);
+        if (index.isValid()) {
+            EXPECT_EQ(index.row(), row);
+        }
     }
     EXPECT_EQ(delivered.size(), before.size() + after.size() > 0 ? 1 : 0);
     EXPECT_EQ(counts.size(), before.size() != after.size() ? 1 : 0);
@@ -154,7 +165,8 @@ TEST(RecordListModel, DeliveriesUpdateRowsInPlace)
 }
 
 // Random deliveries over a few keys, duplicates included: the model always ends on the
-// delivered rows, with the views told a consistent story at every step.
+// delivered rows, with the views told a consistent story at every step, also when the
+// delivery has more steps than the model announces one by one.
 TEST(RecordListModel, RandomDeliveriesStayConsistent)
 {
     QRandomGenerator random(39);
@@ -170,6 +182,7 @@ TEST(RecordListModel, RandomDeliveriesStayConsistent)
         const QByteArray after = randomKeys();
         SCOPED_TRACE(before.toStdString() + " -> " + after.toStdString());
         checkDelivery({ before.constData(), after.constData(), -1, -1, -1 });
+        checkDelivery({ before.constData(), after.constData(), -1, -1, -1 }, 2);
         if (testing::Test::HasFailure())
             return;
     }
@@ -205,7 +218,9 @@ TEST(RecordListModel, LongDeliveriesAreComparedAwayAndTakenInOrder)
     model.setRows(numbered(3, 1, u"skipped"_s));
     model.setRows(numbered(14'286, 7, u"latest"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 2; }, 10'000));
-    EXPECT_EQ(removals, 14'285 + 1); // one run between each two kept rows, and the tail
+    // One run between each two kept rows would be 14,286 steps: the kept rows between go out
+    // and back in with them instead.
+    EXPECT_LE(removals, RowModel::mostSteps);
     ASSERT_EQ(model.rowCount(), 14'286);
     EXPECT_EQ(model.index(14'285).data().toString(), u"99995"_s);
     EXPECT_EQ(model.index(14'285).data(Qt::UserRole).toString(), u"latest"_s);

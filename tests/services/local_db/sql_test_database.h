@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <sqlite3.h>
 
 #include <exception>
@@ -70,9 +71,14 @@ T await(QCoro::Task<T> task)
         return std::move(*result);
 }
 
-/// Lets queued deliveries run.
+/// Lets queued deliveries run, waiting for the live lists' reads under way on the worker.
 inline void drainEvents()
 {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QDeadlineTimer deadline(10'000);
+    while (SqlDatabase::liveRunsUnderWay() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }

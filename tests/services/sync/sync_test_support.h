@@ -9,6 +9,7 @@
 #include "support/standin_control.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -184,9 +185,14 @@ inline PatientsTableCompanion localPatient(const QString &clinicId, const QStrin
 
 namespace tovira::test {
 
-/// Lets queued deliveries (live queries) run.
+/// Lets queued deliveries (live queries) run, waiting for their reads under way on the worker.
 inline void drainEvents()
 {
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QDeadlineTimer deadline(10'000);
+    while (SqlDatabase::liveRunsUnderWay() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
 }

@@ -27,12 +27,13 @@ struct LiveListenerCallbacks
 /// One listener of a live query: runs the query soon after it starts listening and again after
 /// every announced write to a table it reads. Runs start in a later turn of the event loop, so a
 /// delivery never happens inside a write; announcements that arrive before a run starts are
-/// served by that one run, and one arriving during a run leads to one more run.
+/// served by that one run (which is told all the rows they wrote), and one arriving during a run
+/// leads to one more run.
 template<class T>
 class LiveListener final : public LiveFollower, public std::enable_shared_from_this<LiveListener<T>>
 {
 public:
-    using Runner = std::function<QCoro::Task<T>()>;
+    using Runner = std::function<QCoro::Task<T>(const WrittenRows &)>;
 
     LiveListener(
         SqlDatabase *database, QSet<QString> tables, Runner runner, LiveListenerCallbacks<T> callbacks)
@@ -43,12 +44,15 @@ public:
     {
     }
 
+    ~LiveListener() override { setUnderWay(false); }
+
     [[nodiscard]] const QSet<QString> &tables() const override { return _tables; }
 
-    void trigger() override
+    void trigger(const WrittenRows &written) override
     {
         if (_cancelled || !_database)
             return;
+        _written.unite(written);
         if (_running) {
             _dirty = true;
             return;
@@ -56,6 +60,7 @@ public:
         if (_scheduled)
             return;
         _scheduled = true;
+        setUnderWay(true);
         QTimer::singleShot(0, _database.data(), [weak = this->weak_from_this()] {
             if (auto self = weak.lock())
                 self->start();
@@ -67,6 +72,8 @@ public:
         if (_cancelled)
             return;
         _cancelled = true;
+        if (!_running)
+            setUnderWay(false);
         if (_callbacks.onDone)
             _callbacks.onDone();
     }
@@ -74,37 +81,52 @@ public:
     void cancel()
     {
         _cancelled = true;
+        if (!_running)
+            setUnderWay(false);
         if (_database)
             _database->removeLiveFollower(this);
     }
 
 private:
+    void setUnderWay(bool underWay)
+    {
+        if (_underWay == underWay)
+            return;
+        _underWay = underWay;
+        SqlDatabase::countLiveRun(underWay);
+    }
+
     void start()
     {
         _scheduled = false;
-        if (_cancelled || !_database)
+        if (_cancelled || !_database) {
+            setUnderWay(false);
             return;
+        }
         // Reading inside another caller's open transaction would see its uncommitted rows.
         if (_database->isInTransaction()) {
             _database->deferUntilTransactionEnds(this->weak_from_this());
             return;
         }
         _running = true;
-        run(this->shared_from_this());
+        run(this->shared_from_this(), std::exchange(_written, {}));
     }
 
-    static QCoro::Task<> run(std::shared_ptr<LiveListener> self)
+    static QCoro::Task<> run(std::shared_ptr<LiveListener> self, WrittenRows written)
     {
         std::optional<T> result;
         std::exception_ptr error;
         try {
-            result.emplace(co_await self->_runner());
+            auto running = self->_runner(written);
+            result.emplace(co_await std::move(running));
         } catch (...) {
             error = std::current_exception();
         }
         self->_running = false;
-        if (self->_cancelled)
+        if (self->_cancelled) {
+            self->setUnderWay(false);
             co_return;
+        }
         try {
             if (error) {
                 if (self->_callbacks.onError)
@@ -117,7 +139,9 @@ private:
         }
         if (self->_dirty) {
             self->_dirty = false;
-            self->trigger();
+            self->trigger({});
+        } else {
+            self->setUnderWay(false);
         }
     }
 
@@ -125,20 +149,31 @@ private:
     QSet<QString> _tables;
     Runner _runner;
     LiveListenerCallbacks<T> _callbacks;
+    WrittenRows _written;
     bool _scheduled = false;
     bool _running = false;
     bool _dirty = false;
     bool _cancelled = false;
+    bool _underWay = false;
 };
 
 /// A live query: a stream of complete results of one query, delivered when a listener starts
 /// and again after every write to a table it reads. Each listener runs the query on its own.
 /// Errors arrive as error deliveries and the listener stays subscribed.
+///
+/// A query made by reading() is one synchronous read of a connection: its runs (and the
+/// conversions of map()) go to the database's reading connection, away from the interface
+/// thread; first() still reads on the writing connection, inside a running transaction too. A
+/// query made by following() gives each listener a read of its own that is told the rows written
+/// since its last run, so that it may read only those again.
 template<class T>
 class LiveQuery
 {
 public:
     using Runner = std::function<QCoro::Task<T>()>;
+    using Reader = std::function<T(SqlConnection &)>;
+    /// One listener's read: the rows written since its last run (everything at the first).
+    using FollowingReader = std::function<T(SqlConnection &, const WrittenRows &)>;
 
     LiveQuery(SqlDatabase *database, QSet<QString> tables, Runner runner)
         : _database(database)
@@ -147,24 +182,64 @@ public:
     {
     }
 
+    [[nodiscard]] static LiveQuery reading(SqlDatabase *database, QSet<QString> tables, Reader reader)
+    {
+        return following(database, std::move(tables), reader, [reader]() -> FollowingReader {
+            return [reader](SqlConnection &c, const WrittenRows &) { return reader(c); };
+        });
+    }
+
+    /// `reader` reads the whole result; `makeFollower` makes a listener's read.
+    [[nodiscard]] static LiveQuery following(SqlDatabase *database, QSet<QString> tables, Reader reader,
+        std::function<FollowingReader()> makeFollower)
+    {
+        LiveQuery query(
+            database, std::move(tables), [database, reader] { return database->readAway(reader); });
+        query._reader = std::move(reader);
+        query._makeFollower = std::move(makeFollower);
+        return query;
+    }
+
     [[nodiscard]] Subscription listen(std::function<void(const T &)> onData,
         std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {}) const
     {
-        auto listener = std::make_shared<LiveListener<T>>(_database, _tables, _runner,
+        typename LiveListener<T>::Runner runner;
+        if (_makeFollower) {
+            runner = [database = _database, follower = (*_makeFollower)()](const WrittenRows &written) {
+                return database->readAway(Reader([follower, written](SqlConnection &connection) {
+                    return follower(connection, written);
+                }));
+            };
+        } else {
+            runner = [plain = _runner](const WrittenRows &) { return plain(); };
+        }
+        auto listener = std::make_shared<LiveListener<T>>(_database, _tables, std::move(runner),
             LiveListenerCallbacks<T> { std::move(onData), std::move(onError), std::move(onDone) });
         _database->addLiveFollower(listener.get());
-        listener->trigger();
+        listener->trigger(WrittenRows::everything());
         return Subscription([listener] { listener->cancel(); });
     }
 
     /// The first result, as a listener would get it, without following later writes.
-    [[nodiscard]] QCoro::Task<T> first() const { return _runner(); }
+    [[nodiscard]] QCoro::Task<T> first() const { return _reader ? _database->readHere(*_reader) : _runner(); }
 
     /// The same stream with each result converted.
     template<class F>
     [[nodiscard]] auto map(F convert) const -> LiveQuery<std::invoke_result_t<F &, const T &>>
     {
         using U = std::invoke_result_t<F &, const T &>;
+        if (_reader) {
+            auto reader = [read = *_reader, convert](
+                              SqlConnection &connection) mutable { return convert(read(connection)); };
+            auto makeFollower = [make = *_makeFollower, convert]() {
+                return typename LiveQuery<U>::FollowingReader(
+                    [follower = make(), convert](
+                        SqlConnection &connection, const WrittenRows &written) mutable {
+                        return convert(follower(connection, written));
+                    });
+            };
+            return LiveQuery<U>::following(_database, _tables, reader, makeFollower);
+        }
         return LiveQuery<U>(
             _database, _tables, [runner = _runner, convert]() { return mapped<U>(runner, convert); });
     }
@@ -182,6 +257,8 @@ private:
     SqlDatabase *_database;
     QSet<QString> _tables;
     Runner _runner;
+    std::optional<Reader> _reader;
+    std::optional<std::function<FollowingReader()>> _makeFollower;
 };
 
 } // namespace tovira

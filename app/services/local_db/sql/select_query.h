@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/local_db/sql/followed_list_read.h"
 #include "services/local_db/sql/live_query.h"
 #include "services/local_db/sql/sql_database.h"
 #include "services/local_db/sql/sql_expression.h"
@@ -25,6 +26,7 @@ public:
     void addOrder(const ColumnDescription &column, SortOrder order)
     {
         _order.append(column.qualifiedName() + (order == SortOrder::Descending ? u" DESC" : u" ASC"));
+        _orderColumns.append(column.qualifiedName());
     }
     void setLimit(int limit) { _limit = limit; }
 
@@ -35,19 +37,55 @@ public:
         QString sql = head;
         if (!_filter.isEmpty())
             sql += u" WHERE "_s + _filter.sql();
+        return sql + orderAndLimit() + u';';
+    }
+    /// " ORDER BY ... LIMIT n", as far as there are any.
+    [[nodiscard]] QString orderAndLimit() const
+    {
+        using namespace Qt::Literals::StringLiterals;
+        QString sql;
         if (!_order.isEmpty())
             sql += u" ORDER BY "_s + _order.join(u", "_s);
         if (_limit)
             sql += u" LIMIT "_s + QString::number(*_limit);
-        return sql + u';';
+        return sql;
     }
     [[nodiscard]] const QList<SqlValue> &arguments() const { return _filter.arguments(); }
+
+    /// The shape of a followed list over `head`'s columns: the main row's key, the reference
+    /// (or NULL) and the ordering values come first.
+    template<class Row>
+    [[nodiscard]] std::shared_ptr<typename FollowedListRead<Row>::Shape> followedShape(
+        const QString &key, const QString &reference, const QString &columns, const QString &from) const
+    {
+        using namespace Qt::Literals::StringLiterals;
+        auto shape = std::make_shared<typename FollowedListRead<Row>::Shape>();
+        QString head = u"SELECT "_s + key + u", "_s + reference;
+        for (const QString &column : _orderColumns)
+            head += u", "_s + column;
+        shape->select = head + u", "_s + columns + u" FROM "_s + from;
+        shape->filter = _filter;
+        shape->orderAndLimit = orderAndLimit();
+        shape->limited = _limit.has_value();
+        shape->orderColumns = int(_orderColumns.size());
+        return shape;
+    }
 
 private:
     SqlExpression _filter;
     QStringList _order;
+    QStringList _orderColumns;
     std::optional<int> _limit;
 };
+
+/// The key column a followed list matches written rows by: the table's one text primary key.
+[[nodiscard]] inline std::optional<ColumnDescription> followedKeyOf(const TableDescription &table)
+{
+    std::vector<ColumnDescription> key = table.primaryKey();
+    if (key.size() != 1 || key.front().kind() != ColumnKind::Text)
+        return std::nullopt;
+    return key.front();
+}
 
 /// A query of one table, read into its row type; one-shot or live.
 template<class Table>
@@ -102,13 +140,24 @@ public:
 
     [[nodiscard]] LiveQuery<QList<Data>> watch() const
     {
-        return LiveQuery<QList<Data>>(
-            _database, { _table.actualTableName() }, [query = *this] { return fetch(query); });
+        auto reader = [query = *this](SqlConnection &connection) { return query.readOn(connection); };
+        const std::optional<ColumnDescription> key = followedKeyOf(_table);
+        if (!key)
+            return LiveQuery<QList<Data>>::reading(_database, { _table.actualTableName() }, reader);
+        auto shape = _shape.template followedShape<Data>(
+            key->qualifiedName(), QStringLiteral("NULL"), _table.selectList(), _table.fromClause());
+        shape->mainTable = _table.actualTableName();
+        shape->mainKey = key->qualifiedName();
+        shape->decode = [table = _table](const SqlValue *values) { return table.fromValues(values); };
+        return LiveQuery<QList<Data>>::following(_database, { _table.actualTableName() }, reader,
+            [shape = std::shared_ptr<const typename FollowedListRead<Data>::Shape>(shape)] {
+                return FollowedListRead<Data>::follower(shape);
+            });
     }
     [[nodiscard]] LiveQuery<std::optional<Data>> watchSingleOrNull() const
     {
-        return LiveQuery<std::optional<Data>>(
-            _database, { _table.actualTableName() }, [query = *this] { return fetchSingle(query); });
+        return LiveQuery<std::optional<Data>>::reading(_database, { _table.actualTableName() },
+            [query = *this](SqlConnection &connection) { return query.single(query.readOn(connection)); });
     }
 
 private:
@@ -120,13 +169,17 @@ private:
 
     static QCoro::Task<std::optional<Data>> fetchSingle(SelectQuery query)
     {
-        using namespace Qt::Literals::StringLiterals;
         auto read = fetch(query);
-        const QList<Data> rows = co_await std::move(read);
+        co_return query.single(co_await std::move(read));
+    }
+
+    [[nodiscard]] std::optional<Data> single(const QList<Data> &rows) const
+    {
+        using namespace Qt::Literals::StringLiterals;
         if (rows.size() > 1)
-            throw SqlStateError(u"Expected a single row from "_s + query._table.actualTableName()
-                + u", found "_s + QString::number(rows.size()) + u'.');
-        co_return rows.isEmpty() ? std::nullopt : std::optional<Data>(rows.first());
+            throw SqlStateError(u"Expected a single row from "_s + _table.actualTableName() + u", found "_s
+                + QString::number(rows.size()) + u'.');
+        return rows.isEmpty() ? std::nullopt : std::optional<Data>(rows.first());
     }
 
     SqlDatabase *_database;
@@ -153,9 +206,13 @@ public:
     JoinedTexts(const TableDescription &table, std::array<ColumnDescription, N> columns)
         : _tableName(table.actualTableName())
         , _from(table.fromClause())
+        , _key(followedKeyOf(table))
         , _columns(std::move(columns))
     {
     }
+
+    /// The key of the joined table, by which a followed list matches written rows.
+    [[nodiscard]] const std::optional<ColumnDescription> &followedKey() const { return _key; }
 
     [[nodiscard]] const QString &actualTableName() const { return _tableName; }
     [[nodiscard]] const QString &fromClause() const { return _from; }
@@ -181,8 +238,15 @@ public:
 private:
     QString _tableName;
     QString _from;
+    std::optional<ColumnDescription> _key;
     std::array<ColumnDescription, N> _columns;
 };
+
+template<std::size_t N>
+[[nodiscard]] std::optional<ColumnDescription> followedKeyOf(const JoinedTexts<N> &joined)
+{
+    return joined.followedKey();
+}
 
 /// A query of a main table left-joined with another on joined.key = main.reference. Each side
 /// is read under its aliased name; a side whose columns are all NULL gives no row value.
@@ -198,6 +262,7 @@ public:
         , _main(std::move(main))
         , _joined(std::move(joined))
         , _on(joinedKey.qualifiedName() + QStringLiteral(" = ") + mainReference.qualifiedName())
+        , _reference(mainReference.qualifiedName())
     {
     }
 
@@ -226,58 +291,69 @@ public:
     [[nodiscard]] QCoro::Task<QList<Row>> get() const { return fetch(*this); }
     [[nodiscard]] LiveQuery<QList<Row>> watch() const
     {
-        return LiveQuery<QList<Row>>(_database, { _main.actualTableName(), _joined.actualTableName() },
-            [query = *this] { return fetch(query); });
+        using namespace Qt::Literals::StringLiterals;
+        const QSet<QString> tables { _main.actualTableName(), _joined.actualTableName() };
+        auto reader = [query = *this](SqlConnection &connection) { return query.readOn(connection); };
+        const std::optional<ColumnDescription> key = followedKeyOf(_main);
+        if (!key || !followedKeyOf(_joined))
+            return LiveQuery<QList<Row>>::reading(_database, tables, reader);
+        auto shape = _shape.template followedShape<Row>(key->qualifiedName(), _reference,
+            _main.prefixedSelectList() + u", "_s + _joined.prefixedSelectList(),
+            _main.fromClause() + u" LEFT OUTER JOIN "_s + _joined.fromClause() + u" ON "_s + _on);
+        shape->mainTable = _main.actualTableName();
+        shape->mainKey = key->qualifiedName();
+        shape->joined = std::pair(_joined.actualTableName(), _reference);
+        shape->decode = [main = _main, joined = _joined](
+                            const SqlValue *values) { return rowOf(main, joined, values); };
+        return LiveQuery<QList<Row>>::following(_database, tables, reader,
+            [shape = std::shared_ptr<const typename FollowedListRead<Row>::Shape>(shape)] {
+                return FollowedListRead<Row>::follower(shape);
+            });
     }
-    /// Live, each joined row converted as it is read: no list of joined rows in between, and
-    /// room for as many results as the previous run gave.
+    /// Runs the query at once on an open connection.
+    [[nodiscard]] QList<Row> readOn(SqlConnection &connection) const
+    {
+        QList<Row> rows;
+        connection.forEachRow(sql(), _shape.arguments(),
+            [&](const SqlValue *values, int) { rows.append(rowOf(_main, _joined, values)); });
+        return rows;
+    }
+    /// Live, each joined row converted; the conversion runs where the read does.
     template<class F>
     [[nodiscard]] auto watchConverted(F convert) const -> LiveQuery<QList<std::invoke_result_t<F &, Row &&>>>
     {
         using Result = std::invoke_result_t<F &, Row &&>;
-        return LiveQuery<QList<Result>>(_database, { _main.actualTableName(), _joined.actualTableName() },
-            [query = *this, convert, lastCount = std::make_shared<qsizetype>(0)] {
-                return fetchConverted<Result>(query, convert, lastCount);
-            });
+        return watch().map([convert](const QList<Row> &rows) mutable {
+            QList<Result> results;
+            results.reserve(rows.size());
+            for (const Row &row : rows)
+                results.append(convert(Row(row)));
+            return results;
+        });
     }
 
 private:
-    template<class Sink>
-    void readOn(SqlConnection &connection, Sink &&sink) const
+    [[nodiscard]] static Row rowOf(const Main &main, const Joined &joined, const SqlValue *values)
     {
-        const int mainWidth = int(_main.columns().size());
-        connection.forEachRow(sql(), _shape.arguments(), [&](const SqlValue *values, int) {
-            Row row { _main.fromValues(values), std::nullopt };
-            if (_joined.anyNonNull(values + mainWidth))
-                row.joined = _joined.fromValues(values + mainWidth);
-            sink(std::move(row));
-        });
+        const int mainWidth = int(main.columns().size());
+        Row row { main.fromValues(values), std::nullopt };
+        if (joined.anyNonNull(values + mainWidth))
+            row.joined = joined.fromValues(values + mainWidth);
+        return row;
     }
 
     static QCoro::Task<QList<Row>> fetch(LeftJoinQuery query)
     {
         SqlConnection *connection = co_await query._database->openedConnection();
-        QList<Row> rows;
-        query.readOn(*connection, [&](Row &&row) { rows.append(std::move(row)); });
-        co_return rows;
+        co_return query.readOn(*connection);
     }
 
-    template<class Result, class F>
-    static QCoro::Task<QList<Result>> fetchConverted(
-        LeftJoinQuery query, F convert, std::shared_ptr<qsizetype> lastCount)
-    {
-        SqlConnection *connection = co_await query._database->openedConnection();
-        QList<Result> results;
-        results.reserve(*lastCount);
-        query.readOn(*connection, [&](Row &&row) { results.append(convert(std::move(row))); });
-        *lastCount = results.size();
-        co_return results;
-    }
 
     SqlDatabase *_database;
     Main _main;
     Joined _joined;
     QString _on;
+    QString _reference;
     SelectShape _shape;
 };
 

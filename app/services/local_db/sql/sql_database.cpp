@@ -1,10 +1,32 @@
 #include "services/local_db/sql/sql_database.h"
 
+#include <algorithm>
+#include <atomic>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
 namespace {
+
+/// The text a primary key is known by in announcements, whatever its kind.
+QString keyText(const SqlValue &value)
+{
+    if (const auto *text = std::get_if<QString>(&value))
+        return *text;
+    if (const auto *integer = std::get_if<qint64>(&value))
+        return QString::number(*integer);
+    return {};
+}
+
+/// The one primary-key column of a table, when it has exactly one.
+std::optional<ColumnDescription> singleKeyOf(const TableDescription &table)
+{
+    std::vector<ColumnDescription> key = table.primaryKey();
+    if (key.size() != 1)
+        return std::nullopt;
+    return key.front();
+}
 
 QList<SqlValue> boundValues(const ColumnValues &values)
 {
@@ -15,7 +37,19 @@ QList<SqlValue> boundValues(const ColumnValues &values)
     return bound;
 }
 
+std::atomic<int> liveRuns = 0;
+
 } // namespace
+
+int SqlDatabase::liveRunsUnderWay()
+{
+    return liveRuns.load();
+}
+
+void SqlDatabase::countLiveRun(bool underWay)
+{
+    liveRuns += underWay ? 1 : -1;
+}
 
 SqlDatabase::SqlDatabase(QObject *parent)
     : QObject(parent)
@@ -56,7 +90,14 @@ qint64 SqlDatabase::executeInsert(
     }
     connection.run(sql, boundValues(values));
     const qint64 rowId = connection.lastInsertRowId();
-    announce(table.actualTableName());
+    const std::optional<ColumnDescription> key = singleKeyOf(table);
+    const auto written = !key ? values.cend()
+                              : std::find_if(values.cbegin(), values.cend(),
+                                  [&key](const auto &entry) { return entry.first == key->name(); });
+    if (written != values.cend())
+        announceRows(table.actualTableName(), { keyText(toSqlValue(written->second)) });
+    else
+        announce(table.actualTableName());
     return rowId;
 }
 
@@ -73,10 +114,7 @@ qint64 SqlDatabase::executeUpdate(SqlConnection &connection, const TableDescript
         sql += u" WHERE "_s + filter.sql();
         arguments += filter.arguments();
     }
-    const qint64 changed = connection.run(sql, arguments);
-    if (changed > 0)
-        announce(table.actualTableName());
-    return changed;
+    return runAnnounced(connection, table, sql, arguments, values);
 }
 
 qint64 SqlDatabase::executeDelete(
@@ -85,9 +123,34 @@ qint64 SqlDatabase::executeDelete(
     QString sql = u"DELETE FROM "_s + quoteIdentifier(table.actualTableName());
     if (!filter.isEmpty())
         sql += u" WHERE "_s + filter.sql();
-    const qint64 changed = connection.run(sql, filter.arguments());
+    return runAnnounced(connection, table, sql, filter.arguments(), {});
+}
+
+qint64 SqlDatabase::runAnnounced(SqlConnection &connection, const TableDescription &table, QString sql,
+    const QList<SqlValue> &arguments, const ColumnValues &assigned)
+{
+    // The statement gives back the keys of the rows it changed, so that live lists read only
+    // those again; not when it changes a key itself (the row's old key would go unnamed).
+    const std::optional<ColumnDescription> key = singleKeyOf(table);
+    const bool keyAssigned = key
+        && std::any_of(assigned.cbegin(), assigned.cend(),
+            [&key](const auto &entry) { return entry.first == key->name(); });
+    if (!key || keyAssigned) {
+        const qint64 changed = connection.run(sql, arguments);
+        if (changed > 0)
+            announce(table.actualTableName());
+        return changed;
+    }
+    qint64 changed = 0;
+    QSet<QString> keys;
+    connection.forEachRow(
+        sql + u" RETURNING "_s + key->quotedName() + u';', arguments, [&](const SqlValue *values, int) {
+            ++changed;
+            if (keys.size() <= WrittenRows::keyLimit)
+                keys.insert(keyText(values[0]));
+        });
     if (changed > 0)
-        announce(table.actualTableName());
+        announceRows(table.actualTableName(), keys);
     return changed;
 }
 
@@ -100,13 +163,13 @@ void SqlDatabase::beginTransactionLevel(SqlConnection &connection)
 void SqlDatabase::commitTransactionLevel(SqlConnection &connection)
 {
     connection.commitTransaction();
-    QSet<QString> tables = std::move(_pendingAnnouncements.back());
+    WrittenRows written = std::move(_pendingAnnouncements.back());
     _pendingAnnouncements.pop_back();
     if (!_pendingAnnouncements.empty()) {
-        _pendingAnnouncements.back().unite(tables);
+        _pendingAnnouncements.back().unite(written);
         return;
     }
-    notifyFollowers(tables);
+    notifyFollowers(written);
     releaseDeferred();
 }
 
@@ -122,22 +185,36 @@ void SqlDatabase::rollbackTransactionLevel(SqlConnection &connection)
 
 void SqlDatabase::announce(const QString &tableName)
 {
-    if (!_pendingAnnouncements.empty()) {
-        _pendingAnnouncements.back().insert(tableName);
-        return;
-    }
-    notifyFollowers({ tableName });
+    WrittenRows written;
+    written.addTable(tableName);
+    announceWritten(written);
 }
 
-void SqlDatabase::notifyFollowers(const QSet<QString> &tables)
+void SqlDatabase::announceRows(const QString &tableName, const QSet<QString> &keys)
 {
-    if (tables.isEmpty())
+    WrittenRows written;
+    written.addRows(tableName, keys);
+    announceWritten(written);
+}
+
+void SqlDatabase::announceWritten(const WrittenRows &written)
+{
+    if (!_pendingAnnouncements.empty()) {
+        _pendingAnnouncements.back().unite(written);
+        return;
+    }
+    notifyFollowers(written);
+}
+
+void SqlDatabase::notifyFollowers(const WrittenRows &written)
+{
+    if (written.isEmpty())
         return;
     // A trigger may add or remove followers; work on a copy and skip the ones removed.
     const QList<LiveFollower *> followers = _followers;
     for (LiveFollower *follower : followers) {
-        if (_followers.contains(follower) && follower->tables().intersects(tables))
-            follower->trigger();
+        if (_followers.contains(follower) && written.touches(follower->tables()))
+            follower->trigger(written);
     }
 }
 
@@ -146,7 +223,7 @@ void SqlDatabase::releaseDeferred()
     auto deferred = std::exchange(_deferred, {});
     for (const auto &weak : deferred) {
         if (auto follower = weak.lock())
-            follower->trigger();
+            follower->trigger({});
     }
 }
 

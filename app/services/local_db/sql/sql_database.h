@@ -1,13 +1,16 @@
 #pragma once
 
+#include "services/local_db/sql/reading_connection.h"
 #include "services/local_db/sql/sql_connection.h"
 #include "services/local_db/sql/sql_errors.h"
 #include "services/local_db/sql/sql_expression.h"
 #include "services/local_db/sql/table_description.h"
+#include "services/local_db/sql/written_rows.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -25,8 +28,9 @@ class LiveFollower
 public:
     virtual ~LiveFollower() = default;
     [[nodiscard]] virtual const QSet<QString> &tables() const = 0;
-    /// A table it reads was written: run again soon (queued on the event loop).
-    virtual void trigger() = 0;
+    /// A table it reads was written (those rows, or nothing new when empty): run again soon
+    /// (queued on the event loop).
+    virtual void trigger(const WrittenRows &written) = 0;
     /// The database is closing: end the stream.
     virtual void finish() = 0;
 };
@@ -56,6 +60,37 @@ public:
     ~SqlDatabase() override;
 
     [[nodiscard]] virtual QCoro::Task<SqlConnection *> openedConnection() = 0;
+
+    /// Runs a live query's read: on the reading connection's worker when the database has one,
+    /// else on the writing connection. Either way it waits for the opening, and it sees every
+    /// write committed before it started (never a transaction still running).
+    template<class T>
+    QCoro::Task<T> readAway(std::function<T(SqlConnection &)> reader)
+    {
+        QPointer<SqlDatabase> self(this);
+        SqlConnection *connection = co_await openedConnection();
+        if (ReadingConnection *reading = readingConnection()) {
+            std::optional<T> result;
+            try {
+                auto away = reading->read(reader);
+                result.emplace(co_await std::move(away));
+            } catch (const WritingConnectionNeeded &) {
+            }
+            if (result)
+                co_return std::move(*result);
+            if (!self)
+                throw SqlError(QStringLiteral("The database connection is closed."));
+            connection = co_await openedConnection();
+        }
+        co_return reader(*connection);
+    }
+    /// Runs a read on the writing connection, where it also sees the running transaction.
+    template<class T>
+    QCoro::Task<T> readHere(std::function<T(SqlConnection &)> reader)
+    {
+        SqlConnection *connection = co_await openedConnection();
+        co_return reader(*connection);
+    }
 
     /// Integrity check as an insert, then one INSERT of the present slots. Gives the row id.
     template<class Table>
@@ -126,6 +161,8 @@ public:
 
     /// A write changed rows of the table (deferred to the commit inside a transaction).
     void announce(const QString &tableName);
+    /// A write changed the rows of the table with those primary keys.
+    void announceRows(const QString &tableName, const QSet<QString> &keys);
 
     void addLiveFollower(LiveFollower *follower);
     void removeLiveFollower(LiveFollower *follower);
@@ -135,8 +172,17 @@ public:
     void finishLiveQueries();
     /// How many listeners currently follow writes.
     [[nodiscard]] int liveFollowerCount() const { return int(_followers.size()); }
+    /// How many live-query listeners of every database have a run scheduled, waiting for a
+    /// transaction or under way: none once every list has delivered what was written. Reads run
+    /// on a worker, so this is how a test or a benchmark waits for the lists to settle.
+    [[nodiscard]] static int liveRunsUnderWay();
+    /// A listener's run was scheduled (true) or it has delivered and waits for writes (false).
+    static void countLiveRun(bool underWay);
 
 protected:
+    /// The connection for live queries' reads, once the database is open with one.
+    [[nodiscard]] virtual ReadingConnection *readingConnection() { return nullptr; }
+
     [[nodiscard]] static ColumnValues checkedValues(const auto &table, const auto &changes, bool isInserting)
     {
         const IntegrityReport report = table.validateIntegrity(changes, isInserting);
@@ -157,12 +203,16 @@ protected:
     void rollbackTransactionLevel(SqlConnection &connection);
 
 private:
-    void notifyFollowers(const QSet<QString> &tables);
+    /// Runs an UPDATE or DELETE and announces the rows it changed (by key where it can tell).
+    qint64 runAnnounced(SqlConnection &connection, const TableDescription &table, QString sql,
+        const QList<SqlValue> &arguments, const ColumnValues &assigned);
+    void announceWritten(const WrittenRows &written);
+    void notifyFollowers(const WrittenRows &written);
     void releaseDeferred();
 
     QList<LiveFollower *> _followers;
     std::vector<std::weak_ptr<LiveFollower>> _deferred;
-    std::vector<QSet<QString>> _pendingAnnouncements;
+    std::vector<WrittenRows> _pendingAnnouncements;
 };
 
 } // namespace tovira

@@ -46,4 +46,12 @@ public:
     using SqlError::SqlError;
 };
 
+/// A read that has to write to finish (a repair of derived data) met the reading connection,
+/// which refuses writes; it is run again on the writing connection.
+class WritingConnectionNeeded : public SqlError
+{
+public:
+    using SqlError::SqlError;
+};
+
 } // namespace tovira

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "services/local_db/sql/sql_connection.h"
+#include "services/local_db/sql/sql_expression.h"
+#include "services/local_db/sql/written_rows.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tovira {
+
+/// One listener's read of a live list that follows the rows written. The first run reads the
+/// whole list. A later run whose writes named their rows (by primary key) reads only those rows
+/// again and takes them in place: a row changed where its ordering values are unchanged, a row
+/// gone. Anything else (a row that is new to the list or changes place, a write that named no
+/// rows, a list with a limit losing a row) reads the whole list again. Either way the result is
+/// the list the whole query gives, up to the order of rows with equal ordering values.
+template<class Row>
+class FollowedListRead
+{
+public:
+    /// The query: its select head gives the main row's key, the main row's reference to the
+    /// joined row (or NULL), the ordering values, then the columns `decode` reads.
+    struct Shape
+    {
+        QString select;
+        SqlExpression filter;
+        QString orderAndLimit;
+        bool limited = false;
+        int orderColumns = 0;
+        QString mainTable;
+        QString mainKey;
+        /// The joined table and the main table's column that refers to its key.
+        std::optional<std::pair<QString, QString>> joined;
+        std::function<Row(const SqlValue *)> decode;
+    };
+
+    explicit FollowedListRead(std::shared_ptr<const Shape> shape)
+        : _shape(std::move(shape))
+    {
+    }
+
+    /// A reader that holds its state across runs, as LiveQuery::following makes them.
+    [[nodiscard]] static std::function<QList<Row>(SqlConnection &, const WrittenRows &)> follower(
+        std::shared_ptr<const Shape> shape)
+    {
+        auto read = std::make_shared<FollowedListRead>(std::move(shape));
+        return [read](SqlConnection &connection, const WrittenRows &written) {
+            return read->run(connection, written);
+        };
+    }
+
+    QList<Row> run(SqlConnection &connection, const WrittenRows &written)
+    {
+        if (_read && !written.isEverything()) {
+            if (std::optional<QList<Row>> patched = patch(connection, written))
+                return *patched;
+        }
+        return readAll(connection);
+    }
+
+private:
+    struct Entry
+    {
+        QString key;
+        QString reference;
+        std::vector<SqlValue> order;
+    };
+
+    [[nodiscard]] Entry entryOf(const SqlValue *values) const
+    {
+        Entry entry { textOf(values[0]), textOf(values[1]), {} };
+        entry.order.assign(values + 2, values + 2 + _shape->orderColumns);
+        return entry;
+    }
+    [[nodiscard]] static QString textOf(const SqlValue &value)
+    {
+        const auto *text = std::get_if<QString>(&value);
+        return text ? *text : QString();
+    }
+    [[nodiscard]] int extraColumns() const { return 2 + _shape->orderColumns; }
+
+    QList<Row> readAll(SqlConnection &connection)
+    {
+        _read = false;
+        QList<Row> rows;
+        std::vector<Entry> entries;
+        const SqlExpression &filter = _shape->filter;
+        const QString sql = _shape->select
+            + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql())
+            + _shape->orderAndLimit + u';';
+        connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
+            entries.push_back(entryOf(values));
+            rows.append(_shape->decode(values + extraColumns()));
+        });
+        _rows = rows;
+        _entries = std::move(entries);
+        index();
+        _read = true;
+        return rows;
+    }
+
+    void index()
+    {
+        _at.clear();
+        _at.reserve(qsizetype(_entries.size()));
+        for (size_t i = 0; i < _entries.size(); ++i)
+            _at.insert(_entries[i].key, qsizetype(i));
+    }
+
+    /// The rows of the written keys as the query now gives them, by key.
+    void readRows(SqlConnection &connection, const QString &column, const QSet<QString> &keys,
+        QHash<QString, std::pair<Row, Entry>> &fresh) const
+    {
+        QJsonArray list;
+        for (const QString &key : keys)
+            list.append(key);
+        // One statement whatever the number of keys: they come as one bound list.
+        const SqlExpression filter = _shape->filter
+            && SqlExpression(column + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?))"),
+                { SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))) });
+        connection.forEachRow(_shape->select + QStringLiteral(" WHERE ") + filter.sql() + u';',
+            filter.arguments(), [&](const SqlValue *values, int) {
+                Entry entry = entryOf(values);
+                const QString key = entry.key;
+                fresh.insert(key, { _shape->decode(values + extraColumns()), std::move(entry) });
+            });
+    }
+
+    std::optional<QList<Row>> patch(SqlConnection &connection, const WrittenRows &written)
+    {
+        QSet<QString> affected;
+        QHash<QString, std::pair<Row, Entry>> fresh;
+        for (auto it = written.tables().cbegin(); it != written.tables().cend(); ++it) {
+            const bool main = it.key() == _shape->mainTable;
+            if (!main && !(_shape->joined && it.key() == _shape->joined->first))
+                continue;
+            if (!*it)
+                return std::nullopt;
+            const QSet<QString> &keys = **it;
+            if (keys.isEmpty())
+                continue;
+            if (main) {
+                affected.unite(keys);
+            } else {
+                for (const Entry &entry : _entries) {
+                    if (keys.contains(entry.reference))
+                        affected.insert(entry.key);
+                }
+            }
+            readRows(connection, main ? _shape->mainKey : _shape->joined->second, keys, fresh);
+        }
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+            affected.insert(it.key());
+        if (affected.isEmpty())
+            return _rows;
+
+        QList<Row> rows = _rows;
+        std::vector<Entry> entries = _entries;
+        std::vector<bool> gone;
+        for (const QString &key : std::as_const(affected)) {
+            const auto at = _at.constFind(key);
+            const auto now = fresh.constFind(key);
+            if (at == _at.cend()) {
+                if (now != fresh.cend())
+                    return std::nullopt; // new to the list: its place needs the whole order
+                continue;
+            }
+            if (now == fresh.cend()) {
+                if (_shape->limited)
+                    return std::nullopt; // the next row past the limit comes in
+                gone.resize(entries.size(), false);
+                gone[size_t(*at)] = true;
+                continue;
+            }
+            if (now->second.order != entries[size_t(*at)].order)
+                return std::nullopt;
+            rows[*at] = now->first;
+            entries[size_t(*at)] = now->second;
+        }
+        if (!gone.empty()) {
+            QList<Row> kept;
+            std::vector<Entry> keptEntries;
+            kept.reserve(rows.size());
+            keptEntries.reserve(entries.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (gone[i])
+                    continue;
+                kept.append(std::move(rows[qsizetype(i)]));
+                keptEntries.push_back(std::move(entries[i]));
+            }
+            rows = std::move(kept);
+            entries = std::move(keptEntries);
+        }
+        _rows = rows;
+        _entries = std::move(entries);
+        if (!gone.empty())
+            index();
+        return rows;
+    }
+
+    std::shared_ptr<const Shape> _shape;
+    bool _read = false;
+    QList<Row> _rows;
+    std::vector<Entry> _entries;
+    QHash<QString, qsizetype> _at;
+};
+
+} // namespace tovira

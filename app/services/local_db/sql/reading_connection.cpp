@@ -1,0 +1,69 @@
+#include "services/local_db/sql/reading_connection.h"
+
+#include "services/local_db/sql/sql_errors.h"
+
+#include <sqlite3.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+
+ReadingConnection::ReadingConnection(Opener opener)
+    : _opener(std::move(opener))
+{
+    // One thread, kept: reads run one after the other, in the order they were asked for.
+    _pool.setMaxThreadCount(1);
+    _pool.setExpiryTimeout(-1);
+}
+
+ReadingConnection::~ReadingConnection()
+{
+    close();
+}
+
+void ReadingConnection::prepare()
+{
+    _pool.start([this] {
+        try {
+            inTransaction([](SqlConnection &) {});
+        } catch (...) {
+            // The first read meets the same failure and reports it.
+        }
+    });
+}
+
+void ReadingConnection::inTransaction(const std::function<void(SqlConnection &)> &body)
+{
+    if (_closed)
+        throw SqlError(u"The database connection is closed."_s);
+    if (!_connection) {
+        sqlite3 *handle = _opener();
+        const std::lock_guard lock(_handleLock);
+        _connection = std::make_unique<SqlConnection>(handle);
+    }
+    _connection->beginTransaction();
+    try {
+        body(*_connection);
+        _connection->commitTransaction();
+    } catch (...) {
+        _connection->rollbackTransaction();
+        throw;
+    }
+}
+
+void ReadingConnection::close()
+{
+    if (_closed.exchange(true))
+        return;
+    {
+        const std::lock_guard lock(_handleLock);
+        if (_connection && _connection->isOpen())
+            sqlite3_interrupt(_connection->handle());
+    }
+    _pool.waitForDone();
+    // The worker is idle: the connection is closed here, on the closing thread.
+    if (_connection)
+        _connection->close();
+}
+
+} // namespace tovira

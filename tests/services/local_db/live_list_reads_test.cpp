@@ -1,0 +1,280 @@
+#include "services/local_db/sql/select_query.h"
+#include "sql_test_database.h"
+
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+const DateTime base = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+
+InvoicesTableCompanion invoice(
+    const QString &id, const QString &patient, int order, const QString &clinic = u"c1"_s)
+{
+    return InvoicesTableCompanion::insert({ .id = id,
+        .clinicId = clinic,
+        .patientId = patient,
+        .issuedAt = base.addSecs(order),
+        .updatedAt = base });
+}
+
+PatientsTableCompanion patient(const QString &id, const QString &name)
+{
+    return PatientsTableCompanion::insert({ .id = id,
+        .clinicId = u"c1"_s,
+        .fullName = name,
+        .mobile = u"0300"_s,
+        .createdAt = base,
+        .updatedAt = base });
+}
+
+/// "id status name" of each row, as the billing list shows them.
+QStringList shown(const QList<InvoiceWithPatient> &rows)
+{
+    QStringList out;
+    for (const InvoiceWithPatient &row : rows)
+        out.append(row.invoice.id + u' ' + row.invoice.status + u' ' + row.patientName);
+    return out;
+}
+
+/// Collects the statements a connection runs.
+struct StatementLog
+{
+    explicit StatementLog(sqlite3 *handle)
+    {
+        sqlite3_trace_v2(
+            handle, SQLITE_TRACE_STMT,
+            [](unsigned, void *context, void *, void *text) {
+                static_cast<StatementLog *>(context)->statements.append(
+                    QString::fromUtf8(static_cast<const char *>(text)));
+                return 0;
+            },
+            this);
+    }
+    /// Whole reads of the invoices since the last call: statements over the table without a key list.
+    int wholeReads()
+    {
+        const int count = int(std::count_if(statements.cbegin(), statements.cend(), [](const QString &sql) {
+            return sql.startsWith(u"SELECT"_s) && sql.contains(u"invoices_table"_s)
+                && !sql.contains(u"json_each"_s);
+        }));
+        statements.clear();
+        return count;
+    }
+    QStringList statements;
+};
+
+class FollowedLists : public ::testing::Test
+{
+protected:
+    test::SqlTestDatabase db;
+    const InvoicesTableTable &invoices = db.invoicesTable();
+};
+
+// After a write that names its rows, the list reads only those rows again and takes them in
+// place; a row that is new or changes place makes it read the whole list. Either way each
+// delivery is the list the whole query gives.
+TEST_F(FollowedLists, WrittenRowsAreReadAloneWhereTheirPlaceHolds)
+{
+    test::await(db.upsertRow(db.patientsTable(), patient(u"p1"_s, u"Amina Khan"_s)));
+    test::await(db.upsertRow(db.patientsTable(), patient(u"p2"_s, u"Bilal"_s)));
+    for (int i = 1; i <= 5; ++i)
+        test::await(
+            db.insertRow(invoices, invoice(u"i"_s + QString::number(i), i % 2 ? u"p1"_s : u"p2"_s, i)));
+    test::await(db.insertRow(invoices, invoice(u"other"_s, u"p1"_s, 9, u"c2"_s)));
+
+    const LeftJoinQuery query
+        = LeftJoinQuery(&db, invoices, db.patientsTable(), db.patientsTable().id(), invoices.patientId())
+              .where(columnEquals(invoices.clinicId(), u"c1"_s))
+              .orderBy(invoices.issuedAt(), SortOrder::Descending);
+    const auto live = query.watch().map([](const auto &rows) {
+        QList<InvoiceWithPatient> out;
+        for (const auto &row : rows)
+            out.append({ row.main, row.joined ? row.joined->fullName : u"Unknown Patient"_s });
+        return out;
+    });
+    QList<QStringList> deliveries;
+    const Subscription subscription = live.listen([&](const auto &rows) { deliveries.append(shown(rows)); });
+    test::drainEvents();
+    ASSERT_EQ(deliveries.size(), 1);
+    StatementLog log(db.connection().handle());
+
+    const auto status = [this](const QString &id, const QString &to) {
+        InvoicesTableCompanion changes;
+        changes.status = to;
+        return [this, id, changes] {
+            test::await(db.updateRows(invoices, columnEquals(invoices.id(), id), changes));
+        };
+    };
+    struct Write
+    {
+        const char *what;
+        std::function<void()> write;
+        bool wholeRead;
+    };
+    const Write writes[] = {
+        { "one status", status(u"i3"_s, u"paid"_s), false },
+        { "a patient's name",
+            [this] { test::await(db.upsertRow(db.patientsTable(), patient(u"p1"_s, u"Amina Malik"_s))); },
+            false },
+        { "another clinic's row", status(u"other"_s, u"paid"_s), false },
+        { "a row deleted",
+            [this] { test::await(db.deleteRows(invoices, columnEquals(invoices.id(), u"i4"_s))); }, false },
+        { "every pending row",
+            [this] {
+                InvoicesTableCompanion changes;
+                changes.status = u"cancelled"_s;
+                test::await(db.updateRows(invoices, columnEquals(invoices.status(), u"pending"_s), changes));
+            },
+            false },
+        { "a row moved to the top",
+            [this] {
+                InvoicesTableCompanion changes;
+                changes.issuedAt = base.addSecs(100);
+                test::await(db.updateRows(invoices, columnEquals(invoices.id(), u"i1"_s), changes));
+            },
+            true },
+        { "a new row", [this] { test::await(db.insertRow(invoices, invoice(u"i7"_s, u"p2"_s, 7))); }, true },
+        { "a row of a patient deleted",
+            [this] {
+                test::await(
+                    db.deleteRows(db.patientsTable(), columnEquals(db.patientsTable().id(), u"p2"_s)));
+            },
+            false },
+    };
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.what);
+        const qsizetype before = deliveries.size();
+        w.write();
+        test::drainEvents();
+        ASSERT_EQ(deliveries.size(), before + 1);
+        EXPECT_EQ(log.wholeReads(), w.wholeRead ? 1 : 0);
+        EXPECT_EQ(deliveries.last(), shown(test::await(live.first())));
+        log.statements.clear();
+    }
+    EXPECT_EQ(deliveries.last(),
+        (QStringList { u"i1 cancelled Amina Malik"_s, u"i7 pending Unknown Patient"_s,
+            u"i5 cancelled Amina Malik"_s, u"i3 paid Amina Malik"_s, u"i2 cancelled Unknown Patient"_s }));
+}
+
+// A list cut at a limit reads the whole list again when one of its rows goes: the next row past
+// the limit comes in.
+TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)
+{
+    const auto &t = db.doctorsTable();
+    for (int i = 0; i < 4; ++i) {
+        test::await(db.insertRow(t,
+            DoctorsTableCompanion::insert({ .id = u"d"_s + QString::number(i),
+                .clinicId = u"c1"_s,
+                .fullName = u"Dr "_s + QString::number(i),
+                .createdAt = base,
+                .updatedAt = base })));
+    }
+    QList<QStringList> deliveries;
+    const Subscription subscription = SelectQuery(&db, t)
+                                          .orderBy(t.fullName())
+                                          .limit(3)
+                                          .watch()
+                                          .listen([&](const QList<DoctorsTableData> &rows) {
+                                              QStringList ids;
+                                              for (const auto &row : rows)
+                                                  ids.append(row.id);
+                                              deliveries.append(ids);
+                                          });
+    test::drainEvents();
+    test::await(db.deleteRows(t, columnEquals(t.id(), u"d1"_s)));
+    test::drainEvents();
+    EXPECT_EQ(
+        deliveries, (QList<QStringList> { { u"d0"_s, u"d1"_s, u"d2"_s }, { u"d0"_s, u"d2"_s, u"d3"_s } }));
+}
+
+/// The real database on an encrypted file, whose live lists read on the reading connection.
+class OffThreadReads : public ::testing::Test
+{
+protected:
+    void addInvoices(int count)
+    {
+        auto adding = db.transaction([this, count]() -> QCoro::Task<void> {
+            co_await db.upsertRow(db.patientsTable(), patient(u"p1"_s, u"Amina Khan"_s));
+            for (int i = 0; i < count; ++i)
+                co_await db.insertRow(db.invoicesTable(), invoice(u"i"_s + QString::number(i), u"p1"_s, i));
+        });
+        test::await(std::move(adding));
+    }
+
+    test::QueriesFixture f;
+    AppDatabase &db = *f.db;
+};
+
+// Live reads run on a worker thread, and there they cannot write.
+TEST_F(OffThreadReads, LiveReadsRunOnAWorkerAndRefuseWrites)
+{
+    addInvoices(1);
+    QThread *readOn = nullptr;
+    const auto live = LiveQuery<int>::reading(
+        &db, { db.invoicesTable().actualTableName() }, [&](SqlConnection &connection) {
+            readOn = QThread::currentThread();
+            connection.run(u"DELETE FROM \"invoices_table\";"_s);
+            return 1;
+        });
+    int errors = 0;
+    const Subscription subscription = live.listen(
+        [](int) { ADD_FAILURE() << "the delete went through"; }, [&](std::exception_ptr) { ++errors; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }, 10'000));
+    EXPECT_NE(readOn, nullptr);
+    EXPECT_NE(readOn, QThread::currentThread());
+    EXPECT_EQ(test::await(db.watchInvoicesWithPatient(u"c1"_s).first()).size(), 1);
+}
+
+// Writes land while the reading connection reads the list: every delivery shows the list as some
+// write left it, never older than the one before, and the last one shows the last write.
+TEST_F(OffThreadReads, ListStaysCurrentWhileWritesLandDuringAnOffThreadRead)
+{
+    addInvoices(3000);
+    QList<int> seen;
+    QList<InvoiceWithPatient> last;
+    const Subscription subscription = db.watchInvoicesWithPatient(u"c1"_s).listen([&](const auto &rows) {
+        last = rows;
+        for (const InvoiceWithPatient &row : rows) {
+            if (row.invoice.id == u"i1500"_s)
+                seen.append(row.invoice.status.mid(1).toInt());
+        }
+    });
+    for (int step = 1; step <= 20; ++step) {
+        test::await(db.setInvoiceStatus(u"i1500"_s, u"s"_s + QString::number(step)));
+        if (step == 10)
+            test::await(db.insertRow(db.invoicesTable(), invoice(u"new"_s, u"p1"_s, 5000)));
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty() && seen.last() == 20; }, 10'000));
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    QTest::qWait(50);
+    EXPECT_EQ(shown(last), shown(test::await(db.watchInvoicesWithPatient(u"c1"_s).first())));
+    EXPECT_EQ(last.size(), 3001);
+}
+
+// Closing the database stops the read under way: nothing is delivered afterwards.
+TEST_F(OffThreadReads, CloseEndsTheReadUnderWay)
+{
+    addInvoices(3000);
+    int deliveries = 0;
+    bool done = false;
+    const Subscription subscription = db.watchInvoicesWithPatient(u"c1"_s).listen(
+        [&](const auto &) { ++deliveries; }, {}, [&] { done = true; });
+    QCoreApplication::processEvents();
+    test::await(db.close());
+    EXPECT_TRUE(done);
+    QTest::qWait(100);
+    EXPECT_EQ(deliveries, 0);
+    EXPECT_EQ(db.state(), AppDatabase::State::Closed);
+}
+
+} // namespace
+} // namespace tovira
