@@ -6,8 +6,8 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/patients/providers/patient_list_models.h"
 #include "features/patients/providers/patient_providers.h"
-#include "features/patients/providers/prescription_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
+#include "features/visits/providers/prescription_providers.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
