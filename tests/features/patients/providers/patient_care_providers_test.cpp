@@ -8,6 +8,7 @@
 #include "features/patients/providers/patient_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
 #include "features/visits/providers/prescription_providers.h"
+#include "features/visits/providers/visit_providers.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
