@@ -47,7 +47,8 @@ QCoro::Task<Prescription> PrescriptionRepository::createPrescription(
     Prescription prescription, QString clinicId)
 {
     auto database = _database;
-    if (co_await database->getPrescriptionByVisitId(prescription.visitId()))
+    const auto earlier = co_await database->getPrescriptionByVisitId(prescription.visitId());
+    if (earlier)
         throw AppException(alreadyPrescribedMessage);
 
     const Prescription::Fields &f = prescription.fields();

@@ -412,7 +412,7 @@ TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndFailsItsQuery)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
         RawSqliteConnection raw = test::openRaw(
             databasePath(), slowStore->inner.entries().value(DatabaseEncryptionService::keyEntry));
-        EXPECT_EQ(test::userVersionOf(raw), 7);
+        EXPECT_EQ(test::userVersionOf(raw), AppDatabase::schemaVersion);
     }
 }
 

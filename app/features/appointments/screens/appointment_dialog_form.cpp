@@ -290,8 +290,11 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
     fields.updatedAt = now;
     const bool wasEditing = editing();
     std::shared_ptr<AppointmentNotifier> holder = container()->read(appointmentActionProvider);
-    const bool done = wasEditing ? co_await holder->update(Appointment(fields))
-                                 : co_await holder->create(Appointment(fields));
+    bool done = false;
+    if (wasEditing)
+        done = co_await holder->update(Appointment(fields));
+    else
+        done = co_await holder->create(Appointment(fields));
     if (!self || !_shown)
         co_return;
     if (done) {

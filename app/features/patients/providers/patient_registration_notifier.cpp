@@ -12,7 +12,9 @@ namespace {
 QCoro::Task<Patient> registerUnlessDuplicate(
     std::shared_ptr<PatientRepository> repository, Patient patient, UserProfile user)
 {
-    if (co_await repository->checkDuplicate(user.clinicId(), patient.cnic(), patient.mobile()))
+    const bool duplicate
+        = co_await repository->checkDuplicate(user.clinicId(), patient.cnic(), patient.mobile());
+    if (duplicate)
         throw AppException(PatientRegistrationNotifier::duplicateMessage);
     co_return co_await repository->registerPatient(std::move(patient), user.clinicId(), user.id());
 }

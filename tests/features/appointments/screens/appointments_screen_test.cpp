@@ -262,7 +262,8 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
     fixture->click(fixture->findItem("checkIn_a1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snackText().isEmpty(); }, 3000));
     EXPECT_EQ(snackText(), appointment.patientName() + u" checked in."_s);
-    EXPECT_EQ(status(), u"checked_in"_s);
+    // The live list reads the written row again off the interface thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"checked_in"_s; }, 3000)) << status().toStdString();
     AppServices::instance()->snackBar()->dismissCurrent();
 
     // A checked-in appointment keeps its cancel button; the question is drawn as written.
@@ -283,7 +284,7 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
     fixture->click(fixture->findItem("confirmDialogConfirm"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == u"Appointment cancelled."_s; }, 3000))
         << snackText().toStdString();
-    EXPECT_EQ(status(), u"cancelled"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"cancelled"_s; }, 3000)) << status().toStdString();
 }
 
 } // namespace

@@ -92,6 +92,7 @@ TEST_F(BusyLoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
     session.addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
     signInWith(account.email, account.password);
     ASSERT_TRUE(auth->busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIns().size() == 1; }, 3000));
     for (const char *name : { "loginEmailInput", "loginPasswordInput", "loginRememberMe", "loginButton",
              "createAccountButton" }) {
         SCOPED_TRACE(name);
@@ -101,6 +102,7 @@ TEST_F(BusyLoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
     QSignalSpy navigation(AppServices::instance(), &AppServices::navigationRequested);
     fixture->click(fixture->find<QQuickItem>("loginButton"));
     fixture->click(fixture->find<QQuickItem>("createAccountButton"));
+    QTest::qWait(200);
     EXPECT_EQ(signIns().size(), 1) << "the busy button starts no second sign-in";
     EXPECT_TRUE(navigation.isEmpty());
 
