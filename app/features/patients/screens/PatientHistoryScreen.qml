@@ -137,7 +137,7 @@ Page {
                         PrescriptionLinesPart {
                             id: lines
                             Layout.fillWidth: true
-                            patientId: view.patientId
+                            patientId: row.cards && row.cards.history ? row.cards.history.patientId : ""
                             visitId: row.visitId
                             nameSuffix: String(row.index)
                             actionsAtEnd: false
