@@ -361,6 +361,8 @@ int runChild(const ChildOptions &options)
     }
     std::printf("# pass 0\n");
     if (full) {
+        // As at the start: the application's own release follows a page's leaving by a moment.
+        ScreenProbe::idle(1500);
         report(u"memory.afterPasses"_s, residentMiB());
         application.engine().collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

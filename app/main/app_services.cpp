@@ -10,6 +10,7 @@
 #include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
+#include "services/local_db/app_database_provider.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,9 +26,13 @@ AppServices::AppServices(QObject *parent)
     , _dialogs(new DialogHost(this))
     , _lifecycle(new AppLifecycle(this))
     , _memoryRelease(new FreedMemoryRelease(
-          [this] {
+          [this]() -> QCoro::Task<void> {
               if (_engine)
                   _engine->collectGarbage();
+              if (!_container || !_container->exists(appDatabaseProvider))
+                  co_return;
+              const std::shared_ptr<AppDatabase> database = _container->read(appDatabaseProvider);
+              co_await database->releaseCachedPages();
           },
           this))
 {

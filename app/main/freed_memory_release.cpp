@@ -22,14 +22,14 @@ QStringList locationsOf(const AppRouter *router)
 
 } // namespace
 
-FreedMemoryRelease::FreedMemoryRelease(std::function<void()> collect, QObject *parent)
+FreedMemoryRelease::FreedMemoryRelease(std::function<QCoro::Task<void>()> collect, QObject *parent)
     : QObject(parent)
     , _collect(std::move(collect))
 {
     _timer.setSingleShot(true);
     // Past a page's closing transition and its deferred deletion, and past a click that follows.
     _timer.setInterval(1000);
-    connect(&_timer, &QTimer::timeout, this, &FreedMemoryRelease::_release);
+    connect(&_timer, &QTimer::timeout, this, [this] { _release(); });
 }
 
 void FreedMemoryRelease::follow(AppRouter *router)
@@ -56,10 +56,13 @@ void FreedMemoryRelease::_pagesChanged()
         _timer.start();
 }
 
-void FreedMemoryRelease::_release()
+QCoro::Task<void> FreedMemoryRelease::_release()
 {
+    QPointer<FreedMemoryRelease> self(this);
     if (_collect)
-        _collect();
+        co_await _collect();
+    if (!self)
+        co_return;
     // The objects the collection let go are deleted in this turn of the event loop; the
     // allocator's pages are returned in the next.
     QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,17 +13,19 @@ namespace tovira {
 class AppRouter;
 
 /// Gives the memory of pages that left the screen back to the system. A page's lists and items
-/// are freed when it goes, but the script engine collects its garbage only under pressure and
-/// the allocator keeps freed pages for later: after a whole clinic's lists the process would
-/// stay several hundred MiB above its start. A moment after the stack lost a page, with no
-/// navigation since, this collects the engine's garbage and returns the allocator's free pages.
+/// are freed when it goes, but the script engine collects its garbage only under pressure, the
+/// database's page caches stay filled with what the lists read, and the allocator keeps freed
+/// pages for later: after a whole clinic's lists the process would stay far above its start. A
+/// moment after the stack lost a page, with no navigation since, this collects the garbage and
+/// empties the caches (`collect`), then returns the allocator's free pages.
 class FreedMemoryRelease : public QObject
 {
     Q_OBJECT
 
 public:
-    /// `collect` runs the script engine's collection; the allocator's pages follow it.
-    explicit FreedMemoryRelease(std::function<void()> collect, QObject *parent = nullptr);
+    /// `collect` runs the script engine's collection and empties the caches; the allocator's
+    /// pages follow once it finished.
+    explicit FreedMemoryRelease(std::function<QCoro::Task<void>()> collect, QObject *parent = nullptr);
 
     /// The router whose page stack is followed; none stops following.
     void follow(AppRouter *router);
@@ -35,9 +38,9 @@ Q_SIGNALS:
 
 private:
     void _pagesChanged();
-    void _release();
+    QCoro::Task<void> _release();
 
-    std::function<void()> _collect;
+    std::function<QCoro::Task<void>()> _collect;
     QPointer<AppRouter> _router;
     QMetaObject::Connection _following;
     QStringList _shown;

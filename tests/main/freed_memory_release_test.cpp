@@ -22,7 +22,10 @@ TEST(FreedMemoryRelease, CollectsOnceAPageLeftAndTheStackStayedStill)
 {
     AppRouter router(admin());
     int collections = 0;
-    FreedMemoryRelease release([&collections] { ++collections; });
+    FreedMemoryRelease release([&collections]() -> QCoro::Task<void> {
+        ++collections;
+        co_return;
+    });
     release.setDelay(50);
     release.follow(&router);
     QSignalSpy released(&release, &FreedMemoryRelease::released);

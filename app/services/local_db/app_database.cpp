@@ -267,6 +267,16 @@ QCoro::Task<SqlConnection *> AppDatabase::openedConnection()
     co_return _connection.get();
 }
 
+QCoro::Task<void> AppDatabase::releaseCachedPages()
+{
+    if (_closed)
+        co_return;
+    if (_connection && _connection->isOpen())
+        sqlite3_db_release_memory(_connection->handle());
+    if (_reading)
+        co_await _reading->releaseCachedPages();
+}
+
 QCoro::Task<void> AppDatabase::close()
 {
     if (_closed)

@@ -53,6 +53,11 @@ public:
     /// throws the error of a failed state.
     QCoro::Task<SqlConnection *> openedConnection() override;
 
+    /// Gives both connections' cached pages back to the allocator. The caches fill up to their
+    /// size over a clinic's long lists and would hold that memory after the screens are gone;
+    /// the next read takes its pages from the file again.
+    QCoro::Task<void> releaseCachedPages();
+
     /// Ends every live query, then closes the connection (awaiting an opening under way).
     /// Every later query fails; a second close does nothing.
     QCoro::Task<void> close();

@@ -276,5 +276,37 @@ TEST_F(OffThreadReads, CloseEndsTheReadUnderWay)
     EXPECT_EQ(db.state(), AppDatabase::State::Closed);
 }
 
+// Both connections' page caches, filled by a long list, are emptied once the screens are gone;
+// the list reads the same rows afterwards, and a closed database releases nothing.
+TEST_F(OffThreadReads, ReleasingCachedPagesEmptiesBothConnectionsCaches)
+{
+    addInvoices(3000);
+    const auto cacheUsed = [](SqlConnection &connection) {
+        int used = 0;
+        int highWater = 0;
+        sqlite3_db_status(connection.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highWater, 0);
+        return used;
+    };
+    const auto readingCache = [&] { return test::await(db.readAway<int>(cacheUsed)); };
+    const auto writingCache = [&] { return cacheUsed(*test::await(db.openedConnection())); };
+    const int rows = int(test::await(db.watchInvoicesWithPatient(u"c1"_s).first()).size());
+    EXPECT_EQ(test::await(db.readAway<int>([](SqlConnection &connection) {
+        return int(connection.select(u"SELECT * FROM \"invoices_table\";"_s).size());
+    })),
+        rows);
+    const int reading = readingCache();
+    const int writing = writingCache();
+    ASSERT_GT(reading, 100'000);
+    ASSERT_GT(writing, 100'000);
+
+    test::await(db.releaseCachedPages());
+    EXPECT_LT(readingCache(), reading / 4);
+    EXPECT_LT(writingCache(), writing / 4);
+    EXPECT_EQ(test::await(db.watchInvoicesWithPatient(u"c1"_s).first()).size(), rows);
+
+    test::await(db.close());
+    test::await(db.releaseCachedPages());
+}
+
 } // namespace
 } // namespace tovira

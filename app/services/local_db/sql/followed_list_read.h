@@ -93,8 +93,11 @@ private:
     QList<Row> readAll(SqlConnection &connection)
     {
         _read = false;
+        // Room for as many rows as the last read gave.
         QList<Row> rows;
+        rows.reserve(_rows.size());
         std::vector<Entry> entries;
+        entries.reserve(_entries.size());
         const SqlExpression &filter = _shape->filter;
         const QString sql = _shape->select
             + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql())
@@ -165,8 +168,8 @@ private:
         if (affected.isEmpty())
             return _rows;
 
-        QList<Row> rows = _rows;
-        std::vector<Entry> entries = _entries;
+        // The rows and entries change in place, without a copy of the list: a bail-out below makes
+        // the caller read the whole list, which sets both anew.
         std::vector<bool> gone;
         for (const QString &key : std::as_const(affected)) {
             const auto at = _at.constFind(key);
@@ -179,34 +182,31 @@ private:
             if (now == fresh.cend()) {
                 if (_shape->limited)
                     return std::nullopt; // the next row past the limit comes in
-                gone.resize(entries.size(), false);
+                gone.resize(_entries.size(), false);
                 gone[size_t(*at)] = true;
                 continue;
             }
-            if (now->second.order != entries[size_t(*at)].order)
+            if (now->second.order != _entries[size_t(*at)].order)
                 return std::nullopt;
-            rows[*at] = now->first;
-            entries[size_t(*at)] = now->second;
+            _rows[*at] = now->first;
+            _entries[size_t(*at)] = now->second;
         }
         if (!gone.empty()) {
             QList<Row> kept;
             std::vector<Entry> keptEntries;
-            kept.reserve(rows.size());
-            keptEntries.reserve(entries.size());
-            for (size_t i = 0; i < entries.size(); ++i) {
+            kept.reserve(_rows.size());
+            keptEntries.reserve(_entries.size());
+            for (size_t i = 0; i < _entries.size(); ++i) {
                 if (gone[i])
                     continue;
-                kept.append(std::move(rows[qsizetype(i)]));
-                keptEntries.push_back(std::move(entries[i]));
+                kept.append(std::move(_rows[qsizetype(i)]));
+                keptEntries.push_back(std::move(_entries[i]));
             }
-            rows = std::move(kept);
-            entries = std::move(keptEntries);
-        }
-        _rows = rows;
-        _entries = std::move(entries);
-        if (!gone.empty())
+            _rows = std::move(kept);
+            _entries = std::move(keptEntries);
             index();
-        return rows;
+        }
+        return _rows;
     }
 
     std::shared_ptr<const Shape> _shape;

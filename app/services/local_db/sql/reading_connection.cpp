@@ -51,6 +51,15 @@ void ReadingConnection::inTransaction(const std::function<void(SqlConnection &)>
     }
 }
 
+QCoro::Task<void> ReadingConnection::releaseCachedPages()
+{
+    QFuture<void> done = QtConcurrent::run(&_pool, [this] {
+        if (!_closed && _connection && _connection->isOpen())
+            sqlite3_db_release_memory(_connection->handle());
+    });
+    co_await done;
+}
+
 void ReadingConnection::close()
 {
     if (_closed.exchange(true))

@@ -57,6 +57,10 @@ public:
         co_return std::move(*outcome->value);
     }
 
+    /// Gives the connection's cached pages back to the allocator, on the worker after the reads
+    /// asked for before; an unopened or closed connection has none.
+    QCoro::Task<void> releaseCachedPages();
+
     /// Stops the read under way (it fails), waits for the worker and closes the connection.
     /// A second call does nothing.
     void close();
