@@ -1,6 +1,7 @@
 // The first document of a process (font loading included), then the median time to build each
 // printed document. Run: build-*/bench/pdf_bench [runs]
 #include "services/pdf/invoice_pdf_service.h"
+#include "services/pdf/pdf_samples.h"
 #include "services/pdf/prescription_pdf_service.h"
 #include "services/pdf/reports_pdf_service.h"
 
@@ -17,49 +18,31 @@ using namespace tovira;
 
 namespace {
 
-const DateTime now = DateTime::fromLocal(QDate(2025, 3, 15), QTime(11, 0));
+const DateTime now = test::printedAt;
 
 Invoice invoiceWith(int lines)
 {
-    Invoice::Fields fields;
-    fields.id = u"inv-1"_s;
-    fields.invoiceNumber = u"INV-2025-0042"_s;
-    fields.patientName = u"Ayesha Khan"_s;
-    fields.createdAt = now;
-    fields.status = u"paid"_s;
-    fields.notes = u"Pay within a week"_s;
-    fields.diagnosis = u"Seasonal flu"_s;
+    QList<InvoiceItem> items;
+    double total = 0;
     for (int i = 1; i <= lines; ++i) {
-        InvoiceItem::Fields item;
-        item.id = u"item-%1"_s.arg(i);
-        item.itemName = u"Service number %1"_s.arg(i);
-        item.quantity = i % 4 + 1;
-        item.unitPrice = 250.0 * i;
-        fields.totalAmount += double(item.quantity) * item.unitPrice;
-        fields.items.append(InvoiceItem(std::move(item)));
+        items.append(test::invoiceItem(u"Service number %1"_s.arg(i), i % 4 + 1, 250.0 * i));
+        total += double(items.last().quantity()) * items.last().unitPrice();
     }
-    return Invoice(std::move(fields));
+    return test::invoiceOf(std::move(items), now, [total](Invoice::Fields &f) {
+        f.invoiceNumber = u"INV-2025-0042"_s;
+        f.totalAmount = total;
+        f.status = u"paid"_s;
+        f.notes = u"Pay within a week"_s;
+        f.diagnosis = u"Seasonal flu"_s;
+    });
 }
 
 Prescription prescriptionWith(int lines)
 {
-    Prescription::Fields fields;
-    fields.id = u"rx-1"_s;
-    fields.prescriptionDate = now;
-    fields.instructions = u"Drink plenty of water"_s;
-    for (int i = 1; i <= lines; ++i) {
-        PrescriptionItem::Fields item;
-        item.medicineNameSnapshot = u"Medicine %1"_s.arg(i);
-        item.strengthSnapshot = u"500 mg"_s;
-        item.dosage = u"1 tablet"_s;
-        item.frequency = u"Twice a day"_s;
-        item.duration = u"5"_s;
-        item.durationUnit = u"days"_s;
-        item.route = u"Oral"_s;
-        item.instructions = u"After meals"_s;
-        fields.items.append(PrescriptionItem(std::move(item)));
-    }
-    return Prescription(std::move(fields));
+    QList<PrescriptionItem> items;
+    for (int i = 1; i <= lines; ++i)
+        items.append(test::filledLine(u"Medicine %1"_s.arg(i)));
+    return test::prescriptionOf(std::move(items), now, u"Drink plenty of water"_s);
 }
 
 double elapsedMs(const std::function<QByteArray()> &build)
@@ -94,14 +77,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
-    const QString clinic = u"Shifa Care Clinic"_s;
-
-    Patient::Fields patientFields;
-    patientFields.fullName = u"Imran Ali"_s;
-    patientFields.mobile = u"03001234567"_s;
-    patientFields.age = 34;
-    patientFields.gender = u"Male"_s;
-    const Patient patient(patientFields);
+    const QString clinic = test::clinic;
+    const Patient patient = test::samplePatient(34, u"Male"_s);
 
     ReportsSummary::Fields summaryFields;
     summaryFields.start = DateTime::localMidnight(QDate(2025, 3, 1));

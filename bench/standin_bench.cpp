@@ -5,6 +5,8 @@
 //   scripts/backend --background --dir D
 //   standin_bench --standin-dir D [--clients 50] [--seconds 20]
 
+#include "standin_env.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,17 +43,10 @@ struct Target
 
 Target readTarget(const QString &dir)
 {
-    QFile env(dir + u"/standin.env"_s);
-    if (!env.open(QIODevice::ReadOnly))
-        fail(u"no %1 (start it with scripts/backend --background --dir DIR)"_s.arg(env.fileName()));
-    Target target;
-    for (const QByteArray &line : env.readAll().split('\n')) {
-        if (line.startsWith("URL="))
-            target.port = static_cast<quint16>(QUrl(QString::fromUtf8(line.mid(4))).port());
-        else if (line.startsWith("ANON_KEY="))
-            target.anonKey = line.mid(9);
-    }
-    return target;
+    const std::optional<StandinEnv> env = readStandinEnv(dir);
+    if (!env)
+        fail(noStandinEnvMessage(dir));
+    return { static_cast<quint16>(QUrl(env->url).port()), env->anonKey };
 }
 
 struct Answer

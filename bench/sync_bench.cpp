@@ -9,6 +9,8 @@
 //
 // The rows are written straight into the stand-in's PostgreSQL with psql, their times spread over
 // the clinic's history as a real clinic's are.
+#include "standin_env.h"
+
 #include "core/utils/json_writer.h"
 #include "platform/supabase/supabase_client.h"
 #include "services/local_db/app_database.h"
@@ -91,16 +93,12 @@ struct StandIn
 
 StandIn readStandIn(const QString &dir)
 {
-    QFile env(dir + u"/standin.env"_s);
-    if (!env.open(QIODevice::ReadOnly))
-        fail(u"no %1 (start it with scripts/backend --background --dir DIR)"_s.arg(env.fileName()));
+    const std::optional<StandinEnv> env = readStandinEnv(dir);
+    if (!env)
+        fail(noStandinEnvMessage(dir));
     StandIn standIn;
-    for (const QByteArray &line : env.readAll().split('\n')) {
-        if (line.startsWith("URL="))
-            standIn.url = QString::fromUtf8(line.mid(4));
-        else if (line.startsWith("ANON_KEY="))
-            standIn.anonKey = QString::fromUtf8(line.mid(9));
-    }
+    standIn.url = env->url;
+    standIn.anonKey = QString::fromUtf8(env->anonKey);
     standIn.socketDir = dir + u"/pg/sock"_s;
     QStringList sockets
         = QDir(standIn.socketDir).entryList({ u".s.PGSQL.*"_s }, QDir::System | QDir::Hidden | QDir::Files);

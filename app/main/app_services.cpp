@@ -3,6 +3,7 @@
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/notifying_setter.h"
 #include "main/freed_memory_release.h"
 #include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
@@ -68,10 +69,7 @@ void AppServices::setAuth(AuthNotifier *auth)
 
 void AppServices::setDarkTheme(bool dark)
 {
-    if (_darkTheme == dark)
-        return;
-    _darkTheme = dark;
-    Q_EMIT darkThemeChanged();
+    setNotifying(this, _darkTheme, dark, &AppServices::darkThemeChanged);
 }
 
 FilePicker &AppServices::filePicker()
@@ -209,10 +207,7 @@ void AppServices::setSync(SyncStateNotifier *sync)
 
 void AppServices::setPendingChanges(int count)
 {
-    if (_pendingChanges == count)
-        return;
-    _pendingChanges = count;
-    Q_EMIT pendingChangesChanged();
+    setNotifying(this, _pendingChanges, count, &AppServices::pendingChangesChanged);
 }
 
 void AppServices::resetForTesting()

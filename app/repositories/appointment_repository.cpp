@@ -1,7 +1,6 @@
 #include "repositories/appointment_repository.h"
 
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,24 +11,16 @@ AppointmentRepository::AppointmentRepository(std::shared_ptr<AppDatabase> databa
 {
 }
 
-QCoro::Task<Appointment> AppointmentRepository::write(
-    Appointment appointment, QString clinicId, QString localOp)
-{
-    auto database = _database;
-    AppointmentsTableCompanion row = local_rows::toRow(appointment, clinicId);
-    row.localOp = localOp;
-    co_await database->upsertRow(database->appointmentsTable(), std::move(row));
-    co_return appointment;
-}
-
 QCoro::Task<Appointment> AppointmentRepository::createAppointment(Appointment appointment, QString clinicId)
 {
-    return write(std::move(appointment), std::move(clinicId), u"insert"_s);
+    return writePending(
+        _database, _database->appointmentsTable(), std::move(appointment), std::move(clinicId), u"insert"_s);
 }
 
 QCoro::Task<Appointment> AppointmentRepository::updateAppointment(Appointment appointment, QString clinicId)
 {
-    return write(std::move(appointment), std::move(clinicId), u"update"_s);
+    return writePending(
+        _database, _database->appointmentsTable(), std::move(appointment), std::move(clinicId), u"update"_s);
 }
 
 QCoro::Task<void> AppointmentRepository::setStatus(QString id, QString status, QString clinicId)
@@ -49,27 +40,16 @@ LiveQuery<qint64> AppointmentRepository::watchTodayCount(QString clinicId) const
     return _database->watchTodayAppointmentsCount(std::move(clinicId));
 }
 
-namespace {
-
-QList<Appointment> toAppointments(const QList<AppointmentWithPatient> &rows)
-{
-    QList<Appointment> appointments;
-    appointments.reserve(rows.size());
-    for (const AppointmentWithPatient &row : rows)
-        appointments.append(AppointmentRepository::toAppointment(row));
-    return appointments;
-}
-
-} // namespace
-
 LiveQuery<QList<Appointment>> AppointmentRepository::watchAppointments(QString clinicId) const
 {
-    return _database->watchAppointmentsWithPatient(std::move(clinicId)).map(&toAppointments);
+    return _database->watchAppointmentsWithPatient(std::move(clinicId))
+        .map(eachRow(&AppointmentRepository::toAppointment));
 }
 
 LiveQuery<QList<Appointment>> AppointmentRepository::watchComingDays(QString clinicId, int days) const
 {
-    return _database->watchAppointmentsOfComingDays(std::move(clinicId), days).map(&toAppointments);
+    return _database->watchAppointmentsOfComingDays(std::move(clinicId), days)
+        .map(eachRow(&AppointmentRepository::toAppointment));
 }
 
 QCoro::Task<QList<std::pair<DateTime, qint64>>> AppointmentRepository::appointmentsPerDay(

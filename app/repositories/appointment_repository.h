@@ -41,8 +41,6 @@ public:
     [[nodiscard]] static Appointment toAppointment(const AppointmentWithPatient &row);
 
 private:
-    QCoro::Task<Appointment> write(Appointment appointment, QString clinicId, QString localOp);
-
     std::shared_ptr<AppDatabase> _database;
 };
 

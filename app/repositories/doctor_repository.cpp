@@ -1,7 +1,6 @@
 #include "repositories/doctor_repository.h"
 
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,23 +11,16 @@ DoctorRepository::DoctorRepository(std::shared_ptr<AppDatabase> database)
 {
 }
 
-QCoro::Task<Doctor> DoctorRepository::write(Doctor doctor, QString clinicId, QString localOp)
-{
-    auto database = _database;
-    DoctorsTableCompanion row = local_rows::toRow(doctor, clinicId);
-    row.localOp = localOp;
-    co_await database->upsertRow(database->doctorsTable(), std::move(row));
-    co_return doctor;
-}
-
 QCoro::Task<Doctor> DoctorRepository::createDoctor(Doctor doctor, QString clinicId)
 {
-    return write(std::move(doctor), std::move(clinicId), u"insert"_s);
+    return writePending(
+        _database, _database->doctorsTable(), std::move(doctor), std::move(clinicId), u"insert"_s);
 }
 
 QCoro::Task<Doctor> DoctorRepository::updateDoctor(Doctor doctor, QString clinicId)
 {
-    return write(std::move(doctor), std::move(clinicId), u"update"_s);
+    return writePending(
+        _database, _database->doctorsTable(), std::move(doctor), std::move(clinicId), u"update"_s);
 }
 
 QCoro::Task<void> DoctorRepository::setActive(QString id, bool active, QString clinicId)
@@ -40,26 +32,17 @@ QCoro::Task<void> DoctorRepository::setActive(QString id, bool active, QString c
 
 LiveQuery<QList<Doctor>> DoctorRepository::watchDoctors(QString clinicId) const
 {
-    return _database->watchDoctors(std::move(clinicId)).map(&DoctorRepository::toDoctors);
+    return _database->watchDoctors(std::move(clinicId)).map(eachRow(&DoctorRepository::toDoctor));
 }
 
 LiveQuery<QList<Doctor>> DoctorRepository::watchActiveDoctors(QString clinicId) const
 {
-    return _database->watchActiveDoctors(std::move(clinicId)).map(&DoctorRepository::toDoctors);
+    return _database->watchActiveDoctors(std::move(clinicId)).map(eachRow(&DoctorRepository::toDoctor));
 }
 
 Doctor DoctorRepository::toDoctor(const DoctorsTableData &row)
 {
     return local_rows::toRecord(row);
-}
-
-QList<Doctor> DoctorRepository::toDoctors(const QList<DoctorsTableData> &rows)
-{
-    QList<Doctor> doctors;
-    doctors.reserve(rows.size());
-    for (const DoctorsTableData &row : rows)
-        doctors.append(toDoctor(row));
-    return doctors;
 }
 
 } // namespace tovira

@@ -34,11 +34,8 @@ public:
     [[nodiscard]] LiveQuery<QList<Doctor>> watchActiveDoctors(QString clinicId) const;
 
     [[nodiscard]] static Doctor toDoctor(const DoctorsTableData &row);
-    [[nodiscard]] static QList<Doctor> toDoctors(const QList<DoctorsTableData> &rows);
 
 private:
-    QCoro::Task<Doctor> write(Doctor doctor, QString clinicId, QString localOp);
-
     std::shared_ptr<AppDatabase> _database;
 };
 

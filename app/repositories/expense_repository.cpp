@@ -1,7 +1,6 @@
 #include "repositories/expense_repository.h"
 
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,21 +34,12 @@ QCoro::Task<Expense> ExpenseRepository::updateExpense(Expense expense, QString c
 
 LiveQuery<QList<Expense>> ExpenseRepository::watchExpenses(QString clinicId) const
 {
-    return _database->watchExpenses(std::move(clinicId)).map(&ExpenseRepository::toExpenses);
+    return _database->watchExpenses(std::move(clinicId)).map(eachRow(&ExpenseRepository::toExpense));
 }
 
 Expense ExpenseRepository::toExpense(const ExpensesTableData &row)
 {
     return local_rows::toRecord(row);
-}
-
-QList<Expense> ExpenseRepository::toExpenses(const QList<ExpensesTableData> &rows)
-{
-    QList<Expense> expenses;
-    expenses.reserve(rows.size());
-    for (const ExpensesTableData &row : rows)
-        expenses.append(toExpense(row));
-    return expenses;
 }
 
 } // namespace tovira

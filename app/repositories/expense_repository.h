@@ -29,7 +29,6 @@ public:
     [[nodiscard]] LiveQuery<QList<Expense>> watchExpenses(QString clinicId) const;
 
     [[nodiscard]] static Expense toExpense(const ExpensesTableData &row);
-    [[nodiscard]] static QList<Expense> toExpenses(const QList<ExpensesTableData> &rows);
 
 private:
     QCoro::Task<Expense> write(Expense expense, QString clinicId, QString localOp);

@@ -1,8 +1,7 @@
 #include "repositories/invoice_repository.h"
 
 #include "core/errors/app_exception.h"
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,27 +62,16 @@ LiveQuery<double> InvoiceRepository::watchTodayRevenue(QString clinicId) const
     return _database->watchTodayRevenue(std::move(clinicId));
 }
 
-namespace {
-
-QList<Invoice> toInvoices(const QList<InvoiceWithPatient> &rows)
-{
-    QList<Invoice> invoices;
-    invoices.reserve(rows.size());
-    for (const InvoiceWithPatient &row : rows)
-        invoices.append(InvoiceRepository::toInvoice(row));
-    return invoices;
-}
-
-} // namespace
-
 LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) const
 {
-    return _database->watchInvoicesWithPatient(std::move(clinicId)).map(&toInvoices);
+    return _database->watchInvoicesWithPatient(std::move(clinicId))
+        .map(eachRow(&InvoiceRepository::toInvoice));
 }
 
 LiveQuery<QList<Invoice>> InvoiceRepository::watchPatientInvoices(QString patientId, QString clinicId) const
 {
-    return _database->watchInvoicesOfPatient(std::move(patientId), std::move(clinicId)).map(&toInvoices);
+    return _database->watchInvoicesOfPatient(std::move(patientId), std::move(clinicId))
+        .map(eachRow(&InvoiceRepository::toInvoice));
 }
 
 LiveQuery<QList<std::pair<QString, double>>> InvoiceRepository::watchTotalsByStatus(QString clinicId) const

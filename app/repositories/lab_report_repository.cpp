@@ -1,5 +1,7 @@
 #include "repositories/lab_report_repository.h"
 
+#include "repositories/local_records.h"
+
 #include "core/errors/app_exception.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/lab_file_cache.h"
@@ -79,28 +81,17 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     co_return report;
 }
 
-namespace {
-
-QList<LabReport> toLabReports(const QList<LabReportWithPatient> &rows)
-{
-    QList<LabReport> reports;
-    reports.reserve(rows.size());
-    for (const LabReportWithPatient &entry : rows)
-        reports.append(LabReportRepository::toLabReport(entry));
-    return reports;
-}
-
-} // namespace
-
 LiveQuery<QList<LabReport>> LabReportRepository::watchLabReports(QString clinicId) const
 {
-    return _database->watchLabReportsWithPatient(std::move(clinicId)).map(&toLabReports);
+    return _database->watchLabReportsWithPatient(std::move(clinicId))
+        .map(eachRow(&LabReportRepository::toLabReport));
 }
 
 LiveQuery<QList<LabReport>> LabReportRepository::watchPatientLabReports(
     QString patientId, QString clinicId) const
 {
-    return _database->watchLabReportsOfPatient(std::move(patientId), std::move(clinicId)).map(&toLabReports);
+    return _database->watchLabReportsOfPatient(std::move(patientId), std::move(clinicId))
+        .map(eachRow(&LabReportRepository::toLabReport));
 }
 
 QCoro::Task<void> LabReportRepository::sweepOrphanFiles()

@@ -1,7 +1,6 @@
 #include "repositories/medicine_repository.h"
 
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,23 +11,16 @@ MedicineRepository::MedicineRepository(std::shared_ptr<AppDatabase> database)
 {
 }
 
-QCoro::Task<Medicine> MedicineRepository::write(Medicine medicine, QString clinicId, QString localOp)
-{
-    auto database = _database;
-    MedicinesTableCompanion row = local_rows::toRow(medicine, clinicId);
-    row.localOp = localOp;
-    co_await database->upsertRow(database->medicinesTable(), std::move(row));
-    co_return medicine;
-}
-
 QCoro::Task<Medicine> MedicineRepository::createMedicine(Medicine medicine, QString clinicId)
 {
-    return write(std::move(medicine), std::move(clinicId), u"insert"_s);
+    return writePending(
+        _database, _database->medicinesTable(), std::move(medicine), std::move(clinicId), u"insert"_s);
 }
 
 QCoro::Task<Medicine> MedicineRepository::updateMedicine(Medicine medicine, QString clinicId)
 {
-    return write(std::move(medicine), std::move(clinicId), u"update"_s);
+    return writePending(
+        _database, _database->medicinesTable(), std::move(medicine), std::move(clinicId), u"update"_s);
 }
 
 QCoro::Task<void> MedicineRepository::setActive(QString id, bool active, QString clinicId)
@@ -40,13 +32,13 @@ QCoro::Task<void> MedicineRepository::setActive(QString id, bool active, QString
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchMedicines(QString clinicId) const
 {
-    return _database->watchMedicines(std::move(clinicId)).map(&MedicineRepository::toMedicines);
+    return _database->watchMedicines(std::move(clinicId)).map(eachRow(&MedicineRepository::toMedicine));
 }
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchMedicineSearch(QString clinicId, QString query) const
 {
     return _database->watchMedicineSearch(std::move(clinicId), std::move(query))
-        .map(&MedicineRepository::toMedicines);
+        .map(eachRow(&MedicineRepository::toMedicine));
 }
 
 LiveQuery<qint64> MedicineRepository::watchLowStockCount(QString clinicId) const
@@ -56,26 +48,19 @@ LiveQuery<qint64> MedicineRepository::watchLowStockCount(QString clinicId) const
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchLowStockMedicines(QString clinicId) const
 {
-    return _database->watchLowStockMedicines(std::move(clinicId)).map(&MedicineRepository::toMedicines);
+    return _database->watchLowStockMedicines(std::move(clinicId))
+        .map(eachRow(&MedicineRepository::toMedicine));
 }
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchTrackedMedicines(QString clinicId, int count) const
 {
-    return _database->watchTrackedMedicines(std::move(clinicId), count).map(&MedicineRepository::toMedicines);
+    return _database->watchTrackedMedicines(std::move(clinicId), count)
+        .map(eachRow(&MedicineRepository::toMedicine));
 }
 
 Medicine MedicineRepository::toMedicine(const MedicinesTableData &row)
 {
     return local_rows::toRecord(row);
-}
-
-QList<Medicine> MedicineRepository::toMedicines(const QList<MedicinesTableData> &rows)
-{
-    QList<Medicine> medicines;
-    medicines.reserve(rows.size());
-    for (const MedicinesTableData &row : rows)
-        medicines.append(toMedicine(row));
-    return medicines;
 }
 
 } // namespace tovira

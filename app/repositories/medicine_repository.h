@@ -40,11 +40,8 @@ public:
     [[nodiscard]] LiveQuery<qint64> watchLowStockCount(QString clinicId) const;
 
     [[nodiscard]] static Medicine toMedicine(const MedicinesTableData &row);
-    [[nodiscard]] static QList<Medicine> toMedicines(const QList<MedicinesTableData> &rows);
 
 private:
-    QCoro::Task<Medicine> write(Medicine medicine, QString clinicId, QString localOp);
-
     std::shared_ptr<AppDatabase> _database;
 };
 

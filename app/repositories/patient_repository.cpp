@@ -1,8 +1,7 @@
 #include "repositories/patient_repository.h"
 
 #include "core/utils/clock.h"
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,13 +48,7 @@ QCoro::Task<bool> PatientRepository::checkDuplicate(
 LiveQuery<QList<Patient>> PatientRepository::watchSearch(QString query, QString clinicId) const
 {
     return _database->watchPatients(std::move(clinicId), std::move(query))
-        .map([](const QList<PatientsTableData> &rows) {
-            QList<Patient> patients;
-            patients.reserve(rows.size());
-            for (const PatientsTableData &row : rows)
-                patients.append(toPatient(row));
-            return patients;
-        });
+        .map(eachRow(&PatientRepository::toPatient));
 }
 
 QCoro::Task<QList<Patient>> PatientRepository::searchPatients(QString query, QString clinicId)

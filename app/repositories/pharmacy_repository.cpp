@@ -1,8 +1,7 @@
 #include "repositories/pharmacy_repository.h"
 
 #include "core/errors/app_exception.h"
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 #include <algorithm>
 
@@ -55,14 +54,7 @@ QCoro::Task<void> PharmacyRepository::dispenseMany(QList<MedicineDispense> dispe
 
 LiveQuery<QList<MedicineDispense>> PharmacyRepository::watchRecentDispenses(QString clinicId) const
 {
-    return _database->watchRecentDispenses(std::move(clinicId))
-        .map([](const QList<MedicineDispensesTableData> &rows) {
-            QList<MedicineDispense> dispenses;
-            dispenses.reserve(rows.size());
-            for (const MedicineDispensesTableData &row : rows)
-                dispenses.append(toDispense(row));
-            return dispenses;
-        });
+    return _database->watchRecentDispenses(std::move(clinicId)).map(eachRow(&PharmacyRepository::toDispense));
 }
 
 MedicineDispense PharmacyRepository::toDispense(const MedicineDispensesTableData &row)

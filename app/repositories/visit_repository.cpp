@@ -1,7 +1,6 @@
 #include "repositories/visit_repository.h"
 
-#include "services/local_db/app_database.h"
-#include "services/local_db/local_row_records.h"
+#include "repositories/local_records.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,13 +25,7 @@ QCoro::Task<Visit> VisitRepository::createVisit(Visit visit, QString clinicId)
 LiveQuery<QList<Visit>> VisitRepository::watchVisitsForPatient(QString patientId, QString clinicId) const
 {
     return _database->watchVisitsForPatient(std::move(patientId), std::move(clinicId))
-        .map([](const QList<VisitsTableData> &rows) {
-            QList<Visit> visits;
-            visits.reserve(rows.size());
-            for (const VisitsTableData &row : rows)
-                visits.append(toVisit(row));
-            return visits;
-        });
+        .map(eachRow(&VisitRepository::toVisit));
 }
 
 QCoro::Task<qint64> VisitRepository::getTodayVisitsCount(QString clinicId)

@@ -42,6 +42,17 @@ RestError invalidBody()
     return RestError(400, u"PGRST102"_s, u"Empty or invalid json"_s);
 }
 
+/// The request's body read as JSON: an object, or with `arrays` also an array of them.
+QJsonDocument jsonBody(const HttpRequestView &request, bool arrays)
+{
+    QJsonParseError parseError {};
+    QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError
+        || !(document.isObject() || (arrays && document.isArray())))
+        throw invalidBody();
+    return document;
+}
+
 QByteArray contentRange(qint64 offset, int rows, std::optional<qint64> total)
 {
     const QByteArray totalText = total ? QByteArray::number(*total) : QByteArray("*");
@@ -280,10 +291,7 @@ HttpReply RestApi::insert(const SchemaCatalog::Table &table, const HttpRequestVi
 {
     const RestQuery query = RestQuery::parse(table, request);
     const Preferences prefs = Preferences::parse(request.header("Prefer"));
-    QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || (!document.isObject() && !document.isArray()))
-        throw invalidBody();
+    const QJsonDocument document = jsonBody(request, true);
     const QJsonArray rows = document.isArray() ? document.array() : QJsonArray { document.object() };
     const auto columns = bodyColumns(table, rows, request);
     const bool object = wantsObject(request);
@@ -334,10 +342,7 @@ HttpReply RestApi::update(const SchemaCatalog::Table &table, const HttpRequestVi
 {
     const RestQuery query = RestQuery::parse(table, request);
     const Preferences prefs = Preferences::parse(request.header("Prefer"));
-    QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        throw invalidBody();
+    const QJsonDocument document = jsonBody(request, false);
     if (!query.hasFilters())
         throw unfilteredWrite("UPDATE");
     const auto columns = bodyColumns(table, QJsonArray { document.object() }, request);
@@ -369,13 +374,8 @@ HttpReply RestApi::call(
     const QString &name, const HttpRequestView &request, const QByteArray &role, const QJsonObject &claims)
 {
     QJsonObject arguments;
-    if (!request.body.trimmed().isEmpty()) {
-        QJsonParseError parseError {};
-        const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isObject())
-            throw invalidBody();
-        arguments = document.object();
-    }
+    if (!request.body.trimmed().isEmpty())
+        arguments = jsonBody(request, false).object();
     const auto *function = _context.catalog.function(name, arguments.keys());
     if (!function) {
         QStringList keys = arguments.keys();

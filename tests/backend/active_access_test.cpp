@@ -108,15 +108,20 @@ TEST_F(StandinActiveAccess, AnInactiveAccountReachesNothingUntilItIsActiveAgain)
             400, -1, 200, -1 },
     };
 
-    ASSERT_EQ(setActive(false), 204);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string("inactive: ") + c.what);
-        const Reply reply = c.request();
-        EXPECT_EQ(reply.status, c.inactiveStatus) << reply.body.left(300).constData();
-        if (c.inactiveRows >= 0) {
-            EXPECT_EQ(reply.array().size(), c.inactiveRows) << reply.body.left(300).constData();
+    // Each request again, against what it answers in the account's state.
+    const auto expectAnswers = [&](const char *state, int Case::*status, int Case::*rows) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(state) + ": " + c.what);
+            const Reply reply = c.request();
+            EXPECT_EQ(reply.status, c.*status) << reply.body.left(300).constData();
+            if (c.*rows >= 0) {
+                EXPECT_EQ(reply.array().size(), c.*rows) << reply.body.left(300).constData();
+            }
         }
-    }
+    };
+
+    ASSERT_EQ(setActive(false), 204);
+    expectAnswers("inactive", &Case::inactiveStatus, &Case::inactiveRows);
     const Reply kept = client->rest("GET", u"/rest/v1/patients?select=notes,full_name"_s, {}, &admin);
     EXPECT_EQ(kept.array().size(), 1) << "the inactive account inserted nothing";
     EXPECT_TRUE(kept.array().first().toObject().value(u"notes"_s).isNull()) << "nor changed anything";
@@ -128,14 +133,7 @@ TEST_F(StandinActiveAccess, AnInactiveAccountReachesNothingUntilItIsActiveAgain)
         << "the invite check stays open to anyone";
 
     ASSERT_EQ(setActive(true), 204);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string("active again: ") + c.what);
-        const Reply reply = c.request();
-        EXPECT_EQ(reply.status, c.activeStatus) << reply.body.left(300).constData();
-        if (c.activeRows >= 0) {
-            EXPECT_EQ(reply.array().size(), c.activeRows) << reply.body.left(300).constData();
-        }
-    }
+    expectAnswers("active again", &Case::activeStatus, &Case::activeRows);
 }
 
 } // namespace

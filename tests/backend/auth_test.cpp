@@ -159,11 +159,7 @@ TEST_F(StandinAuth, WithAReuseIntervalTheParentOfTheActiveTokenStillWorks)
 {
     // A client that lost the answer of its last refresh presents the previous token again.
     const Account admin = client->createClinic();
-    ASSERT_EQ(client
-                  ->control("POST", u"settings"_s,
-                      { { u"user"_s, admin.userId }, { u"refresh_reuse_interval"_s, 10 } })
-                  .status,
-        204);
+    ASSERT_EQ(client->setSettings({ { u"refresh_reuse_interval"_s, 10 } }, admin.userId), 204);
     ASSERT_EQ(token(u"refresh_token"_s, { { u"refresh_token"_s, admin.refreshToken } }).status, 200);
     const Reply again = token(u"refresh_token"_s, { { u"refresh_token"_s, admin.refreshToken } });
     ASSERT_EQ(again.status, 200) << again.body.constData();
@@ -176,11 +172,7 @@ TEST_F(StandinAuth, WithAReuseIntervalTheParentOfTheActiveTokenStillWorks)
 TEST_F(StandinAuth, AccessTokenLifetimeIsASetting)
 {
     const Account admin = client->createClinic();
-    ASSERT_EQ(client
-                  ->control("POST", u"settings"_s,
-                      { { u"user"_s, admin.userId }, { u"access_token_lifetime"_s, 1 } })
-                  .status,
-        204);
+    ASSERT_EQ(client->setSettings({ { u"access_token_lifetime"_s, 1 } }, admin.userId), 204);
     const Reply session
         = token(u"password"_s, { { u"email"_s, admin.email }, { u"password"_s, admin.password } });
     EXPECT_EQ(session.object().value(u"expires_in"_s).toInt(), 1);

@@ -178,9 +178,7 @@ TEST_F(StandinHostileInput, ConnectionsThatStopSendingAreClosed)
 {
     // Shortened for the run while this test lasts; only connections in the middle of a request
     // notice, and the clients of other tests never pause there.
-    ASSERT_EQ(client->control("POST", u"settings"_s, { { u"header_timeout"_s, 1 }, { u"body_timeout"_s, 1 } })
-                  .status,
-        204);
+    ASSERT_EQ(client->setSettings({ { u"header_timeout"_s, 1 }, { u"body_timeout"_s, 1 } }), 204);
     struct Case
     {
         const char *what;
@@ -201,10 +199,7 @@ TEST_F(StandinHostileInput, ConnectionsThatStopSendingAreClosed)
         EXPECT_LT(exchange.elapsedMs, 6000);
         EXPECT_EQ(statusOf(exchange.received), c.status) << exchange.received.left(200).constData();
     }
-    EXPECT_EQ(
-        client->control("POST", u"settings"_s, { { u"header_timeout"_s, 30 }, { u"body_timeout"_s, 30 } })
-            .status,
-        204);
+    EXPECT_EQ(client->setSettings({ { u"header_timeout"_s, 30 }, { u"body_timeout"_s, 30 } }), 204);
 }
 
 } // namespace

@@ -173,16 +173,10 @@ TEST_F(StandinRest, RowLimitCapsAnswersAndPagesReturnEveryRowOnce)
     EXPECT_EQ(counted.header("Content-Range"), "5-14/1200");
 
     // A limit of this user only, so that tests running beside this one keep theirs.
-    ASSERT_EQ(client->control("POST", u"settings"_s, { { u"user"_s, admin.userId }, { u"max_rows"_s, 100 } })
-                  .status,
-        204);
+    ASSERT_EQ(client->setSettings({ { u"max_rows"_s, 100 } }, admin.userId), 204);
     EXPECT_EQ(
         client->rest("GET", u"/rest/v1/medicines?select=id&limit=500"_s, {}, &admin).array().size(), 100);
-    ASSERT_EQ(
-        client
-            ->control("POST", u"settings"_s, { { u"user"_s, admin.userId }, { u"max_rows"_s, QJsonValue() } })
-            .status,
-        204);
+    ASSERT_EQ(client->setSettings({ { u"max_rows"_s, QJsonValue() } }, admin.userId), 204);
     EXPECT_EQ(
         client->rest("GET", u"/rest/v1/medicines?select=id&limit=500"_s, {}, &admin).array().size(), 500);
 

@@ -61,6 +61,15 @@ public:
     [[nodiscard]] Headers userHeaders(
         const Account &account, const QByteArray &contentType = "application/json") const;
     Reply control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+    /// Changes settings of the stand-in, for the one user's requests only when `userId` is given;
+    /// the control's status (204 when taken).
+    int setSettings(const QJsonObject &settings, const QString &userId = {})
+    {
+        QJsonObject body = settings;
+        if (!userId.isEmpty())
+            body.insert(QStringLiteral("user"), userId);
+        return control("POST", QStringLiteral("settings"), body).status;
+    }
 
     /// A fresh user that creates a new clinic; fails the test when sign-up fails.
     Account createClinic(const QString &clinicName = QStringLiteral("Test Clinic"));

@@ -77,6 +77,18 @@ void DeviceWork::mark(const QString &what)
     std::fflush(stdout);
 }
 
+template<class Write>
+QCoro::Task<void> DeviceWork::logged(QString table, QString id, QJsonObject fields, bool creates, Write write)
+{
+    const qint64 n = _log.intent(table, id, fields, creates);
+    mark(table);
+    auto pending = write();
+    co_await std::move(pending);
+    _log.acknowledge(n);
+    if (creates)
+        _own[table].append(id);
+}
+
 QString DeviceWork::pick(const QString &table)
 {
     const QStringList &ids = _own.value(table);
@@ -149,15 +161,13 @@ QCoro::Task<void> DeviceWork::newPatient()
     const QString id = newId();
     const QString name = u"Patient "_s + version();
     const QString mobile = u"0300"_s + QString::number(1'000'000 + below(8'999'999));
-    const qint64 n = _log.intent(u"patients"_s, id,
-        fieldsOf(u"full_name"_s, name, u"mobile"_s, mobile, u"address"_s, QJsonValue::Null), true);
-    mark(u"patients"_s);
-    auto pending19 = patientRepository.registerPatient(
-        Patient({ .id = id, .fullName = name, .mobile = mobile, .createdAt = now, .updatedAt = now }),
-        _clinicId, _userId);
+    auto pending19 = logged(u"patients"_s, id,
+        fieldsOf(u"full_name"_s, name, u"mobile"_s, mobile, u"address"_s, QJsonValue::Null), true, [&] {
+            return patientRepository.registerPatient(
+                Patient({ .id = id, .fullName = name, .mobile = mobile, .createdAt = now, .updatedAt = now }),
+                _clinicId, _userId);
+        });
     co_await std::move(pending19);
-    _log.acknowledge(n);
-    _own[u"patients"_s].append(id);
 }
 
 QString DeviceWork::lastPatient() const
@@ -175,12 +185,10 @@ QCoro::Task<void> DeviceWork::editPatient(QString id)
     Patient::Fields f = found->fields();
     f.fullName = u"Patient "_s + version();
     f.address = u"Street "_s + version();
-    const qint64 n = _log.intent(u"patients"_s, id,
-        fieldsOf(u"full_name"_s, f.fullName, u"mobile"_s, f.mobile, u"address"_s, *f.address), false);
-    mark(u"patients"_s);
-    auto pending21 = patientRepository.updatePatient(Patient(f), _clinicId);
+    auto pending21 = logged(u"patients"_s, id,
+        fieldsOf(u"full_name"_s, f.fullName, u"mobile"_s, f.mobile, u"address"_s, *f.address), false,
+        [&] { return patientRepository.updatePatient(Patient(f), _clinicId); });
     co_await std::move(pending21);
-    _log.acknowledge(n);
 }
 
 QCoro::Task<void> DeviceWork::newVisit()
@@ -193,20 +201,18 @@ QCoro::Task<void> DeviceWork::newVisit()
     const DateTime now = Clock::now();
     const QString id = newId();
     const QString diagnosis = u"Diagnosis "_s + version();
-    const qint64 n
-        = _log.intent(u"visits"_s, id, fieldsOf(u"patient_id"_s, patientId, u"diagnosis"_s, diagnosis), true);
-    mark(u"visits"_s);
-    auto pending23 = visitRepository.createVisit(Visit({ .id = id,
+    auto pending23
+        = logged(u"visits"_s, id, fieldsOf(u"patient_id"_s, patientId, u"diagnosis"_s, diagnosis), true, [&] {
+              return visitRepository.createVisit(Visit({ .id = id,
                                                      .patientId = patientId,
                                                      .doctorId = _userId,
                                                      .visitDate = now,
                                                      .diagnosis = diagnosis,
                                                      .createdAt = now,
                                                      .updatedAt = now }),
-        _clinicId);
+                  _clinicId);
+          });
     co_await std::move(pending23);
-    _log.acknowledge(n);
-    _own[u"visits"_s].append(id);
 }
 
 QCoro::Task<void> DeviceWork::newMedicine()
@@ -215,19 +221,17 @@ QCoro::Task<void> DeviceWork::newMedicine()
     const QString id = newId();
     const QString name = u"Medicine "_s + version();
     const qint64 stock = 500 + below(500);
-    const qint64 n = _log.intent(u"medicines"_s, id,
-        fieldsOf(u"medicine_name"_s, name, u"is_active"_s, true, u"stock_quantity"_s, stock), true);
-    mark(u"medicines"_s);
-    auto pending24 = medicineRepository.createMedicine(Medicine({ .id = id,
-                                                           .medicineName = name,
-                                                           .isActive = true,
-                                                           .stockQuantity = stock,
-                                                           .createdAt = now,
-                                                           .updatedAt = now }),
-        _clinicId);
+    auto pending24 = logged(u"medicines"_s, id,
+        fieldsOf(u"medicine_name"_s, name, u"is_active"_s, true, u"stock_quantity"_s, stock), true, [&] {
+            return medicineRepository.createMedicine(Medicine({ .id = id,
+                                                         .medicineName = name,
+                                                         .isActive = true,
+                                                         .stockQuantity = stock,
+                                                         .createdAt = now,
+                                                         .updatedAt = now }),
+                _clinicId);
+        });
     co_await std::move(pending24);
-    _log.acknowledge(n);
-    _own[u"medicines"_s].append(id);
 }
 
 QCoro::Task<void> DeviceWork::editMedicine()
@@ -240,14 +244,11 @@ QCoro::Task<void> DeviceWork::editMedicine()
     Medicine::Fields f = local_rows::toRecord(*row).fields();
     f.medicineName = u"Medicine "_s + version();
     f.updatedAt = Clock::now();
-    const qint64 n = _log.intent(u"medicines"_s, id,
+    auto pending26 = logged(u"medicines"_s, id,
         fieldsOf(u"medicine_name"_s, f.medicineName, u"is_active"_s, f.isActive, u"stock_quantity"_s,
             f.stockQuantity),
-        false);
-    mark(u"medicines"_s);
-    auto pending26 = medicineRepository.updateMedicine(Medicine(f), _clinicId);
+        false, [&] { return medicineRepository.updateMedicine(Medicine(f), _clinicId); });
     co_await std::move(pending26);
-    _log.acknowledge(n);
 }
 
 QCoro::Task<void> DeviceWork::toggleMedicine(QString id)
@@ -257,11 +258,9 @@ QCoro::Task<void> DeviceWork::toggleMedicine(QString id)
     if (!row)
         co_return;
     const bool active = !row->isActive;
-    const qint64 n = _log.intent(u"medicines"_s, id, fieldsOf(u"is_active"_s, active), false);
-    mark(u"medicines"_s);
-    auto pending28 = medicineRepository.setActive(id, active, _clinicId);
+    auto pending28 = logged(u"medicines"_s, id, fieldsOf(u"is_active"_s, active), false,
+        [&] { return medicineRepository.setActive(id, active, _clinicId); });
     co_await std::move(pending28);
-    _log.acknowledge(n);
 }
 
 QCoro::Task<void> DeviceWork::dispense()
@@ -341,11 +340,9 @@ QCoro::Task<void> DeviceWork::changeInvoiceStatus(QString id)
     if (!row)
         co_return;
     const QString status = row->status == u"paid"_s ? u"pending"_s : u"paid"_s;
-    const qint64 n = _log.intent(u"invoices"_s, id, fieldsOf(u"status"_s, status), false);
-    mark(u"invoices"_s);
-    auto pending34 = invoiceRepository.setStatus(id, status, _clinicId);
+    auto pending34 = logged(u"invoices"_s, id, fieldsOf(u"status"_s, status), false,
+        [&] { return invoiceRepository.setStatus(id, status, _clinicId); });
     co_await std::move(pending34);
-    _log.acknowledge(n);
 }
 
 QCoro::Task<void> DeviceWork::newAppointment()
@@ -358,19 +355,17 @@ QCoro::Task<void> DeviceWork::newAppointment()
     const DateTime now = Clock::now();
     const QString id = newId();
     const QString reason = u"Reason "_s + version();
-    const qint64 n = _log.intent(u"appointments"_s, id,
-        fieldsOf(u"patient_id"_s, patientId, u"status"_s, u"scheduled"_s, u"reason"_s, reason), true);
-    mark(u"appointments"_s);
-    auto pending36 = appointmentRepository.createAppointment(Appointment({ .id = id,
-                                                                 .patientId = patientId,
-                                                                 .scheduledAt = now.addSecs(86'400),
-                                                                 .reason = reason,
-                                                                 .createdAt = now,
-                                                                 .updatedAt = now }),
-        _clinicId);
+    auto pending36 = logged(u"appointments"_s, id,
+        fieldsOf(u"patient_id"_s, patientId, u"status"_s, u"scheduled"_s, u"reason"_s, reason), true, [&] {
+            return appointmentRepository.createAppointment(Appointment({ .id = id,
+                                                               .patientId = patientId,
+                                                               .scheduledAt = now.addSecs(86'400),
+                                                               .reason = reason,
+                                                               .createdAt = now,
+                                                               .updatedAt = now }),
+                _clinicId);
+        });
     co_await std::move(pending36);
-    _log.acknowledge(n);
-    _own[u"appointments"_s].append(id);
 }
 
 QCoro::Task<void> DeviceWork::changeAppointmentStatus()
@@ -383,11 +378,9 @@ QCoro::Task<void> DeviceWork::changeAppointmentStatus()
     if (!appointment)
         co_return;
     const QString status = appointmentStatuses.at(below(int(appointmentStatuses.size())));
-    const qint64 n = _log.intent(u"appointments"_s, id, fieldsOf(u"status"_s, status), false);
-    mark(u"appointments"_s);
-    auto pending38 = appointmentRepository.setStatus(id, status, _clinicId);
+    auto pending38 = logged(u"appointments"_s, id, fieldsOf(u"status"_s, status), false,
+        [&] { return appointmentRepository.setStatus(id, status, _clinicId); });
     co_await std::move(pending38);
-    _log.acknowledge(n);
 }
 
 QCoro::Task<void> DeviceWork::newExpense()
@@ -396,20 +389,19 @@ QCoro::Task<void> DeviceWork::newExpense()
     const QString id = newId();
     const double amount = 10.0 * (1 + below(900)) + 0.25;
     const QString description = u"Expense "_s + version();
-    const qint64 n = _log.intent(u"expenses"_s, id,
-        fieldsOf(u"category"_s, u"Supplies"_s, u"amount"_s, amount, u"description"_s, description), true);
-    mark(u"expenses"_s);
-    auto pending39 = expenseRepository.createExpense(Expense({ .id = id,
-                                                         .category = u"Supplies"_s,
-                                                         .amount = amount,
-                                                         .expenseDate = now,
-                                                         .description = description,
-                                                         .createdAt = now,
-                                                         .updatedAt = now }),
-        _clinicId);
+    auto pending39 = logged(u"expenses"_s, id,
+        fieldsOf(u"category"_s, u"Supplies"_s, u"amount"_s, amount, u"description"_s, description), true,
+        [&] {
+            return expenseRepository.createExpense(Expense({ .id = id,
+                                                       .category = u"Supplies"_s,
+                                                       .amount = amount,
+                                                       .expenseDate = now,
+                                                       .description = description,
+                                                       .createdAt = now,
+                                                       .updatedAt = now }),
+                _clinicId);
+        });
     co_await std::move(pending39);
-    _log.acknowledge(n);
-    _own[u"expenses"_s].append(id);
 }
 
 QCoro::Task<void> DeviceWork::editExpense()
@@ -425,12 +417,10 @@ QCoro::Task<void> DeviceWork::editExpense()
     f.amount = 10.0 * (1 + below(900)) + 0.5;
     f.description = u"Expense "_s + version();
     f.updatedAt = Clock::now();
-    const qint64 n = _log.intent(u"expenses"_s, id,
-        fieldsOf(u"category"_s, f.category, u"amount"_s, f.amount, u"description"_s, *f.description), false);
-    mark(u"expenses"_s);
-    auto pending42 = expenseRepository.updateExpense(Expense(f), _clinicId);
+    auto pending42 = logged(u"expenses"_s, id,
+        fieldsOf(u"category"_s, f.category, u"amount"_s, f.amount, u"description"_s, *f.description), false,
+        [&] { return expenseRepository.updateExpense(Expense(f), _clinicId); });
     co_await std::move(pending42);
-    _log.acknowledge(n);
 }
 
 } // namespace tovira::faults

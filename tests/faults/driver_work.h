@@ -56,6 +56,11 @@ private:
     QCoro::Task<void> newExpense();
     QCoro::Task<void> editExpense();
 
+    /// One row's write: its intent logged and announced, the write made, and acknowledged once it
+    /// returned; a row it creates becomes one of this device's own.
+    template<class Write>
+    QCoro::Task<void> logged(QString table, QString id, QJsonObject fields, bool creates, Write write);
+
     /// One of this device's rows of the table; empty when it has none. Recent rows are chosen
     /// more often, so that edits meet their own rows' pushes.
     QString pick(const QString &table);

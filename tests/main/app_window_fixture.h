@@ -175,4 +175,23 @@ protected:
     QQuickWindow *window = nullptr;
 };
 
+/// The application signed in as the owner of a clinic just created through the sign-up page.
+class SignedUpWindowFixture : public AppWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        signUpNewClinic();
+        if (HasFatalFailure())
+            return;
+        signedUp();
+    }
+
+    /// The fixture's own set-up, on the dashboard of the new clinic.
+    virtual void signedUp() { }
+};
+
 } // namespace tovira::test

@@ -19,17 +19,11 @@ namespace {
 
 /// Records edited in the running application, through its router and window, the way staff
 /// meet them: a page left below another, a doctor renamed since, amounts typed past the paisa.
-class RecordEdits : public test::AppWindowFixture
+class RecordEdits : public test::SignedUpWindowFixture
 {
 protected:
-    void SetUp() override
+    void signedUp() override
     {
-        AppWindowFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        signUpNewClinic();
-        if (HasFatalFailure())
-            return;
         const std::optional<QString> clinic = container->read(currentClinicIdProvider);
         const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
         ASSERT_TRUE(clinic && user);

@@ -91,19 +91,10 @@ std::string extraName(Extra extra)
     return {};
 }
 
-class RenderedScreens : public test::AppWindowFixture
+class RenderedScreens : public test::SignedUpWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppWindowFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        signUpNewClinic();
-        if (HasFatalFailure())
-            return;
-        registerPatient();
-    }
+    void signedUp() override { registerPatient(); }
 
     /// The patient pages open on a patient of the new clinic with an Urdu name; the search
     /// list holds it among others.

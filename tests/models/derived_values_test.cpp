@@ -22,18 +22,18 @@ TEST(DerivedValues, DisplayNamesAddANonEmptyQualifier)
             Medicine::Fields { .medicineName = u"Paracetamol"_s, .strength = std::move(strength) })
             .displayName();
     };
-    EXPECT_EQ(medicine(u"500 mg"_s), u"Paracetamol (500 mg)"_s);
-    EXPECT_EQ(medicine(u""_s), u"Paracetamol"_s);
-    EXPECT_EQ(medicine(std::nullopt), u"Paracetamol"_s);
-
     const auto doctor = [](std::optional<QString> specialization) {
         return Doctor(
             Doctor::Fields { .fullName = u"Imran Ali"_s, .specialization = std::move(specialization) })
             .displayName();
     };
+    EXPECT_EQ(medicine(u"500 mg"_s), u"Paracetamol (500 mg)"_s);
     EXPECT_EQ(doctor(u"Cardiology"_s), u"Dr. Imran Ali (Cardiology)"_s);
-    EXPECT_EQ(doctor(u""_s), u"Dr. Imran Ali"_s);
-    EXPECT_EQ(doctor(std::nullopt), u"Dr. Imran Ali"_s);
+    for (const std::optional<QString> &none : { std::optional<QString>(u""_s), std::optional<QString>() }) {
+        SCOPED_TRACE(none.has_value() ? "empty" : "absent");
+        EXPECT_EQ(medicine(none), u"Paracetamol"_s);
+        EXPECT_EQ(doctor(none), u"Dr. Imran Ali"_s);
+    }
 }
 
 TEST(DerivedValues, StatusFlagsAndFilePresence)

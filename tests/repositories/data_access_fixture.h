@@ -12,6 +12,9 @@
 #include "services/local_db/app_database.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
+#include "support/await_task.h"
+
+#include "models/qt_print.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -21,49 +24,14 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
-#include <ostream>
-#include <type_traits>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace tovira::test {
 
-/// Runs a task to its end and rethrows its failure (QCoro::waitFor never returns from a
-/// task that throws).
+/// Runs a task to its end and rethrows its failure.
 template<typename T>
 T run(QCoro::Task<T> task)
 {
-    std::exception_ptr failure;
-    if constexpr (std::is_void_v<T>) {
-        auto wrapper = [](QCoro::Task<T> inner, std::exception_ptr &error) -> QCoro::Task<void> {
-            try {
-                co_await std::move(inner);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        };
-        QCoro::waitFor(wrapper(std::move(task), failure));
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        std::optional<T> result;
-        auto wrapper = [](QCoro::Task<T> inner, std::optional<T> &out,
-                           std::exception_ptr &error) -> QCoro::Task<void> {
-            try {
-                out.emplace(co_await std::move(inner));
-            } catch (...) {
-                error = std::current_exception();
-            }
-        };
-        QCoro::waitFor(wrapper(std::move(task), result, failure));
-        if (failure)
-            std::rethrow_exception(failure);
-        return std::move(*result);
-    }
+    return await(std::move(task));
 }
 
 /// The text of the failure a task ends with; empty when it succeeds.

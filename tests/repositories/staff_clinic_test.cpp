@@ -1,5 +1,6 @@
 #include "clinic_operations_fixture.h"
 #include "standin_data_fixture.h"
+#include "support/bound_list_model.h"
 
 #include "features/auth/providers/auth_providers.h"
 #include "features/settings/providers/clinic_providers.h"
@@ -9,7 +10,6 @@
 #include "services/database/backend_client_provider.h"
 #include "services/local_db/app_database_provider.h"
 
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace tovira {
@@ -119,9 +119,7 @@ TEST_F(StaffAndClinic, RegeneratedCodeReachesTheCachedClinicRow)
 
 TEST_F(StaffAndClinic, ListModelReloadsAfterARoleChange)
 {
-    StaffListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, staffListProvider, &model);
+    test::BoundListModel<StaffListModel> model(container, staffListProvider);
     const auto roleOf = [&](const QString &userId) {
         for (int row = 0; row < model.count(); ++row)
             if (model.data(model.index(row), StaffListModel::IdRole).toString() == userId)

@@ -56,6 +56,12 @@ protected:
         (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
         return dialogs->current();
     }
+    /// Whether the shared dialog's request asks `title`, saying `message`.
+    static void expectRequest(const QVariantMap &request, const QString &title, const QString &message)
+    {
+        EXPECT_EQ(request.value(QStringLiteral("title")).toString(), title);
+        EXPECT_EQ(request.value(QStringLiteral("message")).toString(), message);
+    }
     /// Accepts or dismisses the shared dialog's request.
     static void answer(const QVariantMap &request, bool yes)
     {

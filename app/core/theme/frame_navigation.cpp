@@ -1,6 +1,7 @@
 #include "core/theme/frame_navigation.h"
 
 #include "core/auth/route_permissions.h"
+#include "core/utils/notifying_setter.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,10 +36,7 @@ FrameNavigation::FrameNavigation(QObject *parent)
 
 void FrameNavigation::setCurrentPath(const QString &path)
 {
-    if (path == _currentPath)
-        return;
-    _currentPath = path;
-    Q_EMIT changed();
+    setNotifying(this, _currentPath, path, &FrameNavigation::changed);
 }
 
 QString FrameNavigation::roleName() const
@@ -53,10 +51,7 @@ void FrameNavigation::setRoleName(const QString &role)
 
 void FrameNavigation::setRole(std::optional<UserRole> role)
 {
-    if (role == _role)
-        return;
-    _role = role;
-    Q_EMIT changed();
+    setNotifying(this, _role, role, &FrameNavigation::changed);
 }
 
 void FrameNavigation::setWidth(qreal width)

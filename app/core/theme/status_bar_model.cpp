@@ -1,6 +1,7 @@
 #include "core/theme/status_bar_model.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/notifying_setter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -21,26 +22,17 @@ StatusBarModel::StatusBarModel(QObject *parent)
 
 void StatusBarModel::setProfileName(const QString &name)
 {
-    if (name == _profileName)
-        return;
-    _profileName = name;
-    Q_EMIT changed();
+    setNotifying(this, _profileName, name, &StatusBarModel::changed);
 }
 
 void StatusBarModel::setSignedIn(bool signedIn)
 {
-    if (signedIn == _signedIn)
-        return;
-    _signedIn = signedIn;
-    Q_EMIT changed();
+    setNotifying(this, _signedIn, signedIn, &StatusBarModel::changed);
 }
 
 void StatusBarModel::setPendingChanges(int count)
 {
-    if (count == _pendingChanges)
-        return;
-    _pendingChanges = count;
-    Q_EMIT changed();
+    setNotifying(this, _pendingChanges, count, &StatusBarModel::changed);
 }
 
 QString StatusBarModel::sessionText() const

@@ -125,14 +125,19 @@ HttpRequest authRequest(SupabaseClient *client, const QByteArray &method, const 
 
 } // namespace
 
+QCoro::Task<HttpResponse> SupabaseAuth::requestToken(QString grantType, QJsonObject body)
+{
+    HttpRequest request
+        = authRequest(_client, "POST", u"/token"_s, QUrlQuery { { u"grant_type"_s, grantType } },
+            _client->options().anonKey, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    co_return co_await _client->transport().send(std::move(request));
+}
+
 QCoro::Task<AuthResponse> SupabaseAuth::signInWithPassword(QString email, QString password)
 {
     QPointer<SupabaseAuth> self(this);
     const QJsonObject body { { "email"_L1, email }, { "password"_L1, password } };
-    HttpRequest request
-        = authRequest(_client, "POST", u"/token"_s, QUrlQuery { { u"grant_type"_s, u"password"_s } },
-            _client->options().anonKey, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    const HttpResponse response = co_await _client->transport().send(std::move(request));
+    const HttpResponse response = co_await requestToken(u"password"_s, body);
     if (!self)
         throw clientGone();
     if (response.status >= 400)
@@ -290,10 +295,7 @@ QCoro::Task<SupabaseSession> SupabaseAuth::performRefresh(QString refreshToken)
 {
     QPointer<SupabaseAuth> self(this);
     const QJsonObject body { { "refresh_token"_L1, refreshToken } };
-    HttpRequest request
-        = authRequest(_client, "POST", u"/token"_s, QUrlQuery { { u"grant_type"_s, u"refresh_token"_s } },
-            _client->options().anonKey, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    const HttpResponse response = co_await _client->transport().send(std::move(request));
+    const HttpResponse response = co_await requestToken(u"refresh_token"_s, body);
     if (!self)
         throw clientGone();
     const bool stillCurrent = _session && _session->refreshToken == refreshToken;

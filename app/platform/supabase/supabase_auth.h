@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/supabase/http_transport.h"
 #include "platform/supabase/supabase_session.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QObject>
 #include <QTimer>
 
@@ -90,6 +92,8 @@ private:
     QCoro::Task<SupabaseUser> userRequest(QByteArray method, QByteArray body);
     QCoro::Task<void> restoreSession();
     QCoro::Task<SupabaseSession> performRefresh(QString refreshToken);
+    /// Asks the account service for a session by the grant, with the body; its answer as it came.
+    QCoro::Task<HttpResponse> requestToken(QString grantType, QJsonObject body);
     enum class StoreFailure { Throw, Log };
     QCoro::Task<void> adoptSession(SupabaseSession session, StoreFailure onStoreFailure);
     QCoro::Task<void> dropSession(StoreFailure onStoreFailure);

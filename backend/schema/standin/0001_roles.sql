@@ -1,25 +1,23 @@
 -- Database roles of the stand-in. A hosted project already has these; the stand-in
 -- creates them. The server logs in as `authenticator` and switches per request.
 do $$
+declare
+  wanted record;
 begin
-  if not exists (select 1 from pg_roles where rolname = 'anon') then
-    create role anon nologin noinherit;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'authenticated') then
-    create role authenticated nologin noinherit;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'service_role') then
-    create role service_role nologin noinherit bypassrls;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'auth_admin') then
-    create role auth_admin nologin noinherit;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'storage_admin') then
-    create role storage_admin nologin noinherit;
-  end if;
-  if not exists (select 1 from pg_roles where rolname = 'authenticator') then
-    create role authenticator login noinherit nosuperuser nocreatedb nocreaterole;
-  end if;
+  for wanted in
+    select * from (values
+      ('anon', 'nologin noinherit'),
+      ('authenticated', 'nologin noinherit'),
+      ('service_role', 'nologin noinherit bypassrls'),
+      ('auth_admin', 'nologin noinherit'),
+      ('storage_admin', 'nologin noinherit'),
+      ('authenticator', 'login noinherit nosuperuser nocreatedb nocreaterole')
+    ) as roles(name, options)
+  loop
+    if not exists (select 1 from pg_roles where rolname = wanted.name) then
+      execute format('create role %I %s', wanted.name, wanted.options);
+    end if;
+  end loop;
 end
 $$;
 

@@ -52,28 +52,27 @@ as $$
   select coalesce(nullif(current_setting('request.jwt.claims', true), ''), '{}')::jsonb
 $$;
 
-create or replace function auth.uid() returns uuid
+-- One claim of the caller: set on its own, or else read from the claims.
+create or replace function auth.jwt_claim(claim text) returns text
 language sql stable
 as $$
-  select coalesce(nullif(current_setting('request.jwt.claim.sub', true), ''),
-                  auth.jwt() ->> 'sub')::uuid
+  select coalesce(nullif(current_setting('request.jwt.claim.' || claim, true), ''),
+                  auth.jwt() ->> claim)
 $$;
+
+create or replace function auth.uid() returns uuid
+language sql stable
+as $$ select auth.jwt_claim('sub')::uuid $$;
 
 create or replace function auth.role() returns text
 language sql stable
-as $$
-  select coalesce(nullif(current_setting('request.jwt.claim.role', true), ''),
-                  auth.jwt() ->> 'role')
-$$;
+as $$ select auth.jwt_claim('role') $$;
 
 create or replace function auth.email() returns text
 language sql stable
-as $$
-  select coalesce(nullif(current_setting('request.jwt.claim.email', true), ''),
-                  auth.jwt() ->> 'email')
-$$;
+as $$ select auth.jwt_claim('email') $$;
 
-grant execute on function auth.jwt(), auth.uid(), auth.role(), auth.email()
+grant execute on function auth.jwt(), auth.jwt_claim(text), auth.uid(), auth.role(), auth.email()
   to anon, authenticated, service_role, storage_admin;
 
 -- Auth answers carry times as RFC 3339 in UTC with "Z".

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using tovira::AppException;
@@ -28,212 +29,134 @@ const QString noAccess = u"You don't have access to this record."_s;
 const QString fallback = u"Something went wrong. Please try again."_s;
 const QString deactivated = u"Your account has been deactivated. Contact admin."_s;
 
-AppException text(const char *what)
+/// The mapped sentence and code of one failure, named for the trace.
+void expectMapped(const char *name, const AppException &mapped, const QString &message,
+    const std::optional<QString> &code = std::nullopt)
 {
-    return AppException::fromSupabase(std::runtime_error(what));
-}
-
-template<typename E>
-AppException thrown(E value)
-{
-    try {
-        throw value;
-    } catch (...) {
-        return AppException::fromSupabase(std::current_exception());
-    }
+    SCOPED_TRACE(name);
+    EXPECT_EQ(mapped.message(), message);
+    EXPECT_EQ(mapped.code(), code);
 }
 
 TEST(AppException, FromSupabaseMapsFailuresToFixedSentences)
 {
-    struct Case
+    struct FailureCase
     {
         const char *name;
-        std::function<AppException()> map;
+        BackendFailure failure;
         QString message;
         std::optional<QString> code;
     };
-    const Case cases[] = {
+    const FailureCase failures[] = {
         { "rest rls",
-            [] {
-                return AppException::fromSupabase(BackendFailure::rest(
-                    u"new row violates row-level security policy for table \"patients\""_s, u"42501"_s, 403));
-            },
+            BackendFailure::rest(
+                u"new row violates row-level security policy for table \"patients\""_s, u"42501"_s, 403),
             noAccess, std::nullopt },
-        { "rest rls upper case",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::rest(u"NEW ROW VIOLATES ROW-LEVEL SECURITY"_s));
-            },
-            noAccess, std::nullopt },
+        { "rest rls upper case", BackendFailure::rest(u"NEW ROW VIOLATES ROW-LEVEL SECURITY"_s), noAccess,
+            std::nullopt },
         { "rest duplicate keeps code",
-            [] {
-                return AppException::fromSupabase(BackendFailure::rest(
-                    u"duplicate key value violates unique constraint \"visits_pkey\""_s, u"23505"_s, 409));
-            },
+            BackendFailure::rest(
+                u"duplicate key value violates unique constraint \"visits_pkey\""_s, u"23505"_s, 409),
             fallback, u"23505"_s },
-        { "rest json message",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::rest(u"{\"message\":\"Invalid invite code\"}"_s, u"P0001"_s));
-            },
+        { "rest json message", BackendFailure::rest(u"{\"message\":\"Invalid invite code\"}"_s, u"P0001"_s),
             badInvite, std::nullopt },
-        { "rest raise",
-            [] { return AppException::fromSupabase(BackendFailure::rest(u"Clinic name is required"_s)); },
-            noClinicName, std::nullopt },
-        { "rest missing key",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::rest(u"No API key found in request"_s, u"PGRST301"_s, 401));
-            },
+        { "rest raise", BackendFailure::rest(u"Clinic name is required"_s), noClinicName, std::nullopt },
+        { "rest missing key", BackendFailure::rest(u"No API key found in request"_s, u"PGRST301"_s, 401),
             config, std::nullopt },
         { "auth capitals",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::auth(u"INVALID LOGIN CREDENTIALS"_s, u"invalid_credentials"_s, 400));
-            },
-            badLogin, std::nullopt },
-        { "auth unmatched drops its code",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::auth(u"User is banned"_s, u"user_banned"_s, 400));
-            },
+            BackendFailure::auth(u"INVALID LOGIN CREDENTIALS"_s, u"invalid_credentials"_s, 400), badLogin,
+            std::nullopt },
+        { "auth unmatched drops its code", BackendFailure::auth(u"User is banned"_s, u"user_banned"_s, 400),
             fallback, std::nullopt },
         { "auth oauth body",
-            [] {
-                return AppException::fromSupabase(BackendFailure::auth(
-                    u"{\"error\":\"invalid_grant\",\"error_description\":\"Invalid login credentials\"}"_s));
-            },
+            BackendFailure::auth(
+                u"{\"error\":\"invalid_grant\",\"error_description\":\"Invalid login credentials\"}"_s),
             badLogin, std::nullopt },
         { "storage rls",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::storage(u"new row violates row-level security policy"_s, u"403"_s, 400));
-            },
-            noAccess, std::nullopt },
+            BackendFailure::storage(u"new row violates row-level security policy"_s, u"403"_s, 400), noAccess,
+            std::nullopt },
         { "storage unmatched drops its code",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::storage(u"The resource already exists"_s, u"409"_s, 400));
-            },
-            fallback, std::nullopt },
+            BackendFailure::storage(u"The resource already exists"_s, u"409"_s, 400), fallback,
+            std::nullopt },
         // Qt's own wording holds none of the phrases; the kind decides.
         { "host not found",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::network(Net::HostNotFound, u"Host supabase.localhost not found"_s));
-            },
-            offline, std::nullopt },
-        { "refused",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::network(Net::ConnectionRefused, u"Connection refused"_s));
-            },
-            offline, std::nullopt },
-        { "timeout",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::network(Net::Timeout, u"Operation canceled"_s));
-            },
-            offline, std::nullopt },
-        { "tls",
-            [] {
-                return AppException::fromSupabase(
-                    BackendFailure::network(Net::Tls, u"SSL handshake failed"_s));
-            },
-            offline, std::nullopt },
+            BackendFailure::network(Net::HostNotFound, u"Host supabase.localhost not found"_s), offline,
+            std::nullopt },
+        { "refused", BackendFailure::network(Net::ConnectionRefused, u"Connection refused"_s), offline,
+            std::nullopt },
+        { "timeout", BackendFailure::network(Net::Timeout, u"Operation canceled"_s), offline, std::nullopt },
+        { "tls", BackendFailure::network(Net::Tls, u"SSL handshake failed"_s), offline, std::nullopt },
         { "other network",
-            [] {
-                return AppException::fromSupabase(BackendFailure::network(
-                    Net::Other, u"Remote host closed the connection with an API key"_s));
-            },
+            BackendFailure::network(Net::Other, u"Remote host closed the connection with an API key"_s),
             offline, std::nullopt },
-        { "json msg with spaces", [] { return text("   {\"msg\": \"Email not confirmed\"}"); }, unconfirmed,
-            std::nullopt },
-        { "message wins over msg",
-            [] { return text("{\"message\":\"Odd\",\"msg\":\"Email not confirmed\"}"); }, fallback,
-            std::nullopt },
-        { "non-text msg inspects whole text",
-            [] { return text("{\"message\":null,\"msg\":5,\"hint\":\"invalid login credentials\"}"); },
-            badLogin, std::nullopt },
-        { "object candidate inspects whole text",
-            [] { return text("{\"message\":{\"detail\":\"network\"}}"); }, offline, std::nullopt },
-        { "non-text msg, no phrase", [] { return text("{\"message\":null,\"msg\":42}"); }, fallback,
-            std::nullopt },
-        { "array text unchanged", [] { return text("[\"permission denied\"]"); }, noAccess, std::nullopt },
-        { "broken json unchanged", [] { return text("{ not json, permission denied"); }, noAccess,
-            std::nullopt },
-        { "earlier row wins", [] { return text("Invalid login credentials (network)"); }, badLogin,
-            std::nullopt },
-        { "api key anywhere", [] { return text("Invalid API key: permission denied"); }, config,
-            std::nullopt },
-        { "socket text", [] { return text("SocketException: Connection reset by peer"); }, offline,
-            std::nullopt },
-        { "fetch text", [] { return text("Failed to fetch"); }, offline, std::nullopt },
-        { "empty text", [] { return text(""); }, fallback, std::nullopt },
-        { "app exception kept",
-            [] {
-                return AppException::fromSupabase(AppException(u"This visit already has a prescription."_s));
-            },
-            duplicatePrescription, std::nullopt },
-        { "app exception kept 2",
-            [] {
-                return AppException::fromSupabase(AppException(u"An invoice must have at least one item."_s));
-            },
-            emptyInvoice, std::nullopt },
-        { "app exception unmatched",
-            [] {
-                return AppException::fromSupabase(
-                    AppException(u"Login failed. Please try again."_s, u"23505"_s));
-            },
-            fallback, std::nullopt },
         // The schema's refusals of a switched-off account, before the general "permission denied".
         { "deactivated record write",
-            [] {
-                return AppException::fromSupabase(BackendFailure::rest(
-                    u"permission denied: no clinic for this account"_s, u"42501"_s, 403));
-            },
+            BackendFailure::rest(u"permission denied: no clinic for this account"_s, u"42501"_s, 403),
             deactivated, std::nullopt },
         { "deactivated profile write",
-            [] {
-                return AppException::fromSupabase(BackendFailure::rest(
-                    u"permission denied: this account cannot make changes"_s, u"42501"_s, 403));
-            },
+            BackendFailure::rest(u"permission denied: this account cannot make changes"_s, u"42501"_s, 403),
             deactivated, std::nullopt },
         { "other permission denied",
-            [] {
-                return AppException::fromSupabase(BackendFailure::rest(
-                    u"permission denied: only a clinic admin changes roles and access"_s, u"42501"_s, 403));
-            },
+            BackendFailure::rest(
+                u"permission denied: only a clinic admin changes roles and access"_s, u"42501"_s, 403),
             noAccess, std::nullopt },
-        // A sentence of the mapping, mapped again (a remote service's failure recorded by sync),
-        // keeps what it says.
-        { "mapped network failure mapped again",
-            [] {
-                return thrown(AppException::fromSupabase(
-                    BackendFailure::network(Net::ConnectionRefused, u"Connection refused"_s)));
-            },
-            offline, std::nullopt },
-        { "mapped refusal mapped again", [] { return AppException::fromSupabase(AppException(noAccess)); },
-            noAccess, std::nullopt },
-        { "mapped deactivation mapped again",
-            [] { return AppException::fromSupabase(AppException(deactivated)); }, deactivated, std::nullopt },
-        { "mapped configuration mapped again",
-            [] { return AppException::fromSupabase(AppException(config)); }, config, std::nullopt },
-        { "mapped fallback drops its code",
-            [] { return AppException::fromSupabase(AppException(fallback, u"23505"_s)); }, fallback,
-            std::nullopt },
-        { "thrown rest keeps code",
-            [] { return thrown(BackendFailure::rest(u"duplicate key"_s, u"23505"_s)); }, fallback,
-            u"23505"_s },
-        { "thrown text", [] { return thrown(u"Failed host lookup: 'x'"_s); }, offline, std::nullopt },
-        { "thrown int", [] { return thrown(7); }, fallback, std::nullopt },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const AppException mapped = c.map();
-        EXPECT_EQ(mapped.message(), c.message);
-        EXPECT_EQ(mapped.code(), c.code);
-    }
+    for (const auto &c : failures)
+        expectMapped(c.name, AppException::fromSupabase(c.failure), c.message, c.code);
+
+    // Any other exception's text.
+    const std::pair<const char *, QString> texts[] = {
+        { "   {\"msg\": \"Email not confirmed\"}", unconfirmed },
+        { "{\"message\":\"Odd\",\"msg\":\"Email not confirmed\"}", fallback },
+        { "{\"message\":null,\"msg\":5,\"hint\":\"invalid login credentials\"}", badLogin },
+        { "{\"message\":{\"detail\":\"network\"}}", offline },
+        { "{\"message\":null,\"msg\":42}", fallback },
+        { "[\"permission denied\"]", noAccess },
+        { "{ not json, permission denied", noAccess },
+        { "Invalid login credentials (network)", badLogin },
+        { "Invalid API key: permission denied", config },
+        { "SocketException: Connection reset by peer", offline },
+        { "Failed to fetch", offline },
+        { "", fallback },
+    };
+    for (const auto &[text, message] : texts)
+        expectMapped(text, AppException::fromSupabase(std::runtime_error(text)), message);
+
+    // An AppException keeps a sentence of the mapping (a remote service's failure recorded by
+    // sync, mapped again) and drops its code.
+    const std::pair<AppException, QString> given[] = {
+        { AppException(duplicatePrescription), duplicatePrescription },
+        { AppException(emptyInvoice), emptyInvoice },
+        { AppException(u"Login failed. Please try again."_s, u"23505"_s), fallback },
+        { AppException(noAccess), noAccess },
+        { AppException(deactivated), deactivated },
+        { AppException(config), config },
+        { AppException(fallback, u"23505"_s), fallback },
+    };
+    for (const auto &[exception, message] : given)
+        expectMapped(qPrintable(exception.message()), AppException::fromSupabase(exception), message);
+
+    // What was thrown, caught as it is.
+    struct ThrownCase
+    {
+        const char *name;
+        std::exception_ptr thrown;
+        QString message;
+        std::optional<QString> code;
+    };
+    const ThrownCase thrown[] = {
+        { "mapped network failure mapped again",
+            std::make_exception_ptr(AppException::fromSupabase(
+                BackendFailure::network(Net::ConnectionRefused, u"Connection refused"_s))),
+            offline, std::nullopt },
+        { "thrown rest keeps code",
+            std::make_exception_ptr(BackendFailure::rest(u"duplicate key"_s, u"23505"_s)), fallback,
+            u"23505"_s },
+        { "thrown text", std::make_exception_ptr(u"Failed host lookup: 'x'"_s), offline, std::nullopt },
+        { "thrown int", std::make_exception_ptr(7), fallback, std::nullopt },
+    };
+    for (const auto &c : thrown)
+        expectMapped(c.name, AppException::fromSupabase(c.thrown), c.message, c.code);
 }
 
 TEST(AppException, ConnectionFailuresAreTheFailuresThatGotNoAnswer)

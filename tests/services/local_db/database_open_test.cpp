@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 namespace tovira {
 namespace {
 
-using test::awaitTask;
+using test::await;
 
 const QStringList creationOrder = { u"patients_table"_s, u"visits_table"_s, u"medicines_table"_s,
     u"prescriptions_table"_s, u"prescription_items_table"_s, u"appointments_table"_s, u"invoices_table"_s,
@@ -93,7 +93,7 @@ template<typename T>
 QString failureOf(QCoro::Task<T> task)
 {
     try {
-        awaitTask(std::move(task));
+        await(std::move(task));
     } catch (const DatabaseStateError &error) {
         return error.message();
     } catch (const SqlError &error) {
@@ -120,14 +120,14 @@ TEST_F(DatabaseOpen, MakingTheObjectTouchesNothing)
 TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionEight)
 {
     auto database = makeDatabase();
-    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    EXPECT_EQ(await(countPatients(*database)), 0);
     EXPECT_EQ(database->state(), AppDatabase::State::Open);
 
     const QString key = storedKey();
     EXPECT_EQ(key.size(), 44);
     EXPECT_TRUE(key.endsWith(u'='));
     EXPECT_NE(test::contentOf(databasePath()).left(16), QByteArray("SQLite format 3\0", 16));
-    awaitTask(database->close());
+    await(database->close());
 
     RawSqliteConnection raw = test::openRaw(databasePath(), key);
     EXPECT_EQ(test::tableNamesOf(raw), creationOrder);
@@ -153,8 +153,8 @@ TEST_F(DatabaseOpen, FileAtVersionEightGainsItsMissingIndexesAndIsOtherwiseLeftA
         auto first = makeDatabase();
         auto patient = patientNamed(u"Amina Khan"_s);
         patient.localOp = u"insert"_s;
-        awaitTask(first->upsertRow(first->patientsTable(), patient));
-        awaitTask(first->close());
+        await(first->upsertRow(first->patientsTable(), patient));
+        await(first->close());
     }
     QStringList before;
     {
@@ -167,8 +167,8 @@ TEST_F(DatabaseOpen, FileAtVersionEightGainsItsMissingIndexesAndIsOtherwiseLeftA
     }
 
     auto database = makeDatabase();
-    EXPECT_EQ(awaitTask(countPatients(*database)), 1);
-    awaitTask(database->close());
+    EXPECT_EQ(await(countPatients(*database)), 1);
+    await(database->close());
     {
         RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
         EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
@@ -179,15 +179,15 @@ TEST_F(DatabaseOpen, FileAtVersionEightGainsItsMissingIndexesAndIsOtherwiseLeftA
     // Once it has them, opening it writes nothing.
     const QByteArray complete = test::contentOf(databasePath());
     auto again = makeDatabase();
-    EXPECT_EQ(awaitTask(countPatients(*again)), 1);
-    awaitTask(again->close());
+    EXPECT_EQ(await(countPatients(*again)), 1);
+    await(again->close());
     EXPECT_EQ(test::contentOf(databasePath()), complete);
 }
 
 TEST_F(DatabaseOpen, WriteAheadLogIsEncryptedAndGoneAfterTheClose)
 {
     auto database = makeDatabase();
-    awaitTask(database->upsertRow(database->patientsTable(), patientNamed(u"Zarmeena Qureshi-Haddad"_s)));
+    await(database->upsertRow(database->patientsTable(), patientNamed(u"Zarmeena Qureshi-Haddad"_s)));
 
     // The committed row sits in the log until a checkpoint; neither file may show it.
     const QByteArray log = test::contentOf(databasePath() + u"-wal"_s);
@@ -195,7 +195,7 @@ TEST_F(DatabaseOpen, WriteAheadLogIsEncryptedAndGoneAfterTheClose)
     EXPECT_FALSE(log.contains("Zarmeena"));
     EXPECT_FALSE(test::contentOf(databasePath()).contains("Zarmeena"));
 
-    awaitTask(database->close());
+    await(database->close());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
     RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
     EXPECT_EQ(raw.query(u"SELECT \"full_name\" FROM \"patients_table\""_s).first().value(u"full_name"_s),
@@ -216,16 +216,16 @@ TEST_F(DatabaseOpen, DatabaseFilesAreTheOwnersOnly)
     const QStringList files { databasePath(), databasePath() + u"-wal"_s, databasePath() + u"-shm"_s };
     {
         auto database = makeDatabase();
-        awaitTask(database->upsertRow(database->patientsTable(), patientNamed(u"Amna"_s)));
+        await(database->upsertRow(database->patientsTable(), patientNamed(u"Amna"_s)));
         for (const QString &file : files)
             EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
         for (const QString &file : files)
             ::chmod(QFile::encodeName(file).constData(), 0644);
-        awaitTask(database->close());
+        await(database->close());
     }
     ::chmod(QFile::encodeName(databasePath()).constData(), 0644);
     auto reopened = makeDatabase();
-    awaitTask(reopened->upsertRow(reopened->patientsTable(), patientNamed(u"Bushra"_s)));
+    await(reopened->upsertRow(reopened->patientsTable(), patientNamed(u"Bushra"_s)));
     for (const QString &file : files)
         EXPECT_EQ(modeOf(file), 0600u) << "after reopening " << file.toStdString();
     ::umask(previous);
@@ -243,7 +243,7 @@ TEST_F(DatabaseOpen, QueriesDuringTheOpeningShareIt)
         SqlConnection *b = co_await std::move(second);
         co_return a == b && a->isOpen();
     };
-    EXPECT_TRUE(awaitTask(both(database)));
+    EXPECT_TRUE(await(both(database)));
     EXPECT_EQ(folder->requests(), 1);
     EXPECT_EQ(slowStore->reads, 1);
 }
@@ -252,8 +252,8 @@ TEST_F(DatabaseOpen, UnlockingRunsOffTheCallingThreadWhichKeepsServingEvents)
 {
     {
         auto first = makeDatabase();
-        awaitTask(first->insertRow(first->patientsTable(), patientNamed(u"Amina Khan"_s)));
-        awaitTask(first->close());
+        await(first->insertRow(first->patientsTable(), patientNamed(u"Amina Khan"_s)));
+        await(first->close());
     }
     const QString key = storedKey();
 
@@ -275,15 +275,15 @@ TEST_F(DatabaseOpen, UnlockingRunsOffTheCallingThreadWhichKeepsServingEvents)
     });
     clock.start();
     ticks.start();
-    EXPECT_EQ(awaitTask(countPatients(database)), 1);
+    EXPECT_EQ(await(countPatients(database)), 1);
     const qint64 opening = clock.elapsed();
     ticks.stop();
     ASSERT_TRUE(joining);
-    EXPECT_EQ(awaitTask(std::move(*joining)), awaitTask(database.openedConnection()));
+    EXPECT_EQ(await(std::move(*joining)), await(database.openedConnection()));
     EXPECT_LT(longestGap, opening / 2) << "opening took " << opening << " ms";
     EXPECT_EQ(folder->requests(), 2);
     EXPECT_EQ(storedKey(), key);
-    awaitTask(database.close());
+    await(database.close());
 }
 
 TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
@@ -326,8 +326,8 @@ TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
         auto next = makeDatabase();
         (void)failureOf(countPatients(*next));
         EXPECT_EQ(folder->requests(), requestsBefore + opened + 1);
-        awaitTask(database->close());
-        awaitTask(next->close());
+        await(database->close());
+        await(next->close());
         store->setEntry(DatabaseEncryptionService::keyEntry, QString());
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
@@ -336,7 +336,7 @@ TEST_F(DatabaseOpen, FailedOpenerFailsEveryQueryUntilANewObject)
 
 TEST_F(DatabaseOpen, KeyThatDoesNotFitFailsTheSetupUntilTheRightKeyIsBack)
 {
-    awaitTask(makeDatabase()->openedConnection());
+    await(makeDatabase()->openedConnection());
     const QString key = storedKey();
     store->setEntry(DatabaseEncryptionService::keyEntry, u"a key of another machine"_s);
 
@@ -346,7 +346,7 @@ TEST_F(DatabaseOpen, KeyThatDoesNotFitFailsTheSetupUntilTheRightKeyIsBack)
 
     // The next query reads the key again and opens the file with it.
     store->setEntry(DatabaseEncryptionService::keyEntry, key);
-    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    EXPECT_EQ(await(countPatients(*database)), 0);
     EXPECT_EQ(database->state(), AppDatabase::State::Open);
     EXPECT_EQ(folder->requests(), 3);
 }
@@ -354,7 +354,7 @@ TEST_F(DatabaseOpen, KeyThatDoesNotFitFailsTheSetupUntilTheRightKeyIsBack)
 TEST_F(DatabaseOpen, ClosedObjectFailsEveryQuery)
 {
     auto database = makeDatabase();
-    EXPECT_EQ(awaitTask(countPatients(*database)), 0);
+    EXPECT_EQ(await(countPatients(*database)), 0);
 
     bool streamDone = false;
     int deliveries = 0;
@@ -363,9 +363,9 @@ TEST_F(DatabaseOpen, ClosedObjectFailsEveryQuery)
                                           .listen([&deliveries](const auto &) { ++deliveries; }, {},
                                               [&streamDone] { streamDone = true; });
 
-    awaitTask(database->close());
+    await(database->close());
     EXPECT_TRUE(streamDone);
-    EXPECT_NO_THROW(awaitTask(database->close()));
+    EXPECT_NO_THROW(await(database->close()));
     EXPECT_EQ(database->state(), AppDatabase::State::Closed);
     EXPECT_EQ(failureOf(countPatients(*database)), AppDatabase::closedMessage);
     EXPECT_EQ(failureOf(countPatients(*database)), AppDatabase::closedMessage);
@@ -373,12 +373,12 @@ TEST_F(DatabaseOpen, ClosedObjectFailsEveryQuery)
     // Closing a never-opened object leaves the file alone and still closes it.
     auto unopened = makeDatabase();
     const int requests = folder->requests();
-    awaitTask(unopened->close());
+    await(unopened->close());
     EXPECT_EQ(failureOf(countPatients(*unopened)), AppDatabase::closedMessage);
     EXPECT_EQ(folder->requests(), requests);
 
     // A new object over the same file works.
-    EXPECT_EQ(awaitTask(countPatients(*makeDatabase())), 0);
+    EXPECT_EQ(await(countPatients(*makeDatabase())), 0);
 }
 
 TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndFailsItsQuery)
@@ -402,7 +402,7 @@ TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndFailsItsQuery)
             }
             co_return u"no error"_s;
         };
-        EXPECT_EQ(awaitTask(run(database, unlocking)), AppDatabase::closedMessage);
+        EXPECT_EQ(await(run(database, unlocking)), AppDatabase::closedMessage);
         EXPECT_EQ(database.state(), AppDatabase::State::Closed);
         if (!unlocking) {
             EXPECT_FALSE(QFile::exists(databasePath()));

@@ -59,7 +59,7 @@ qint64 userVersion(const QString &path, const QString &withKey)
 
 void prepare(const QString &path)
 {
-    test::awaitTask(Service::prepareLocalDatabase(path, key));
+    test::await(Service::prepareLocalDatabase(path, key));
 }
 
 QString needsAttention()
@@ -93,9 +93,9 @@ TEST(DatabaseKey, IsMadeOnceStoredAndReusedAsGiven)
         InMemorySecureStore store;
         if (c.stored)
             store.setEntry(Service::keyEntry, *c.stored);
-        const QString first = test::awaitTask(Service::databaseKey(store, path));
+        const QString first = test::await(Service::databaseKey(store, path));
         EXPECT_EQ(store.entries().value(Service::keyEntry), first);
-        EXPECT_EQ(test::awaitTask(Service::databaseKey(store, path)), first);
+        EXPECT_EQ(test::await(Service::databaseKey(store, path)), first);
         if (!c.expectNew) {
             EXPECT_EQ(first, *c.stored);
             continue;
@@ -110,7 +110,7 @@ TEST(DatabaseKey, IsMadeOnceStoredAndReusedAsGiven)
 
     InMemorySecureStore a;
     InMemorySecureStore b;
-    EXPECT_NE(test::awaitTask(Service::databaseKey(a, path)), test::awaitTask(Service::databaseKey(b, path)));
+    EXPECT_NE(test::await(Service::databaseKey(a, path)), test::await(Service::databaseKey(b, path)));
 }
 
 TEST_F(EncryptionServiceTest, NoKeyIsMadeWhileAFileMayNeedTheLostOne)
@@ -150,7 +150,7 @@ TEST_F(EncryptionServiceTest, NoKeyIsMadeWhileAFileMayNeedTheLostOne)
             const auto entriesBefore = store.entries();
             if (c.locked) {
                 try {
-                    test::awaitTask(Service::databaseKey(store, db));
+                    test::await(Service::databaseKey(store, db));
                     ADD_FAILURE() << "a key was made";
                 } catch (const DatabaseLockedError &error) {
                     EXPECT_EQ(error.cause(), DatabaseLockedError::Cause::KeyMissing);
@@ -158,7 +158,7 @@ TEST_F(EncryptionServiceTest, NoKeyIsMadeWhileAFileMayNeedTheLostOne)
                 }
                 EXPECT_EQ(store.entries(), entriesBefore);
             } else {
-                EXPECT_EQ(test::awaitTask(Service::databaseKey(store, db)).size(), 44);
+                EXPECT_EQ(test::await(Service::databaseKey(store, db)).size(), 44);
             }
         }
         EXPECT_EQ(contentOf(file), before);
@@ -188,7 +188,7 @@ TEST(DatabaseKey, StoreFailureWritesNothingAndSaysTheStoreCannotBeUsed)
     UnwritableSecureStore unwritable;
     for (SecureStore *store : std::initializer_list<SecureStore *> { &unreadable, &unwritable }) {
         try {
-            (void)test::awaitTask(Service::databaseKey(*store, path));
+            (void)test::await(Service::databaseKey(*store, path));
             ADD_FAILURE() << "a key was given";
         } catch (const DatabaseLockedError &error) {
             EXPECT_EQ(error.cause(), DatabaseLockedError::Cause::StoreUnavailable);
@@ -210,13 +210,13 @@ TEST_F(EncryptionServiceTest, HeaderTestNeedsAllSixteenBytes)
     ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
     shortFile.write("SQLite format 3");
     shortFile.close();
-    EXPECT_FALSE(test::awaitTask(Service::_hasPlaintextSqliteHeader(shortFile.fileName())));
+    EXPECT_FALSE(test::await(Service::_hasPlaintextSqliteHeader(shortFile.fileName())));
 
     makeDatabase(path(u".plain"_s), std::nullopt, 1);
-    EXPECT_TRUE(test::awaitTask(Service::_hasPlaintextSqliteHeader(path(u".plain"_s))));
+    EXPECT_TRUE(test::await(Service::_hasPlaintextSqliteHeader(path(u".plain"_s))));
     makeDatabase(path(u".enc"_s), key, 1);
-    EXPECT_FALSE(test::awaitTask(Service::_hasPlaintextSqliteHeader(path(u".enc"_s))));
-    EXPECT_ANY_THROW(test::awaitTask(Service::_hasPlaintextSqliteHeader(path(u".missing"_s))));
+    EXPECT_FALSE(test::await(Service::_hasPlaintextSqliteHeader(path(u".enc"_s))));
+    EXPECT_ANY_THROW(test::await(Service::_hasPlaintextSqliteHeader(path(u".missing"_s))));
 }
 
 TEST_F(EncryptionServiceTest, ShortFileIsLeftToTheOpener)
@@ -261,7 +261,7 @@ TEST_F(EncryptionServiceTest, UnencryptedFileIsConvertedWithItsRowsAndVersion)
     }
     prepare(db);
 
-    EXPECT_FALSE(test::awaitTask(Service::_hasPlaintextSqliteHeader(db)));
+    EXPECT_FALSE(test::await(Service::_hasPlaintextSqliteHeader(db)));
     EXPECT_EQ(Service::_countUserRows(db, key), 8 * 3 + 1);
     EXPECT_EQ(userVersion(db, key), 4);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { u"tovira.sqlite"_s });
@@ -372,7 +372,7 @@ TEST_F(EncryptionServiceTest, RemnantIsWeighedThenDeletedOrRebuiltFrom)
             EXPECT_EQ(Service::_countUserRows(db, key), c.remnantRows);
             EXPECT_EQ(userVersion(db, key), 5);
             EXPECT_FALSE(exists(path(Service::rebuiltMigrationSuffix)));
-            EXPECT_FALSE(test::awaitTask(Service::_hasPlaintextSqliteHeader(db)));
+            EXPECT_FALSE(test::await(Service::_hasPlaintextSqliteHeader(db)));
         } else {
             EXPECT_EQ(contentOf(db), encrypted);
         }
@@ -395,7 +395,7 @@ TEST_F(EncryptionServiceTest, RemnantThatCannotBeWeighedOrIsNotUnencryptedIsKept
     QFile::remove(path(Service::plaintextMigrationSuffix));
     makeDatabase(path(Service::plaintextBackupSuffix), std::nullopt, 9);
     const QByteArray encrypted = contentOf(db);
-    test::awaitTask(Service::prepareLocalDatabase(db, u"wrong key"_s));
+    test::await(Service::prepareLocalDatabase(db, u"wrong key"_s));
     EXPECT_EQ(contentOf(db), encrypted);
     EXPECT_TRUE(exists(path(Service::plaintextBackupSuffix)));
 }

@@ -20,13 +20,8 @@ protected:
 
     void addPatient(const DateTime &created, const QString &clinic = u"c1"_s)
     {
-        test::await(db.upsertRow(db.patientsTable(),
-            PatientsTableCompanion::insert({ .id = nextId(),
-                .clinicId = clinic,
-                .fullName = u"P"_s,
-                .mobile = u"1"_s,
-                .createdAt = created,
-                .updatedAt = created })));
+        test::await(
+            db.upsertRow(db.patientsTable(), test::patientRow(nextId(), clinic, u"P"_s, u"1"_s, created)));
     }
     void addVisit(const DateTime &date, std::optional<QString> type = std::nullopt,
         std::optional<DateTime> followUp = std::nullopt, const QString &patient = u"p1"_s)
@@ -119,13 +114,8 @@ TEST_F(Figures, FollowUpBoundsAndLowStockAreInclusive)
     addVisit(local(2026, 3, 10), std::nullopt, to);
     addVisit(local(2026, 3, 10), std::nullopt, to.addSecs(1));
     addVisit(local(2026, 3, 10));
-    test::await(db.upsertRow(db.patientsTable(),
-        PatientsTableCompanion::insert({ .id = u"p1"_s,
-            .clinicId = u"c1"_s,
-            .fullName = u"Amina"_s,
-            .mobile = u"1"_s,
-            .createdAt = from,
-            .updatedAt = from })));
+    test::await(
+        db.upsertRow(db.patientsTable(), test::patientRow(u"p1"_s, u"c1"_s, u"Amina"_s, u"1"_s, from)));
     const auto followUps = test::await(db.watchUpcomingFollowUps(u"c1"_s, from, to).first());
     ASSERT_EQ(followUps.size(), 2);
     EXPECT_EQ(followUps[0].patientName, u"Unknown Patient"_s);

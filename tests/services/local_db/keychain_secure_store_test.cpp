@@ -16,14 +16,14 @@ TEST(KeychainSecureStore, WritesReadsAndDeletesAnEntry)
     KeychainSecureStore store(u"tovira-test"_s);
     const QString key = u"tovira.test_entry."_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
 
-    EXPECT_EQ(test::awaitTask(store.read(key)), std::nullopt);
-    test::awaitTask(store.write(key, u"first value"_s));
-    test::awaitTask(store.write(key, u"second value with ünïcode"_s));
-    EXPECT_EQ(test::awaitTask(store.read(key)), std::optional<QString>(u"second value with ünïcode"_s));
+    EXPECT_EQ(test::await(store.read(key)), std::nullopt);
+    test::await(store.write(key, u"first value"_s));
+    test::await(store.write(key, u"second value with ünïcode"_s));
+    EXPECT_EQ(test::await(store.read(key)), std::optional<QString>(u"second value with ünïcode"_s));
 
-    test::awaitTask(store.remove(key));
-    EXPECT_EQ(test::awaitTask(store.read(key)), std::nullopt);
-    EXPECT_NO_THROW(test::awaitTask(store.remove(key)));
+    test::await(store.remove(key));
+    EXPECT_EQ(test::await(store.read(key)), std::nullopt);
+    EXPECT_NO_THROW(test::await(store.remove(key)));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-using test::awaitTask;
+using test::await;
 
 class LabFileCache : public ::testing::Test
 {
@@ -29,7 +29,7 @@ public:
     }
     QString cache(const QString &reportId, const QString &fileName, const QByteArray &bytes)
     {
-        return awaitTask(cacheLabFile(documents, reportId, fileName, bytes));
+        return await(cacheLabFile(documents, reportId, fileName, bytes));
     }
 
     QTemporaryDir dir;
@@ -43,8 +43,8 @@ TEST_F(LabFileCache, CachingCreatesTheFoldersAndReplacesASameNamedFile)
     EXPECT_EQ(cache(u"report-1"_s, u"blood test.pdf"_s, "second"), path);
 
     EXPECT_EQ(QDir(cachePath(u"report-1"_s)).entryList(QDir::Files), QStringList { u"blood test.pdf"_s });
-    EXPECT_EQ(awaitTask(readCachedLabFile(path)), std::optional<QByteArray>("second"));
-    EXPECT_EQ(awaitTask(readCachedLabFile(cachePath(u"report-2/none.pdf"_s))), std::nullopt);
+    EXPECT_EQ(await(readCachedLabFile(path)), std::optional<QByteArray>("second"));
+    EXPECT_EQ(await(readCachedLabFile(cachePath(u"report-2/none.pdf"_s))), std::nullopt);
 }
 
 TEST_F(LabFileCache, CachedFilesAndTheirFoldersAreTheOwnersOnly)
@@ -87,9 +87,9 @@ TEST_F(LabFileCache, DeletingTheLastFileRemovesItsFolder)
     const QString gone = cache(u"c"_s, u"gone.pdf"_s, "c");
     QFile::remove(gone);
 
-    awaitTask(deleteCachedLabFile(only));
-    awaitTask(deleteCachedLabFile(first));
-    awaitTask(deleteCachedLabFile(gone));
+    await(deleteCachedLabFile(only));
+    await(deleteCachedLabFile(first));
+    await(deleteCachedLabFile(gone));
 
     EXPECT_EQ(QDir(cachePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList { u"b"_s });
     EXPECT_EQ(QDir(cachePath(u"b"_s)).entryList(QDir::Files), QStringList { u"two.pdf"_s });
@@ -97,7 +97,7 @@ TEST_F(LabFileCache, DeletingTheLastFileRemovesItsFolder)
 
 TEST_F(LabFileCache, SweepDeletesTheFoldersItIsAllowedToAndPassesOverFailures)
 {
-    awaitTask(sweepCachedLabFiles(documents, [](QString) -> QCoro::Task<bool> { co_return true; }));
+    await(sweepCachedLabFiles(documents, [](QString) -> QCoro::Task<bool> { co_return true; }));
     EXPECT_FALSE(QFile::exists(cachePath()));
 
     for (const QString &id : { u"r1"_s, u"r2"_s, u"r3"_s, u"r4"_s })
@@ -107,7 +107,7 @@ TEST_F(LabFileCache, SweepDeletesTheFoldersItIsAllowedToAndPassesOverFailures)
     stray.close();
 
     QStringList asked;
-    awaitTask(sweepCachedLabFiles(documents, [&asked](QString id) -> QCoro::Task<bool> {
+    await(sweepCachedLabFiles(documents, [&asked](QString id) -> QCoro::Task<bool> {
         asked.append(id);
         if (id == u"r3"_s)
             throw std::runtime_error("lookup failed");

@@ -27,12 +27,7 @@ InvoicesTableCompanion invoice(
 
 PatientsTableCompanion patient(const QString &id, const QString &name)
 {
-    return PatientsTableCompanion::insert({ .id = id,
-        .clinicId = u"c1"_s,
-        .fullName = name,
-        .mobile = u"0300"_s,
-        .createdAt = base,
-        .updatedAt = base });
+    return test::patientRow(id, u"c1"_s, name, u"0300"_s, base);
 }
 
 /// "id status name" of each row, as the billing list shows them.

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-using test::awaitTask;
+using test::await;
 using Cause = DatabaseLockedError::Cause;
 
 const QStringList patientNames = { u"Amina Khan"_s, u"Bilal Ahmed"_s, u"Sana Iqbal"_s };
@@ -44,7 +44,7 @@ QCoro::Task<QStringList> patientNamesIn(AppDatabase &database)
 std::optional<Cause> lockOf(QCoro::Task<QStringList> task)
 {
     try {
-        awaitTask(std::move(task));
+        await(std::move(task));
     } catch (const DatabaseLockedError &error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), error.message());
         return error.cause();
@@ -63,7 +63,7 @@ protected:
         auto database = makeDatabase();
         for (int i = 0; i < patientNames.size(); ++i) {
             const DateTime created = DateTime::fromSecondsSinceEpoch(1'700'000'000 + i);
-            awaitTask(database->upsertRow(database->patientsTable(),
+            await(database->upsertRow(database->patientsTable(),
                 PatientsTableCompanion::insert({ .id = u"p%1"_s.arg(i),
                     .clinicId = u"c1"_s,
                     .fullName = patientNames[i],
@@ -71,7 +71,7 @@ protected:
                     .createdAt = created,
                     .updatedAt = created })));
         }
-        awaitTask(database->close());
+        await(database->close());
         key = storedKey();
         ASSERT_EQ(key.size(), 44);
     }
@@ -92,7 +92,7 @@ TEST_F(LockedDatabase, MissingWrongOrUnreadableKeyTouchesNothingAndTheRightKeyOp
     const QString otherKey = u"b3RoZXIgbWFjaGluZSdzIGtleQ-_otherotherother="_s;
     const Case cases[] = {
         { "key entry missing",
-            [](LockedDatabase &t) { awaitTask(t.store->remove(DatabaseEncryptionService::keyEntry)); },
+            [](LockedDatabase &t) { await(t.store->remove(DatabaseEncryptionService::keyEntry)); },
             Cause::KeyMissing, DatabaseLockedError::keyMessage, u"holds no database key"_s },
         { "empty key entry",
             [](LockedDatabase &t) { t.store->setEntry(DatabaseEncryptionService::keyEntry, QString()); },
@@ -123,7 +123,7 @@ TEST_F(LockedDatabase, MissingWrongOrUnreadableKeyTouchesNothingAndTheRightKeyOp
             EXPECT_FALSE(logged.contains(otherKey)) << "no key value in the log";
         }
         try {
-            awaitTask(patientNamesIn(*database));
+            await(patientNamesIn(*database));
         } catch (const DatabaseLockedError &error) {
             EXPECT_EQ(error.message(), c.message);
         }
@@ -133,11 +133,11 @@ TEST_F(LockedDatabase, MissingWrongOrUnreadableKeyTouchesNothingAndTheRightKeyOp
         // The right key back: the same object opens, and so does a later start.
         store->failReadsOf(std::nullopt);
         store->setEntry(DatabaseEncryptionService::keyEntry, key);
-        EXPECT_EQ(awaitTask(patientNamesIn(*database)), patientNames);
-        awaitTask(database->close());
+        EXPECT_EQ(await(patientNamesIn(*database)), patientNames);
+        await(database->close());
         auto later = makeDatabase();
-        EXPECT_EQ(awaitTask(patientNamesIn(*later)), patientNames);
-        awaitTask(later->close());
+        EXPECT_EQ(await(patientNamesIn(*later)), patientNames);
+        await(later->close());
         EXPECT_EQ(storedKey(), key);
     }
 }
@@ -147,12 +147,12 @@ TEST_F(LockedDatabase, ConversionLeftoverWithoutItsKeyIsKept)
 {
     const QString leftover = databasePath() + DatabaseEncryptionService::encryptedMigrationSuffix;
     ASSERT_TRUE(QFile::rename(databasePath(), leftover));
-    awaitTask(store->remove(DatabaseEncryptionService::keyEntry));
+    await(store->remove(DatabaseEncryptionService::keyEntry));
     const auto filesBefore = filesOf(QDir(dir.path()));
 
     auto database = makeDatabase();
     EXPECT_EQ(lockOf(patientNamesIn(*database)), Cause::KeyMissing);
-    awaitTask(database->close());
+    await(database->close());
     EXPECT_EQ(filesOf(QDir(dir.path())), filesBefore);
     EXPECT_TRUE(store->entries().isEmpty());
 }

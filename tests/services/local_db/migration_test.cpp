@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-using test::awaitTask;
+using test::await;
 
 const QString key = u"migration-test-key_aaaaaaaaaaaaaaaaaaaaaaaa="_s;
 
@@ -114,7 +114,7 @@ QVariant scalar(RawSqliteConnection &file, const QString &sql)
 QString schemaError(AppDatabase &database)
 {
     try {
-        awaitTask(database.openedConnection());
+        await(database.openedConnection());
     } catch (const SqlError &error) {
         return error.message();
     }
@@ -156,8 +156,8 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
         }
 
         AppDatabase database(store, std::make_shared<FixedDocumentsFolder>(documents.path()));
-        awaitTask(database.openedConnection());
-        awaitTask(database.close());
+        await(database.openedConnection());
+        await(database.close());
         EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
 
         RawSqliteConnection file = test::openRaw(path, key);
@@ -189,8 +189,8 @@ TEST_F(Migration, VersionAboveEightKeepsItsTablesGainsTheirIndexesAndBecomesEigh
 {
     writeEncryptedFile(9, { { &descriptions.patientsTable(), {} } });
     auto database = makeDatabase();
-    awaitTask(database->openedConnection());
-    awaitTask(database->close());
+    await(database->openedConnection());
+    await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
     EXPECT_EQ(test::tableNamesOf(file), QStringList { u"patients_table"_s });
@@ -206,7 +206,7 @@ TEST_F(Migration, FileThatRefusesAnIndexStillOpens)
     auto database = makeDatabase();
     EXPECT_EQ(schemaError(*database), u"no error"_s);
     EXPECT_EQ(database->state(), AppDatabase::State::Open);
-    awaitTask(database->close());
+    await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
     EXPECT_EQ(test::userVersionOf(file), 8);
@@ -218,8 +218,8 @@ TEST_F(Migration, VersionZeroWithSomeTablesKeepsThemAndCreatesTheRest)
     writeEncryptedFile(0,
         { { &descriptions.visitsTable(), {} }, { &descriptions.doctorsTable(), { u"specialization"_s } } });
     auto database = makeDatabase();
-    awaitTask(database->openedConnection());
-    awaitTask(database->close());
+    await(database->openedConnection());
+    await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
     EXPECT_EQ(test::userVersionOf(file), 8);
@@ -243,7 +243,7 @@ TEST_F(Migration, FailedUpgradeLeavesTheFileAsItWasAndFailsEveryQuery)
         EXPECT_EQ(error, u"duplicate column name: visit_type"_s);
         EXPECT_EQ(schemaError(*database), error);
         EXPECT_EQ(database->state(), AppDatabase::State::SchemaFailed);
-        awaitTask(database->close());
+        await(database->close());
 
         RawSqliteConnection file = test::openRaw(databasePath(), key);
         EXPECT_EQ(test::userVersionOf(file), 5);

@@ -23,13 +23,7 @@ protected:
 
     void addPatient(const QString &id, const QString &name)
     {
-        put(db.patientsTable(),
-            PatientsTableCompanion::insert({ .id = id,
-                .clinicId = u"c1"_s,
-                .fullName = name,
-                .mobile = id,
-                .createdAt = base,
-                .updatedAt = base }));
+        put(db.patientsTable(), test::patientRow(id, u"c1"_s, name, id, base));
     }
 
     void addInvoice(const QString &id, const QString &patient, int second, const QString &clinic = u"c1"_s)

@@ -134,13 +134,8 @@ TEST_F(PendingProtocol, PendingRowsAndLookupsFollowTheClinicScoping)
     test::await(db.upsertRow(db.appointmentsTable(), appointment(u"a3"_s, u"A"_s, u"none"_s)));
     test::await(db.upsertRow(db.appointmentsTable(), appointment(u"a4"_s, u"A"_s, u"update_status"_s)));
     test::await(db.upsertRow(db.medicinesTable(), medicine(u"m1"_s, u"B"_s, u"insert"_s)));
-    test::await(db.upsertRow(db.patientsTable(),
-        PatientsTableCompanion::insert({ .id = u"p1"_s,
-            .clinicId = u"B"_s,
-            .fullName = u"Sana Iqbal"_s,
-            .mobile = u"0300"_s,
-            .createdAt = earlier,
-            .updatedAt = earlier })));
+    test::await(db.upsertRow(
+        db.patientsTable(), test::patientRow(u"p1"_s, u"B"_s, u"Sana Iqbal"_s, u"0300"_s, earlier)));
 
     const auto pendingIds = [&](const auto &table, const QString &clinic) {
         QStringList ids;

@@ -134,12 +134,7 @@ TEST_F(ScreenQueries, JoinedListsFollowPatientRenamesAndNameMissingPatients)
         [&](const QList<LabReportWithPatient> &rows) { reportNames.append(rows.value(0).patientName); });
     test::drainEvents();
 
-    auto rename = PatientsTableCompanion::insert({ .id = u"p1"_s,
-        .clinicId = u"c1"_s,
-        .fullName = u"Amina Malik"_s,
-        .mobile = u"0300"_s,
-        .createdAt = base,
-        .updatedAt = base });
+    auto rename = test::patientRow(u"p1"_s, u"c1"_s, u"Amina Malik"_s, u"0300"_s, base);
     test::await(db.upsertRow(db.patientsTable(), rename));
     test::drainEvents();
 

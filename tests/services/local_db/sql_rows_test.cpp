@@ -16,12 +16,7 @@ const DateTime created = DateTime::fromSecondsSinceEpoch(1'700'000'000);
 
 PatientsTableCompanion patient(const QString &id)
 {
-    return PatientsTableCompanion::insert({ .id = id,
-        .clinicId = u"c1"_s,
-        .fullName = u"Amina Khan"_s,
-        .mobile = u"0300"_s,
-        .createdAt = created,
-        .updatedAt = created });
+    return test::patientRow(id, u"c1"_s, u"Amina Khan"_s, u"0300"_s, created);
 }
 
 template<class Table>

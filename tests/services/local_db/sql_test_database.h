@@ -1,16 +1,14 @@
 #pragma once
 
 #include "services/local_db/tables/app_database_tables.h"
+#include "support/await_task.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <sqlite3.h>
 
-#include <exception>
 #include <memory>
-#include <optional>
-#include <type_traits>
 
 namespace tovira::test {
 
@@ -47,39 +45,27 @@ private:
     bool _closed = false;
 };
 
-/// Waits for a task and passes its exception on (QCoro::waitFor alone never returns then).
-template<class T>
-T await(QCoro::Task<T> task)
+/// A patient row with only the fields every patient has, made and last changed at `at`.
+inline PatientsTableCompanion patientRow(
+    const QString &id, const QString &clinic, const QString &name, const QString &mobile, DateTime at)
 {
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                result = true;
-            } else {
-                result = co_await task;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }());
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+    return PatientsTableCompanion::insert({ .id = id,
+        .clinicId = clinic,
+        .fullName = name,
+        .mobile = mobile,
+        .createdAt = at,
+        .updatedAt = at });
 }
 
 /// Lets queued deliveries run, waiting for the live lists' reads under way on the worker.
 inline void drainEvents()
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     QDeadlineTimer deadline(10'000);
     while (SqlDatabase::liveRunsUnderWay() > 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
 }
 

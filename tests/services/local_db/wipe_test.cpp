@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-using test::awaitTask;
+using test::await;
 using Wipe = test::DatabaseFolderTest;
 
 void touch(const QString &path)
@@ -28,9 +28,9 @@ void touch(const QString &path)
 TEST_F(Wipe, RemovesTheDatabaseItsCompanionsAndTheCacheButKeepsTheKey)
 {
     auto database = makeDatabase();
-    awaitTask(database->openedConnection());
+    await(database->openedConnection());
     const QString key = storedKey();
-    awaitTask(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    await(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
     const QStringList companions = { u"-wal"_s, u"-shm"_s, u"-journal"_s,
         DatabaseEncryptionService::plaintextMigrationSuffix,
         DatabaseEncryptionService::encryptedMigrationSuffix, DatabaseEncryptionService::plaintextBackupSuffix,
@@ -40,28 +40,28 @@ TEST_F(Wipe, RemovesTheDatabaseItsCompanionsAndTheCacheButKeepsTheKey)
         touch(databasePath() + suffix);
     touch(dir.filePath(u"letter.docx"_s));
 
-    awaitTask(wipeLocalDatabase(*database));
+    await(wipeLocalDatabase(*database));
 
     EXPECT_EQ(database->state(), AppDatabase::State::Closed);
-    EXPECT_THROW(awaitTask(database->openedConnection()), DatabaseStateError);
+    EXPECT_THROW(await(database->openedConnection()), DatabaseStateError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList { u"letter.docx"_s });
     EXPECT_EQ(storedKey(), key);
 
     // The next object starts a new, empty file with the same key.
     auto next = makeDatabase();
-    SqlConnection *connection = awaitTask(next->openedConnection());
+    SqlConnection *connection = await(next->openedConnection());
     EXPECT_EQ(connection->select(u"SELECT count(*) FROM \"lab_reports_table\";"_s).front().at(0),
         SqlValue(qint64(0)));
-    awaitTask(next->close());
+    await(next->close());
     EXPECT_EQ(storedKey(), key);
     EXPECT_NO_THROW((void)test::openRaw(databasePath(), key));
 }
 
 TEST_F(Wipe, WithoutADatabaseFileStillRemovesTheCache)
 {
-    awaitTask(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
-    awaitTask(wipeLocalDatabase(*makeDatabase()));
+    await(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    await(wipeLocalDatabase(*makeDatabase()));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
@@ -69,9 +69,9 @@ TEST_F(Wipe, FirstFailureStopsTheWipe)
 {
     touch(databasePath());
     ASSERT_TRUE(QDir(dir.path()).mkpath(databasePath() + u"-shm/inner"_s));
-    awaitTask(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    await(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
 
-    EXPECT_THROW(awaitTask(deleteLocalStorage(*folder)), FileOperationError);
+    EXPECT_THROW(await(deleteLocalStorage(*folder)), FileOperationError);
     EXPECT_FALSE(QFile::exists(databasePath()));
     EXPECT_TRUE(QFile::exists(dir.filePath(labFileCacheFolderName)));
 }

@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "pdf_samples.h"
 
 #include "services/pdf/invoice_pdf_service.h"
 #include "services/pdf/prescription_pdf_service.h"
@@ -9,61 +10,31 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tovira;
+using tovira::test::clinic;
 using tovira::test::PdfReader;
+using tovira::test::printedAt;
 
 namespace {
-
-const DateTime printedAt = DateTime::fromLocal(QDate(2025, 3, 15), QTime(11, 0));
-const QString clinic = u"Shifa Care Clinic"_s;
 
 // Names as staff type them, an emoji between two words: the words around it must stand apart
 // with the emoji drawn between them, not closed up as if it had never been typed.
 const QString syrup = u"Honey Syrup 🍯 Kids"_s;
 const QString vitamin = u"Vitamin C 🍊 Drops"_s;
 
-Invoice invoiceOf(const QString &name)
+Invoice invoiceNaming(const QString &name)
 {
-    InvoiceItem::Fields item;
-    item.id = u"item-1"_s;
-    item.invoiceId = u"inv-1"_s;
-    item.itemName = name;
-    item.quantity = 1;
-    item.unitPrice = 250;
-    Invoice::Fields fields;
-    fields.id = u"0b6f5c1e-4a51-4d7e-9f0a-3c2b1a000001"_s;
-    fields.invoiceNumber = u"INV-2025-0042"_s;
-    fields.patientId = u"p-1"_s;
-    fields.patientName = u"Ayesha Khan"_s;
-    fields.createdAt = printedAt;
-    fields.totalAmount = 250;
-    fields.status = u"paid"_s;
-    fields.items = { InvoiceItem(std::move(item)) };
-    return Invoice(std::move(fields));
+    return test::invoiceOf({ test::invoiceItem(name, 1, 250) }, printedAt, [](Invoice::Fields &f) {
+        f.invoiceNumber = u"INV-2025-0042"_s;
+        f.totalAmount = 250;
+        f.status = u"paid"_s;
+    });
 }
 
-Prescription prescriptionOf(const QString &medicine)
+Prescription prescriptionNaming(const QString &medicine)
 {
-    PrescriptionItem::Fields line;
-    line.id = u"line-1"_s;
-    line.prescriptionId = u"rx-1"_s;
-    line.medicineNameSnapshot = medicine;
-    line.dosage = u"5 ml"_s;
-    Prescription::Fields fields;
-    fields.id = u"rx-1"_s;
-    fields.visitId = u"v-1"_s;
-    fields.patientId = u"p-1"_s;
-    fields.prescriptionDate = printedAt;
-    fields.items = { PrescriptionItem(std::move(line)) };
-    return Prescription(std::move(fields));
-}
-
-Patient patient()
-{
-    Patient::Fields fields;
-    fields.id = u"p-1"_s;
-    fields.fullName = u"Imran Ali"_s;
-    fields.mobile = u"03001234567"_s;
-    return Patient(std::move(fields));
+    return test::prescriptionOf(
+        { test::prescriptionLine(medicine, [](PrescriptionItem::Fields &f) { f.dosage = u"5 ml"_s; }) },
+        printedAt);
 }
 
 /// The name's words read back whole, with room between the two around the emoji and colour
@@ -83,7 +54,7 @@ void expectEmojiDrawnBetween(const PdfReader &pdf, const QString &before, const 
 
 TEST(EmojiNames, InvoiceLinesDrawTheEmojiOfTheirItemNames)
 {
-    const Invoice invoice = invoiceOf(syrup);
+    const Invoice invoice = invoiceNaming(syrup);
     {
         SCOPED_TRACE("A4");
         expectEmojiDrawnBetween(
@@ -98,17 +69,17 @@ TEST(EmojiNames, InvoiceLinesDrawTheEmojiOfTheirItemNames)
 
 TEST(EmojiNames, PrescriptionLinesDrawTheEmojiOfTheirMedicineNames)
 {
-    const Prescription rx = prescriptionOf(vitamin);
+    const Prescription rx = prescriptionNaming(vitamin);
     {
         SCOPED_TRACE("A4");
-        expectEmojiDrawnBetween(
-            PdfReader(PrescriptionPdfService::buildA4(clinic, std::nullopt, patient(), rx, printedAt)),
+        expectEmojiDrawnBetween(PdfReader(PrescriptionPdfService::buildA4(
+                                    clinic, std::nullopt, test::samplePatient(), rx, printedAt)),
             u"C"_s, u"Drops"_s);
     }
     {
         SCOPED_TRACE("roll");
         expectEmojiDrawnBetween(PdfReader(PrescriptionPdfService::buildThermalReceipt(
-                                    clinic, std::nullopt, patient(), rx, printedAt)),
+                                    clinic, std::nullopt, test::samplePatient(), rx, printedAt)),
             u"C"_s, u"Drops"_s);
     }
 }

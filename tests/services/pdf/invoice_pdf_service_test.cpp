@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "pdf_samples.h"
 
 #include "services/pdf/invoice_pdf_service.h"
 
@@ -8,36 +9,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tovira;
+using tovira::test::clinic;
+using tovira::test::invoiceItem;
 using tovira::test::PdfReader;
+using tovira::test::printedAt;
 
 namespace {
 
 const DateTime issued = DateTime::fromLocal(QDate(2025, 3, 14), QTime(9, 30));
-const DateTime printedAt = DateTime::fromLocal(QDate(2025, 3, 15), QTime(11, 0));
-const QString clinic = u"Shifa Care Clinic"_s;
-
-InvoiceItem item(const QString &name, qint64 quantity, double unitPrice)
-{
-    InvoiceItem::Fields fields;
-    fields.id = u"item-"_s + name;
-    fields.invoiceId = u"inv-1"_s;
-    fields.itemName = name;
-    fields.quantity = quantity;
-    fields.unitPrice = unitPrice;
-    return InvoiceItem(std::move(fields));
-}
 
 Invoice invoice(QList<InvoiceItem> items, const std::function<void(Invoice::Fields &)> &adjust = {})
 {
-    Invoice::Fields fields;
-    fields.id = u"0b6f5c1e-4a51-4d7e-9f0a-3c2b1a000001"_s;
-    fields.patientId = u"p-1"_s;
-    fields.patientName = u"Ayesha Khan"_s;
-    fields.createdAt = issued;
-    fields.items = std::move(items);
-    if (adjust)
-        adjust(fields);
-    return Invoice(std::move(fields));
+    return test::invoiceOf(std::move(items), issued, adjust);
 }
 
 Invoice numbered(QList<InvoiceItem> items, QString status = u"paid"_s)
@@ -52,7 +35,7 @@ Invoice numbered(QList<InvoiceItem> items, QString status = u"paid"_s)
 TEST(InvoicePdf, A4PageShowsHeaderLinesStoredTotalAndSignature)
 {
     const PdfReader pdf(
-        InvoicePdfService::buildA4(numbered({ item(u"Consultation"_s, 3, 1500) }), clinic, printedAt));
+        InvoicePdfService::buildA4(numbered({ invoiceItem(u"Consultation"_s, 3, 1500) }), clinic, printedAt));
 
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_EQ(pdf.pageSize(0).toSize(), QSize(595, 842));
@@ -72,8 +55,9 @@ TEST(InvoicePdf, A4PageShowsHeaderLinesStoredTotalAndSignature)
 
 TEST(InvoicePdf, LargestAcceptedValuesPrintWhole)
 {
-    const Invoice largest = invoice({ item(u"Surgery"_s, 1, 9999999999.99), item(u"Gauze"_s, 2147483647, 0) },
-        [](Invoice::Fields &f) { f.totalAmount = 9999999999.99; });
+    const Invoice largest
+        = invoice({ invoiceItem(u"Surgery"_s, 1, 9999999999.99), invoiceItem(u"Gauze"_s, 2147483647, 0) },
+            [](Invoice::Fields &f) { f.totalAmount = 9999999999.99; });
     const QString a4 = PdfReader(InvoicePdfService::buildA4(largest, clinic, printedAt)).text(0);
     for (const QString &expected : { u"Surgery 1 Rs 10,000,000,000 Rs 10,000,000,000"_s,
              u"Gauze 2147483647 Rs 0 Rs 0"_s, u"Total: Rs 10,000,000,000"_s })
@@ -116,7 +100,7 @@ TEST(InvoicePdf, StatusBadgeReadsTheStatusInCapitalsOnItsColour)
 TEST(InvoicePdf, InvoiceWithoutNumberPrintsAsDraftAndIsNamedByItsId)
 {
     const Invoice draft
-        = invoice({ item(u"Dressing"_s, 1, 300) }, [](Invoice::Fields &f) { f.totalAmount = 300; });
+        = invoice({ invoiceItem(u"Dressing"_s, 1, 300) }, [](Invoice::Fields &f) { f.totalAmount = 300; });
 
     EXPECT_TRUE(PdfReader(InvoicePdfService::buildA4(draft, clinic, printedAt))
                     .text(0)
@@ -167,9 +151,9 @@ TEST(InvoicePdf, ReceiptIsOneRollPageThatGrowsWithItsItems)
 {
     QList<InvoiceItem> many;
     for (int i = 1; i <= 40; ++i)
-        many.append(item(u"Service %1"_s.arg(i), 1, 100));
+        many.append(invoiceItem(u"Service %1"_s.arg(i), 1, 100));
     const PdfReader shortReceipt(InvoicePdfService::buildThermalReceipt(
-        numbered({ item(u"Consultation"_s, 3, 1500) }), clinic, printedAt));
+        numbered({ invoiceItem(u"Consultation"_s, 3, 1500) }), clinic, printedAt));
     const PdfReader longReceipt(InvoicePdfService::buildThermalReceipt(numbered(many), clinic, printedAt));
 
     for (const PdfReader *pdf : { &shortReceipt, &longReceipt }) {
@@ -192,7 +176,7 @@ TEST(InvoicePdf, LongInvoiceContinuesOnASecondPageWithNothingLeftOff)
 {
     QList<InvoiceItem> lines;
     for (int i = 1; i <= 60; ++i)
-        lines.append(item(u"Line%1"_s.arg(i, 2, 10, QChar(u'0')), 1, 100 + i));
+        lines.append(invoiceItem(u"Line%1"_s.arg(i, 2, 10, QChar(u'0')), 1, 100 + i));
     const PdfReader pdf(InvoicePdfService::buildA4(numbered(lines), clinic, printedAt));
 
     ASSERT_EQ(pdf.pageCount(), 2);

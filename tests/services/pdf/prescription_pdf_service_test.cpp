@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "pdf_samples.h"
 
 #include "services/pdf/prescription_pdf_service.h"
 
@@ -9,60 +10,29 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tovira;
+using tovira::test::clinic;
 using tovira::test::PdfReader;
+using tovira::test::prescriptionLine;
+using tovira::test::printedAt;
 
 namespace {
 
-const DateTime printedAt = DateTime::fromLocal(QDate(2025, 3, 15), QTime(11, 0));
-const QString clinic = u"Shifa Care Clinic"_s;
 const std::optional<QString> doctor = u"Sana Malik"_s;
 
 Patient patient(std::optional<qint64> age = 34, std::optional<QString> gender = u"Male"_s)
 {
-    Patient::Fields fields;
-    fields.id = u"p-1"_s;
-    fields.fullName = u"Imran Ali"_s;
-    fields.mobile = u"03001234567"_s;
-    fields.age = age;
-    fields.gender = std::move(gender);
-    return Patient(std::move(fields));
-}
-
-PrescriptionItem line(
-    const QString &medicine, const std::function<void(PrescriptionItem::Fields &)> &adjust = {})
-{
-    PrescriptionItem::Fields fields;
-    fields.id = u"line-"_s + medicine;
-    fields.prescriptionId = u"rx-1"_s;
-    fields.medicineNameSnapshot = medicine;
-    if (adjust)
-        adjust(fields);
-    return PrescriptionItem(std::move(fields));
+    return test::samplePatient(age, std::move(gender));
 }
 
 PrescriptionItem amoxicillin()
 {
-    return line(u"Amoxicillin"_s, [](PrescriptionItem::Fields &f) {
-        f.strengthSnapshot = u"500 mg"_s;
-        f.dosage = u"1 capsule"_s;
-        f.frequency = u"3 times a day"_s;
-        f.duration = u"5"_s;
-        f.durationUnit = u"days"_s;
-        f.route = u"Oral"_s;
-        f.instructions = u"After meals"_s;
-    });
+    return test::filledLine(u"Amoxicillin"_s);
 }
 
 Prescription prescription(QList<PrescriptionItem> items, std::optional<QString> instructions = std::nullopt)
 {
-    Prescription::Fields fields;
-    fields.id = u"rx-1"_s;
-    fields.visitId = u"v-1"_s;
-    fields.patientId = u"p-1"_s;
-    fields.prescriptionDate = DateTime::fromLocal(QDate(2025, 3, 14), QTime(10, 15));
-    fields.instructions = std::move(instructions);
-    fields.items = std::move(items);
-    return Prescription(std::move(fields));
+    return test::prescriptionOf(
+        std::move(items), DateTime::fromLocal(QDate(2025, 3, 14), QTime(10, 15)), std::move(instructions));
 }
 
 PdfReader a4(const Patient &who, const Prescription &rx, const std::optional<QString> &doctorName = doctor)
@@ -192,7 +162,7 @@ TEST(PrescriptionPdf, DurationStrengthAndRouteAppearOnlyWhenGiven)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const Prescription rx = prescription({ line(c.name, c.adjust) });
+        const Prescription rx = prescription({ prescriptionLine(c.name, c.adjust) });
         const PdfReader page = a4(patient(), rx);
         const QString a4 = page.allText();
         const QString roll = rollText(patient(), rx);

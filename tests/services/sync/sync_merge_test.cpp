@@ -11,7 +11,6 @@ namespace tovira {
 namespace {
 
 using test::await;
-using test::localPatient;
 using test::rowOf;
 using test::SyncDevice;
 using test::TwoDevices;
@@ -36,22 +35,11 @@ protected:
     }
 
     /// A patient pushed and written back; its id.
-    QString pushedPatient()
-    {
-        const auto patient = localPatient(device->account.clinicId, u"Original"_s, u"0300555"_s);
-        await(device->db->upsertRow(device->db->patientsTable(), patient));
-        device->sync();
-        return patient.id.value().value();
-    }
+    QString pushedPatient() { return test::pushedPatient(*device, u"Original"_s, u"0300555"_s); }
 
     void editPatient(const QString &id, const QString &name, const DateTime &at)
     {
-        PatientsTableCompanion edit;
-        edit.id = id;
-        edit.fullName = name;
-        edit.updatedAt = at;
-        edit.localOp = u"update"_s;
-        await(test::editRow(*device->db, device->db->patientsTable(), id, edit));
+        test::renamePatient(*device, id, name, at);
     }
 
     /// A run whose patient push fails once, so its pull meets the edit still pending.
@@ -183,16 +171,8 @@ TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesItsEchoAfterARestart)
 
 TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
 {
-    const auto patient = localPatient(first->account.clinicId, u"Bilal"_s, u"0300777"_s);
-    const QString id = patient.id.value().value();
-    await(first->db->upsertRow(first->db->patientsTable(), patient));
-    first->sync();
-    PatientsTableCompanion edit;
-    edit.id = id;
-    edit.fullName = u"Bilal (first)"_s;
-    edit.updatedAt = DateTime::now();
-    edit.localOp = u"update"_s;
-    await(test::editRow(*first->db, first->db->patientsTable(), id, edit));
+    const QString id = test::pushedPatient(*first, u"Bilal"_s, u"0300777"_s);
+    PatientsTableCompanion edit = test::renamePatient(*first, id, u"Bilal (first)"_s, DateTime::now());
     // Stored by the backend, its answer lost: the push stays kept while its row is pending.
     fault(*first,
         { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
@@ -218,20 +198,12 @@ TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
 
 TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)
 {
-    const auto patient = localPatient(first->account.clinicId, u"Sana"_s, u"0300666"_s);
-    const QString id = patient.id.value().value();
-    await(first->db->upsertRow(first->db->patientsTable(), patient));
-    first->sync();
+    const QString id = test::pushedPatient(*first, u"Sana"_s, u"0300666"_s);
     second->sync();
 
     // The second device edits after the first one's version; its push fails, and its pull reads
     // the first one's older version again inside the overlap.
-    PatientsTableCompanion edit;
-    edit.id = id;
-    edit.fullName = u"Sana (edited)"_s;
-    edit.updatedAt = DateTime::now().addSecs(1);
-    edit.localOp = u"update"_s;
-    await(test::editRow(*second->db, second->db->patientsTable(), id, edit));
+    test::renamePatient(*second, id, u"Sana (edited)"_s, DateTime::now().addSecs(1));
     fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
     second->sync();
     EXPECT_EQ(second->requestsTo("GET", u"patients"_s), 2);

@@ -24,10 +24,7 @@ using test::TwoDevices;
 
 TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOverlap)
 {
-    const auto patient = localPatient(first->account.clinicId, u"Kamran"_s, u"0300111"_s);
-    const QString id = patient.id.value().value();
-    await(first->db->upsertRow(first->db->patientsTable(), patient));
-    first->sync();
+    const QString id = test::pushedPatient(*first, u"Kamran"_s, u"0300111"_s);
 
     second->sync();
     const auto copy = await(second->db->getPatientById(id, second->account.clinicId));
@@ -163,23 +160,12 @@ TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
 
 TEST_F(TwoDevices, PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsBoth)
 {
-    const auto patient = localPatient(first->account.clinicId, u"Nadia"_s, u"0300222"_s);
-    const QString id = patient.id.value().value();
-    await(first->db->upsertRow(first->db->patientsTable(), patient));
-    first->sync();
+    const QString id = test::pushedPatient(*first, u"Nadia"_s, u"0300222"_s);
     second->sync();
 
     // The second device edits offline with an older time; its push fails once.
-    PatientsTableCompanion edit;
-    edit.id = id;
-    edit.fullName = u"Nadia (second)"_s;
-    edit.updatedAt = DateTime::now().addSecs(-600);
-    edit.localOp = u"update"_s;
-    await(test::editRow(*second->db, second->db->patientsTable(), id, edit));
-    PatientsTableCompanion firstEdit = edit;
-    firstEdit.fullName = u"Nadia (first)"_s;
-    firstEdit.updatedAt = DateTime::now();
-    await(test::editRow(*first->db, first->db->patientsTable(), id, firstEdit));
+    test::renamePatient(*second, id, u"Nadia (second)"_s, DateTime::now().addSecs(-600));
+    test::renamePatient(*first, id, u"Nadia (first)"_s, DateTime::now());
     first->sync();
     fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
     second->sync();

@@ -5,6 +5,7 @@
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/secure_store.h"
+#include "services/local_db/sql_test_database.h"
 #include "services/sync/sync_service.h"
 #include "support/standin_control.h"
 
@@ -171,30 +172,31 @@ inline PatientsTableCompanion localPatient(const QString &clinicId, const QStrin
     const QString &mobile,
     DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000))
 {
-    auto row = PatientsTableCompanion::insert({ .id = newId(),
-        .clinicId = clinicId,
-        .fullName = name,
-        .mobile = mobile,
-        .createdAt = at,
-        .updatedAt = at });
+    auto row = patientRow(newId(), clinicId, name, mobile, at);
     row.localOp = u"insert"_s;
     return row;
 }
 
-} // namespace tovira::test
-
-namespace tovira::test {
-
-/// Lets queued deliveries (live queries) run, waiting for their reads under way on the worker.
-inline void drainEvents()
+/// A patient the device made and pushed; its id.
+inline QString pushedPatient(SyncDevice &device, const QString &name, const QString &mobile)
 {
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    QDeadlineTimer deadline(10'000);
-    while (SqlDatabase::liveRunsUnderWay() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
+    const auto patient = localPatient(device.account.clinicId, name, mobile);
+    await(device.db->upsertRow(device.db->patientsTable(), patient));
+    device.sync();
+    return patient.id.value().value();
+}
+
+/// Renames the patient on the device as of `at`, an edit waiting for its push; the edit.
+inline PatientsTableCompanion renamePatient(
+    SyncDevice &device, const QString &id, const QString &name, const DateTime &at)
+{
+    PatientsTableCompanion edit;
+    edit.id = id;
+    edit.fullName = name;
+    edit.updatedAt = at;
+    edit.localOp = u"update"_s;
+    await(editRow(*device.db, device.db->patientsTable(), id, edit));
+    return edit;
 }
 
 } // namespace tovira::test

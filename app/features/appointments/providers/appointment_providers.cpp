@@ -1,8 +1,8 @@
 #include "features/appointments/providers/appointment_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 namespace tovira {
 
@@ -19,20 +19,20 @@ const Provider<std::shared_ptr<AppointmentNotifier>> appointmentActionProvider {
 
 const Provider<AsyncValue<QList<Appointment>>> appointmentsProvider { "appointments",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<Appointment>>::data({});
-        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchAppointments(*clinicId));
+        return followClinicQuery<QList<Appointment>>(ref, appointmentRepositoryProvider,
+            [](const AppointmentRepository &repository, const QString &clinicId) {
+                return repository.watchAppointments(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
 const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider { "todayAppointmentsCount",
     [](Ref &ref) {
         // Counted by the database; live, as the appointment list is.
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<qint64>::data(0);
-        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchTodayCount(*clinicId));
+        return followClinicQuery<qint64>(ref, appointmentRepositoryProvider,
+            [](const AppointmentRepository &repository, const QString &clinicId) {
+                return repository.watchTodayCount(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
@@ -41,10 +41,10 @@ const Provider<AsyncValue<QList<Appointment>>> comingWeekAppointmentsProvider { 
         // Read by range, so that the dashboard and the notifications do not load every appointment.
         // A day more than the week: the notifications end it 7 x 24 hours after midnight, which a
         // clock change moves past the seventh local midnight; their own bounds still decide.
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<Appointment>>::data({});
-        return followLiveQuery(ref, ref.watch(appointmentRepositoryProvider)->watchComingDays(*clinicId, 8));
+        return followClinicQuery<QList<Appointment>>(ref, appointmentRepositoryProvider,
+            [](const AppointmentRepository &repository, const QString &clinicId) {
+                return repository.watchComingDays(clinicId, 8);
+            });
     },
     Lifetime::AutoDispose };
 

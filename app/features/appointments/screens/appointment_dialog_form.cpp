@@ -2,6 +2,7 @@
 
 #include "core/theme/dialog_host.h"
 #include "core/utils/clock.h"
+#include "core/utils/notifying_setter.h"
 #include "core/utils/trimmed_text.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/appointments/screens/appointment_operations.h"
@@ -198,18 +199,12 @@ void AppointmentDialogForm::setDoctorIndex(int index)
 
 void AppointmentDialogForm::setReason(const QString &reason)
 {
-    if (reason == _reason)
-        return;
-    _reason = reason;
-    Q_EMIT changed();
+    setNotifying(this, _reason, reason, &AppointmentDialogForm::changed);
 }
 
 void AppointmentDialogForm::setNotes(const QString &notes)
 {
-    if (notes == _notes)
-        return;
-    _notes = notes;
-    Q_EMIT changed();
+    setNotifying(this, _notes, notes, &AppointmentDialogForm::changed);
 }
 
 QStringList AppointmentDialogForm::statusChoices() const
@@ -219,10 +214,7 @@ QStringList AppointmentDialogForm::statusChoices() const
 
 void AppointmentDialogForm::setStatus(const QString &status)
 {
-    if (status == _status)
-        return;
-    _status = status;
-    Q_EMIT changed();
+    setNotifying(this, _status, status, &AppointmentDialogForm::changed);
 }
 
 void AppointmentDialogForm::pickDateTime()

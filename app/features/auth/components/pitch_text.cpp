@@ -1,5 +1,7 @@
 #include "features/auth/components/pitch_text.h"
 
+#include "core/utils/notifying_setter.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -11,18 +13,12 @@ PitchText::PitchText(QObject *parent)
 
 void PitchText::setPitch(const QString &pitch)
 {
-    if (_pitch == pitch)
-        return;
-    _pitch = pitch;
-    Q_EMIT changed();
+    setNotifying(this, _pitch, pitch, &PitchText::changed);
 }
 
 void PitchText::setHighlight(const QString &highlight)
 {
-    if (_highlight == highlight)
-        return;
-    _highlight = highlight;
-    Q_EMIT changed();
+    setNotifying(this, _highlight, highlight, &PitchText::changed);
 }
 
 qsizetype PitchText::_at() const

@@ -1,6 +1,7 @@
 #include "features/auth/screens/login_form.h"
 
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/notifying_setter.h"
 #include "core/utils/validators.h"
 #include "platform/providers/shell_service_providers.h"
 
@@ -24,26 +25,17 @@ void LoginForm::setAuth(AuthNotifier *auth)
 
 void LoginForm::setEmail(const QString &email)
 {
-    if (_email == email)
-        return;
-    _email = email;
-    Q_EMIT emailChanged();
+    setNotifying(this, _email, email, &LoginForm::emailChanged);
 }
 
 void LoginForm::setPassword(const QString &password)
 {
-    if (_password == password)
-        return;
-    _password = password;
-    Q_EMIT passwordChanged();
+    setNotifying(this, _password, password, &LoginForm::passwordChanged);
 }
 
 void LoginForm::setRememberMe(bool rememberMe)
 {
-    if (_rememberMe == rememberMe)
-        return;
-    _rememberMe = rememberMe;
-    Q_EMIT rememberMeChanged();
+    setNotifying(this, _rememberMe, rememberMe, &LoginForm::rememberMeChanged);
 }
 
 void LoginForm::togglePasswordHidden()

@@ -1,8 +1,8 @@
 #include "features/billing/providers/invoice_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,39 +19,38 @@ const Provider<std::shared_ptr<InvoiceNotifier>> invoiceActionProvider { "invoic
 
 const Provider<AsyncValue<QList<Invoice>>> invoicesProvider { "invoices",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<Invoice>>::data({});
-        return followLiveQuery(ref, ref.watch(invoiceRepositoryProvider)->watchInvoices(*clinicId));
+        return followClinicQuery<QList<Invoice>>(
+            ref, invoiceRepositoryProvider, [](const InvoiceRepository &repository, const QString &clinicId) {
+                return repository.watchInvoices(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
 const Provider<AsyncValue<double>> todayRevenueProvider { "todayRevenue",
     [](Ref &ref) {
         // Summed by the database over the day's paid invoices; live, as the invoice list is.
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<double>::data(0.0);
-        return followLiveQuery(ref, ref.watch(invoiceRepositoryProvider)->watchTodayRevenue(*clinicId));
+        return followClinicQuery<double>(
+            ref, invoiceRepositoryProvider, [](const InvoiceRepository &repository, const QString &clinicId) {
+                return repository.watchTodayRevenue(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
 const ProviderFamily<AsyncValue<QList<Invoice>>, QString> patientInvoicesProvider { "patientInvoices",
     [](Ref &ref, const QString &patientId) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<Invoice>>::data({});
-        return followLiveQuery(
-            ref, ref.watch(invoiceRepositoryProvider)->watchPatientInvoices(patientId, *clinicId));
+        return followClinicQuery<QList<Invoice>>(ref, invoiceRepositoryProvider,
+            [&](const InvoiceRepository &repository, const QString &clinicId) {
+                return repository.watchPatientInvoices(patientId, clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
 const Provider<AsyncValue<QList<std::pair<QString, double>>>> invoiceTotalsProvider { "invoiceTotals",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<std::pair<QString, double>>>::data({});
-        return followLiveQuery(ref, ref.watch(invoiceRepositoryProvider)->watchTotalsByStatus(*clinicId));
+        return followClinicQuery<QList<std::pair<QString, double>>>(
+            ref, invoiceRepositoryProvider, [](const InvoiceRepository &repository, const QString &clinicId) {
+                return repository.watchTotalsByStatus(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 

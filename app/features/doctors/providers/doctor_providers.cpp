@@ -1,23 +1,10 @@
 #include "features/doctors/providers/doctor_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 namespace tovira {
-
-namespace {
-
-template<class F>
-AsyncValue<QList<Doctor>> doctorsOfClinic(Ref &ref, F query)
-{
-    const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-    if (!clinicId)
-        return AsyncValue<QList<Doctor>>::data({});
-    return followLiveQuery(ref, query(*ref.watch(doctorRepositoryProvider), *clinicId));
-}
-
-} // namespace
 
 const Provider<std::shared_ptr<DoctorRepository>> doctorRepositoryProvider { "doctorRepository",
     [](Ref &ref) { return std::make_shared<DoctorRepository>(ref.watch(appDatabaseProvider)); } };
@@ -30,17 +17,19 @@ const Provider<std::shared_ptr<DoctorNotifier>> doctorFormProvider { "doctorForm
 
 const Provider<AsyncValue<QList<Doctor>>> allDoctorsProvider { "allDoctors",
     [](Ref &ref) {
-        return doctorsOfClinic(ref, [](const DoctorRepository &repository, const QString &clinicId) {
-            return repository.watchDoctors(clinicId);
-        });
+        return followClinicQuery<QList<Doctor>>(
+            ref, doctorRepositoryProvider, [](const DoctorRepository &repository, const QString &clinicId) {
+                return repository.watchDoctors(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
 const Provider<AsyncValue<QList<Doctor>>> activeDoctorsProvider { "activeDoctors",
     [](Ref &ref) {
-        return doctorsOfClinic(ref, [](const DoctorRepository &repository, const QString &clinicId) {
-            return repository.watchActiveDoctors(clinicId);
-        });
+        return followClinicQuery<QList<Doctor>>(
+            ref, doctorRepositoryProvider, [](const DoctorRepository &repository, const QString &clinicId) {
+                return repository.watchActiveDoctors(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 

@@ -1,8 +1,8 @@
 #include "features/expenses/providers/expense_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 namespace tovira {
 
@@ -17,10 +17,10 @@ const Provider<std::shared_ptr<ExpenseNotifier>> expenseFormProvider { "expenseF
 
 const Provider<AsyncValue<QList<Expense>>> allExpensesProvider { "allExpenses",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<Expense>>::data({});
-        return followLiveQuery(ref, ref.watch(expenseRepositoryProvider)->watchExpenses(*clinicId));
+        return followClinicQuery<QList<Expense>>(
+            ref, expenseRepositoryProvider, [](const ExpenseRepository &repository, const QString &clinicId) {
+                return repository.watchExpenses(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 

@@ -1,9 +1,9 @@
 #include "features/lab_reports/providers/lab_report_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/database/backend_client_provider.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 #include <QLoggingCategory>
 
@@ -32,20 +32,19 @@ const Provider<std::shared_ptr<LabReportRepository>> labReportRepositoryProvider
 
 const Provider<AsyncValue<QList<LabReport>>> labReportsProvider { "labReports",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<LabReport>>::data({});
-        return followLiveQuery(ref, ref.watch(labReportRepositoryProvider)->watchLabReports(*clinicId));
+        return followClinicQuery<QList<LabReport>>(ref, labReportRepositoryProvider,
+            [](const LabReportRepository &repository, const QString &clinicId) {
+                return repository.watchLabReports(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
 const ProviderFamily<AsyncValue<QList<LabReport>>, QString> patientLabReportsProvider { "patientLabReports",
     [](Ref &ref, const QString &patientId) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<LabReport>>::data({});
-        return followLiveQuery(
-            ref, ref.watch(labReportRepositoryProvider)->watchPatientLabReports(patientId, *clinicId));
+        return followClinicQuery<QList<LabReport>>(ref, labReportRepositoryProvider,
+            [&](const LabReportRepository &repository, const QString &clinicId) {
+                return repository.watchPatientLabReports(patientId, clinicId);
+            });
     },
     Lifetime::AutoDispose };
 

@@ -1,6 +1,7 @@
 #include "features/lab_reports/screens/lab_report_upload_form.h"
 
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/notifying_setter.h"
 #include "core/utils/trimmed_text.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
@@ -70,10 +71,7 @@ void LabReportUploadForm::setReportType(const QString &text)
 
 void LabReportUploadForm::setSummary(const QString &text)
 {
-    if (text == _summary)
-        return;
-    _summary = text;
-    Q_EMIT summaryChanged();
+    setNotifying(this, _summary, text, &LabReportUploadForm::summaryChanged);
 }
 
 QString LabReportUploadForm::fileLabel() const

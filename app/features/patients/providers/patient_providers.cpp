@@ -1,8 +1,8 @@
 #include "features/patients/providers/patient_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,10 +12,10 @@ namespace {
 
 AsyncValue<QList<Patient>> searchIn(Ref &ref, const QString &query)
 {
-    const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-    if (!clinicId)
-        return AsyncValue<QList<Patient>>::data({});
-    return followLiveQuery(ref, ref.watch(patientRepositoryProvider)->watchSearch(query, *clinicId));
+    return followClinicQuery<QList<Patient>>(
+        ref, patientRepositoryProvider, [&](const PatientRepository &repository, const QString &clinicId) {
+            return repository.watchSearch(query, clinicId);
+        });
 }
 
 QCoro::Task<Patient> lookUpPatient(
@@ -83,10 +83,10 @@ const ProviderFamily<AsyncValue<Patient>, QString> patientByIdProvider { "patien
 
 const ProviderFamily<AsyncValue<std::optional<Patient>>, QString> storedPatientProvider { "storedPatient",
     [](Ref &ref, const QString &id) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<std::optional<Patient>>::data(std::nullopt);
-        return followLiveQuery(ref, ref.watch(patientRepositoryProvider)->watchPatient(id, *clinicId));
+        return followClinicQuery<std::optional<Patient>>(ref, patientRepositoryProvider,
+            [&](const PatientRepository &repository, const QString &clinicId) {
+                return repository.watchPatient(id, clinicId);
+            });
     },
     Lifetime::AutoDispose };
 

@@ -1,8 +1,8 @@
 #include "features/pharmacy/providers/pharmacy_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
-#include "services/local_db/live_query_value.h"
 
 namespace tovira {
 
@@ -17,10 +17,10 @@ const Provider<std::shared_ptr<DispenseNotifier>> dispenseFormProvider { "dispen
 
 const Provider<AsyncValue<QList<MedicineDispense>>> recentDispensesProvider { "recentDispenses",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<MedicineDispense>>::data({});
-        return followLiveQuery(ref, ref.watch(pharmacyRepositoryProvider)->watchRecentDispenses(*clinicId));
+        return followClinicQuery<QList<MedicineDispense>>(ref, pharmacyRepositoryProvider,
+            [](const PharmacyRepository &repository, const QString &clinicId) {
+                return repository.watchRecentDispenses(clinicId);
+            });
     },
     Lifetime::AutoDispose };
 

@@ -3,6 +3,7 @@
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "core/utils/date_time.h"
+#include "core/utils/notifying_setter.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/pharmacy/providers/pharmacy_providers.h"
@@ -72,10 +73,7 @@ void PharmacyDispenseForm::_search()
 
 void PharmacyDispenseForm::setQuantityText(const QString &text)
 {
-    if (text == _quantityText)
-        return;
-    _quantityText = text;
-    Q_EMIT quantityTextChanged();
+    setNotifying(this, _quantityText, text, &PharmacyDispenseForm::quantityTextChanged);
 }
 
 QString PharmacyDispenseForm::selectedText() const

@@ -1,5 +1,6 @@
 #include "features/security/providers/app_lock_notifier.h"
 
+#include "core/utils/notifying_setter.h"
 #include "platform/providers/provider.h"
 #include "services/security/app_lock_service.h"
 
@@ -28,26 +29,17 @@ void AppLockNotifier::setState(AppLockState state)
 
 void AppLockNotifier::setBusy(bool busy)
 {
-    if (busy == _busy)
-        return;
-    _busy = busy;
-    Q_EMIT busyChanged();
+    setNotifying(this, _busy, busy, &AppLockNotifier::busyChanged);
 }
 
 void AppLockNotifier::setRetryAt(qint64 retryAt)
 {
-    if (retryAt == _retryAt)
-        return;
-    _retryAt = retryAt;
-    Q_EMIT retryAtChanged();
+    setNotifying(this, _retryAt, retryAt, &AppLockNotifier::retryAtChanged);
 }
 
 void AppLockNotifier::setError(const QString &error)
 {
-    if (error == _error)
-        return;
-    _error = error;
-    Q_EMIT errorChanged();
+    setNotifying(this, _error, error, &AppLockNotifier::errorChanged);
 }
 
 QCoro::Task<void> AppLockNotifier::syncUser(std::optional<QString> userId)

@@ -1,6 +1,7 @@
 #include "features/security/screens/pin_screen_form.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/notifying_setter.h"
 #include "platform/providers/provider.h"
 
 #include <QLoggingCategory>
@@ -59,26 +60,17 @@ void PinScreenForm::showWait()
 
 void PinScreenForm::setPin(const QString &pin)
 {
-    if (pin == _pin)
-        return;
-    _pin = pin;
-    Q_EMIT pinChanged();
+    setNotifying(this, _pin, pin, &PinScreenForm::pinChanged);
 }
 
 void PinScreenForm::setBusy(bool busy)
 {
-    if (busy == _busy)
-        return;
-    _busy = busy;
-    Q_EMIT busyChanged();
+    setNotifying(this, _busy, busy, &PinScreenForm::busyChanged);
 }
 
 void PinScreenForm::setErrorText(const QString &text)
 {
-    if (text == _errorText)
-        return;
-    _errorText = text;
-    Q_EMIT errorTextChanged();
+    setNotifying(this, _errorText, text, &PinScreenForm::errorTextChanged);
 }
 
 QString PinScreenForm::prompt(bool signedIn, const QString &fullName)

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_exception.h"
 #include "core/errors/backend_failure.h"
+#include "core/utils/notifying_setter.h"
 #include "services/sync/connectivity_service.h"
 
 #include <QLoggingCategory>
@@ -210,10 +211,7 @@ void SyncStateNotifier::publish(QList<SyncError> failures)
 
 void SyncStateNotifier::setState(SyncPhase state)
 {
-    if (_state == state)
-        return;
-    _state = state;
-    Q_EMIT stateChanged();
+    setNotifying(this, _state, state, &SyncStateNotifier::stateChanged);
 }
 
 } // namespace tovira

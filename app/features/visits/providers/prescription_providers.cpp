@@ -1,6 +1,7 @@
 #include "features/visits/providers/prescription_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/local_db/live_query_value.h"
 
@@ -31,12 +32,10 @@ const ProviderFamily<AsyncValue<std::optional<Prescription>>, QString> visitPres
 const ProviderFamily<AsyncValue<PatientVisitPrescriptions>, QString> patientVisitPrescriptionsProvider {
     "patientVisitPrescriptions",
     [](Ref &ref, const QString &patientId) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<PatientVisitPrescriptions>::data({});
-        return followLiveQuery(ref,
-            ref.watch(prescriptionRepositoryProvider)
-                ->watchPrescriptionsForPatientVisits(patientId, *clinicId));
+        return followClinicQuery<PatientVisitPrescriptions>(ref, prescriptionRepositoryProvider,
+            [&](const PrescriptionRepository &repository, const QString &clinicId) {
+                return repository.watchPrescriptionsForPatientVisits(patientId, clinicId);
+            });
     },
     Lifetime::AutoDispose
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "features/auth/providers/auth_providers.h"
+#include "features/auth/providers/clinic_query_value.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/local_db/live_query_value.h"
 
@@ -41,11 +42,10 @@ const Provider<std::shared_ptr<VisitCreationNotifier>> visitCreationProvider { "
 
 const ProviderFamily<AsyncValue<QList<Visit>>, QString> patientVisitsProvider { "patientVisits",
     [](Ref &ref, const QString &patientId) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<Visit>>::data({});
-        return followLiveQuery(
-            ref, ref.watch(visitRepositoryProvider)->watchVisitsForPatient(patientId, *clinicId));
+        return followClinicQuery<QList<Visit>>(
+            ref, visitRepositoryProvider, [&](const VisitRepository &repository, const QString &clinicId) {
+                return repository.watchVisitsForPatient(patientId, clinicId);
+            });
     },
     Lifetime::AutoDispose };
 
@@ -68,12 +68,11 @@ const Provider<AsyncValue<OrderedCounts>> visitTypeCountsProvider { "visitTypeCo
 
 const Provider<AsyncValue<QList<FollowUpWithPatient>>> upcomingFollowUpsProvider { "upcomingFollowUps",
     [](Ref &ref) {
-        const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
-        if (!clinicId)
-            return AsyncValue<QList<FollowUpWithPatient>>::data({});
-        const auto [from, to] = followUpWindow(Clock::now().localDate());
-        return followLiveQuery(
-            ref, ref.watch(visitRepositoryProvider)->watchUpcomingFollowUps(*clinicId, from, to));
+        return followClinicQuery<QList<FollowUpWithPatient>>(
+            ref, visitRepositoryProvider, [](const VisitRepository &repository, const QString &clinicId) {
+                const auto [from, to] = followUpWindow(Clock::now().localDate());
+                return repository.watchUpcomingFollowUps(clinicId, from, to);
+            });
     },
     Lifetime::AutoDispose };
 

@@ -87,9 +87,36 @@ private:
     return key.front();
 }
 
+/// The refinements every query of one statement takes: each gives a copy of the query with one
+/// more filter or ordering in its shape.
+template<class Query>
+class ShapedQuery
+{
+public:
+    [[nodiscard]] Query where(const SqlExpression &filter) const
+    {
+        return refined([&](SelectShape &shape) { shape.addFilter(filter); });
+    }
+    [[nodiscard]] Query orderBy(const ColumnDescription &column, SortOrder order = SortOrder::Ascending) const
+    {
+        return refined([&](SelectShape &shape) { shape.addOrder(column, order); });
+    }
+
+protected:
+    template<class F>
+    [[nodiscard]] Query refined(F change) const
+    {
+        Query copy = static_cast<const Query &>(*this);
+        change(static_cast<ShapedQuery &>(copy)._shape);
+        return copy;
+    }
+
+    SelectShape _shape;
+};
+
 /// A query of one table, read into its row type; one-shot or live.
 template<class Table>
-class SelectQuery
+class SelectQuery : public ShapedQuery<SelectQuery<Table>>
 {
 public:
     using Data = typename Table::Data;
@@ -100,30 +127,15 @@ public:
     {
     }
 
-    [[nodiscard]] SelectQuery where(const SqlExpression &filter) const
-    {
-        SelectQuery copy = *this;
-        copy._shape.addFilter(filter);
-        return copy;
-    }
-    [[nodiscard]] SelectQuery orderBy(
-        const ColumnDescription &column, SortOrder order = SortOrder::Ascending) const
-    {
-        SelectQuery copy = *this;
-        copy._shape.addOrder(column, order);
-        return copy;
-    }
     [[nodiscard]] SelectQuery limit(int count) const
     {
-        SelectQuery copy = *this;
-        copy._shape.setLimit(count);
-        return copy;
+        return this->refined([&](SelectShape &shape) { shape.setLimit(count); });
     }
 
     [[nodiscard]] QString sql() const
     {
         using namespace Qt::Literals::StringLiterals;
-        return _shape.statement(u"SELECT "_s + _table.selectList() + u" FROM "_s + _table.fromClause());
+        return this->_shape.statement(u"SELECT "_s + _table.selectList() + u" FROM "_s + _table.fromClause());
     }
 
     [[nodiscard]] QCoro::Task<QList<Data>> get() const { return fetch(*this); }
@@ -131,7 +143,7 @@ public:
     [[nodiscard]] QList<Data> readOn(SqlConnection &connection) const
     {
         QList<Data> rows;
-        connection.forEachRow(sql(), _shape.arguments(),
+        connection.forEachRow(sql(), this->_shape.arguments(),
             [&](const SqlValue *values, int) { rows.append(_table.fromValues(values)); });
         return rows;
     }
@@ -144,7 +156,7 @@ public:
         const std::optional<ColumnDescription> key = followedKeyOf(_table);
         if (!key)
             return LiveQuery<QList<Data>>::reading(_database, { _table.actualTableName() }, reader);
-        auto shape = _shape.template followedShape<Data>(
+        auto shape = this->_shape.template followedShape<Data>(
             key->qualifiedName(), QStringLiteral("NULL"), _table.selectList(), _table.fromClause());
         shape->mainTable = _table.actualTableName();
         shape->mainKey = key->qualifiedName();
@@ -184,7 +196,6 @@ private:
 
     SqlDatabase *_database;
     Table _table;
-    SelectShape _shape;
 };
 
 /// One row of a left join: the main row, and the joined row when one matched.
@@ -251,7 +262,7 @@ template<std::size_t N>
 /// A query of a main table left-joined with another on joined.key = main.reference. Each side
 /// is read under its aliased name; a side whose columns are all NULL gives no row value.
 template<class Main, class Joined>
-class LeftJoinQuery
+class LeftJoinQuery : public ShapedQuery<LeftJoinQuery<Main, Joined>>
 {
 public:
     using Row = JoinedRow<typename Main::Data, typename Joined::Data>;
@@ -266,24 +277,10 @@ public:
     {
     }
 
-    [[nodiscard]] LeftJoinQuery where(const SqlExpression &filter) const
-    {
-        LeftJoinQuery copy = *this;
-        copy._shape.addFilter(filter);
-        return copy;
-    }
-    [[nodiscard]] LeftJoinQuery orderBy(
-        const ColumnDescription &column, SortOrder order = SortOrder::Ascending) const
-    {
-        LeftJoinQuery copy = *this;
-        copy._shape.addOrder(column, order);
-        return copy;
-    }
-
     [[nodiscard]] QString sql() const
     {
         using namespace Qt::Literals::StringLiterals;
-        return _shape.statement(u"SELECT "_s + _main.prefixedSelectList() + u", "_s
+        return this->_shape.statement(u"SELECT "_s + _main.prefixedSelectList() + u", "_s
             + _joined.prefixedSelectList() + u" FROM "_s + _main.fromClause() + u" LEFT OUTER JOIN "_s
             + _joined.fromClause() + u" ON "_s + _on);
     }
@@ -297,7 +294,7 @@ public:
         const std::optional<ColumnDescription> key = followedKeyOf(_main);
         if (!key || !followedKeyOf(_joined))
             return LiveQuery<QList<Row>>::reading(_database, tables, reader);
-        auto shape = _shape.template followedShape<Row>(key->qualifiedName(), _reference,
+        auto shape = this->_shape.template followedShape<Row>(key->qualifiedName(), _reference,
             _main.prefixedSelectList() + u", "_s + _joined.prefixedSelectList(),
             _main.fromClause() + u" LEFT OUTER JOIN "_s + _joined.fromClause() + u" ON "_s + _on);
         shape->mainTable = _main.actualTableName();
@@ -314,7 +311,7 @@ public:
     [[nodiscard]] QList<Row> readOn(SqlConnection &connection) const
     {
         QList<Row> rows;
-        connection.forEachRow(sql(), _shape.arguments(),
+        connection.forEachRow(sql(), this->_shape.arguments(),
             [&](const SqlValue *values, int) { rows.append(rowOf(_main, _joined, values)); });
         return rows;
     }
@@ -348,13 +345,11 @@ private:
         co_return query.readOn(*connection);
     }
 
-
     SqlDatabase *_database;
     Main _main;
     Joined _joined;
     QString _on;
     QString _reference;
-    SelectShape _shape;
 };
 
 } // namespace tovira

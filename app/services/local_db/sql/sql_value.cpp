@@ -33,6 +33,17 @@ qint64 truncateToInteger(double value, QStringView column)
     return static_cast<qint64>(cut);
 }
 
+/// A number written as text, all of it (surrounding white space aside) or it fails the read.
+template<class Parse>
+auto parsedText(const QString &text, QStringView column, QStringView notParsed, Parse parse)
+{
+    bool ok = false;
+    const auto parsed = parse(text.trimmed(), &ok);
+    if (!ok)
+        failRead(column, notParsed);
+    return parsed;
+}
+
 } // namespace
 
 bool isNull(const SqlValue &value)
@@ -93,13 +104,9 @@ qint64 readInteger(const SqlValue &value, QStringView column)
         return *integer;
     if (const auto *real = std::get_if<double>(&value))
         return truncateToInteger(*real, column);
-    if (const auto *text = std::get_if<QString>(&value)) {
-        bool ok = false;
-        const qint64 parsed = text->trimmed().toLongLong(&ok);
-        if (!ok)
-            failRead(column, u"the text is not an integer");
-        return parsed;
-    }
+    if (const auto *text = std::get_if<QString>(&value))
+        return parsedText(*text, column, u"the text is not an integer",
+            [](const QString &digits, bool *ok) { return digits.toLongLong(ok); });
     failRead(column, u"the value is null");
 }
 
@@ -109,13 +116,9 @@ double readReal(const SqlValue &value, QStringView column)
         return *real;
     if (const auto *integer = std::get_if<qint64>(&value))
         return static_cast<double>(*integer);
-    if (const auto *text = std::get_if<QString>(&value)) {
-        bool ok = false;
-        const double parsed = text->trimmed().toDouble(&ok);
-        if (!ok)
-            failRead(column, u"the text is not a number");
-        return parsed;
-    }
+    if (const auto *text = std::get_if<QString>(&value))
+        return parsedText(*text, column, u"the text is not a number",
+            [](const QString &digits, bool *ok) { return digits.toDouble(ok); });
     failRead(column, u"the value is null");
 }
 

@@ -1,9 +1,9 @@
 #include "repositories/clinic_operations_fixture.h"
+#include "support/bound_list_model.h"
 
 #include "features/appointments/providers/appointment_list_model.h"
 #include "features/appointments/providers/appointment_providers.h"
 
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace tovira {
@@ -16,9 +16,7 @@ using AppointmentListModelTest = test::ClinicOperationsTest;
 
 TEST_F(AppointmentListModelTest, FollowsCreationAndStatusChanges)
 {
-    AppointmentListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, appointmentsProvider, &model);
+    test::BoundListModel<AppointmentListModel> model(container, appointmentsProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
     EXPECT_EQ(model.count(), 0);
 

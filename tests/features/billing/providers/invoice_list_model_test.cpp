@@ -1,10 +1,10 @@
 #include "repositories/clinic_operations_fixture.h"
+#include "support/bound_list_model.h"
 
 #include "features/billing/providers/invoice_list_model.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "platform/providers/provider_value.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,9 +31,7 @@ Invoice invoiceOf(const QString &id, double price)
 
 TEST_F(InvoiceListModelTest, ListFollowsNewInvoices)
 {
-    InvoiceListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, invoicesProvider, &model);
+    test::BoundListModel<InvoiceListModel> model(container, invoicesProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
 
     run(container.read(invoiceRepositoryProvider)->createInvoice(invoiceOf(u"i1"_s, 250.0), u"c1"_s));

@@ -1,9 +1,9 @@
 #include "repositories/clinic_operations_fixture.h"
+#include "support/bound_list_model.h"
 
 #include "features/doctors/providers/doctor_list_model.h"
 #include "features/doctors/providers/doctor_providers.h"
 
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace tovira {
@@ -23,9 +23,7 @@ TEST_F(DoctorListModelTest, ActiveListDropsADoctorSwitchedOff)
                                      .createdAt = test::at(1),
                                      .updatedAt = test::at(1) }),
         u"c1"_s));
-    DoctorListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, activeDoctorsProvider, &model);
+    test::BoundListModel<DoctorListModel> model(container, activeDoctorsProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }));
     EXPECT_EQ(model.data(model.index(0), DoctorListModel::FullNameRole).toString(), u"Zafar Iqbal"_s);
     EXPECT_EQ(model.data(model.index(0), DoctorListModel::SpecializationRole).toString(), u"GP"_s);

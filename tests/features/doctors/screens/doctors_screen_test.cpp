@@ -43,13 +43,10 @@ TEST_F(DoctorsScreenTest, EmptyListShowsZerosAndOffersToAdd)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
     EXPECT_EQ(fixture->findItem("doctorsTotal")->property("value").toString(), u"0"_s);
     EXPECT_EQ(fixture->findItem("doctorsActive")->property("value").toString(), u"0"_s);
     EXPECT_EQ(fixture->findItem("doctorsDisabled")->property("value").toString(), u"0"_s);
-    EXPECT_EQ(shown("emptyStateMessage"), u"No doctors yet. Add one to get started."_s);
-    fixture->click(fixture->findItem("emptyStateAction"));
-    EXPECT_EQ(page->dialog()->title(), u"Add Doctor"_s);
+    expectEmptyPageOffersToAdd(page, u"No doctors yet. Add one to get started."_s, u"Add Doctor"_s);
     EXPECT_TRUE(fixture->findItem("doctorFullName") != nullptr);
 }
 
@@ -61,9 +58,7 @@ TEST_F(DoctorsScreenTest, CountsFollowTheList)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
-    EXPECT_EQ(page->total(), 3);
-    EXPECT_EQ(page->active(), 2);
-    EXPECT_EQ(page->disabled(), 1);
+    expectCounts(page, 3, 2, 1);
     const DoctorListModel *rows = page->doctors();
     EXPECT_EQ(rows->data(rows->index(2), DoctorListModel::DisplayNameRole).toString(), u"Dr. Zafar (GP)"_s);
 }
@@ -79,11 +74,8 @@ TEST_F(DoctorsScreenTest, NewDoctorIsStoredActiveWithTextsAsTyped)
     EXPECT_EQ(form->nameError(), u"Doctor name is required"_s);
     EXPECT_TRUE(stored().isEmpty());
 
-    form->setProperty("fullName", u" Amna Riaz "_s);
-    form->setProperty("email", u"not an address"_s);
-    form->setProperty("phone", u"  "_s);
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
+    ASSERT_TRUE(typeAndSave(
+        form, { { "fullName", u" Amna Riaz "_s }, { "email", u"not an address"_s }, { "phone", u"  "_s } }));
     EXPECT_EQ(snack(), u"Doctor added."_s);
     EXPECT_FALSE(form->shown());
     ASSERT_EQ(stored().size(), 1);
@@ -103,9 +95,7 @@ TEST_F(DoctorsScreenTest, EditingADisabledDoctorKeepsItDisabledAndClearsTheSpeci
     DoctorDialogForm *form = page->dialog();
     EXPECT_EQ(form->title(), u"Edit Doctor"_s);
     EXPECT_EQ(form->property("specialization").toString(), u"GP"_s);
-    form->setProperty("specialization", QString());
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
+    ASSERT_TRUE(typeAndSave(form, { { "specialization", QString() } }));
     EXPECT_EQ(snack(), u"Doctor updated."_s);
     const Doctor saved = stored().front();
     EXPECT_EQ(saved.fields().id, u"d1"_s);
@@ -120,13 +110,7 @@ TEST_F(DoctorsScreenTest, SignedOutSaveShowsTheFailureInTheDialog)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    signedIn = false;
-    page->openAdd();
-    page->dialog()->setProperty("fullName", u"Amna"_s);
-    page->dialog()->save();
-    ASSERT_TRUE(saveEnded(page->dialog()));
-    EXPECT_EQ(page->dialog()->errorText(), u"You must be logged in to manage doctors."_s);
-    EXPECT_TRUE(page->dialog()->shown());
+    expectSignedOutAddFails(page, "fullName", u"Amna"_s, u"You must be logged in to manage doctors."_s);
 }
 
 TEST_F(DoctorsScreenTest, EnablingAsksFirstAndCancelChangesNothing)
@@ -136,9 +120,7 @@ TEST_F(DoctorsScreenTest, EnablingAsksFirstAndCancelChangesNothing)
     ASSERT_NE(page, nullptr);
 
     const QVariantMap request = answerToggle(page, 0, false);
-    EXPECT_EQ(request.value(u"title"_s).toString(), u"Enable doctor?"_s);
-    EXPECT_EQ(
-        request.value(u"message"_s).toString(), u"Zafar will become available again in doctor pickers."_s);
+    expectRequest(request, u"Enable doctor?"_s, u"Zafar will become available again in doctor pickers."_s);
     QTest::qWait(50);
     EXPECT_FALSE(stored().front().fields().isActive);
     EXPECT_TRUE(snack().isEmpty());

@@ -1,9 +1,9 @@
 #include "repositories/clinic_operations_fixture.h"
+#include "support/bound_list_model.h"
 
 #include "features/expenses/providers/expense_list_model.h"
 #include "features/expenses/providers/expense_providers.h"
 
-#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace tovira {
@@ -16,9 +16,7 @@ using ExpenseListModelTest = test::ClinicOperationsTest;
 
 TEST_F(ExpenseListModelTest, FollowsAnEdit)
 {
-    ExpenseListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, allExpensesProvider, &model);
+    test::BoundListModel<ExpenseListModel> model(container, allExpensesProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
 
     Expense::Fields rent { .id = u"e1"_s,

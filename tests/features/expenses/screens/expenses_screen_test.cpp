@@ -81,10 +81,7 @@ TEST_F(ExpensesScreenTest, EmptyListOffersToAddOne)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
-    EXPECT_EQ(shown("emptyStateMessage"), u"No expenses recorded yet."_s);
-    fixture->click(fixture->findItem("emptyStateAction"));
-    EXPECT_EQ(page->dialog()->title(), u"Add Expense"_s);
+    expectEmptyPageOffersToAdd(page, u"No expenses recorded yet."_s, u"Add Expense"_s);
     EXPECT_EQ(page->dialog()->property("category").toString(), u"Rent"_s);
     EXPECT_EQ(page->dialog()->date(), at(20, 12));
 }
@@ -107,11 +104,8 @@ TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
     }
     EXPECT_TRUE(stored().isEmpty());
 
-    form->setProperty("amount", u" 0.5 "_s);
-    form->setProperty("description", u"  "_s);
-    form->setProperty("paymentMethod", u" cash "_s);
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
+    ASSERT_TRUE(typeAndSave(
+        form, { { "amount", u" 0.5 "_s }, { "description", u"  "_s }, { "paymentMethod", u" cash "_s } }));
     EXPECT_EQ(snack(), u"Expense added."_s);
     ASSERT_EQ(stored().size(), 1);
     const Expense::Fields saved = stored().front().fields();
@@ -189,13 +183,7 @@ TEST_F(ExpensesScreenTest, SignedOutSaveShowsTheFailureInTheDialog)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    signedIn = false;
-    page->openAdd();
-    page->dialog()->setProperty("amount", u"100"_s);
-    page->dialog()->save();
-    ASSERT_TRUE(saveEnded(page->dialog()));
-    EXPECT_EQ(page->dialog()->errorText(), u"You must be logged in to manage expenses."_s);
-    EXPECT_TRUE(page->dialog()->shown());
+    expectSignedOutAddFails(page, "amount", u"100"_s, u"You must be logged in to manage expenses."_s);
 }
 
 } // namespace

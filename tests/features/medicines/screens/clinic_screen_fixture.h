@@ -2,8 +2,11 @@
 
 #include "repositories/clinic_operations_fixture.h"
 
-#include "features/shared/screens/record_dialog_form.h"
+#include "features/shared/screens/record_edit_form.h"
 #include "support/screen_fixture.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace tovira::test {
 
@@ -45,6 +48,23 @@ protected:
     {
         return QTest::qWaitFor([&] { return !form->saving(); });
     }
+    /// The page's counts: all its records, the active ones and those switched off.
+    template<class View>
+    static void expectCounts(const View *page, int total, int active, int disabled)
+    {
+        EXPECT_EQ(page->total(), total);
+        EXPECT_EQ(page->active(), active);
+        EXPECT_EQ(page->disabled(), disabled);
+    }
+    /// Types each text into its field of the form, then saves; whether the save ended in time.
+    static bool typeAndSave(
+        RecordEditForm *form, std::initializer_list<std::pair<const char *, QString>> texts)
+    {
+        for (const auto &[field, text] : texts)
+            form->setProperty(field, text);
+        form->save();
+        return saveEnded(form);
+    }
     /// Asks the page to switch the row's active flag and answers the confirmation; the request
     /// it showed.
     template<class View>
@@ -54,6 +74,29 @@ protected:
         const QVariantMap request = openDialog();
         answer(request, confirm);
         return request;
+    }
+    /// The empty page, without QML warnings: its message, then its action opening the add
+    /// dialog under `title`.
+    template<class View>
+    void expectEmptyPageOffersToAdd(View *page, const QString &message, const QString &title)
+    {
+        EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+        EXPECT_EQ(shown("emptyStateMessage"), message);
+        fixture->click(fixture->findItem("emptyStateAction"));
+        EXPECT_TRUE(page->dialog()->shown());
+        EXPECT_EQ(page->dialog()->title(), title);
+    }
+    /// Signs out, then saves the add dialog with `field` typed: the save ends with `failure`
+    /// in the dialog, which stays open.
+    template<class View>
+    void expectSignedOutAddFails(View *page, const char *field, const QString &value, const QString &failure)
+    {
+        signedIn = false;
+        page->openAdd();
+        auto *form = page->dialog();
+        ASSERT_TRUE(typeAndSave(form, { { field, value } }));
+        EXPECT_EQ(form->errorText(), failure);
+        EXPECT_TRUE(form->shown());
     }
     /// A list provider's rows once the writes made so far have reached it.
     template<class P>

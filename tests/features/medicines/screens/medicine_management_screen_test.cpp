@@ -101,20 +101,14 @@ TEST_F(MedicineManagementScreenTest, NumbersNotStoredAsTypedAreRefusedAndTheLimi
              Case { u"10"_s, u"2.5"_s, thresholdError }, Case { u"10"_s, u".5"_s, thresholdError } }) {
         SCOPED_TRACE(QString(c.stock + u" / "_s + c.threshold).toStdString());
         page->openAdd();
-        form->setProperty("name", u"Panadol"_s);
-        form->setProperty("stock", c.stock);
-        form->setProperty("threshold", c.threshold);
-        form->save();
-        ASSERT_TRUE(saveEnded(form));
+        ASSERT_TRUE(typeAndSave(
+            form, { { "name", u"Panadol"_s }, { "stock", c.stock }, { "threshold", c.threshold } }));
         EXPECT_EQ(form->errorText(), c.error);
         EXPECT_TRUE(form->shown());
     }
     EXPECT_TRUE(stored().isEmpty());
 
-    form->setProperty("stock", u"2147483647"_s);
-    form->setProperty("threshold", u"2147483647"_s);
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
+    ASSERT_TRUE(typeAndSave(form, { { "stock", u"2147483647"_s }, { "threshold", u"2147483647"_s } }));
     EXPECT_FALSE(form->shown());
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(stored().front().stockQuantity(), 2147483647);
@@ -129,9 +123,7 @@ TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
-    EXPECT_EQ(page->total(), 3);
-    EXPECT_EQ(page->active(), 2);
-    EXPECT_EQ(page->disabled(), 1);
+    expectCounts(page, 3, 2, 1);
     EXPECT_EQ(fixture->findItem("medicinesDisabled")->property("value").toString(), u"1"_s);
     const MedicineListModel *rows = page->medicines();
     EXPECT_TRUE(rows->data(rows->index(0), MedicineListModel::LowStockRole).toBool());
@@ -144,11 +136,7 @@ TEST_F(MedicineManagementScreenTest, EmptyCatalogueOffersToAddOne)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
-    EXPECT_EQ(shown("emptyStateMessage"), u"No medicines yet. Add one to get started."_s);
-    fixture->click(fixture->findItem("emptyStateAction"));
-    EXPECT_TRUE(page->dialog()->shown());
-    EXPECT_EQ(page->dialog()->title(), u"Add Medicine"_s);
+    expectEmptyPageOffersToAdd(page, u"No medicines yet. Add one to get started."_s, u"Add Medicine"_s);
 }
 
 TEST_F(MedicineManagementScreenTest, BlankNameIsRefusedAndNothingSaved)
@@ -169,10 +157,7 @@ TEST_F(MedicineManagementScreenTest, AddSavesAndClosesWithAMessage)
     ASSERT_NE(page, nullptr);
     page->openAdd();
     MedicineDialogForm *form = page->dialog();
-    form->setProperty("name", u"Panadol"_s);
-    form->setProperty("stock", u"30"_s);
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
+    ASSERT_TRUE(typeAndSave(form, { { "name", u"Panadol"_s }, { "stock", u"30"_s } }));
     EXPECT_FALSE(form->shown());
     EXPECT_EQ(snack(), u"Medicine added."_s);
     ASSERT_EQ(stored().size(), 1);
@@ -190,9 +175,7 @@ TEST_F(MedicineManagementScreenTest, EditKeepsIdentityAndStampsTheUpdate)
     EXPECT_EQ(form->title(), u"Edit Medicine"_s);
     EXPECT_EQ(form->property("stock").toString(), u"10"_s);
     EXPECT_EQ(form->property("threshold").toString(), u"5"_s);
-    form->setProperty("name", u"Amoxil DS"_s);
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
+    ASSERT_TRUE(typeAndSave(form, { { "name", u"Amoxil DS"_s } }));
     EXPECT_EQ(snack(), u"Medicine updated."_s);
     const Medicine saved = stored().front();
     EXPECT_EQ(saved.id(), u"m1"_s);
@@ -206,15 +189,8 @@ TEST_F(MedicineManagementScreenTest, SignedOutSaveShowsTheFailureAndStaysOpen)
 {
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    signedIn = false;
-    page->openAdd();
-    MedicineDialogForm *form = page->dialog();
-    form->setProperty("name", u"Panadol"_s);
-    form->save();
-    ASSERT_TRUE(saveEnded(form));
-    EXPECT_EQ(form->errorText(), u"You must be logged in to manage medicines."_s);
-    EXPECT_TRUE(form->shown());
-    EXPECT_EQ(form->property("name").toString(), u"Panadol"_s);
+    expectSignedOutAddFails(page, "name", u"Panadol"_s, u"You must be logged in to manage medicines."_s);
+    EXPECT_EQ(page->dialog()->property("name").toString(), u"Panadol"_s);
 }
 
 TEST_F(MedicineManagementScreenTest, DisablingAsksFirstAndCancelChangesNothing)
@@ -224,8 +200,7 @@ TEST_F(MedicineManagementScreenTest, DisablingAsksFirstAndCancelChangesNothing)
     ASSERT_NE(page, nullptr);
 
     const QVariantMap request = answerToggle(page, 0, false);
-    EXPECT_EQ(request.value(u"title"_s).toString(), u"Disable medicine?"_s);
-    EXPECT_EQ(request.value(u"message"_s).toString(),
+    expectRequest(request, u"Disable medicine?"_s,
         u"Amoxil will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s);
     QTest::qWait(50);
     EXPECT_TRUE(stored().front().isActive());

@@ -1,3 +1,4 @@
+#include "support/bound_list_model.h"
 #include "support/local_session_fixture.h"
 
 #include "features/billing/providers/invoice_providers.h"
@@ -10,7 +11,6 @@
 #include "features/visits/providers/prescription_providers.h"
 #include "features/visits/providers/visit_providers.h"
 
-#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QTest>
 
@@ -68,9 +68,7 @@ TEST_F(PatientCareProviders, SignedOutEveryListIsEmptyAndEveryFigureZeroWithoutA
 TEST_F(PatientCareProviders, LiveListFollowsWritesOfItsOwnClinicOnly)
 {
     signIn(doctor(u"clinic-a"_s));
-    PatientListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, recentPatientsProvider, &model);
+    test::BoundListModel<PatientListModel> model(container, recentPatientsProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
     EXPECT_EQ(model.count(), 0);
 
@@ -179,9 +177,7 @@ TEST_F(PatientCareProviders, TrackedMedicinesAreTheFirstTwoWithAThreshold)
     EXPECT_TRUE(run(form->createMedicine(medicine(u"m3"_s, u"Calpol"_s, 5, 2))));
     EXPECT_TRUE(run(form->createMedicine(medicine(u"m4"_s, u"Disprin"_s, 5, 1))));
 
-    MedicineListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    bindListModel(container, trackedMedicinesProvider, &model);
+    test::BoundListModel<MedicineListModel> model(container, trackedMedicinesProvider);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 2; }));
     EXPECT_EQ(model.data(model.index(0), MedicineListModel::IdRole).toString(), u"m2"_s);
     EXPECT_EQ(model.data(model.index(1), MedicineListModel::IdRole).toString(), u"m3"_s);

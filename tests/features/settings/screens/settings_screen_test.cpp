@@ -93,9 +93,8 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
 
     fixture->click(fixture->findItem("disableAppLockButton"));
     QVariantMap request = openDialog();
-    EXPECT_EQ(request.value(u"title"_s).toString(), u"Disable app lock?"_s);
-    EXPECT_EQ(request.value(u"message"_s).toString(),
-        u"The app will no longer ask for a PIN after it is backgrounded."_s);
+    expectRequest(
+        request, u"Disable app lock?"_s, u"The app will no longer ask for a PIN after it is backgrounded."_s);
     answer(request, false);
     QTest::qWait(50);
     EXPECT_TRUE(hasStoredPin(admin.userId)) << "cancel keeps the PIN";

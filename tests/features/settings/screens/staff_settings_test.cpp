@@ -131,8 +131,7 @@ TEST_F(StaffSettingsTest, RegeneratedCodeIsTheOneANewSignUpMustUse)
     const QString oldCode = view->inviteCode();
     fixture->click(fixture->findItem("regenerateInviteCode"));
     QVariantMap request = openDialog();
-    EXPECT_EQ(request.value(u"title"_s).toString(), u"Regenerate Invite Code?"_s);
-    EXPECT_EQ(request.value(u"message"_s).toString(),
+    expectRequest(request, u"Regenerate Invite Code?"_s,
         u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s);
     answer(request, false);
     QTest::qWait(100);
