@@ -18,8 +18,12 @@ namespace {
 using test::await;
 using Wipe = test::DatabaseFolderTest;
 
+/// A left-over file; one the open database already has (its log and shared memory) stays as the
+/// engine keeps it, as writing into a mapped file under the engine ends the process.
 void touch(const QString &path)
 {
+    if (QFile::exists(path))
+        return;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("left over");
