@@ -62,18 +62,26 @@ public:
     [[nodiscard]] QCoro::Task<std::vector<SqlRow>> get() const { return fetch(*this); }
     /// The first column of the first row as a count (0 without a row).
     [[nodiscard]] QCoro::Task<qint64> count() const { return fetchCount(*this); }
-    /// The count, run again after every write to the table.
+    /// The count, run again after every write to the table, on the reading connection: a count
+    /// over a large clinic would hold the interface thread.
     [[nodiscard]] LiveQuery<qint64> watchCount() const
     {
-        return LiveQuery<qint64>(_database, { _tableName }, [query = *this] { return fetchCount(query); });
+        return LiveQuery<qint64>::reading(
+            _database, { _tableName }, [query = *this](SqlConnection &connection) {
+                return firstInteger(connection.select(query.sql(), query.arguments()));
+            });
     }
 
-    /// A live figure whose query is made again at every run: its bounds may follow the clock.
+    /// A live figure whose query is made again at every run (its bounds may follow the clock),
+    /// read on the reading connection like the count.
     template<class T>
     [[nodiscard]] static LiveQuery<T> watchMade(SqlDatabase *database, const QString &tableName,
         std::function<FigureQuery()> make, std::function<T(const std::vector<SqlRow> &)> read)
     {
-        return LiveQuery<T>(database, { tableName }, [make, read] { return fetchRead<T>(make(), read); });
+        return LiveQuery<T>::reading(database, { tableName }, [make, read](SqlConnection &connection) {
+            const FigureQuery query = make();
+            return read(connection.select(query.sql(), query.arguments()));
+        });
     }
 
 private:
@@ -87,12 +95,6 @@ private:
         auto read = fetch(query);
         const std::vector<SqlRow> rows = co_await std::move(read);
         co_return firstInteger(rows);
-    }
-    template<class T>
-    static QCoro::Task<T> fetchRead(FigureQuery query, std::function<T(const std::vector<SqlRow> &)> read)
-    {
-        auto rows = fetch(query);
-        co_return read(co_await std::move(rows));
     }
 
 public:
