@@ -28,8 +28,12 @@ AppServices::AppServices(QObject *parent)
     , _lifecycle(new AppLifecycle(this))
     , _memoryRelease(new FreedMemoryRelease(
           [this]() -> QCoro::Task<void> {
-              if (_engine)
+              if (_engine) {
                   _engine->collectGarbage();
+                  // The compiled types of pages no longer shown; a page opened again loads its
+                  // type from the module's byte code.
+                  _engine->trimComponentCache();
+              }
               if (!_container || !_container->exists(appDatabaseProvider))
                   co_return;
               const std::shared_ptr<AppDatabase> database = _container->read(appDatabaseProvider);
