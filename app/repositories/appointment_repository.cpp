@@ -43,13 +43,13 @@ LiveQuery<qint64> AppointmentRepository::watchTodayCount(QString clinicId) const
 LiveQuery<QList<Appointment>> AppointmentRepository::watchAppointments(QString clinicId) const
 {
     return _database->watchAppointmentsWithPatient(std::move(clinicId))
-        .map(eachRow(&AppointmentRepository::toAppointment));
+        .mapEach(&AppointmentRepository::toAppointment);
 }
 
 LiveQuery<QList<Appointment>> AppointmentRepository::watchComingDays(QString clinicId, int days) const
 {
     return _database->watchAppointmentsOfComingDays(std::move(clinicId), days)
-        .map(eachRow(&AppointmentRepository::toAppointment));
+        .mapEach(&AppointmentRepository::toAppointment);
 }
 
 QCoro::Task<QList<std::pair<DateTime, qint64>>> AppointmentRepository::appointmentsPerDay(

@@ -32,12 +32,12 @@ QCoro::Task<void> DoctorRepository::setActive(QString id, bool active, QString c
 
 LiveQuery<QList<Doctor>> DoctorRepository::watchDoctors(QString clinicId) const
 {
-    return _database->watchDoctors(std::move(clinicId)).map(eachRow(&DoctorRepository::toDoctor));
+    return _database->watchDoctors(std::move(clinicId)).mapEach(&DoctorRepository::toDoctor);
 }
 
 LiveQuery<QList<Doctor>> DoctorRepository::watchActiveDoctors(QString clinicId) const
 {
-    return _database->watchActiveDoctors(std::move(clinicId)).map(eachRow(&DoctorRepository::toDoctor));
+    return _database->watchActiveDoctors(std::move(clinicId)).mapEach(&DoctorRepository::toDoctor);
 }
 
 Doctor DoctorRepository::toDoctor(const DoctorsTableData &row)

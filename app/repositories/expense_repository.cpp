@@ -34,7 +34,7 @@ QCoro::Task<Expense> ExpenseRepository::updateExpense(Expense expense, QString c
 
 LiveQuery<QList<Expense>> ExpenseRepository::watchExpenses(QString clinicId) const
 {
-    return _database->watchExpenses(std::move(clinicId)).map(eachRow(&ExpenseRepository::toExpense));
+    return _database->watchExpenses(std::move(clinicId)).mapEach(&ExpenseRepository::toExpense);
 }
 
 Expense ExpenseRepository::toExpense(const ExpensesTableData &row)

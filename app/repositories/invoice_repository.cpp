@@ -65,13 +65,13 @@ LiveQuery<double> InvoiceRepository::watchTodayRevenue(QString clinicId) const
 LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) const
 {
     return _database->watchInvoicesWithPatient(std::move(clinicId))
-        .map(eachRow(&InvoiceRepository::toInvoice));
+        .mapEach(&InvoiceRepository::toInvoice);
 }
 
 LiveQuery<QList<Invoice>> InvoiceRepository::watchPatientInvoices(QString patientId, QString clinicId) const
 {
     return _database->watchInvoicesOfPatient(std::move(patientId), std::move(clinicId))
-        .map(eachRow(&InvoiceRepository::toInvoice));
+        .mapEach(&InvoiceRepository::toInvoice);
 }
 
 LiveQuery<QList<std::pair<QString, double>>> InvoiceRepository::watchTotalsByStatus(QString clinicId) const

@@ -84,14 +84,14 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
 LiveQuery<QList<LabReport>> LabReportRepository::watchLabReports(QString clinicId) const
 {
     return _database->watchLabReportsWithPatient(std::move(clinicId))
-        .map(eachRow(&LabReportRepository::toLabReport));
+        .mapEach(&LabReportRepository::toLabReport);
 }
 
 LiveQuery<QList<LabReport>> LabReportRepository::watchPatientLabReports(
     QString patientId, QString clinicId) const
 {
     return _database->watchLabReportsOfPatient(std::move(patientId), std::move(clinicId))
-        .map(eachRow(&LabReportRepository::toLabReport));
+        .mapEach(&LabReportRepository::toLabReport);
 }
 
 QCoro::Task<void> LabReportRepository::sweepOrphanFiles()

@@ -23,17 +23,4 @@ QCoro::Task<Record> writePending(
     co_return record;
 }
 
-/// The conversion of a live list's rows, each made a record by `toRecord`, in their order.
-template<class Row, class Record>
-auto eachRow(Record (*toRecord)(const Row &))
-{
-    return [toRecord](const QList<Row> &rows) {
-        QList<Record> records;
-        records.reserve(rows.size());
-        for (const Row &row : rows)
-            records.append(toRecord(row));
-        return records;
-    };
-}
-
 } // namespace tovira

@@ -32,13 +32,13 @@ QCoro::Task<void> MedicineRepository::setActive(QString id, bool active, QString
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchMedicines(QString clinicId) const
 {
-    return _database->watchMedicines(std::move(clinicId)).map(eachRow(&MedicineRepository::toMedicine));
+    return _database->watchMedicines(std::move(clinicId)).mapEach(&MedicineRepository::toMedicine);
 }
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchMedicineSearch(QString clinicId, QString query) const
 {
     return _database->watchMedicineSearch(std::move(clinicId), std::move(query))
-        .map(eachRow(&MedicineRepository::toMedicine));
+        .mapEach(&MedicineRepository::toMedicine);
 }
 
 LiveQuery<qint64> MedicineRepository::watchLowStockCount(QString clinicId) const
@@ -49,13 +49,13 @@ LiveQuery<qint64> MedicineRepository::watchLowStockCount(QString clinicId) const
 LiveQuery<QList<Medicine>> MedicineRepository::watchLowStockMedicines(QString clinicId) const
 {
     return _database->watchLowStockMedicines(std::move(clinicId))
-        .map(eachRow(&MedicineRepository::toMedicine));
+        .mapEach(&MedicineRepository::toMedicine);
 }
 
 LiveQuery<QList<Medicine>> MedicineRepository::watchTrackedMedicines(QString clinicId, int count) const
 {
     return _database->watchTrackedMedicines(std::move(clinicId), count)
-        .map(eachRow(&MedicineRepository::toMedicine));
+        .mapEach(&MedicineRepository::toMedicine);
 }
 
 Medicine MedicineRepository::toMedicine(const MedicinesTableData &row)

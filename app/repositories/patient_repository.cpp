@@ -48,7 +48,7 @@ QCoro::Task<bool> PatientRepository::checkDuplicate(
 LiveQuery<QList<Patient>> PatientRepository::watchSearch(QString query, QString clinicId) const
 {
     return _database->watchPatients(std::move(clinicId), std::move(query))
-        .map(eachRow(&PatientRepository::toPatient));
+        .mapEach(&PatientRepository::toPatient);
 }
 
 QCoro::Task<QList<Patient>> PatientRepository::searchPatients(QString query, QString clinicId)

@@ -54,7 +54,7 @@ QCoro::Task<void> PharmacyRepository::dispenseMany(QList<MedicineDispense> dispe
 
 LiveQuery<QList<MedicineDispense>> PharmacyRepository::watchRecentDispenses(QString clinicId) const
 {
-    return _database->watchRecentDispenses(std::move(clinicId)).map(eachRow(&PharmacyRepository::toDispense));
+    return _database->watchRecentDispenses(std::move(clinicId)).mapEach(&PharmacyRepository::toDispense);
 }
 
 MedicineDispense PharmacyRepository::toDispense(const MedicineDispensesTableData &row)

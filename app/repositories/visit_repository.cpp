@@ -25,7 +25,7 @@ QCoro::Task<Visit> VisitRepository::createVisit(Visit visit, QString clinicId)
 LiveQuery<QList<Visit>> VisitRepository::watchVisitsForPatient(QString patientId, QString clinicId) const
 {
     return _database->watchVisitsForPatient(std::move(patientId), std::move(clinicId))
-        .map(eachRow(&VisitRepository::toVisit));
+        .mapEach(&VisitRepository::toVisit);
 }
 
 QCoro::Task<qint64> VisitRepository::getTodayVisitsCount(QString clinicId)

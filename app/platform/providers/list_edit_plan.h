@@ -102,6 +102,33 @@ ListEditPlan ListEditPlan::make(
 {
     const qsizetype oldCount = before.size();
     const qsizetype newCount = after.size();
+    const auto changesOf = [&](const std::vector<qsizetype> *oldOfNew, ListEditPlan &plan) {
+        for (qsizetype row = 0; row < newCount; ++row) {
+            const qsizetype from = oldOfNew ? (*oldOfNew)[size_t(row)] : row;
+            if (from < 0 || same(before.at(from), after.at(row)))
+                continue;
+            if (!plan.changes.empty() && plan.changes.back().last == row - 1)
+                plan.changes.back().last = row;
+            else
+                plan.changes.push_back({ row, row });
+        }
+    };
+
+    // The same keys in the same order (rows changed in place, the usual delivery after a write)
+    // match row by row, without a table of keys.
+    if (oldCount == newCount) {
+        qsizetype row = 0;
+        while (row < newCount && keyOf(before.at(row)) == keyOf(after.at(row)))
+            ++row;
+        if (row == newCount) {
+            ListEditPlan plan;
+            plan.places.reserve(size_t(newCount));
+            for (qsizetype i = 0; i < newCount; ++i)
+                plan.places.push_back({ i, i, Kind::Stay });
+            changesOf(nullptr, plan);
+            return plan;
+        }
+    }
 
     // Each key's old rows, chained in their order; the delivery takes them one by one.
     std::vector<qsizetype> nextOfKey(size_t(oldCount), -1);
@@ -157,15 +184,7 @@ ListEditPlan ListEditPlan::make(
         plan = layOut(matching);
     }
 
-    for (qsizetype row = 0; row < newCount; ++row) {
-        const qsizetype from = matching.oldOfNew[size_t(row)];
-        if (from < 0 || same(before.at(from), after.at(row)))
-            continue;
-        if (!plan.changes.empty() && plan.changes.back().last == row - 1)
-            plan.changes.back().last = row;
-        else
-            plan.changes.push_back({ row, row });
-    }
+    changesOf(&matching.oldOfNew, plan);
     return plan;
 }
 

@@ -159,6 +159,54 @@ TEST_F(FollowedLists, WrittenRowsAreReadAloneWhereTheirPlaceHolds)
             u"i5 cancelled Amina Malik"_s, u"i3 paid Amina Malik"_s, u"i2 cancelled Unknown Patient"_s }));
 }
 
+// Conversions of a followed list's rows run as the rows are read: after a write of one row, for
+// that row alone. That row is found by the table's key, not by a pass over the clinic's rows.
+TEST_F(FollowedLists, ConversionsRunForTheWrittenRowsAlone)
+{
+    test::await(db.upsertRow(db.patientsTable(), patient(u"p1"_s, u"Amina Khan"_s)));
+    for (int i = 1; i <= 5; ++i)
+        test::await(db.insertRow(invoices, invoice(u"i"_s + QString::number(i), u"p1"_s, i)));
+    int converted = 0;
+    const auto live
+        = LeftJoinQuery(&db, invoices, db.patientsTable(), db.patientsTable().id(), invoices.patientId())
+              .where(columnEquals(invoices.clinicId(), u"c1"_s))
+              .orderBy(invoices.issuedAt(), SortOrder::Descending)
+              .watchConverted([&converted](auto &&row) {
+                  ++converted;
+                  return InvoiceWithPatient { std::move(row.main), row.joined->fullName };
+              })
+              .mapEach([](const InvoiceWithPatient &row) -> QString { return row.invoice.id + u' ' + row.invoice.status; });
+    QList<QStringList> deliveries;
+    const Subscription subscription = live.listen([&](const QStringList &rows) { deliveries.append(rows); });
+    test::drainEvents();
+    ASSERT_EQ(converted, 5);
+    StatementLog log(db.connection().handle());
+
+    InvoicesTableCompanion paid;
+    paid.status = u"paid"_s;
+    test::await(db.updateRows(invoices, columnEquals(invoices.id(), u"i3"_s), paid));
+    test::drainEvents();
+    EXPECT_EQ(converted, 6);
+    ASSERT_EQ(deliveries.size(), 2);
+    EXPECT_EQ(deliveries.last(),
+        (QStringList { u"i5 pending"_s, u"i4 pending"_s, u"i3 paid"_s, u"i2 pending"_s, u"i1 pending"_s }));
+    EXPECT_EQ(deliveries.last(), test::await(live.first()));
+
+    const auto keyRead = std::find_if(log.statements.cbegin(), log.statements.cend(),
+        [](const QString &sql) { return sql.startsWith(u"SELECT"_s) && sql.contains(u"json_each"_s); });
+    ASSERT_NE(keyRead, log.statements.cend());
+    QStringList plan;
+    for (const SqlRow &row :
+        db.connection().select(u"EXPLAIN QUERY PLAN "_s + *keyRead, QList<SqlValue>(keyRead->count(u'?'))))
+        plan.append(std::get<QString>(row.at(3)));
+    EXPECT_TRUE(std::any_of(plan.cbegin(), plan.cend(), [](const QString &step) {
+        return step.startsWith(u"SEARCH"_s) && step.contains(u"invoices"_s) && step.contains(u"(id=?)"_s);
+    })) << plan.join(u" | "_s).toStdString();
+    EXPECT_FALSE(std::any_of(plan.cbegin(), plan.cend(), [](const QString &step) {
+        return step.contains(u"invoices"_s) && !step.contains(u"(id=?)"_s);
+    })) << plan.join(u" | "_s).toStdString();
+}
+
 // A list cut at a limit reads the whole list again when one of its rows goes: the next row past
 // the limit comes in.
 TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)

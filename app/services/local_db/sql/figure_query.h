@@ -59,6 +59,7 @@ public:
     [[nodiscard]] QList<SqlValue> arguments() const { return _aggregates.arguments() + _filter.arguments(); }
     [[nodiscard]] const QString &tableName() const { return _tableName; }
 
+    /// The rows once, as committed when the read starts.
     [[nodiscard]] QCoro::Task<std::vector<SqlRow>> get() const { return fetch(*this); }
     /// The first column of the first row as a count (0 without a row).
     [[nodiscard]] QCoro::Task<qint64> count() const { return fetchCount(*this); }
@@ -85,10 +86,13 @@ public:
     }
 
 private:
+    // A figure over a large clinic is a pass over many rows: it is read on the reading
+    // connection, off the interface thread, like the live ones.
     static QCoro::Task<std::vector<SqlRow>> fetch(FigureQuery query)
     {
-        SqlConnection *connection = co_await query._database->openedConnection();
-        co_return connection->select(query.sql(), query.arguments());
+        auto read = query._database->readAway<std::vector<SqlRow>>(
+            [query](SqlConnection &connection) { return connection.select(query.sql(), query.arguments()); });
+        co_return co_await std::move(read);
     }
     static QCoro::Task<qint64> fetchCount(FigureQuery query)
     {

@@ -19,42 +19,48 @@
 
 namespace tovira {
 
+/// The query of a followed list, whatever its rows become.
+struct FollowedListShape
+{
+    /// What follows SELECT up to the filter: the main row's key, the main row's reference to the
+    /// joined row (or NULL), the ordering values, the columns a row is decoded from, then FROM.
+    QString selected;
+    SqlExpression filter;
+    QString orderAndLimit;
+    bool limited = false;
+    int orderColumns = 0;
+    QString mainTable;
+    QString mainKey;
+    /// The joined table and the main table's column that refers to its key.
+    std::optional<std::pair<QString, QString>> joined;
+};
+
 /// One listener's read of a live list that follows the rows written. The first run reads the
 /// whole list. A later run whose writes named their rows (by primary key) reads only those rows
 /// again and takes them in place: a row changed where its ordering values are unchanged, a row
 /// gone. Anything else (a row that is new to the list or changes place, a write that named no
 /// rows, a list with a limit losing a row) reads the whole list again. Either way the result is
 /// the list the whole query gives, up to the order of rows with equal ordering values.
+///
+/// `decode` makes a list row from a row's columns; it runs only for the rows read, so a
+/// conversion folded into it (LiveQuery::mapEach) runs for the written rows alone.
 template<class Row>
 class FollowedListRead
 {
 public:
-    /// The query: its select head gives the main row's key, the main row's reference to the
-    /// joined row (or NULL), the ordering values, then the columns `decode` reads.
-    struct Shape
-    {
-        QString select;
-        SqlExpression filter;
-        QString orderAndLimit;
-        bool limited = false;
-        int orderColumns = 0;
-        QString mainTable;
-        QString mainKey;
-        /// The joined table and the main table's column that refers to its key.
-        std::optional<std::pair<QString, QString>> joined;
-        std::function<Row(const SqlValue *)> decode;
-    };
+    using Decode = std::function<Row(const SqlValue *)>;
 
-    explicit FollowedListRead(std::shared_ptr<const Shape> shape)
+    FollowedListRead(std::shared_ptr<const FollowedListShape> shape, Decode decode)
         : _shape(std::move(shape))
+        , _decode(std::move(decode))
     {
     }
 
     /// A reader that holds its state across runs, as LiveQuery::following makes them.
     [[nodiscard]] static std::function<QList<Row>(SqlConnection &, const WrittenRows &)> follower(
-        std::shared_ptr<const Shape> shape)
+        std::shared_ptr<const FollowedListShape> shape, Decode decode)
     {
-        auto read = std::make_shared<FollowedListRead>(std::move(shape));
+        auto read = std::make_shared<FollowedListRead>(std::move(shape), std::move(decode));
         return [read](SqlConnection &connection, const WrittenRows &written) {
             return read->run(connection, written);
         };
@@ -99,12 +105,12 @@ private:
         std::vector<Entry> entries;
         entries.reserve(_entries.size());
         const SqlExpression &filter = _shape->filter;
-        const QString sql = _shape->select
+        const QString sql = QStringLiteral("SELECT ") + _shape->selected
             + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql())
             + _shape->orderAndLimit + u';';
         connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
             entries.push_back(entryOf(values));
-            rows.append(_shape->decode(values + extraColumns()));
+            rows.append(_decode(values + extraColumns()));
         });
         _rows = rows;
         _entries = std::move(entries);
@@ -128,16 +134,28 @@ private:
         QJsonArray list;
         for (const QString &key : keys)
             list.append(key);
-        // One statement whatever the number of keys: they come as one bound list.
-        const SqlExpression filter = _shape->filter
-            && SqlExpression(column + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?))"),
-                { SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))) });
-        connection.forEachRow(_shape->select + QStringLiteral(" WHERE ") + filter.sql() + u';',
-            filter.arguments(), [&](const SqlValue *values, int) {
-                Entry entry = entryOf(values);
-                const QString key = entry.key;
-                fresh.insert(key, { _shape->decode(values + extraColumns()), std::move(entry) });
-            });
+        // One statement whatever the number of keys: they come as one bound list. The key list is
+        // the only condition of the search, so that it goes by the keys' index; the list's own
+        // filter is a column, since by it the planner would pick the filter's index and pass
+        // over the clinic's every row.
+        const SqlExpression &filter = _shape->filter;
+        const QString kept = filter.isEmpty() ? QStringLiteral("1") : u'(' + filter.sql() + u')';
+        QList<SqlValue> arguments = filter.arguments();
+        arguments.append(SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))));
+        const QString sql = QStringLiteral("SELECT ") + kept + u", " + _shape->selected + QStringLiteral(" WHERE ")
+            + column + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?));");
+        connection.forEachRow(sql, arguments, [&](const SqlValue *values, int) {
+            if (!isTrue(values[0]))
+                return;
+            Entry entry = entryOf(values + 1);
+            const QString key = entry.key;
+            fresh.insert(key, { _decode(values + 1 + extraColumns()), std::move(entry) });
+        });
+    }
+    [[nodiscard]] static bool isTrue(const SqlValue &value)
+    {
+        const auto *number = std::get_if<qint64>(&value);
+        return number && *number != 0;
     }
 
     std::optional<QList<Row>> patch(SqlConnection &connection, const WrittenRows &written)
@@ -209,7 +227,8 @@ private:
         return _rows;
     }
 
-    std::shared_ptr<const Shape> _shape;
+    std::shared_ptr<const FollowedListShape> _shape;
+    Decode _decode;
     bool _read = false;
     QList<Row> _rows;
     std::vector<Entry> _entries;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/local_db/sql/followed_list_read.h"
 #include "services/local_db/sql/sql_database.h"
 #include "services/local_db/sql/subscription.h"
 
@@ -12,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace tovira {
 
@@ -157,6 +160,21 @@ private:
     bool _underWay = false;
 };
 
+/// What a live query of T keeps of a followed list's query: nothing unless T is a list.
+template<class T>
+struct FollowedRows
+{
+    static constexpr bool isList = false;
+    using Decode = std::monostate;
+};
+template<class R>
+struct FollowedRows<QList<R>>
+{
+    static constexpr bool isList = true;
+    using Row = R;
+    using Decode = typename FollowedListRead<R>::Decode;
+};
+
 /// A live query: a stream of complete results of one query, delivered when a listener starts
 /// and again after every write to a table it reads. Each listener runs the query on its own.
 /// Errors arrive as error deliveries and the listener stays subscribed.
@@ -165,7 +183,8 @@ private:
 /// conversions of map()) go to the database's reading connection, away from the interface
 /// thread; first() still reads on the writing connection, inside a running transaction too. A
 /// query made by following() gives each listener a read of its own that is told the rows written
-/// since its last run, so that it may read only those again.
+/// since its last run, so that it may read only those again; followedList() makes the listeners'
+/// reads FollowedListReads, whose row decoding mapEach() extends.
 template<class T>
 class LiveQuery
 {
@@ -197,6 +216,20 @@ public:
             database, std::move(tables), [database, reader] { return database->readAway(reader); });
         query._reader = std::move(reader);
         query._makeFollower = std::move(makeFollower);
+        return query;
+    }
+
+    /// A followed list: `reader` reads the whole list, each listener's read is a FollowedListRead
+    /// of `shape` with rows made by `decode`.
+    [[nodiscard]] static LiveQuery followedList(SqlDatabase *database, QSet<QString> tables, Reader reader,
+        std::shared_ptr<const FollowedListShape> shape, typename FollowedRows<T>::Decode decode)
+        requires FollowedRows<T>::isList
+    {
+        using Row = typename FollowedRows<T>::Row;
+        LiveQuery query = following(database, std::move(tables), std::move(reader),
+            [shape, decode]() -> FollowingReader { return FollowedListRead<Row>::follower(shape, decode); });
+        query._followedShape = std::move(shape);
+        query._decode = std::move(decode);
         return query;
     }
 
@@ -244,10 +277,49 @@ public:
             _database, _tables, [runner = _runner, convert]() { return mapped<U>(runner, convert); });
     }
 
+    /// The same list with each row converted by `convert`, in order. Over a followed list the
+    /// conversion becomes part of the row decoding, so a run that reads only the written rows
+    /// converts only those, and the unchanged rows are delivered as they were.
+    template<class F>
+    [[nodiscard]] auto mapEach(F convert) const requires FollowedRows<T>::isList
+    {
+        using Row = typename FollowedRows<T>::Row;
+        using U = std::decay_t<decltype(convertRow(convert, std::declval<Row &&>()))>;
+        auto each = [convert](const QList<Row> &rows) mutable {
+            QList<U> converted;
+            converted.reserve(rows.size());
+            for (const Row &row : rows)
+                converted.append(convertRow(convert, row));
+            return converted;
+        };
+        if (!_followedShape)
+            return map(each);
+        typename FollowedRows<QList<U>>::Decode decode
+            = [decodeRow = _decode, convert](const SqlValue *values) mutable {
+                  return convertRow(convert, decodeRow(values));
+              };
+        return LiveQuery<QList<U>>::followedList(_database, _tables,
+            [read = *_reader, each](SqlConnection &connection) mutable { return each(read(connection)); },
+            _followedShape, std::move(decode));
+    }
+
     [[nodiscard]] const QSet<QString> &tables() const { return _tables; }
     [[nodiscard]] SqlDatabase *database() const { return _database; }
 
 private:
+    /// A row the conversion may have (a decoded one) is handed over; one still in a list is lent,
+    /// or copied for a conversion that takes its row.
+    template<class F, class Row>
+    static decltype(auto) convertRow(F &convert, Row &&row)
+    {
+        if constexpr (!std::is_lvalue_reference_v<Row>)
+            return std::invoke(convert, std::move(row));
+        else if constexpr (std::is_invocable_v<F &, const std::decay_t<Row> &>)
+            return std::invoke(convert, std::as_const(row));
+        else
+            return std::invoke(convert, std::decay_t<Row>(row));
+    }
+
     template<class U, class F>
     static QCoro::Task<U> mapped(Runner runner, F convert)
     {
@@ -259,6 +331,8 @@ private:
     Runner _runner;
     std::optional<Reader> _reader;
     std::optional<std::function<FollowingReader()>> _makeFollower;
+    std::shared_ptr<const FollowedListShape> _followedShape;
+    typename FollowedRows<T>::Decode _decode;
 };
 
 } // namespace tovira

@@ -54,16 +54,15 @@ public:
 
     /// The shape of a followed list over `head`'s columns: the main row's key, the reference
     /// (or NULL) and the ordering values come first.
-    template<class Row>
-    [[nodiscard]] std::shared_ptr<typename FollowedListRead<Row>::Shape> followedShape(
+    [[nodiscard]] std::shared_ptr<FollowedListShape> followedShape(
         const QString &key, const QString &reference, const QString &columns, const QString &from) const
     {
         using namespace Qt::Literals::StringLiterals;
-        auto shape = std::make_shared<typename FollowedListRead<Row>::Shape>();
-        QString head = u"SELECT "_s + key + u", "_s + reference;
+        auto shape = std::make_shared<FollowedListShape>();
+        QString head = key + u", "_s + reference;
         for (const QString &column : _orderColumns)
             head += u", "_s + column;
-        shape->select = head + u", "_s + columns + u" FROM "_s + from;
+        shape->selected = head + u", "_s + columns + u" FROM "_s + from;
         shape->filter = _filter;
         shape->orderAndLimit = orderAndLimit();
         shape->limited = _limit.has_value();
@@ -156,15 +155,12 @@ public:
         const std::optional<ColumnDescription> key = followedKeyOf(_table);
         if (!key)
             return LiveQuery<QList<Data>>::reading(_database, { _table.actualTableName() }, reader);
-        auto shape = this->_shape.template followedShape<Data>(
+        auto shape = this->_shape.followedShape(
             key->qualifiedName(), QStringLiteral("NULL"), _table.selectList(), _table.fromClause());
         shape->mainTable = _table.actualTableName();
         shape->mainKey = key->qualifiedName();
-        shape->decode = [table = _table](const SqlValue *values) { return table.fromValues(values); };
-        return LiveQuery<QList<Data>>::following(_database, { _table.actualTableName() }, reader,
-            [shape = std::shared_ptr<const typename FollowedListRead<Data>::Shape>(shape)] {
-                return FollowedListRead<Data>::follower(shape);
-            });
+        return LiveQuery<QList<Data>>::followedList(_database, { _table.actualTableName() }, reader,
+            std::move(shape), [table = _table](const SqlValue *values) { return table.fromValues(values); });
     }
     [[nodiscard]] LiveQuery<std::optional<Data>> watchSingleOrNull() const
     {
@@ -294,18 +290,14 @@ public:
         const std::optional<ColumnDescription> key = followedKeyOf(_main);
         if (!key || !followedKeyOf(_joined))
             return LiveQuery<QList<Row>>::reading(_database, tables, reader);
-        auto shape = this->_shape.template followedShape<Row>(key->qualifiedName(), _reference,
+        auto shape = this->_shape.followedShape(key->qualifiedName(), _reference,
             _main.prefixedSelectList() + u", "_s + _joined.prefixedSelectList(),
             _main.fromClause() + u" LEFT OUTER JOIN "_s + _joined.fromClause() + u" ON "_s + _on);
         shape->mainTable = _main.actualTableName();
         shape->mainKey = key->qualifiedName();
         shape->joined = std::pair(_joined.actualTableName(), _reference);
-        shape->decode = [main = _main, joined = _joined](
-                            const SqlValue *values) { return rowOf(main, joined, values); };
-        return LiveQuery<QList<Row>>::following(_database, tables, reader,
-            [shape = std::shared_ptr<const typename FollowedListRead<Row>::Shape>(shape)] {
-                return FollowedListRead<Row>::follower(shape);
-            });
+        return LiveQuery<QList<Row>>::followedList(_database, tables, reader, std::move(shape),
+            [main = _main, joined = _joined](const SqlValue *values) { return rowOf(main, joined, values); });
     }
     /// Runs the query at once on an open connection.
     [[nodiscard]] QList<Row> readOn(SqlConnection &connection) const
@@ -315,18 +307,11 @@ public:
             [&](const SqlValue *values, int) { rows.append(rowOf(_main, _joined, values)); });
         return rows;
     }
-    /// Live, each joined row converted; the conversion runs where the read does.
+    /// Live, each joined row converted as it is read.
     template<class F>
-    [[nodiscard]] auto watchConverted(F convert) const -> LiveQuery<QList<std::invoke_result_t<F &, Row &&>>>
+    [[nodiscard]] auto watchConverted(F convert) const
     {
-        using Result = std::invoke_result_t<F &, Row &&>;
-        return watch().map([convert](const QList<Row> &rows) mutable {
-            QList<Result> results;
-            results.reserve(rows.size());
-            for (const Row &row : rows)
-                results.append(convert(Row(row)));
-            return results;
-        });
+        return watch().mapEach(std::move(convert));
     }
 
 private:
