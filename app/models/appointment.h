@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -55,23 +56,26 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Appointment fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
-    [[nodiscard]] const QString &patientName() const { return _f.patientName; }
-    [[nodiscard]] const DateTime &scheduledAt() const { return _f.scheduledAt; }
-    [[nodiscard]] const QString &status() const { return _f.status; }
-    [[nodiscard]] const std::optional<QString> &reason() const { return _f.reason; }
-    [[nodiscard]] const std::optional<QString> &notes() const { return _f.notes; }
-    [[nodiscard]] const std::optional<QString> &doctorName() const { return _f.doctorName; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
-    [[nodiscard]] bool isCompleted() const { return _f.status == u"completed"; }
-    [[nodiscard]] bool isCancelled() const { return _f.status == u"cancelled"; }
-    [[nodiscard]] bool isCheckedIn() const { return _f.status == u"checked_in"; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &patientId() const { return _f->patientId; }
+    [[nodiscard]] const QString &patientName() const { return _f->patientName; }
+    [[nodiscard]] const DateTime &scheduledAt() const { return _f->scheduledAt; }
+    [[nodiscard]] const QString &status() const { return _f->status; }
+    [[nodiscard]] const std::optional<QString> &reason() const { return _f->reason; }
+    [[nodiscard]] const std::optional<QString> &notes() const { return _f->notes; }
+    [[nodiscard]] const std::optional<QString> &doctorName() const { return _f->doctorName; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
+    [[nodiscard]] bool isCompleted() const { return _f->status == u"completed"; }
+    [[nodiscard]] bool isCancelled() const { return _f->status == u"cancelled"; }
+    [[nodiscard]] bool isCheckedIn() const { return _f->status == u"checked_in"; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Appointment, Q_RELOCATABLE_TYPE);

@@ -10,9 +10,9 @@ TOVIRA_IMPLEMENT_FROM_JSON(Doctor, TOVIRA_DOCTOR_JSON)
 
 QString Doctor::displayName() const
 {
-    QString name = u"Dr. "_s + _f.fullName;
-    if (_f.specialization && !_f.specialization->isEmpty())
-        name += u" ("_s + *_f.specialization + u')';
+    QString name = u"Dr. "_s + _f->fullName;
+    if (_f->specialization && !_f->specialization->isEmpty())
+        name += u" ("_s + *_f->specialization + u')';
     return name;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -50,21 +51,24 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Doctor fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &fullName() const { return _f.fullName; }
-    [[nodiscard]] const std::optional<QString> &specialization() const { return _f.specialization; }
-    [[nodiscard]] const std::optional<QString> &qualification() const { return _f.qualification; }
-    [[nodiscard]] const std::optional<QString> &phone() const { return _f.phone; }
-    [[nodiscard]] const std::optional<QString> &email() const { return _f.email; }
-    [[nodiscard]] bool isActive() const { return _f.isActive; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &fullName() const { return _f->fullName; }
+    [[nodiscard]] const std::optional<QString> &specialization() const { return _f->specialization; }
+    [[nodiscard]] const std::optional<QString> &qualification() const { return _f->qualification; }
+    [[nodiscard]] const std::optional<QString> &phone() const { return _f->phone; }
+    [[nodiscard]] const std::optional<QString> &email() const { return _f->email; }
+    [[nodiscard]] bool isActive() const { return _f->isActive; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
     /// "Dr. " and the name, then " (specialization)" when there is one.
     [[nodiscard]] QString displayName() const;
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Doctor, Q_RELOCATABLE_TYPE);

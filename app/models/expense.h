@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -51,19 +52,22 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Expense fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &category() const { return _f.category; }
-    [[nodiscard]] double amount() const { return _f.amount; }
-    [[nodiscard]] const DateTime &expenseDate() const { return _f.expenseDate; }
-    [[nodiscard]] const std::optional<QString> &description() const { return _f.description; }
-    [[nodiscard]] const std::optional<QString> &paymentMethod() const { return _f.paymentMethod; }
-    [[nodiscard]] const std::optional<QString> &recordedBy() const { return _f.recordedBy; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &category() const { return _f->category; }
+    [[nodiscard]] double amount() const { return _f->amount; }
+    [[nodiscard]] const DateTime &expenseDate() const { return _f->expenseDate; }
+    [[nodiscard]] const std::optional<QString> &description() const { return _f->description; }
+    [[nodiscard]] const std::optional<QString> &paymentMethod() const { return _f->paymentMethod; }
+    [[nodiscard]] const std::optional<QString> &recordedBy() const { return _f->recordedBy; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Expense, Q_RELOCATABLE_TYPE);

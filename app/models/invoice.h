@@ -2,6 +2,7 @@
 
 #include "core/utils/date_time.h"
 #include "models/invoice_item.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QList>
@@ -62,22 +63,25 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Invoice fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const std::optional<QString> &invoiceNumber() const { return _f.invoiceNumber; }
-    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
-    [[nodiscard]] const QString &patientName() const { return _f.patientName; }
-    [[nodiscard]] const std::optional<QString> &visitId() const { return _f.visitId; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
-    [[nodiscard]] double totalAmount() const { return _f.totalAmount; }
-    [[nodiscard]] const QString &status() const { return _f.status; }
-    [[nodiscard]] const std::optional<QString> &notes() const { return _f.notes; }
-    [[nodiscard]] const std::optional<QString> &diagnosis() const { return _f.diagnosis; }
-    [[nodiscard]] const QList<InvoiceItem> &items() const { return _f.items; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const std::optional<QString> &invoiceNumber() const { return _f->invoiceNumber; }
+    [[nodiscard]] const QString &patientId() const { return _f->patientId; }
+    [[nodiscard]] const QString &patientName() const { return _f->patientName; }
+    [[nodiscard]] const std::optional<QString> &visitId() const { return _f->visitId; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
+    [[nodiscard]] double totalAmount() const { return _f->totalAmount; }
+    [[nodiscard]] const QString &status() const { return _f->status; }
+    [[nodiscard]] const std::optional<QString> &notes() const { return _f->notes; }
+    [[nodiscard]] const std::optional<QString> &diagnosis() const { return _f->diagnosis; }
+    [[nodiscard]] const QList<InvoiceItem> &items() const { return _f->items; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Invoice, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -46,20 +47,23 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static InvoiceItem fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &invoiceId() const { return _f.invoiceId; }
-    [[nodiscard]] const QString &itemName() const { return _f.itemName; }
-    [[nodiscard]] qint64 quantity() const { return _f.quantity; }
-    [[nodiscard]] double unitPrice() const { return _f.unitPrice; }
-    [[nodiscard]] const std::optional<QString> &category() const { return _f.category; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &invoiceId() const { return _f->invoiceId; }
+    [[nodiscard]] const QString &itemName() const { return _f->itemName; }
+    [[nodiscard]] qint64 quantity() const { return _f->quantity; }
+    [[nodiscard]] double unitPrice() const { return _f->unitPrice; }
+    [[nodiscard]] const std::optional<QString> &category() const { return _f->category; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
 
     /// Lines compare as part of their invoice.
     bool operator==(const InvoiceItem &) const = default;
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::InvoiceItem, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -58,22 +59,25 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static LabReport fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
-    [[nodiscard]] const QString &patientName() const { return _f.patientName; }
-    [[nodiscard]] const std::optional<QString> &visitId() const { return _f.visitId; }
-    [[nodiscard]] const QString &reportType() const { return _f.reportType; }
-    [[nodiscard]] const QString &status() const { return _f.status; }
-    [[nodiscard]] const std::optional<QString> &summary() const { return _f.summary; }
-    [[nodiscard]] const std::optional<QString> &filePath() const { return _f.filePath; }
-    [[nodiscard]] const std::optional<QString> &fileName() const { return _f.fileName; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
-    [[nodiscard]] bool hasFile() const { return _f.filePath && !_f.filePath->isEmpty(); }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &patientId() const { return _f->patientId; }
+    [[nodiscard]] const QString &patientName() const { return _f->patientName; }
+    [[nodiscard]] const std::optional<QString> &visitId() const { return _f->visitId; }
+    [[nodiscard]] const QString &reportType() const { return _f->reportType; }
+    [[nodiscard]] const QString &status() const { return _f->status; }
+    [[nodiscard]] const std::optional<QString> &summary() const { return _f->summary; }
+    [[nodiscard]] const std::optional<QString> &filePath() const { return _f->filePath; }
+    [[nodiscard]] const std::optional<QString> &fileName() const { return _f->fileName; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
+    [[nodiscard]] bool hasFile() const { return _f->filePath && !_f->filePath->isEmpty(); }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::LabReport, Q_RELOCATABLE_TYPE);

@@ -10,9 +10,9 @@ TOVIRA_IMPLEMENT_FROM_JSON(Medicine, TOVIRA_MEDICINE_JSON)
 
 QString Medicine::displayName() const
 {
-    if (_f.strength && !_f.strength->isEmpty())
-        return _f.medicineName + u" ("_s + *_f.strength + u')';
-    return _f.medicineName;
+    if (_f->strength && !_f->strength->isEmpty())
+        return _f->medicineName + u" ("_s + *_f->strength + u')';
+    return _f->medicineName;
 }
 
 } // namespace tovira

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -58,25 +59,28 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Medicine fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &medicineName() const { return _f.medicineName; }
-    [[nodiscard]] const std::optional<QString> &genericName() const { return _f.genericName; }
-    [[nodiscard]] const std::optional<QString> &strength() const { return _f.strength; }
-    [[nodiscard]] const std::optional<QString> &dosageForm() const { return _f.dosageForm; }
-    [[nodiscard]] const std::optional<QString> &manufacturer() const { return _f.manufacturer; }
-    [[nodiscard]] const std::optional<QString> &instructions() const { return _f.instructions; }
-    [[nodiscard]] bool isActive() const { return _f.isActive; }
-    [[nodiscard]] qint64 stockQuantity() const { return _f.stockQuantity; }
-    [[nodiscard]] const std::optional<qint64> &lowStockThreshold() const { return _f.lowStockThreshold; }
-    [[nodiscard]] const std::optional<QString> &unit() const { return _f.unit; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &medicineName() const { return _f->medicineName; }
+    [[nodiscard]] const std::optional<QString> &genericName() const { return _f->genericName; }
+    [[nodiscard]] const std::optional<QString> &strength() const { return _f->strength; }
+    [[nodiscard]] const std::optional<QString> &dosageForm() const { return _f->dosageForm; }
+    [[nodiscard]] const std::optional<QString> &manufacturer() const { return _f->manufacturer; }
+    [[nodiscard]] const std::optional<QString> &instructions() const { return _f->instructions; }
+    [[nodiscard]] bool isActive() const { return _f->isActive; }
+    [[nodiscard]] qint64 stockQuantity() const { return _f->stockQuantity; }
+    [[nodiscard]] const std::optional<qint64> &lowStockThreshold() const { return _f->lowStockThreshold; }
+    [[nodiscard]] const std::optional<QString> &unit() const { return _f->unit; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
     /// The name, then " (strength)" when there is a strength.
     [[nodiscard]] QString displayName() const;
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Medicine, Q_RELOCATABLE_TYPE);

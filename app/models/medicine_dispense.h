@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -49,18 +50,21 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static MedicineDispense fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const std::optional<QString> &prescriptionItemId() const { return _f.prescriptionItemId; }
-    [[nodiscard]] const QString &medicineId() const { return _f.medicineId; }
-    [[nodiscard]] const QString &medicineNameSnapshot() const { return _f.medicineNameSnapshot; }
-    [[nodiscard]] qint64 quantityDispensed() const { return _f.quantityDispensed; }
-    [[nodiscard]] const DateTime &dispensedAt() const { return _f.dispensedAt; }
-    [[nodiscard]] const std::optional<QString> &dispensedBy() const { return _f.dispensedBy; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const std::optional<QString> &prescriptionItemId() const { return _f->prescriptionItemId; }
+    [[nodiscard]] const QString &medicineId() const { return _f->medicineId; }
+    [[nodiscard]] const QString &medicineNameSnapshot() const { return _f->medicineNameSnapshot; }
+    [[nodiscard]] qint64 quantityDispensed() const { return _f->quantityDispensed; }
+    [[nodiscard]] const DateTime &dispensedAt() const { return _f->dispensedAt; }
+    [[nodiscard]] const std::optional<QString> &dispensedBy() const { return _f->dispensedBy; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::MedicineDispense, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -63,25 +64,28 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Patient fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &patientNumber() const { return _f.patientNumber; }
-    [[nodiscard]] const QString &fullName() const { return _f.fullName; }
-    [[nodiscard]] const QString &mobile() const { return _f.mobile; }
-    [[nodiscard]] const std::optional<QString> &cnic() const { return _f.cnic; }
-    [[nodiscard]] const std::optional<DateTime> &dateOfBirth() const { return _f.dateOfBirth; }
-    [[nodiscard]] const std::optional<qint64> &age() const { return _f.age; }
-    [[nodiscard]] const std::optional<QString> &gender() const { return _f.gender; }
-    [[nodiscard]] const std::optional<QString> &bloodGroup() const { return _f.bloodGroup; }
-    [[nodiscard]] const std::optional<QString> &address() const { return _f.address; }
-    [[nodiscard]] const std::optional<QString> &allergies() const { return _f.allergies; }
-    [[nodiscard]] const std::optional<QString> &emergencyContact() const { return _f.emergencyContact; }
-    [[nodiscard]] const std::optional<QString> &notes() const { return _f.notes; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &patientNumber() const { return _f->patientNumber; }
+    [[nodiscard]] const QString &fullName() const { return _f->fullName; }
+    [[nodiscard]] const QString &mobile() const { return _f->mobile; }
+    [[nodiscard]] const std::optional<QString> &cnic() const { return _f->cnic; }
+    [[nodiscard]] const std::optional<DateTime> &dateOfBirth() const { return _f->dateOfBirth; }
+    [[nodiscard]] const std::optional<qint64> &age() const { return _f->age; }
+    [[nodiscard]] const std::optional<QString> &gender() const { return _f->gender; }
+    [[nodiscard]] const std::optional<QString> &bloodGroup() const { return _f->bloodGroup; }
+    [[nodiscard]] const std::optional<QString> &address() const { return _f->address; }
+    [[nodiscard]] const std::optional<QString> &allergies() const { return _f->allergies; }
+    [[nodiscard]] const std::optional<QString> &emergencyContact() const { return _f->emergencyContact; }
+    [[nodiscard]] const std::optional<QString> &notes() const { return _f->notes; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Patient, Q_RELOCATABLE_TYPE);

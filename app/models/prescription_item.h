@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -59,24 +60,27 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static PrescriptionItem fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &prescriptionId() const { return _f.prescriptionId; }
-    [[nodiscard]] const std::optional<QString> &medicineId() const { return _f.medicineId; }
-    [[nodiscard]] const QString &medicineNameSnapshot() const { return _f.medicineNameSnapshot; }
-    [[nodiscard]] const std::optional<QString> &strengthSnapshot() const { return _f.strengthSnapshot; }
-    [[nodiscard]] const std::optional<QString> &dosage() const { return _f.dosage; }
-    [[nodiscard]] const std::optional<QString> &frequency() const { return _f.frequency; }
-    [[nodiscard]] const std::optional<QString> &duration() const { return _f.duration; }
-    [[nodiscard]] const std::optional<QString> &durationUnit() const { return _f.durationUnit; }
-    [[nodiscard]] const std::optional<QString> &route() const { return _f.route; }
-    [[nodiscard]] const std::optional<QString> &instructions() const { return _f.instructions; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &prescriptionId() const { return _f->prescriptionId; }
+    [[nodiscard]] const std::optional<QString> &medicineId() const { return _f->medicineId; }
+    [[nodiscard]] const QString &medicineNameSnapshot() const { return _f->medicineNameSnapshot; }
+    [[nodiscard]] const std::optional<QString> &strengthSnapshot() const { return _f->strengthSnapshot; }
+    [[nodiscard]] const std::optional<QString> &dosage() const { return _f->dosage; }
+    [[nodiscard]] const std::optional<QString> &frequency() const { return _f->frequency; }
+    [[nodiscard]] const std::optional<QString> &duration() const { return _f->duration; }
+    [[nodiscard]] const std::optional<QString> &durationUnit() const { return _f->durationUnit; }
+    [[nodiscard]] const std::optional<QString> &route() const { return _f->route; }
+    [[nodiscard]] const std::optional<QString> &instructions() const { return _f->instructions; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
 
     friend bool operator==(const PrescriptionItem &a, const PrescriptionItem &b) { return a._f == b._f; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::PrescriptionItem, Q_RELOCATABLE_TYPE);

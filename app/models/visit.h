@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/shared_fields.h"
 
 #include <QCborMap>
 #include <QString>
@@ -69,28 +70,31 @@ public:
     /// Throws JsonFormatError when the row does not fit.
     [[nodiscard]] static Visit fromJson(const QCborMap &row);
 
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
-    [[nodiscard]] const std::optional<QString> &doctorId() const { return _f.doctorId; }
-    [[nodiscard]] const DateTime &visitDate() const { return _f.visitDate; }
-    [[nodiscard]] const std::optional<QString> &chiefComplaint() const { return _f.chiefComplaint; }
-    [[nodiscard]] const std::optional<QString> &symptoms() const { return _f.symptoms; }
-    [[nodiscard]] const std::optional<QString> &diagnosis() const { return _f.diagnosis; }
-    [[nodiscard]] const std::optional<QString> &bloodPressure() const { return _f.bloodPressure; }
-    [[nodiscard]] const std::optional<QString> &pulse() const { return _f.pulse; }
-    [[nodiscard]] const std::optional<QString> &temperature() const { return _f.temperature; }
-    [[nodiscard]] const std::optional<QString> &oxygenSaturation() const { return _f.oxygenSaturation; }
-    [[nodiscard]] const std::optional<QString> &weight() const { return _f.weight; }
-    [[nodiscard]] const std::optional<QString> &height() const { return _f.height; }
-    [[nodiscard]] const std::optional<QString> &doctorNotes() const { return _f.doctorNotes; }
-    [[nodiscard]] const std::optional<DateTime> &followUpDate() const { return _f.followUpDate; }
-    [[nodiscard]] const std::optional<QString> &visitType() const { return _f.visitType; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f.updatedAt; }
+    [[nodiscard]] const Fields &fields() const { return *_f; }
+    [[nodiscard]] const QString &id() const { return _f->id; }
+    [[nodiscard]] const QString &patientId() const { return _f->patientId; }
+    [[nodiscard]] const std::optional<QString> &doctorId() const { return _f->doctorId; }
+    [[nodiscard]] const DateTime &visitDate() const { return _f->visitDate; }
+    [[nodiscard]] const std::optional<QString> &chiefComplaint() const { return _f->chiefComplaint; }
+    [[nodiscard]] const std::optional<QString> &symptoms() const { return _f->symptoms; }
+    [[nodiscard]] const std::optional<QString> &diagnosis() const { return _f->diagnosis; }
+    [[nodiscard]] const std::optional<QString> &bloodPressure() const { return _f->bloodPressure; }
+    [[nodiscard]] const std::optional<QString> &pulse() const { return _f->pulse; }
+    [[nodiscard]] const std::optional<QString> &temperature() const { return _f->temperature; }
+    [[nodiscard]] const std::optional<QString> &oxygenSaturation() const { return _f->oxygenSaturation; }
+    [[nodiscard]] const std::optional<QString> &weight() const { return _f->weight; }
+    [[nodiscard]] const std::optional<QString> &height() const { return _f->height; }
+    [[nodiscard]] const std::optional<QString> &doctorNotes() const { return _f->doctorNotes; }
+    [[nodiscard]] const std::optional<DateTime> &followUpDate() const { return _f->followUpDate; }
+    [[nodiscard]] const std::optional<QString> &visitType() const { return _f->visitType; }
+    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
+    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
 
 private:
-    Fields _f;
+    SharedFields<Fields> _f;
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Visit, Q_RELOCATABLE_TYPE);

@@ -122,8 +122,8 @@ struct ListRoles
     QList<ListRole<Record>> roles;
 };
 
-/// Whether two rows of one key show the same: their fields compare equal. Rows whose fields do
-/// not compare are always taken as changed.
+/// Whether two rows of one key show the same: they share their fields, or their fields compare
+/// equal. Rows whose fields do not compare are always taken as changed.
 template<class Record>
 [[nodiscard]] bool sameListRow(const Record &a, const Record &b)
 {
@@ -132,7 +132,7 @@ template<class Record>
                           a.fields() == b.fields()
                           } -> std::convertible_to<bool>;
                   })
-        return a.fields() == b.fields();
+        return &a.fields() == &b.fields() || a.fields() == b.fields();
     else
         return false;
 }

@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -80,14 +82,21 @@ private:
     {
         QString key;
         QString reference;
+    };
+    /// A row read again: its place in the order is checked before it is taken.
+    struct Fresh
+    {
+        Row row;
+        Entry entry;
         std::vector<SqlValue> order;
     };
 
-    [[nodiscard]] Entry entryOf(const SqlValue *values) const
+    [[nodiscard]] static Entry entryOf(const SqlValue *values) { return { textOf(values[0]), textOf(values[1]) }; }
+    [[nodiscard]] const SqlValue *orderOf(const SqlValue *values) const { return values + 2; }
+    /// The stored ordering values of row `at` (one flat array: no allocation per row).
+    [[nodiscard]] std::vector<SqlValue>::iterator storedOrder(qsizetype at)
     {
-        Entry entry { textOf(values[0]), textOf(values[1]), {} };
-        entry.order.assign(values + 2, values + 2 + _shape->orderColumns);
-        return entry;
+        return _orders.begin() + at * _shape->orderColumns;
     }
     [[nodiscard]] static QString textOf(const SqlValue &value)
     {
@@ -104,16 +113,21 @@ private:
         rows.reserve(_rows.size());
         std::vector<Entry> entries;
         entries.reserve(_entries.size());
+        std::vector<SqlValue> orders;
+        orders.reserve(_orders.size());
         const SqlExpression &filter = _shape->filter;
         const QString sql = QStringLiteral("SELECT ") + _shape->selected
             + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql())
             + _shape->orderAndLimit + u';';
         connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
             entries.push_back(entryOf(values));
+            orders.insert(orders.end(), orderOf(values), orderOf(values) + _shape->orderColumns);
             rows.append(_decode(values + extraColumns()));
         });
         _rows = rows;
         _entries = std::move(entries);
+        _orders = std::move(orders);
+        // Made now, with the read, so that a later write's patch does not wait for it.
         index();
         _read = true;
         return rows;
@@ -129,7 +143,7 @@ private:
 
     /// The rows of the written keys as the query now gives them, by key.
     void readRows(SqlConnection &connection, const QString &column, const QSet<QString> &keys,
-        QHash<QString, std::pair<Row, Entry>> &fresh) const
+        QHash<QString, Fresh> &fresh) const
     {
         QJsonArray list;
         for (const QString &key : keys)
@@ -147,9 +161,12 @@ private:
         connection.forEachRow(sql, arguments, [&](const SqlValue *values, int) {
             if (!isTrue(values[0]))
                 return;
-            Entry entry = entryOf(values + 1);
+            const SqlValue *row = values + 1;
+            Entry entry = entryOf(row);
             const QString key = entry.key;
-            fresh.insert(key, { _decode(values + 1 + extraColumns()), std::move(entry) });
+            fresh.insert(key,
+                Fresh { _decode(row + extraColumns()), std::move(entry),
+                    std::vector<SqlValue>(orderOf(row), orderOf(row) + _shape->orderColumns) });
         });
     }
     [[nodiscard]] static bool isTrue(const SqlValue &value)
@@ -161,7 +178,7 @@ private:
     std::optional<QList<Row>> patch(SqlConnection &connection, const WrittenRows &written)
     {
         QSet<QString> affected;
-        QHash<QString, std::pair<Row, Entry>> fresh;
+        QHash<QString, Fresh> fresh;
         for (auto it = written.tables().cbegin(); it != written.tables().cend(); ++it) {
             const bool main = it.key() == _shape->mainTable;
             if (!main && !(_shape->joined && it.key() == _shape->joined->first))
@@ -204,24 +221,31 @@ private:
                 gone[size_t(*at)] = true;
                 continue;
             }
-            if (now->second.order != _entries[size_t(*at)].order)
+            if (!std::equal(now->order.cbegin(), now->order.cend(), storedOrder(*at)))
                 return std::nullopt;
-            _rows[*at] = now->first;
-            _entries[size_t(*at)] = now->second;
+            _rows[*at] = now->row;
+            _entries[size_t(*at)] = now->entry;
+            std::copy(now->order.cbegin(), now->order.cend(), storedOrder(*at));
         }
         if (!gone.empty()) {
             QList<Row> kept;
             std::vector<Entry> keptEntries;
+            std::vector<SqlValue> keptOrders;
             kept.reserve(_rows.size());
             keptEntries.reserve(_entries.size());
+            keptOrders.reserve(_orders.size());
             for (size_t i = 0; i < _entries.size(); ++i) {
                 if (gone[i])
                     continue;
                 kept.append(std::move(_rows[qsizetype(i)]));
                 keptEntries.push_back(std::move(_entries[i]));
+                const auto order = storedOrder(qsizetype(i));
+                keptOrders.insert(keptOrders.end(), std::make_move_iterator(order),
+                    std::make_move_iterator(order + _shape->orderColumns));
             }
             _rows = std::move(kept);
             _entries = std::move(keptEntries);
+            _orders = std::move(keptOrders);
             index();
         }
         return _rows;
@@ -232,6 +256,7 @@ private:
     bool _read = false;
     QList<Row> _rows;
     std::vector<Entry> _entries;
+    std::vector<SqlValue> _orders;
     QHash<QString, qsizetype> _at;
 };
 

@@ -48,6 +48,11 @@ protected:
         AppServices::instance()->setAuth(auth.get());
         signOuts.emplace(auth.get(), &AuthNotifier::signOutFinished);
     }
+    /// The body and its panels are made between frames after the screen: waits for the panels.
+    [[nodiscard]] bool bodyMade() const
+    {
+        return QTest::qWaitFor([&] { return fixture->findItem("dashboardPanels") != nullptr; }, 5000);
+    }
     void TearDown() override
     {
         if (IsSkipped())
@@ -91,6 +96,7 @@ protected:
 TEST_F(DashboardScreenTest, WideLayoutLoadsWithoutWarningsAndShowsClinicGreetingAndCards)
 {
     ASSERT_NE(load(u"DashboardScreen"_s), nullptr);
+    ASSERT_TRUE(bodyMade());
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
     EXPECT_EQ(shown("dashboardTitle"), u"Hill Clinic"_s);
     EXPECT_EQ(shown("dashboardGreetingLine"), u"Good Afternoon, Sana Malik 👋"_s);
@@ -109,6 +115,7 @@ TEST_F(DashboardScreenTest, NarrowLayoutAt899HasMenuBannerAndQuickGrid)
     ASSERT_TRUE(fixture->load(
         u"DashboardScreen { objectName: \"screenUnderTest\"; width: 899; height: 700 }"_s, 899, 700));
     fixture->settle();
+    ASSERT_TRUE(bodyMade());
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
     EXPECT_EQ(shown("dashboardTitle"), u"Vornel Soft"_s);
     EXPECT_TRUE(visible("dashboardMenuButton"));
@@ -165,9 +172,14 @@ TEST_F(DashboardScreenTest, SignOutWithPendingChangesAsksInADialogThatDrawsItsBu
     storedPatient();
     ASSERT_NE(load(u"DashboardScreen"_s), nullptr);
     fixture->click(fixture->findItem("dashboardLogout"));
-    QObject *dialog = fixture->find<QObject>("unsyncedChangesDialog");
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    // The dialog is made the first time a sign-out finds changes.
+    QObject *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = fixture->find<QObject>("unsyncedChangesDialog");
+            return dialog && dialog->property("opened").toBool();
+        },
+        5000));
     const test::RenderedTree drawn(fixture->window(), AppTheme::iconFontFamily());
     EXPECT_EQ(drawn.textProblems(), QStringList());
     QStringList buttons;

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import Tovira
+
+// The narrow dashboard's account menu: who is signed in, the settings and the sign-out.
+Menu {
+    id: part
+    required property DashboardView view
+    objectName: "dashboardAccountMenu"
+    MenuItem {
+        enabled: false
+        text: part.view.fullName
+        font.bold: true
+    }
+    MenuSeparator {}
+    MenuItem {
+        objectName: "dashboardMenuSettings"
+        text: "Settings"
+        onTriggered: AppServices.push("/settings")
+    }
+    MenuItem {
+        objectName: "dashboardMenuLogout"
+        text: "Logout"
+        onTriggered: part.view.confirmLogout()
+    }
+}
