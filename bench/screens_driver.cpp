@@ -212,6 +212,10 @@ int runDriver(const QStringList &arguments)
         shapes.push_back(ClinicShape { 1 });
     if (!quick)
         shapes.push_back(ClinicShape { 10 });
+    if (shapes.empty()) {
+        std::fprintf(stderr, "--quick and --large-only exclude each other\n");
+        return 2;
+    }
     std::vector<QString> homes;
     std::vector<ExpectedRows> expected;
     for (const ClinicShape &shape : shapes) {
