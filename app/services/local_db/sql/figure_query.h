@@ -59,6 +59,11 @@ public:
     [[nodiscard]] QList<SqlValue> arguments() const { return _aggregates.arguments() + _filter.arguments(); }
     [[nodiscard]] const QString &tableName() const { return _tableName; }
 
+    /// Runs the query at once on an open connection.
+    [[nodiscard]] std::vector<SqlRow> readOn(SqlConnection &connection) const
+    {
+        return connection.select(sql(), arguments());
+    }
     /// The rows once, as committed when the read starts.
     [[nodiscard]] QCoro::Task<std::vector<SqlRow>> get() const { return fetch(*this); }
     /// The first column of the first row as a count (0 without a row).
@@ -68,9 +73,8 @@ public:
     [[nodiscard]] LiveQuery<qint64> watchCount() const
     {
         return LiveQuery<qint64>::reading(
-            _database, { _tableName }, [query = *this](SqlConnection &connection) {
-                return firstInteger(connection.select(query.sql(), query.arguments()));
-            });
+            _database, { _tableName },
+            [query = *this](SqlConnection &connection) { return firstInteger(query.readOn(connection)); });
     }
 
     /// A live figure whose query is made again at every run (its bounds may follow the clock),
@@ -79,10 +83,8 @@ public:
     [[nodiscard]] static LiveQuery<T> watchMade(SqlDatabase *database, const QString &tableName,
         std::function<FigureQuery()> make, std::function<T(const std::vector<SqlRow> &)> read)
     {
-        return LiveQuery<T>::reading(database, { tableName }, [make, read](SqlConnection &connection) {
-            const FigureQuery query = make();
-            return read(connection.select(query.sql(), query.arguments()));
-        });
+        return LiveQuery<T>::reading(database, { tableName },
+            [make, read](SqlConnection &connection) { return read(make().readOn(connection)); });
     }
 
 private:
@@ -91,7 +93,7 @@ private:
     static QCoro::Task<std::vector<SqlRow>> fetch(FigureQuery query)
     {
         auto read = query._database->readAway<std::vector<SqlRow>>(
-            [query](SqlConnection &connection) { return connection.select(query.sql(), query.arguments()); });
+            [query](SqlConnection &connection) { return query.readOn(connection); });
         co_return co_await std::move(read);
     }
     static QCoro::Task<qint64> fetchCount(FigureQuery query)
