@@ -517,7 +517,9 @@ ColumnLayout {
             onClicked: panels.viewAllRequested()
         }
     }
-    GridLayout {
+    // A positioner, not a GridLayout: tiles made while the panels are made between frames were
+    // at times left out of the layout and drawn on top of each other.
+    Grid {
         objectName: "quickActionsGrid"
         visible: !panels.wide
         Layout.fillWidth: true
@@ -530,8 +532,9 @@ ColumnLayout {
                 id: quickTile
                 required property var modelData
                 objectName: "quickTile_" + quickTile.modelData.path
-                Layout.fillWidth: true
-                Layout.preferredHeight: 74
+                // Four to a row, over the grid the tile is placed in.
+                width: Math.max(0, Math.floor(((quickTile.parent ? quickTile.parent.width : 0) - 3 * 8) / 4))
+                height: 74
                 padding: 2
                 contentItem: ColumnLayout {
                     spacing: 4
