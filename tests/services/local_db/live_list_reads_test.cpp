@@ -207,6 +207,52 @@ TEST_F(FollowedLists, ConversionsRunForTheWrittenRowsAlone)
     })) << plan.join(u" | "_s).toStdString();
 }
 
+// A long list is made in pieces apart from its reading: it comes as one list in the query's
+// order, it is followed by its rows as a short one is, and a row that cannot be read in any piece
+// fails the read instead of leaving a list with a hole.
+TEST_F(FollowedLists, LongListIsMadeInPiecesAsOneList)
+{
+    constexpr int count = 5000;
+    test::await(db.upsertRow(db.patientsTable(), patient(u"p1"_s, u"Amina Khan"_s)));
+    db.connection().beginTransaction();
+    for (int i = 0; i < count; ++i)
+        test::await(db.insertRow(invoices, invoice(u"i"_s + QString::number(i), u"p1"_s, i)));
+    db.connection().commitTransaction();
+    const auto live
+        = LeftJoinQuery(&db, invoices, db.patientsTable(), db.patientsTable().id(), invoices.patientId())
+              .where(columnEquals(invoices.clinicId(), u"c1"_s))
+              .orderBy(invoices.issuedAt(), SortOrder::Descending)
+              .watchConverted([](auto &&row) { return InvoiceWithPatient { std::move(row.main), row.joined->fullName }; });
+    QList<QStringList> deliveries;
+    std::exception_ptr failure;
+    const Subscription subscription = live.listen([&](const auto &rows) { deliveries.append(shown(rows)); },
+        [&](std::exception_ptr error) { failure = error; });
+    test::drainEvents();
+    ASSERT_EQ(deliveries.size(), 1);
+    ASSERT_EQ(deliveries.last().size(), count);
+    EXPECT_EQ(deliveries.last().first(), u"i4999 pending Amina Khan"_s);
+    EXPECT_EQ(deliveries.last().last(), u"i0 pending Amina Khan"_s);
+    EXPECT_EQ(deliveries.last(), shown(test::await(live.first())));
+
+    StatementLog log(db.connection().handle());
+    InvoicesTableCompanion paid;
+    paid.status = u"paid"_s;
+    test::await(db.updateRows(invoices, columnEquals(invoices.id(), u"i2500"_s), paid));
+    test::drainEvents();
+    ASSERT_EQ(deliveries.size(), 2);
+    EXPECT_EQ(log.wholeReads(), 0);
+    EXPECT_EQ(deliveries.last().at(count - 1 - 2500), u"i2500 paid Amina Khan"_s);
+
+    // A stored time past what a date-time holds, in a piece made apart; a new row reads the list
+    // whole again.
+    db.connection().run(u"UPDATE invoices_table SET updated_at = 9223372036854775807 WHERE id = 'i2000';"_s);
+    test::await(db.insertRow(invoices, invoice(u"new"_s, u"p1"_s, count)));
+    test::drainEvents();
+    EXPECT_EQ(deliveries.size(), 2);
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), SqlReadError);
+}
+
 // A list cut at a limit reads the whole list again when one of its rows goes: the next row past
 // the limit comes in.
 TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)

@@ -10,16 +10,23 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace tovira {
+
+/// The threads that make a long followed list's rows while its statement steps on.
+[[nodiscard]] QThreadPool *followedListPieces();
 
 /// The query of a followed list, whatever its rows become.
 struct FollowedListShape
@@ -45,7 +52,8 @@ struct FollowedListShape
 /// the list the whole query gives, up to the order of rows with equal ordering values.
 ///
 /// `decode` makes a list row from a row's columns; it runs only for the rows read, so a
-/// conversion folded into it (LiveQuery::mapEach) runs for the written rows alone.
+/// conversion folded into it (LiveQuery::mapEach) runs for the written rows alone. It runs on
+/// several threads at once over a long list, so it must not change shared state.
 template<class Row>
 class FollowedListRead
 {
@@ -93,6 +101,8 @@ private:
 
     [[nodiscard]] static Entry entryOf(const SqlValue *values) { return { textOf(values[0]), textOf(values[1]) }; }
     [[nodiscard]] const SqlValue *orderOf(const SqlValue *values) const { return values + 2; }
+    /// Rows per batch made apart: a list this short is made by the reading thread alone.
+    static constexpr qsizetype rowsPerPiece = 2048;
     /// The stored ordering values of row `at` (one flat array: no allocation per row).
     [[nodiscard]] std::vector<SqlValue>::iterator storedOrder(qsizetype at)
     {
@@ -105,40 +115,132 @@ private:
     }
     [[nodiscard]] int extraColumns() const { return 2 + _shape->orderColumns; }
 
+    /// A run of rows read whole, made into list rows apart from the others.
+    struct Piece
+    {
+        QList<Row> rows;
+        std::vector<Entry> entries;
+        std::vector<SqlValue> orders;
+        std::exception_ptr failure;
+    };
+
+    /// Batches made into rows, to be filled again.
+    class SpareBatches
+    {
+    public:
+        [[nodiscard]] RowBatch take()
+        {
+            const std::lock_guard lock(_mutex);
+            if (_spare.empty())
+                return RowBatch();
+            RowBatch batch = std::move(_spare.back());
+            _spare.pop_back();
+            return batch;
+        }
+        void give(RowBatch batch)
+        {
+            const std::lock_guard lock(_mutex);
+            _spare.push_back(std::move(batch));
+        }
+
+    private:
+        std::mutex _mutex;
+        std::vector<RowBatch> _spare;
+    };
+
+    [[nodiscard]] static Piece pieceOf(const RowBatch &batch, const Decode &decode, int orderColumns)
+    {
+        Piece piece;
+        try {
+            piece.rows.reserve(batch.rowCount());
+            piece.entries.reserve(size_t(batch.rowCount()));
+            piece.orders.reserve(size_t(batch.rowCount()) * size_t(orderColumns));
+            batch.forEachRow([&](const SqlValue *values, int) {
+                piece.entries.push_back(entryOf(values));
+                piece.orders.insert(piece.orders.end(), values + 2, values + 2 + orderColumns);
+                piece.rows.append(decode(values + 2 + orderColumns));
+            });
+        } catch (...) {
+            piece.failure = std::current_exception();
+        }
+        return piece;
+    }
+
     QList<Row> readAll(SqlConnection &connection)
     {
         _read = false;
-        // Room for as many rows as the last read gave.
-        QList<Row> rows;
-        rows.reserve(_rows.size());
-        std::vector<Entry> entries;
-        entries.reserve(_entries.size());
-        std::vector<SqlValue> orders;
-        orders.reserve(_orders.size());
         const SqlExpression &filter = _shape->filter;
         const QString sql = QStringLiteral("SELECT ") + _shape->selected
             + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql())
             + _shape->orderAndLimit + u';';
-        connection.forEachRow(sql, filter.arguments(), [&](const SqlValue *values, int) {
-            entries.push_back(entryOf(values));
-            orders.insert(orders.end(), orderOf(values), orderOf(values) + _shape->orderColumns);
-            rows.append(_decode(values + extraColumns()));
-        });
+        // A long list's rows are made (their strings, their records: most of the read) on other
+        // threads, a batch at a time, while the statement steps on; the last batch, and so a
+        // short list whole, is made here. A batch made into rows comes back to be filled again:
+        // its memory is the process's already, where a fresh one would fault in page by page.
+        const int orderColumns = _shape->orderColumns;
+        std::vector<QFuture<Piece>> made;
+        Piece last;
+        const auto spares = std::make_shared<SpareBatches>();
+        try {
+            connection.forEachRowBatch(sql, filter.arguments(), rowsPerPiece, [&](RowBatch &batch, bool end) {
+                if (end) {
+                    last = pieceOf(batch, _decode, orderColumns);
+                    return;
+                }
+                made.push_back(QtConcurrent::run(followedListPieces(),
+                    [full = std::exchange(batch, spares->take()), decode = _decode, orderColumns,
+                        spares]() mutable {
+                        Piece piece = pieceOf(full, decode, orderColumns);
+                        spares->give(std::move(full));
+                        return piece;
+                    }));
+            });
+        } catch (...) {
+            for (QFuture<Piece> &piece : made)
+                piece.waitForFinished();
+            throw;
+        }
+        std::vector<Piece> pieces;
+        pieces.reserve(made.size() + 1);
+        for (QFuture<Piece> &piece : made)
+            pieces.push_back(piece.takeResult());
+        pieces.push_back(std::move(last));
+
+        QList<Row> rows;
+        std::vector<Entry> entries;
+        std::vector<SqlValue> orders;
+        qsizetype count = 0;
+        for (const Piece &piece : pieces) {
+            if (piece.failure)
+                std::rethrow_exception(piece.failure);
+            count += piece.rows.size();
+        }
+        rows.reserve(count);
+        entries.reserve(size_t(count));
+        orders.reserve(size_t(count) * size_t(orderColumns));
+        for (Piece &piece : pieces) {
+            rows.append(std::move(piece.rows));
+            std::move(piece.entries.begin(), piece.entries.end(), std::back_inserter(entries));
+            std::move(piece.orders.begin(), piece.orders.end(), std::back_inserter(orders));
+        }
         _rows = rows;
         _entries = std::move(entries);
         _orders = std::move(orders);
-        // Made now, with the read, so that a later write's patch does not wait for it.
-        index();
         _read = true;
         return rows;
     }
 
-    void index()
+    /// Where the rows of these keys stand in the list. One pass over the list costs a patch less
+    /// than an index of every key costs each whole read (and its memory).
+    [[nodiscard]] QHash<QString, qsizetype> placesOf(const QSet<QString> &keys) const
     {
-        _at.clear();
-        _at.reserve(qsizetype(_entries.size()));
-        for (size_t i = 0; i < _entries.size(); ++i)
-            _at.insert(_entries[i].key, qsizetype(i));
+        QHash<QString, qsizetype> places;
+        places.reserve(keys.size());
+        for (size_t i = 0; i < _entries.size() && places.size() < keys.size(); ++i) {
+            if (keys.contains(_entries[i].key))
+                places.insert(_entries[i].key, qsizetype(i));
+        }
+        return places;
     }
 
     /// The rows of the written keys as the query now gives them, by key.
@@ -206,10 +308,11 @@ private:
         // The rows and entries change in place, without a copy of the list: a bail-out below makes
         // the caller read the whole list, which sets both anew.
         std::vector<bool> gone;
+        const QHash<QString, qsizetype> places = placesOf(affected);
         for (const QString &key : std::as_const(affected)) {
-            const auto at = _at.constFind(key);
+            const auto at = places.constFind(key);
             const auto now = fresh.constFind(key);
-            if (at == _at.cend()) {
+            if (at == places.cend()) {
                 if (now != fresh.cend())
                     return std::nullopt; // new to the list: its place needs the whole order
                 continue;
@@ -246,7 +349,6 @@ private:
             _rows = std::move(kept);
             _entries = std::move(keptEntries);
             _orders = std::move(keptOrders);
-            index();
         }
         return _rows;
     }
@@ -257,7 +359,6 @@ private:
     QList<Row> _rows;
     std::vector<Entry> _entries;
     std::vector<SqlValue> _orders;
-    QHash<QString, qsizetype> _at;
 };
 
 } // namespace tovira

@@ -5,8 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,9 +56,11 @@ private:
 
 namespace {
 
-/// Reads the columns of a statement's rows. A text equal to the same column's text in the row
+/// Reads the columns of a result's rows. A text equal to the same column's text in the row
 /// before is handed out as that row's string, shared: the clinic id, an author or a status
-/// repeats down a whole result, and sharing it saves an allocation and a decoding per row.
+/// repeats down a whole result, and sharing it saves an allocation and a decoding per row. So is
+/// a text equal to the row's first column: a followed list reads its key first, and the row's
+/// own key column repeats it.
 class ColumnReader
 {
 public:
@@ -69,23 +73,39 @@ public:
     {
         switch (sqlite3_column_type(statement, index)) {
         case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(statement, index));
+            return other(index, qint64(sqlite3_column_int64(statement, index)));
         case SQLITE_FLOAT:
-            return sqlite3_column_double(statement, index);
+            return other(index, sqlite3_column_double(statement, index));
         case SQLITE_NULL:
-            return std::monostate {};
-        default: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
-            const auto size = size_t(sqlite3_column_bytes(statement, index));
-            LastText &last = _last[size_t(index)];
-            if (!last.held || last.bytes.size() != size || std::memcmp(last.bytes.data(), text, size) != 0) {
-                last.bytes.assign(text, size);
-                last.text = QString::fromUtf8(text, qsizetype(size));
-                last.held = true;
-            }
+            return other(index, std::monostate {});
+        default:
+            return text(index, reinterpret_cast<const char *>(sqlite3_column_text(statement, index)),
+                size_t(sqlite3_column_bytes(statement, index)));
+        }
+    }
+
+    SqlValue other(int index, SqlValue value)
+    {
+        if (index == 0)
+            _firstIsText = false;
+        return value;
+    }
+
+    SqlValue text(int index, const char *text, size_t size)
+    {
+        LastText &last = _last[size_t(index)];
+        if (index == 0)
+            _firstIsText = true;
+        if (last.holds(text, size))
+            return last.text;
+        if (index > 0 && _firstIsText && _last[0].holds(text, size)) {
+            last = _last[0];
             return last.text;
         }
-        }
+        last.bytes.assign(text, size);
+        last.text = QString::fromUtf8(text, qsizetype(size));
+        last.held = true;
+        return last.text;
     }
 
 private:
@@ -94,8 +114,14 @@ private:
         std::string bytes;
         QString text;
         bool held = false;
+
+        [[nodiscard]] bool holds(const char *text, size_t size) const
+        {
+            return held && bytes.size() == size && std::memcmp(bytes.data(), text, size) == 0;
+        }
     };
     std::vector<LastText> _last;
+    bool _firstIsText = false;
 };
 
 } // namespace
@@ -214,6 +240,87 @@ void SqlConnection::forEachRow(const QString &sql, const QList<SqlValue> &argume
     }
     if (code != SQLITE_DONE)
         fail(code, sql);
+}
+
+void SqlConnection::forEachRowBatch(const QString &sql, const QList<SqlValue> &arguments,
+    qsizetype rowsPerBatch, const std::function<void(RowBatch &batch, bool last)> &onBatch)
+{
+    Statement statement(*this, sql);
+    bindAll(statement.get(), arguments);
+    const int count = sqlite3_column_count(statement.get());
+    RowBatch batch(count);
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        batch.append(statement.get());
+        if (batch.rowCount() >= rowsPerBatch) {
+            onBatch(batch, false);
+            batch.clear(count);
+        }
+    }
+    if (code != SQLITE_DONE)
+        fail(code, sql);
+    onBatch(batch, true);
+}
+
+void RowBatch::clear(int columns)
+{
+    _columns = columns;
+    _cells.clear();
+    _bytes.clear();
+}
+
+void RowBatch::append(sqlite3_stmt *statement)
+{
+    for (int i = 0; i < _columns; ++i) {
+        Cell cell;
+        cell.type = sqlite3_column_type(statement, i);
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            cell.number = sqlite3_column_int64(statement, i);
+            break;
+        case SQLITE_FLOAT:
+            cell.number = std::bit_cast<qint64>(sqlite3_column_double(statement, i));
+            break;
+        case SQLITE_NULL:
+            break;
+        default: {
+            // No text at all (an empty blob) stays apart from an empty one, as a direct read has it.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+            cell.size = text ? sqlite3_column_bytes(statement, i) : -1;
+            cell.number = qint64(_bytes.size());
+            if (text)
+                _bytes.append(text, size_t(cell.size));
+        }
+        }
+        _cells.push_back(cell);
+    }
+}
+
+void RowBatch::forEachRow(const std::function<void(const SqlValue *values, int count)> &onRow) const
+{
+    std::vector<SqlValue> values(static_cast<size_t>(_columns));
+    ColumnReader reader(_columns);
+    for (size_t at = 0; at < _cells.size(); at += size_t(_columns)) {
+        for (int i = 0; i < _columns; ++i) {
+            const Cell &cell = _cells[at + size_t(i)];
+            switch (cell.type) {
+            case SQLITE_INTEGER:
+                values[size_t(i)] = reader.other(i, cell.number);
+                break;
+            case SQLITE_FLOAT:
+                values[size_t(i)] = reader.other(i, std::bit_cast<double>(cell.number));
+                break;
+            case SQLITE_NULL:
+                values[size_t(i)] = reader.other(i, std::monostate {});
+                break;
+            default:
+                values[size_t(i)] = cell.size < 0
+                    ? reader.text(i, nullptr, 0)
+                    : reader.text(i, _bytes.data() + cell.number, size_t(cell.size));
+            }
+        }
+        onRow(values.data(), _columns);
+    }
 }
 
 std::vector<SqlRow> SqlConnection::select(const QString &sql, const QList<SqlValue> &arguments)
