@@ -129,38 +129,24 @@ LiveQuery<QList<PrescriptionItemsTableData>> AppDatabase::watchPrescriptionItems
     return select(t).where(columnEquals(t.prescriptionId(), prescriptionId)).watch();
 }
 
-namespace {
-
-QCoro::Task<PatientPrescriptionRows> readPrescriptionsOfPatientVisits(
-    AppDatabase *database, QString patientId, QString clinicId)
-{
-    auto opening = database->openedConnection();
-    SqlConnection *connection = co_await std::move(opening);
-    const auto &visits = database->visitsTable();
-    const auto &prescriptions = database->prescriptionsTable();
-    const auto &items = database->prescriptionItemsTable();
-    const auto ofPatientVisits = columnInSelect(prescriptions.visitId(), visits, visits.id(),
-        ofPatientInClinic(visits.patientId(), patientId, visits.clinicId(), clinicId));
-    // The two statements run one after the other with no write between them, so the lines are
-    // those of exactly the prescriptions read.
-    PatientPrescriptionRows rows;
-    rows.prescriptions = database->select(prescriptions).where(ofPatientVisits).readOn(*connection);
-    rows.items = database->select(items)
-                     .where(columnInSelect(
-                         items.prescriptionId(), prescriptions, prescriptions.id(), ofPatientVisits))
-                     .readOn(*connection);
-    co_return rows;
-}
-
-} // namespace
-
 LiveQuery<PatientPrescriptionRows> AppDatabase::watchPrescriptionsOfPatientVisits(
     QString patientId, QString clinicId)
 {
-    return LiveQuery<PatientPrescriptionRows>(this,
-        { visitsTable().actualTableName(), prescriptionsTable().actualTableName(),
-            prescriptionItemsTable().actualTableName() },
-        [this, patientId, clinicId] { return readPrescriptionsOfPatientVisits(this, patientId, clinicId); });
+    const auto &visits = visitsTable();
+    const auto &prescriptions = prescriptionsTable();
+    const auto &items = prescriptionItemsTable();
+    const auto ofPatientVisits = columnInSelect(prescriptions.visitId(), visits, visits.id(),
+        ofPatientInClinic(visits.patientId(), patientId, visits.clinicId(), clinicId));
+    const auto prescriptionsRead = select(prescriptions).where(ofPatientVisits);
+    const auto itemsRead = select(items).where(
+        columnInSelect(items.prescriptionId(), prescriptions, prescriptions.id(), ofPatientVisits));
+    // Both statements read one snapshot (a read runs in one transaction), so the lines are those
+    // of exactly the prescriptions read.
+    return LiveQuery<PatientPrescriptionRows>::reading(this,
+        { visits.actualTableName(), prescriptions.actualTableName(), items.actualTableName() },
+        [prescriptionsRead, itemsRead](SqlConnection &connection) {
+            return PatientPrescriptionRows { prescriptionsRead.readOn(connection), itemsRead.readOn(connection) };
+        });
 }
 
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchMedicines(QString clinicId)
