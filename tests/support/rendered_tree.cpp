@@ -244,7 +244,9 @@ QStringList RenderedTree::overlapProblems() const
 {
     QStringList problems;
     for (const QQuickItem *layout : visibleItems()) {
-        if (!layout->inherits("QQuickLayout") || layout->inherits("QQuickStackLayout"))
+        // Layouts and positioners both place their children side by side; a stack does not.
+        if (!(layout->inherits("QQuickLayout") || layout->inherits("QQuickBasePositioner"))
+            || layout->inherits("QQuickStackLayout"))
             continue;
         QList<QQuickItem *> children;
         for (QQuickItem *child : layout->childItems()) {

@@ -29,7 +29,7 @@ public:
     /// A text field or area with no visible label outside it (its placeholder is no label,
     /// it goes once the field holds text); `hintOnly` names fields that carry a hint alone.
     [[nodiscard]] QStringList fieldLabelProblems(const QStringList &hintOnly = {}) const;
-    /// Two visible children of one layout that cover each other.
+    /// Two visible children of one layout or positioner that cover each other.
     [[nodiscard]] QStringList overlapProblems() const;
 
     /// A scrolling area with more content than room, or a time wheel, that a notch of the mouse

@@ -125,6 +125,30 @@ TEST_F(DashboardScreenTest, NarrowLayoutAt899HasMenuBannerAndQuickGrid)
     EXPECT_TRUE(visible("quickActionsGrid"));
     EXPECT_FALSE(visible("miniCalendar"));
     EXPECT_FALSE(visible("dashboardRolePill"));
+
+    // The quick actions (made between frames too) stand four to a row inside their grid, none
+    // over another.
+    QQuickItem *grid = fixture->findItem("quickActionsGrid");
+    ASSERT_NE(grid, nullptr);
+    QList<QRectF> tiles;
+    const auto placed = [&] {
+        tiles.clear();
+        for (QQuickItem *child : grid->childItems()) {
+            if (child->objectName().startsWith(u"quickTile_"_s) && child->isVisible())
+                tiles.append(child->mapRectToItem(grid, QRectF(0, 0, child->width(), child->height())));
+        }
+        return tiles.size() >= 4;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(placed, 5000));
+    fixture->settle();
+    placed();
+    for (const QRectF &tile : std::as_const(tiles)) {
+        EXPECT_GT(tile.width(), grid->width() / 5);
+        EXPECT_LE(tile.right(), grid->width() + 0.5);
+    }
+    for (qsizetype i = 1; i < 4; ++i)
+        EXPECT_EQ(tiles.at(i).top(), tiles.first().top()) << "tile " << i << " is on the first row";
+    EXPECT_EQ(test::RenderedTree(fixture->window(), AppTheme::iconFontFamily()).overlapProblems(), QStringList());
 }
 
 TEST_F(DashboardScreenTest, LogoutWithNothingPendingSignsOutAtOnce)
