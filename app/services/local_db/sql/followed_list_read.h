@@ -100,7 +100,7 @@ private:
     };
 
     [[nodiscard]] static Entry entryOf(const SqlValue *values) { return { textOf(values[0]), textOf(values[1]) }; }
-    [[nodiscard]] const SqlValue *orderOf(const SqlValue *values) const { return values + 2; }
+    [[nodiscard]] static const SqlValue *orderOf(const SqlValue *values) { return values + 2; }
     /// Rows per batch made apart: a list this short is made by the reading thread alone.
     static constexpr qsizetype rowsPerPiece = 2048;
     /// The stored ordering values of row `at` (one flat array: no allocation per row).
@@ -157,8 +157,8 @@ private:
             piece.orders.reserve(size_t(batch.rowCount()) * size_t(orderColumns));
             batch.forEachRow([&](const SqlValue *values, int) {
                 piece.entries.push_back(entryOf(values));
-                piece.orders.insert(piece.orders.end(), values + 2, values + 2 + orderColumns);
-                piece.rows.append(decode(values + 2 + orderColumns));
+                piece.orders.insert(piece.orders.end(), orderOf(values), orderOf(values) + orderColumns);
+                piece.rows.append(decode(orderOf(values) + orderColumns));
             });
         } catch (...) {
             piece.failure = std::current_exception();
