@@ -49,7 +49,7 @@ void FreedMemoryRelease::follow(AppRouter *router)
     disconnect(_following);
     // The pages of the router that is left go with it.
     if (!_shown.isEmpty())
-        _timer.start();
+        _startWait();
     _router = router;
     _shown = locationsOf(router);
     if (router)
@@ -63,7 +63,13 @@ void FreedMemoryRelease::_pagesChanged()
     const bool lost = shown.size() < _shown.size() || shown.mid(0, _shown.size()) != _shown;
     _shown = shown;
     if (lost || _timer.isActive())
-        _timer.start();
+        _startWait();
+}
+
+void FreedMemoryRelease::_startWait()
+{
+    _timer.start();
+    Q_EMIT waitStarted();
 }
 
 QCoro::Task<void> FreedMemoryRelease::_release()

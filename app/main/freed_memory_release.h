@@ -33,11 +33,15 @@ public:
     void setDelay(int milliseconds) { _timer.setInterval(milliseconds); }
 
 Q_SIGNALS:
+    /// The wait for a still stack began, or began again because the stack changed meanwhile: a
+    /// release follows once the delay passes with no change. No release comes without it.
+    void waitStarted();
     /// The garbage was collected and the free pages returned.
     void released();
 
 private:
     void _pagesChanged();
+    void _startWait();
     QCoro::Task<void> _release();
 
     std::function<QCoro::Task<void>()> _collect;

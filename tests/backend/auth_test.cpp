@@ -1,7 +1,7 @@
 #include "standin_client.h"
+#include "support/wait_until.h"
 
 #include <QJsonDocument>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -178,9 +178,9 @@ TEST_F(StandinAuth, AccessTokenLifetimeIsASetting)
     EXPECT_EQ(session.object().value(u"expires_in"_s).toInt(), 1);
     Account shortLived = admin;
     shortLived.accessToken = session.object().value(u"access_token"_s).toString();
-    QThread::sleep(2);
     // Past its expiry the token is refused by the account service; the REST layer allows
     // the usual 30 seconds of clock skew.
+    EXPECT_TRUE(waitUntil([&] { return user("GET", shortLived.accessToken).status != 200; }));
     EXPECT_EQ(user("GET", shortLived.accessToken).status, 403);
     EXPECT_EQ(client->rest("GET", u"/rest/v1/profiles?select=id"_s, {}, &shortLived).status, 200);
 }

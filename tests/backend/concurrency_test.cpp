@@ -14,23 +14,40 @@ namespace {
 
 using StandinConcurrency = StandinClinicTest;
 
-// Sends a 20 MB object in 1 MiB pieces with pauses, so that the upload is under way for
-// seconds; answers the upload's status.
-int slowUpload(quint16 port, const QByteArray &head, std::atomic<bool> &started,
+/// Raised once, by one thread; another waits for it.
+struct Flag
+{
+    void raise()
+    {
+        raised = true;
+        raised.notify_all();
+    }
+    void wait() const { raised.wait(false); }
+    std::atomic<bool> raised = false;
+};
+
+// Sends a 20 MB object in 1 MiB pieces: the first, then the rest once `readsDone` is raised, so
+// that the upload is under way, unfinished, for as long as the reads take. Raises `started`
+// (also when the upload could not begin); answers the upload's status.
+int heldUpload(quint16 port, const QByteArray &head, Flag &started, const Flag &readsDone,
     std::atomic<qint64> &finishedAt, const QElapsedTimer &clock)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(5000)) {
+        started.raise();
         return 0;
+    }
     socket.write(head);
     const QByteArray piece(1024 * 1024, 'x');
     for (int i = 0; i < 20; ++i) {
         socket.write(piece);
         while (socket.bytesToWrite() > 0)
             socket.waitForBytesWritten(1000);
-        started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (i == 0) {
+            started.raise();
+            readsDone.wait();
+        }
     }
     QByteArray answer;
     while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(30000))
@@ -49,28 +66,26 @@ TEST_F(StandinConcurrency, SmallReadsGoOnWhileALargeUploadRuns)
 
     QElapsedTimer clock;
     clock.start();
-    std::atomic<bool> started = false;
+    Flag started;
+    Flag readsDone;
     std::atomic<qint64> uploadFinishedAt = 0;
     int uploadStatus = 0;
-    std::thread upload(
-        [&] { uploadStatus = slowUpload(client->port(), head, started, uploadFinishedAt, clock); });
-    while (!started)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread upload([&] {
+        uploadStatus = heldUpload(client->port(), head, started, readsDone, uploadFinishedAt, clock);
+    });
+    started.wait();
 
-    qint64 slowest = 0;
     for (int i = 0; i < 20; ++i) {
-        QElapsedTimer one;
-        one.start();
         const Reply reply = client->rest("GET", u"/rest/v1/profiles?select=id"_s, {}, &other);
-        slowest = std::max(slowest, one.elapsed());
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.array().size(), 1);
     }
     const qint64 readsFinishedAt = clock.elapsed();
+    readsDone.raise();
     upload.join();
 
+    // The upload stayed unfinished until the reads were answered: none of them waited for it.
     EXPECT_EQ(uploadStatus, 200);
-    EXPECT_LT(slowest, 1000) << "no small read waited for the upload";
     EXPECT_LT(readsFinishedAt, uploadFinishedAt.load()) << "the reads ran while the upload did";
 }
 

@@ -1,7 +1,8 @@
 #include "standin_client.h"
+#include "support/wait_until.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +61,8 @@ TEST_F(StandinStorage, SignedAddressServesTheFileWithoutHeadersUntilItExpires)
     EXPECT_EQ(stored.object().value(u"Key"_s).toString(), u"lab-reports/"_s + path);
 
     const Reply signedReply = sign(admin, path, 2);
+    QElapsedTimer sinceSigned;
+    sinceSigned.start();
     ASSERT_EQ(signedReply.status, 200) << signedReply.body.constData();
     const QString signedPath = signedReply.object().value(u"signedURL"_s).toString();
     ASSERT_TRUE(signedPath.startsWith(u"/object/sign/lab-reports/"_s + path + u"?token="_s));
@@ -75,8 +78,13 @@ TEST_F(StandinStorage, SignedAddressServesTheFileWithoutHeadersUntilItExpires)
         = client->send("GET", u"/storage/v1"_s + QString(otherPath).replace(u".pdf?"_s, u".png?"_s));
     EXPECT_EQ(mismatch.status, 400);
 
-    QThread::sleep(3);
-    const Reply expired = client->send("GET", u"/storage/v1"_s + signedPath);
+    // Refused once its two seconds are past, and not within the first of them.
+    Reply expired;
+    ASSERT_TRUE(waitUntil([&] {
+        expired = client->send("GET", u"/storage/v1"_s + signedPath);
+        return expired.status != 200;
+    }));
+    EXPECT_GE(sinceSigned.elapsed(), 1000) << "refused before it expired";
     EXPECT_EQ(expired.status, 400);
     EXPECT_EQ(expired.object().value(u"error"_s).toString(), u"InvalidJWT"_s);
 }

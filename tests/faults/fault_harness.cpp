@@ -1,5 +1,6 @@
 #include "fault_harness.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -208,8 +209,29 @@ bool Device::runAndKill(const QString &url, const QString &anonKey, const QStrin
     QProcess process;
     launch(process, arguments(url, anonKey, more));
     const bool reached = waitForMark(process, mark, count);
+    // The kill's moment is the fault chosen, not a wait for anything.
     if (reached && delayMs > 0)
         QThread::msleep(ulong(delayMs));
+    return kill(process);
+}
+
+bool Device::runAndKillWhen(const QString &url, const QString &anonKey, const QStringList &more,
+    const QString &mark, int count, const std::function<bool()> &ready)
+{
+    QProcess process;
+    launch(process, arguments(url, anonKey, more));
+    if (waitForMark(process, mark, count)) {
+        QDeadlineTimer deadline(120'000);
+        while (!ready() && process.state() != QProcess::NotRunning && !deadline.hasExpired())
+            process.waitForFinished(10);
+        if (!ready())
+            ADD_FAILURE() << _name.toStdString() << " was to be killed once ready, which it never was";
+    }
+    return kill(process);
+}
+
+bool Device::kill(QProcess &process)
+{
     const bool killed = process.state() != QProcess::NotRunning;
     process.kill();
     process.waitForFinished();

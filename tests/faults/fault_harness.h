@@ -62,6 +62,10 @@ public:
     /// with `mark`, `delayMs` later; true when it was killed, false when it ended first.
     bool runAndKill(const QString &url, const QString &anonKey, const QStringList &more, const QString &mark,
         int count, int delayMs);
+    /// Starts the driver and kills it (SIGKILL) once, after the `count`th line starting with
+    /// `mark`, `ready` holds; true when it was killed, false when it ended first.
+    bool runAndKillWhen(const QString &url, const QString &anonKey, const QStringList &more,
+        const QString &mark, int count, const std::function<bool()> &ready);
 
     /// Starts the driver, calls `hook` at the `count`th line starting with `mark` and lets the
     /// driver run on to its end; its exit code.
@@ -86,6 +90,8 @@ private:
     /// Reads the driver's output until the `count`th line starting with `mark`; false when the
     /// driver ended first.
     bool waitForMark(QProcess &process, const QString &mark, int count);
+    /// Kills the driver (SIGKILL) and counts the kill; false when it had ended already.
+    bool kill(QProcess &process);
 
     QString _name;
     QString _dir;

@@ -112,6 +112,7 @@ private:
             closeAfterWrite();
             return;
         case Fault::Hold: {
+            _proxy.holdingAnswer();
             QPointer<Relay> self(this);
             QTimer::singleShot(_proxy.holdMs(), this, [self, answer] {
                 if (self && !self->_ended) {

@@ -61,6 +61,11 @@ public:
     /// Token refreshes seen (POST /auth/v1/token?grant_type=refresh_token).
     [[nodiscard]] qint64 refreshes() const { return _refreshes.load(); }
     [[nodiscard]] int holdMs() const;
+    /// Answers the backend gave that were held back from the client: the backend had carried
+    /// those requests out.
+    [[nodiscard]] qint64 heldAnswers() const { return _held.load(); }
+    /// Counts an answer held (called on the proxy's thread).
+    void holdingAnswer() { ++_held; }
 
 private:
     QThread _thread;
@@ -73,6 +78,7 @@ private:
     std::atomic<qint64> _injected[faultKinds] {};
     std::atomic<qint64> _exchanges { 0 };
     std::atomic<qint64> _refreshes { 0 };
+    std::atomic<qint64> _held { 0 };
 };
 
 } // namespace tovira::faults

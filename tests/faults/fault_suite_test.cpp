@@ -270,7 +270,9 @@ TEST_F(FaultSuite, EditMadeWhileItsPushIsOnItsWayOutlivesAKillBeforeTheAnswer)
     const QString clinicId = a.account().value(u"clinic"_s).toString();
 
     proxy.setPlan({ .rate = 1, .pushesOnly = true, .kind = Fault::Hold, .holdMs = 15'000 });
-    ASSERT_TRUE(a.runAndKill(urlOf(proxy), key, { u"--edit-in-flight"_s }, u"edited in flight"_s, 1, 1000));
+    // Killed once the backend has answered the push, its answer held back.
+    ASSERT_TRUE(a.runAndKillWhen(urlOf(proxy), key, { u"--edit-in-flight"_s }, u"edited in flight"_s, 1,
+        [&proxy] { return proxy.heldAnswers() > 0; }));
     proxy.setPlan({ .rate = 1, .pushesOnly = true, .kind = Fault::Refuse });
 
     // The last two writes of the log: the edit that was pushed, and the one made on its way.

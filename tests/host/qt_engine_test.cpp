@@ -1,6 +1,7 @@
 #include "engine_interface.h"
 #include "platform_plugins.h"
 #include "qt_engine/qt_view_controller.h"
+#include "support/window_at_rest.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -97,15 +98,14 @@ TEST(QtEngine, NextFrameCallbackFiresOncePerRequestAfterADrawnFrame)
     int frames = 0;
     UiEngineSetNextFrameCallback(controller->engineHandle(), countFrame, &frames);
     UiViewControllerForceRedraw(reinterpret_cast<UiViewController *>(controller.get()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frames == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames == 1; }, test::patienceMs));
 
-    // Later frames do not call it again until it is set anew.
-    controller->window()->update();
-    QTest::qWait(200);
+    // Later frames do not call it again until it is set anew: a frame drawn since has not.
+    ASSERT_TRUE(test::waitForFrame(controller->window()));
     EXPECT_EQ(frames, 1);
     UiEngineSetNextFrameCallback(controller->engineHandle(), countFrame, &frames);
     controller->forceRedraw();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frames == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames == 2; }, test::patienceMs));
 }
 
 TEST(QtEngine, MonitorDpiIsTheScreensPhysicalDotsPerLogicalInch)

@@ -8,6 +8,7 @@
 #include "routes/app_router.h"
 #include "services/local_db/app_database_provider.h"
 #include "support/standin_session.h"
+#include "support/window_at_rest.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -92,19 +93,14 @@ protected:
     QQuickItem *waitFor(const char *name, int timeoutMs = 30000)
     {
         QQuickItem *found = nullptr;
-        for (int waited = 0; waited < timeoutMs && !(found = item(name)); waited += 20)
-            QTest::qWait(20);
+        (void)test::waitUntil([&] { return (found = item(name)) != nullptr; }, timeoutMs);
         return found;
     }
 
     bool waitForLocation(const QString &location, int timeoutMs = 30000)
     {
-        for (int waited = 0; waited < timeoutMs; waited += 20) {
-            if (root->router() && root->router()->location() == location)
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return test::waitUntil(
+            [&] { return root->router() && root->router()->location() == location; }, timeoutMs);
     }
 
     /// Scrolls the nearest scrolling ancestor so that the item is inside the window, as a user would.
@@ -117,7 +113,7 @@ protected:
             const qreal overflow = bottom.y() - parent->height() + 16;
             if (overflow > 0)
                 parent->setProperty("contentY", parent->property("contentY").toReal() + overflow);
-            QTest::qWait(50);
+            EXPECT_TRUE(test::waitForFrame(window));
             return;
         }
     }
@@ -128,7 +124,8 @@ protected:
         ensureVisible(target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-        QTest::qWait(50);
+        // What the click set going has run and been drawn; what it loads is waited for by the test.
+        EXPECT_TRUE(test::waitForFrame(window));
     }
 
     void enter(const char *field, const QString &text)
@@ -143,7 +140,7 @@ protected:
         const QString folder = qEnvironmentVariable("TOVIRA_E2E_SHOTS");
         if (folder.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
             return;
-        QTest::qWait(400); // let transitions end
+        EXPECT_TRUE(test::waitForRest(window));
         QDir().mkpath(folder);
         // The window's own frame, popups and dialogs of its overlay included.
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));

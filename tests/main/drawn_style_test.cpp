@@ -1,6 +1,7 @@
 #include "app_window_fixture.h"
 #include "core/theme/app_theme.h"
 #include "support/rendered_tree.h"
+#include "support/window_at_rest.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -37,7 +38,7 @@ protected:
         AppWindowFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        window->resize(1280, 800);
+        ASSERT_TRUE(test::resizeTo(window, 1280, 800));
         signUpNewClinic();
     }
 
@@ -50,7 +51,7 @@ protected:
     {
         AppServices::instance()->go(path);
         ASSERT_NE(waitFor(screen, 10000), nullptr) << path.toStdString();
-        QTest::qWait(300);
+        ASSERT_TRUE(test::waitForRest(window)) << path.toStdString();
     }
 
     /// Registers a patient through the registration page and starts a visit for them: the
@@ -61,13 +62,11 @@ protected:
         enter("fullNameFieldInput", name);
         enter("mobileFieldInput", mobile);
         click(item("patientFormSubmit"));
-        if (!waitFor("startVisitButton", 10000))
+        if (!waitFor("startVisitButton", 10000) || !test::waitForRest(window))
             return {};
-        QTest::qWait(300);
         click(item("startVisitButton"));
-        if (!waitFor("newVisitScreen", 10000))
+        if (!waitFor("newVisitScreen", 10000) || !test::waitForRest(window))
             return {};
-        QTest::qWait(300);
         const QStringList parts = root->router()->location().split(u'/');
         return parts.size() > 2 ? parts.at(2) : QString();
     }
@@ -76,15 +75,16 @@ protected:
     {
         click(item(button));
         QQuickItem *found = nullptr;
-        for (int waited = 0; waited < 5000 && !found; waited += 50) {
-            QTest::qWait(50);
+        (void)test::waitUntil([&] {
             for (QObject *o : window->findChildren<QObject *>(QString::fromLatin1(dialog))) {
                 auto *content = o->property("contentItem").value<QQuickItem *>();
                 if (o->property("opened").toBool() && content)
                     found = content->parentItem();
             }
-        }
-        QTest::qWait(300); // the opening transition
+            return found != nullptr;
+        });
+        // Opened, and the dim layer behind it fully in.
+        EXPECT_TRUE(test::waitForRest(window)) << dialog;
         return found;
     }
 
@@ -154,9 +154,30 @@ protected:
         const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
         if (folder.isEmpty())
             return;
-        QTest::qWait(300); // let transitions end
+        EXPECT_TRUE(test::waitForRest(window));
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(u"style-"_s + name + u".png"_s)));
+    }
+
+    /// Whether a popup of that name is on the window, opening, open or closing.
+    bool dialogShown(const char *name) const
+    {
+        const QList<QObject *> found = window->findChildren<QObject *>(QString::fromLatin1(name));
+        return std::any_of(
+            found.cbegin(), found.cend(), [](const QObject *o) { return o->property("visible").toBool(); });
+    }
+
+    /// The cards of the pharmacy's recent dispensings, as placed.
+    QList<QRectF> recentCards() const
+    {
+        QList<QRectF> cards;
+        if (QQuickItem *list = item("pharmacyRecentList")) {
+            for (QQuickItem *card : list->childItems()) {
+                if (card->isVisible() && card->height() > 0)
+                    cards.append(sceneBox(card));
+            }
+        }
+        return cards;
     }
 
     /// The lightness of the window's pixel at a point.
@@ -190,8 +211,10 @@ TEST_F(DrawnStyle, FormsDrawFilledOutlinedFieldsUnderOneLabelStyleInBothThemes)
             const QStringList problems = fieldStyleProblems(root, dark);
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
             picture(QString::fromLatin1(form.screen) + (dark ? u"-dark"_s : u"-light"_s));
-            if (form.dialog)
+            if (form.dialog) {
                 QTest::keyClick(window, Qt::Key_Escape);
+                ASSERT_TRUE(test::waitForRest(window)) << "the dialog closes";
+            }
         }
     }
 }
@@ -239,13 +262,16 @@ TEST_F(DrawnStyle, PatientCarePagesKeepTheirMeantTitlesLabelsAndSizes)
     click(item("visitSave"));
     QQuickItem *builder = waitFor("prescriptionBuilderScreen", 10000);
     ASSERT_NE(builder, nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitForRest(window));
     expectLargeTitle(builder, false, "prescription");
     enter("rxSearchInput", u"Zinc syrup"_s);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitUntil([this] {
+        return item("rxCustomEntry") && item("rxCustomEntry")->isVisible();
+    })) << "the typed name is offered as a medicine of its own";
+    ASSERT_TRUE(test::waitForRest(window));
     click(item("rxCustomEntry"));
-    QTest::qWait(200);
-    ASSERT_TRUE(item("rxDuration")->isVisible());
+    ASSERT_TRUE(test::waitUntil([this] { return item("rxDuration") && item("rxDuration")->isVisible(); }));
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_EQ(item("rxUnit")->parentItem()->width(), 140) << "the unit takes its meant width";
     EXPECT_GE(item("rxDuration")->width(), 140) << "the duration is not squeezed by the unit";
 
@@ -289,33 +315,30 @@ TEST_F(DrawnStyle, TextButtonsOfTheProfileAndThePharmacyWarningAreTheThemeBlue)
     enter("medicineNameInput", u"Panadol"_s);
     enter("medicineStockInput", u"2"_s);
     click(item("medicineDialogSave"));
-    QTest::qWait(500);
+    ASSERT_TRUE(test::waitUntil([this] { return !dialogShown("medicineDialog"); }))
+        << "the medicine is saved";
     go(u"/pharmacy/dispense"_s, "pharmacyDispenseScreen");
     for (int dispensing = 0; dispensing < 2; ++dispensing) {
         enter("pharmacySearchInput", u"Pana"_s);
-        ASSERT_NE(waitFor("pharmacyResult0", 5000), nullptr);
-        QTest::qWait(200);
+        ASSERT_NE(waitFor("pharmacyResult0", 10000), nullptr);
+        ASSERT_TRUE(test::waitForRest(window));
         click(item("pharmacyResult0"));
         enter("pharmacyQuantityInput", u"5"_s);
         click(item("pharmacyDispense"));
-        ASSERT_NE(waitFor("confirmDialogConfirm", 5000), nullptr);
-        QTest::qWait(300);
+        ASSERT_NE(waitFor("confirmDialogConfirm", 10000), nullptr);
+        ASSERT_TRUE(test::waitForRest(window));
         if (dispensing == 0)
             picture(u"pharmacy-warning"_s);
         for (const char *button : { "confirmDialogCancelLabel", "confirmDialogConfirmLabel" })
             EXPECT_EQ(item(button)->property("color").value<QColor>(), textButtonBlue) << button;
         click(item("confirmDialogConfirm"));
-        QTest::qWait(500);
+        ASSERT_TRUE(test::waitUntil([&] { return recentCards().size() == dispensing + 1; }))
+            << "dispensing " << dispensing + 1 << " is listed";
+        ASSERT_TRUE(test::waitForRest(window));
     }
 
     // The two dispensings: their cards stand 8 apart.
-    QQuickItem *list = item("pharmacyRecentList");
-    ASSERT_NE(list, nullptr);
-    QList<QRectF> cards;
-    for (QQuickItem *card : list->childItems()) {
-        if (card->isVisible() && card->height() > 0)
-            cards.append(sceneBox(card));
-    }
+    const QList<QRectF> cards = recentCards();
     picture(u"pharmacy-recent"_s);
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[1].top() - cards[0].bottom(), 8);
@@ -327,6 +350,8 @@ TEST_F(DrawnStyle, DialogsDarkenThePageInBothThemesAndTheAmountReadsAfterRs)
         SCOPED_TRACE(dark ? "dark" : "light");
         AppServices::instance()->setDarkTheme(dark);
         go(u"/expenses"_s, "expensesScreen");
+        // The page has turned to the theme's colours before it is measured.
+        ASSERT_TRUE(test::waitUntil([&] { return window->color() == AppTheme::theme(dark).pageBackground; }));
         const QPoint besideTheDialog(window->width() - 40, window->height() / 2);
         const int before = lightnessAt(besideTheDialog);
         ASSERT_NE(openDialog("addExpenseButton", "expenseDialog"), nullptr);
@@ -344,7 +369,7 @@ TEST_F(DrawnStyle, DialogsDarkenThePageInBothThemesAndTheAmountReadsAfterRs)
         const qreal textStart = sceneBox(input).left() + input->property("leftPadding").toReal();
         EXPECT_LE(sceneBox(prefix).right(), textStart) << "Rs. stands before the amount";
         QTest::keyClick(window, Qt::Key_Escape);
-        QTest::qWait(300);
+        ASSERT_TRUE(test::waitForRest(window)) << "the dialog closes";
     }
 }
 

@@ -1,8 +1,7 @@
 #include "main/freed_memory_release.h"
 #include "routes/app_router.h"
+#include "support/wait_until.h"
 
-#include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,32 +27,40 @@ TEST(FreedMemoryRelease, CollectsOnceAPageLeftAndTheStackStayedStill)
     });
     release.setDelay(50);
     release.follow(&router);
-    QSignalSpy released(&release, &FreedMemoryRelease::released);
+    // What the release did, in order. A release comes only at the end of a wait, so a wait that
+    // never began proves that none is coming, on a machine of any speed.
+    QStringList events;
+    QObject::connect(&release, &FreedMemoryRelease::waitStarted, [&events] { events.append(u"wait"_s); });
+    QObject::connect(&release, &FreedMemoryRelease::released, [&events] { events.append(u"release"_s); });
+    const auto releasedAfter = [&events](qsizetype count) {
+        return test::waitUntil([&events, count] { return events.count(u"release"_s) >= count; });
+    };
 
-    // A page put on top frees nothing.
+    // A page put on top frees nothing: no wait begins.
     router.push(u"/patients/search"_s);
     router.push(u"/patients/p1"_s);
-    QTest::qWait(120);
-    EXPECT_EQ(released.count(), 0);
+    EXPECT_EQ(events, QStringList());
 
-    // Back one page: one release, after the stack stayed still; a page opened meanwhile waits it out.
+    // Back one page: a wait begins, and a page opened before it ended begins it again; the one
+    // release comes at the end of the second wait.
     router.pop();
-    QTest::qWait(20);
+    EXPECT_EQ(events, QStringList { u"wait"_s });
     router.push(u"/patients/p2"_s);
-    QTest::qWait(40);
-    EXPECT_EQ(released.count(), 0);
-    ASSERT_TRUE(released.wait(500));
+    EXPECT_EQ(events, (QStringList { u"wait"_s, u"wait"_s }));
+    ASSERT_TRUE(releasedAfter(1));
+    EXPECT_EQ(events, (QStringList { u"wait"_s, u"wait"_s, u"release"_s }));
     EXPECT_EQ(collections, 1);
 
-    // A stack replaced by another page, and a router given up, free their pages too.
+    // A stack replaced by another page, and a router given up, free their pages too. Every wait
+    // begun has ended in its release: nothing more is coming.
+    events.clear();
     router.go(u"/billing"_s);
-    ASSERT_TRUE(released.wait(500));
+    ASSERT_TRUE(releasedAfter(1));
     AppRouter next(admin());
     release.follow(&next);
-    ASSERT_TRUE(released.wait(500));
+    ASSERT_TRUE(releasedAfter(2));
+    EXPECT_EQ(events, (QStringList { u"wait"_s, u"release"_s, u"wait"_s, u"release"_s }));
     EXPECT_EQ(collections, 3);
-    QTest::qWait(120);
-    EXPECT_EQ(released.count(), 3);
 }
 
 } // namespace

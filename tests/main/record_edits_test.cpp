@@ -105,7 +105,6 @@ protected:
         QTest::keyClick(window, Qt::Key_Delete);
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
-        QTest::qWait(20);
         ASSERT_EQ(target->property("text").toString(), text) << field;
     }
     /// Whether the named dialog is open on the window.
@@ -117,32 +116,26 @@ protected:
         }
         return false;
     }
-    bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+    bool waitUntil(const std::function<bool()> &condition, int timeoutMs = test::patienceMs)
     {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return test::waitUntil(condition, timeoutMs);
     }
     /// Waits for the router to stand on the location and the page's transition to end.
     bool arrive(const QString &location)
     {
-        if (!waitForLocation(location, 10000))
-            return false;
-        QTest::qWait(500);
-        return true;
+        return waitForLocation(location, 10000) && test::waitForRest(window);
     }
     /// Waits for the page stack to have that depth and the transition to end.
     bool arriveAtDepth(int depth)
     {
-        if (!waitUntil([&] { return root->router()->depth() == depth; }))
-            return false;
-        QTest::qWait(500);
-        return true;
+        return waitUntil([&] { return root->router()->depth() == depth; }) && test::waitForRest(window);
     }
     /// The page at a location, reached through the router.
     void openPage(const QString &location, const char *screen)
     {
         AppServices::instance()->go(location);
         ASSERT_NE(waitFor(screen, 10000), nullptr) << screen;
-        QTest::qWait(500);
+        ASSERT_TRUE(test::waitForRest(window)) << screen;
     }
     /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder.
     void grab(const QString &name) const
@@ -150,7 +143,7 @@ protected:
         const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
         if (folder.isEmpty())
             return;
-        QTest::qWait(300); // let transitions end
+        EXPECT_TRUE(test::waitForRest(window));
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
     }
@@ -246,7 +239,8 @@ TEST_F(RecordEdits, AnAppointmentKeepsItsDoctorAfterTheDoctorWasRenamed)
     const QByteArray edit = "edit_" + appointmentId.toLatin1();
     click(waitFor(edit.constData()));
     ASSERT_TRUE(waitUntil([&] { return dialogOpen("appointmentDialog"); }));
-    QTest::qWait(300);
+    // The dialog's lists (the doctors to choose from) have loaded.
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_EQ(item("appointmentDoctor")->property("displayText").toString(), u"Dr. Ali"_s);
     grab(u"renamed-doctor-dialog"_s);
     type("appointmentReason", u"Review"_s);
@@ -348,7 +342,7 @@ TEST_F(RecordEdits, AnInvoiceOfNothingToPayCanBeCancelledButNotMarkedPaid)
     EXPECT_EQ(item("invoiceStatusEntry_paid"), nullptr);
     grab(u"zero-invoice-menu"_s);
     QTest::keyClick(window, Qt::Key_Escape);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitForRest(window)) << "the menu closes";
     // Asked for anyway (as a menu left open over a changed row would): refused, and said so.
     auto *view = window->findChild<BillingView *>();
     ASSERT_NE(view, nullptr);

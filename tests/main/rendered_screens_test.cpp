@@ -7,6 +7,7 @@
 #include "repositories/patient_repository.h"
 #include "support/rendered_tree.h"
 #include "support/test_support.h"
+#include "support/window_at_rest.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -118,18 +119,15 @@ protected:
         }
     }
 
-    void resize(int width, int height = 720)
-    {
-        window->resize(width, height);
-        QTest::qWait(100);
-    }
+    void resize(int width, int height = 720) { ASSERT_TRUE(test::resizeTo(window, width, height)); }
 
     /// Opens the row's page (and its dialog) and waits for it to settle.
     QQuickItem *open(const ScreenRow &row)
     {
         AppServices::instance()->go(QString::fromLatin1(row.path).replace(u":id"_s, patientId));
         QQuickItem *screen = waitFor(row.screen, 10000);
-        QTest::qWait(300); // first figures and lists
+        // The first figures and lists have arrived once nothing loads.
+        EXPECT_TRUE(test::waitForRest(window)) << row.path;
         return screen;
     }
 
@@ -139,11 +137,8 @@ protected:
             return nullptr;
         click(item(row.dialogButton));
         QQuickItem *dialog = nullptr;
-        for (int waited = 0; waited < 5000 && !dialog; waited += 50) {
-            QTest::qWait(50);
-            dialog = visiblePopupItem(row.dialog);
-        }
-        QTest::qWait(300); // the opening transition
+        (void)test::waitUntil([&] { return (dialog = visiblePopupItem(row.dialog)) != nullptr; });
+        EXPECT_TRUE(test::waitForRest(window)) << row.dialog;
         return dialog;
     }
 
@@ -181,8 +176,8 @@ protected:
                 form->setProperty("unitPrice", u"1500"_s);
                 QMetaObject::invokeMethod(form, "addItem");
             }
-            QTest::qWait(300);
-            return form->property("lines").toList().size() == 14;
+            return test::waitUntil([form] { return form->property("lines").toList().size() == 14; })
+                && test::waitForRest(window);
         }
         case Extra::TimePicker:
             pendingTime = host->pickTime(QTime(16, 8));
@@ -192,43 +187,47 @@ protected:
             if (!waitForPopup("datePickerDialog"))
                 return false;
             click(item("datePickerMonth"));
-            QTest::qWait(300);
-            return item("datePickerYears") && item("datePickerYears")->isVisible();
+            return test::waitUntil([this] {
+                return item("datePickerYears") && item("datePickerYears")->isVisible();
+            }) && test::waitForRest(window);
         case Extra::FilePicker: {
             click(item("uploadAttach"));
-            QQuickItem *list = nullptr;
-            for (int waited = 0; waited < 5000 && !list; waited += 50) {
-                QTest::qWait(50);
-                list = item("fileDialogListView");
-            }
-            QTest::qWait(400);
-            return list && list->property("count").toInt() >= 60;
+            return test::waitUntil([this] {
+                QQuickItem *list = item("fileDialogListView");
+                return list && list->property("count").toInt() >= 60;
+            }) && test::waitForRest(window);
         }
         }
         return false;
     }
 
+    /// Waits for the popup to have opened, and its wheels to have turned to their values.
     bool waitForPopup(const char *name)
     {
-        for (int waited = 0; waited < 5000; waited += 50) {
-            QTest::qWait(50);
-            if (visiblePopupItem(name)) {
-                QTest::qWait(400); // the opening transition and the wheels' turn to their values
-                return true;
-            }
-        }
-        return false;
+        return test::waitUntil([this, name] { return visiblePopupItem(name) != nullptr; })
+            && test::waitForRest(window);
     }
 
     /// Closes what the row opened, the page's dialog last.
     void closeAll()
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3 && shownPopups() > 0; ++i) {
             QTest::keyClick(window, Qt::Key_Escape);
-            QTest::qWait(250);
+            EXPECT_TRUE(test::waitForRest(window)) << "a popup closes";
         }
         pendingTime.reset();
         pendingDate.reset();
+    }
+
+    /// The popups on the window, in their transitions or open.
+    int shownPopups() const
+    {
+        int shown = 0;
+        for (const QObject *each : window->findChildren<QObject *>()) {
+            if (each->inherits("QQuickPopup") && each->property("visible").toBool())
+                ++shown;
+        }
+        return shown;
     }
 
     /// Tabs through the open dialog's fields from its first one; each focused field must be
@@ -255,7 +254,8 @@ protected:
                 focused->nextItemInFocusChain()->forceActiveFocus(Qt::TabFocusReason);
             else
                 QTest::keyClick(window, Qt::Key_Tab);
-            QTest::qWait(80);
+            // The focused field is brought into view at the next frame.
+            EXPECT_TRUE(test::waitForFrame(window));
             for (const QString &problem : tree().focusProblems()) {
                 if (!problems.contains(problem))
                     problems.append(problem);
@@ -279,7 +279,7 @@ protected:
         const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
         if (folder.isEmpty())
             return;
-        QTest::qWait(300); // let transitions end
+        EXPECT_TRUE(test::waitForRest(window));
         QDir().mkpath(folder);
         QString file = QString::fromStdString(name);
         file.replace(u'/', u'_').replace(u' ', u'-');
@@ -356,9 +356,10 @@ TEST_F(RenderedScreens, AFormsFirstMessageComesIntoViewAndGoesOnceItsFieldIsFill
     enter("medicineNameInput", u"Paracetamol"_s);
     enter("medicineStockInput", u"99999999999"_s);
     click(item("medicineDialogSave"));
-    QTest::qWait(400);
-    QQuickItem *refusal = item("medicineDialogError");
-    ASSERT_NE(refusal, nullptr);
+    QQuickItem *refusal = nullptr;
+    ASSERT_TRUE(
+        test::waitUntil([&] { return (refusal = item("medicineDialogError")) && refusal->isVisible(); }));
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_EQ(refusal->property("text").toString(), u"Enter a valid stock quantity."_s);
     EXPECT_TRUE(tree().isShownWhole(refusal)) << "the message is scrolled into view";
     grab("medicine dialog refused stock");
@@ -368,18 +369,22 @@ TEST_F(RenderedScreens, AFormsFirstMessageComesIntoViewAndGoesOnceItsFieldIsFill
     resize(1050, 720);
     AppServices::instance()->go(u"/patients/register"_s);
     ASSERT_NE(waitFor("registrationScreen"), nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitForRest(window));
     enter("cnicFieldInput", u"35202-1234567-1"_s);
     click(item("patientFormSubmit"));
-    QTest::qWait(400);
-    QQuickItem *nameMessage = item("fullNameFieldError");
-    QQuickItem *mobileMessage = item("mobileFieldError");
-    ASSERT_TRUE(nameMessage && mobileMessage);
+    QQuickItem *nameMessage = nullptr;
+    QQuickItem *mobileMessage = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        nameMessage = item("fullNameFieldError");
+        mobileMessage = item("mobileFieldError");
+        return nameMessage && mobileMessage && nameMessage->isVisible() && mobileMessage->isVisible();
+    }));
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_TRUE(tree().isShownWhole(nameMessage)) << "the first message is scrolled into view";
     grab("registration messages");
     enter("fullNameFieldInput", u"Bilal Ahmed"_s);
-    QTest::qWait(100);
-    EXPECT_FALSE(nameMessage->isVisible()) << "a filled field's message goes";
+    EXPECT_TRUE(test::waitUntil([&] { return !nameMessage->isVisible(); }))
+        << "a filled field's message goes";
     EXPECT_TRUE(mobileMessage->isVisible()) << "the empty field's message stays";
 }
 
@@ -408,11 +413,9 @@ TEST_F(RenderedScreens, TheSearchFieldsStayPutAsTheirResultsAppear)
         click(field);
         for (const char typed : { 'K', 'h', 'a', 'n' })
             QTest::keyClick(window, typed);
-        QQuickItem *result = nullptr;
-        for (int waited = 0; waited < 5000 && !(result = item(c.firstResult)); waited += 50)
-            QTest::qWait(50);
-        ASSERT_NE(result, nullptr) << "the search finds the patient";
-        QTest::qWait(300);
+        ASSERT_TRUE(test::waitUntil([&] { return item(c.firstResult) != nullptr; }))
+            << "the search finds the patient";
+        ASSERT_TRUE(test::waitForRest(window));
         const QPointF after = field->mapToScene(QPointF(0, 0));
         EXPECT_NEAR(after.y(), before.y(), 1.0) << "the field stays under the pointer";
         EXPECT_NEAR(after.x(), before.x(), 1.0);
@@ -443,8 +446,11 @@ TEST_F(RenderedScreens, TheWindowSystemsWheelScrollsTheCreateInvoiceDialog)
     }
     ASSERT_NE(area, nullptr);
     window->requestActivate();
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitUntil([this] { return window->isActive(); }));
+    ASSERT_TRUE(test::waitForRest(window));
     const QPoint middle = area->mapToGlobal(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+    // The window system's wheel events arrive in their own time: each turn is waited for by
+    // where it leaves the area.
     const auto turn = [&](int button, int notches) {
         QProcess xdotool;
         xdotool.start(u"xdotool"_s,
@@ -452,16 +458,18 @@ TEST_F(RenderedScreens, TheWindowSystemsWheelScrollsTheCreateInvoiceDialog)
                 u"--repeat"_s, QString::number(notches), u"--delay"_s, u"60"_s, QString::number(button) });
         ASSERT_TRUE(xdotool.waitForFinished(10000));
         ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-        QTest::qWait(800);
     };
-    turn(5, 20);
     const qreal end
         = area->property("originY").toReal() + area->property("contentHeight").toReal() - area->height();
-    EXPECT_NEAR(area->property("contentY").toReal(), end, 2.0) << "twenty notches down reach the end";
+    const auto contentY = [area] { return area->property("contentY").toReal(); };
+    turn(5, 20);
+    EXPECT_TRUE(test::waitUntil([&] { return qAbs(contentY() - end) <= 2.0; }))
+        << "twenty notches down reach the end, not " << contentY() << " of " << end;
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_TRUE(tree().isShownWhole(item("invoiceNotes"))) << "the notes are reached";
     grab("billing dialog 14 lines after xdotool wheel");
     turn(4, 3);
-    EXPECT_LT(area->property("contentY").toReal(), end - 20) << "three notches up move back";
+    EXPECT_TRUE(test::waitUntil([&] { return contentY() < end - 20; })) << "three notches up move back";
 }
 
 TEST_F(RenderedScreens, NothingOverlapsAndTheDashboardFollowsTheFrame)
@@ -479,7 +487,7 @@ TEST_F(RenderedScreens, NothingOverlapsAndTheDashboardFollowsTheFrame)
         AppServices::instance()->go(u"/dashboard"_s);
         QQuickItem *dashboard = waitFor("dashboardScreen");
         ASSERT_NE(dashboard, nullptr);
-        QTest::qWait(300);
+        ASSERT_TRUE(test::waitForRest(window));
         EXPECT_TRUE(dashboard->property("wide").toBool()) << "at " << width;
         QQuickItem *cards = item("dashboardStatCards");
         ASSERT_NE(cards, nullptr);
@@ -511,11 +519,11 @@ TEST_F(RenderedScreens, SideBarScrollsAtTheWindowsHeightAndKeepsItsPlace)
     ASSERT_NE(waitFor("dashboardScreen"), nullptr);
     QQuickItem *scroll = waitFor("sidebarScroll");
     ASSERT_NE(scroll, nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitForRest(window));
     const qreal room = scroll->property("contentHeight").toReal() - scroll->height();
     ASSERT_GT(room, 0) << "at 720 high the side bar has more than it can show";
     scroll->setProperty("contentY", room);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForFrame(window));
     QQuickItem *last = item("sidebarEntry:/notifications");
     ASSERT_NE(last, nullptr);
     const QRectF lastRect = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
@@ -524,7 +532,7 @@ TEST_F(RenderedScreens, SideBarScrollsAtTheWindowsHeightAndKeepsItsPlace)
     click(last);
     ASSERT_TRUE(waitForLocation(u"/notifications"_s));
     ASSERT_NE(waitFor("notificationsScreen"), nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_NEAR(item("sidebarScroll")->property("contentY").toReal(), room, 1.0)
         << "the new page's side bar opens where the last one was left";
 }

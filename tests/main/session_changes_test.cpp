@@ -46,7 +46,6 @@ protected:
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier); // typing replaces what is there
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
-        QTest::qWait(50);
     }
 
     QString drawnText(const char *name) const
@@ -121,7 +120,8 @@ TEST_F(SessionChanges, DarkModeStaysOnSettingsWithoutAskingForThePin)
 
     click(item("darkModeSwitch"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return root->dark(); }, 30000));
-    QTest::qWait(200);
+    // The theme has turned and the page is at rest: a lock or a rebuilt page would show now.
+    ASSERT_TRUE(test::waitForRest(window));
     EXPECT_FALSE(lock->locked());
     EXPECT_EQ(item("pinScreen"), nullptr);
     EXPECT_EQ(root->router(), router);
@@ -207,7 +207,7 @@ TEST_F(PinWait, FiveWrongTriesMakeTheScreenCountDownAlsoAfterARestart)
     ahead += std::chrono::seconds(10);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return drawnText("pinFieldError") == u"Too many incorrect attempts. Try again in 0:20."_s; },
-        2000))
+        test::patienceMs))
         << drawnText("pinFieldError").toStdString();
 
     relaunch();
@@ -216,7 +216,7 @@ TEST_F(PinWait, FiveWrongTriesMakeTheScreenCountDownAlsoAfterARestart)
         [&] {
             return drawnText("pinFieldError").startsWith(u"Too many incorrect attempts. Try again in 0:"_s);
         },
-        5000))
+        test::patienceMs))
         << "the wait survives the restart: " << drawnText("pinFieldError").toStdString();
     const PinScreenForm *form = pinForm();
     ASSERT_NE(form, nullptr);
@@ -225,10 +225,10 @@ TEST_F(PinWait, FiveWrongTriesMakeTheScreenCountDownAlsoAfterARestart)
     shot(u"pin-countdown-after-restart"_s);
 
     ahead += std::chrono::seconds(21);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("pinFieldInput")->isEnabled(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("pinFieldInput")->isEnabled(); }, test::patienceMs));
     EXPECT_EQ(drawnText("pinFieldError"), QString());
     tryPin(u"123456"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item("pinScreen") == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("pinScreen") == nullptr; }, test::patienceMs));
     EXPECT_NE(waitFor("dashboardScreen"), nullptr);
 }
 

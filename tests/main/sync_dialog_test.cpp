@@ -117,7 +117,7 @@ protected:
         const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
         if (folder.isEmpty())
             return;
-        QTest::qWait(1500); // the dialog's opening transition
+        EXPECT_TRUE(test::waitForRest(window));
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
     }

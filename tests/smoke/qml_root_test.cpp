@@ -5,6 +5,7 @@
 #include "routes/app_router.h"
 #include "services/local_db/app_database_provider.h"
 #include "support/test_support.h"
+#include "support/window_at_rest.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -19,12 +20,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-void settle()
+/// What the last step set going has run, and the window has drawn it.
+void settle(QQuickWindow *window)
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(10);
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(test::waitForFrame(window));
 }
 
 TEST(QmlRoot, LoadsWithoutWarnings)
@@ -74,7 +74,7 @@ TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
         ASSERT_EQ(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         ASSERT_NE(window, nullptr);
-        settle();
+        settle(window);
 
         for (const RouteDefinition &route : RouteTable::routes()) {
             if (!route.framed)
@@ -85,7 +85,7 @@ TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
                 ? QVariant(QVariantMap { { u"patient"_s, u"p"_s }, { u"visit"_s, u"v"_s } })
                 : QVariant();
             services->go(path, extra);
-            settle();
+            settle(window);
             EXPECT_EQ(router.location(), path);
             EXPECT_NE(test::QuickFixture::findIn(window->contentItem(), u"sidebar"_s), nullptr) << "framed";
             if (!services->screenUrl(route.page).isEmpty())
@@ -96,10 +96,10 @@ TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
         }
 
         services->push(u"/patients/p1/history"_s);
-        settle();
+        settle(window);
         ASSERT_EQ(router.depth(), 2);
         services->pop();
-        settle();
+        settle(window);
         EXPECT_EQ(router.location(), u"/patients/p1/prescription"_s) << "back to the page below";
     }
     services->resetForTesting();

@@ -1,4 +1,5 @@
 #include "support/rendered_tree.h"
+#include "support/wait_until.h"
 
 #include "core/theme/scroll_reveal.h"
 
@@ -330,7 +331,8 @@ QStringList RenderedTree::wheelProblems() const
             const bool atEnd
                 = !item->property("wrap").toBool() && before == item->property("count").toInt() - 1;
             _sendNotch(shown.center(), atEnd ? 120 : -120);
-            if (!QTest::qWaitFor([&] { return item->property("currentIndex").toInt() != before; }, 500))
+            if (!QTest::qWaitFor(
+                    [&] { return item->property("currentIndex").toInt() != before; }, test::patienceMs))
                 problems.append(describe(item) + u" does not turn under the mouse wheel"_s);
             item->setProperty("currentIndex", before);
             continue;
@@ -351,7 +353,7 @@ QStringList RenderedTree::wheelProblems() const
                 return std::any_of(areas.cbegin(), areas.cend(),
                     [](const Scroll &a) { return a.area && qAbs(number(a.area, "contentY") - a.at) > 0.5; });
             },
-            400);
+            test::patienceMs);
         if (!moved) {
             problems.append(describe(item)
                 + u" shows %1 of %2 px and does not move under the mouse wheel"_s.arg(qRound(item->height()))

@@ -53,7 +53,7 @@ protected:
     [[nodiscard]] static QVariantMap openDialog()
     {
         DialogHost *dialogs = AppServices::instance()->dialogs();
-        (void)QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000);
+        (void)waitUntil([&] { return !dialogs->current().isEmpty(); });
         return dialogs->current();
     }
     /// Whether the shared dialog's request asks `title`, saying `message`.

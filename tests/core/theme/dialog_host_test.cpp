@@ -112,13 +112,13 @@ TEST(DialogLayer, ButtonsAndEscapeAnswerTheAwaitingCode)
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(confirm->isVisible());
     fixture.click(confirm);
-    QTRY_VERIFY_WITH_TIMEOUT(yes.isReady(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(yes.isReady(), test::patienceMs);
     EXPECT_TRUE(QCoro::waitFor(yes));
 
     auto escaped = host->confirm(u"Sign out?"_s, u""_s, u"Sign out"_s);
     fixture.settle();
     QTest::keyClick(fixture.window(), Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(escaped.isReady(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(escaped.isReady(), test::patienceMs);
     EXPECT_FALSE(QCoro::waitFor(escaped));
 
     auto day = host->pickDate(QDate(2026, 1, 1), QDate(2026, 1, 31), QDate(2027, 1, 1));
@@ -126,10 +126,10 @@ TEST(DialogLayer, ButtonsAndEscapeAnswerTheAwaitingCode)
     auto *selection = fixture.find<QObject>("datePickerSelection");
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->property("text").toString(), u"Sat, Jan 31, 2026"_s);
-    QTest::qWait(400); // the dialog's opening animation
+    ASSERT_TRUE(fixture.waitForRest()) << "the dialog has opened";
     fixture.click(fixture.findItem("datePickerDay10"));
     fixture.click(fixture.find<QQuickItem>("datePickerOk"));
-    QTRY_VERIFY_WITH_TIMEOUT(day.isReady(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(day.isReady(), test::patienceMs);
     EXPECT_EQ(QCoro::waitFor(day), std::optional<QDate>(QDate(2026, 1, 10)));
 }
 
@@ -152,7 +152,7 @@ void grabIfAsked(QQuickWindow *window, const QString &name)
     const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
     if (folder.isEmpty())
         return;
-    QTest::qWait(400); // the wheels' turn
+    EXPECT_TRUE(test::waitForRest(window)) << "the wheels have turned";
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
 }
@@ -172,7 +172,7 @@ TEST(TimePicker, TheMouseWheelClicksAndArrowKeysTurnItsWheels)
     DialogHost *host = AppServices::instance()->dialogs();
     auto time = host->pickTime(QTime(16, 8));
     fixture.settle();
-    QTest::qWait(1500); // the opening transition and the wheels' turn to their values
+    ASSERT_TRUE(fixture.waitForRest()) << "the opening transition and the wheels' turn to their values";
     auto *text = fixture.findItem("timePickerText");
     QQuickItem *hours = fixture.findItem("timePickerHour");
     QQuickItem *minutes = fixture.findItem("timePickerMinute");
@@ -180,23 +180,23 @@ TEST(TimePicker, TheMouseWheelClicksAndArrowKeysTurnItsWheels)
     ASSERT_EQ(text->property("text").toString(), u"4:08 PM"_s);
 
     turnWheel(hours, -120);
-    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:08 PM"_s, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:08 PM"_s, test::patienceMs);
     turnWheel(minutes, 2 * 120);
-    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:06 PM"_s, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"5:06 PM"_s, test::patienceMs);
     grabIfAsked(window, u"time-picker-after-wheel"_s);
 
     // A click on the number below the middle one turns the wheel there; the keys then turn it.
-    QTest::qWait(500);
+    ASSERT_TRUE(fixture.waitForRest()) << "the wheels have stopped where the notches left them";
     const qreal cell = hours->height() / hours->property("visibleItemCount").toReal();
     const QPointF below = hours->mapToScene(QPointF(hours->width() / 2, hours->height() / 2 + cell));
     QTest::mouseClick(window, Qt::LeftButton, {}, below.toPoint());
-    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"6:06 PM"_s, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"6:06 PM"_s, test::patienceMs);
     QTest::keyClick(window, Qt::Key_Up);
     QTest::keyClick(window, Qt::Key_Up);
-    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"4:06 PM"_s, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), u"4:06 PM"_s, test::patienceMs);
 
     fixture.click(fixture.findItem("timePickerOk"));
-    QTRY_VERIFY_WITH_TIMEOUT(time.isReady(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(time.isReady(), test::patienceMs);
     EXPECT_EQ(QCoro::waitFor(time), std::optional<QTime>(QTime(16, 6)));
 }
 
@@ -207,10 +207,10 @@ TEST(DatePicker, TheYearsOpenOnTheShownYearInFullAndScrollByTheMouseWheel)
     DialogHost *host = AppServices::instance()->dialogs();
     auto day = host->pickDate(QDate(1900, 1, 1), QDate(2026, 6, 30), QDate(2000, 1, 1));
     fixture.settle();
-    QTest::qWait(400);
+    ASSERT_TRUE(fixture.waitForRest());
     fixture.click(fixture.findItem("datePickerMonth"));
     fixture.settle();
-    QTest::qWait(300);
+    ASSERT_TRUE(fixture.waitForRest());
     QQuickItem *years = fixture.findItem("datePickerYears");
     QQuickItem *shown = fixture.findItem("datePickerYear2000");
     ASSERT_TRUE(years && shown);
@@ -221,7 +221,7 @@ TEST(DatePicker, TheYearsOpenOnTheShownYearInFullAndScrollByTheMouseWheel)
 
     const qreal before = years->property("contentY").toReal();
     turnWheel(years, -120);
-    QTRY_VERIFY_WITH_TIMEOUT(years->property("contentY").toReal() > before + 20, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(years->property("contentY").toReal() > before + 20, test::patienceMs);
     grabIfAsked(years->window(), u"date-picker-years-after-wheel"_s);
 
     host->dismiss(host->current().value(u"id"_s).toInt());

@@ -24,9 +24,10 @@ TEST(DialogShots, PickersAndChoiceInBothThemes)
         ASSERT_NE(window, nullptr);
         DialogHost *host = AppServices::instance()->dialogs();
         const QString theme = dark ? u"dark"_s : u"light"_s;
-        const auto shoot = [&](const QString &name, int settleMs = 400) {
+        const auto shoot = [&](const QString &name) {
             fixture.settle();
-            QTest::qWait(settleMs); // the opening transition (and the wheels' turn to their values)
+            // The opening transition, and the wheels' turn to their values.
+            EXPECT_TRUE(fixture.waitForRest()) << name.toStdString();
             EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u"-"_s + theme + u".png"_s)));
         };
 
@@ -46,7 +47,7 @@ TEST(DialogShots, PickersAndChoiceInBothThemes)
         (void)QCoro::waitFor(range);
 
         auto time = host->pickTime(QTime(16, 8));
-        shoot(u"time"_s, 1500);
+        shoot(u"time"_s);
         host->dismiss(host->current().value(u"id"_s).toInt());
         (void)QCoro::waitFor(time);
 

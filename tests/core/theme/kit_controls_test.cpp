@@ -120,7 +120,8 @@ TEST(RefreshableListView, F5AndAPullAskForARefresh)
     for (int y = 500; y > 200; y -= 15)
         QTest::mouseMove(fixture.window(), QPoint(200, y), 10);
     QTest::mouseRelease(fixture.window(), Qt::LeftButton, {}, QPoint(200, 200), 10);
-    QTest::qWait(100);
+    // A refresh is asked for only as a drag ends: once it has, none is coming.
+    ASSERT_TRUE(test::waitUntil([list] { return !list->property("dragging").toBool(); }));
     EXPECT_EQ(refreshes.count(), 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include "main/app_entry.h"
 #include "main/app_services.h"
+#include "support/window_at_rest.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -93,16 +94,19 @@ public:
         QCoreApplication::processEvents();
     }
 
-    /// Waits for bindings and polish to settle.
+    /// Waits for bindings and polish to settle: what is queued runs, and a frame is drawn after
+    /// it; twice, for what the first frame's polish set going.
     void settle() const
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             QCoreApplication::processEvents();
             if (_window)
-                _window->update();
-            QTest::qWait(10);
+                (void)waitForFrame(_window);
         }
     }
+
+    /// Waits until nothing on the window is in a transition or loading (see isAtRest()).
+    [[nodiscard]] bool waitForRest() const { return _window && test::waitForRest(_window); }
 
 private:
     QQuickWindow *_adoptWindow()

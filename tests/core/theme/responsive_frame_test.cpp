@@ -140,7 +140,7 @@ TEST(StatusBarModel, ClockFollowsTheInjectedTime)
     EXPECT_EQ(bar.clockText(), u"Sunday, 1 Mar 2026  9:00:00 AM"_s);
     Clock::setForTesting([] { return DateTime::fromLocal(QDate(2026, 3, 1), QTime(9, 0, 1)); });
     QSignalSpy ticked(&bar, &StatusBarModel::clockChanged);
-    EXPECT_TRUE(ticked.wait(2000));
+    EXPECT_TRUE(ticked.wait(test::patienceMs));
     EXPECT_EQ(bar.clockText(), u"Sunday, 1 Mar 2026  9:00:01 AM"_s);
     Clock::reset();
 }

@@ -17,9 +17,9 @@ TEST(SnackBarQueue, ShowsMessagesInTurnForTheirDuration)
     EXPECT_EQ(queue.message(), u"Saved."_s);
     EXPECT_EQ(queue.pending(), 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(queue.message(), u"Synced."_s, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.message(), u"Synced."_s, test::patienceMs);
     EXPECT_EQ(queue.pending(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!queue.showing(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!queue.showing(), test::patienceMs);
 
     queue.show(u"One"_s, 10000);
     queue.show(u"Two"_s, 10000);

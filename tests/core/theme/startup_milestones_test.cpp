@@ -1,4 +1,5 @@
 #include "core/theme/startup_milestones.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -34,14 +35,15 @@ TEST(StartupMilestones, StartUpWorkWaitsForTheFiguresOrASettleTimeAfterTheFirstF
     milestones.afterStartupSettled(&context, [&] { ran << u"later"_s; });
     EXPECT_EQ(ran.last(), u"later"_s) << "settled: at once";
 
-    // The first page is not the dashboard (sign-in, the lock): the settle time opens the gate.
+    // The first page is not the dashboard (sign-in, the lock): the settle time opens the gate,
+    // counted from the first frame. Here the first frame is the fallback's, due after the settle
+    // time would have ended had it counted from the hold: the order of the two shows which.
     ran.clear();
-    milestones.holdUntilFirstFrame(60'000, 30);
+    milestones.holdUntilFirstFrame(60, 30);
+    milestones.afterFirstFrame(&context, [&] { ran << u"reads"_s; });
     milestones.afterStartupSettled(&context, [&] { ran << u"push"_s; });
-    QTest::qWait(60);
-    EXPECT_TRUE(ran.isEmpty()) << "the settle time counts from the first frame";
-    milestones.markFirstFrame();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.isEmpty(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return ran.contains(u"push"_s); }));
+    EXPECT_EQ(ran, (QStringList { u"reads"_s, u"push"_s })) << "the settle time counts from the first frame";
     EXPECT_FALSE(milestones.settling());
 }
 

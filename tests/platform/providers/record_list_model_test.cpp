@@ -1,4 +1,5 @@
 #include "platform/providers/record_list_model.h"
+#include "support/wait_until.h"
 
 #include <QAbstractItemModelTester>
 #include <QHash>
@@ -217,15 +218,18 @@ TEST(RecordListModel, LongDeliveriesAreComparedAwayAndTakenInOrder)
     EXPECT_EQ(model.rowCount(), 100'001); // not yet: the comparison runs elsewhere
     model.setRows(numbered(3, 1, u"skipped"_s));
     model.setRows(numbered(14'286, 7, u"latest"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 2; }, 10'000));
+    // The last rows given are the last a delivery can bring: once they are shown, nothing more comes.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !delivered.isEmpty() && model.rowCount() == 14'286
+            && model.index(14'285).data(Qt::UserRole).toString() == u"latest"_s;
+    }));
+    EXPECT_EQ(delivered.size(), 2) << "the rows given while a comparison ran are skipped";
     // One run between each two kept rows would be 14,286 steps: the kept rows between go out
     // and back in with them instead.
     EXPECT_LE(removals, RowModel::mostSteps);
     ASSERT_EQ(model.rowCount(), 14'286);
     EXPECT_EQ(model.index(14'285).data().toString(), u"99995"_s);
     EXPECT_EQ(model.index(14'285).data(Qt::UserRole).toString(), u"latest"_s);
-    QTest::qWait(50);
-    EXPECT_EQ(delivered.size(), 2);
 }
 
 // A kept row's new data reaches the views by dataChanged over its row.

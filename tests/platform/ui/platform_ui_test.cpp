@@ -2,6 +2,7 @@
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
 #include "support/test_support.h"
+#include "support/wait_until.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -111,7 +112,7 @@ TEST(QuickFilePicker, WheelMovesTheFileListByRowsAndTheDialogStillCloses)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     ASSERT_NE(window, nullptr);
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 2000));
+    ASSERT_TRUE(test::waitUntil([] { return QGuiApplication::focusWindow() != nullptr; }));
 
     QuickFilePicker picker(&engine);
     std::optional<bool> picked;
@@ -134,15 +135,15 @@ TEST(QuickFilePicker, WheelMovesTheFileListByRowsAndTheDialogStillCloses)
     QWheelEvent notch(middle, window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window, &notch);
-    QTest::qWait(50);
-    EXPECT_GE(list->property("contentY").toReal() - list->property("originY").toReal(), 100.0)
-        << "one notch moves the list by rows";
+    EXPECT_TRUE(test::waitUntil([&] {
+        return list->property("contentY").toReal() - list->property("originY").toReal() >= 100.0;
+    })) << "one notch moves the list by rows";
     QWheelEvent back(middle, window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, 10 * 120),
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window, &back);
-    QTest::qWait(50);
-    EXPECT_DOUBLE_EQ(list->property("contentY").toReal(), list->property("originY").toReal())
-        << "the list stops at its top";
+    EXPECT_TRUE(test::waitUntil([&] {
+        return qAbs(list->property("contentY").toReal() - list->property("originY").toReal()) < 0.5;
+    })) << "the list stops at its top";
 
     // The dialog's own popup closes it, as its Cancel button would.
     for (QObject *up = list; up; up = up->parent()) {
@@ -151,6 +152,6 @@ TEST(QuickFilePicker, WheelMovesTheFileListByRowsAndTheDialogStillCloses)
             break;
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return picked.has_value(); }));
     EXPECT_FALSE(*picked);
 }

@@ -1,8 +1,14 @@
 #include "services/local_db/sql/select_query.h"
 #include "sql_test_database.h"
 
+#include "support/wait_until.h"
+
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -175,7 +181,9 @@ TEST_F(FollowedLists, ConversionsRunForTheWrittenRowsAlone)
                   ++converted;
                   return InvoiceWithPatient { std::move(row.main), row.joined->fullName };
               })
-              .mapEach([](const InvoiceWithPatient &row) -> QString { return row.invoice.id + u' ' + row.invoice.status; });
+              .mapEach([](const InvoiceWithPatient &row) -> QString {
+                  return row.invoice.id + u' ' + row.invoice.status;
+              });
     QList<QStringList> deliveries;
     const Subscription subscription = live.listen([&](const QStringList &rows) { deliveries.append(rows); });
     test::drainEvents();
@@ -222,7 +230,9 @@ TEST_F(FollowedLists, LongListIsMadeInPiecesAsOneList)
         = LeftJoinQuery(&db, invoices, db.patientsTable(), db.patientsTable().id(), invoices.patientId())
               .where(columnEquals(invoices.clinicId(), u"c1"_s))
               .orderBy(invoices.issuedAt(), SortOrder::Descending)
-              .watchConverted([](auto &&row) { return InvoiceWithPatient { std::move(row.main), row.joined->fullName }; });
+              .watchConverted([](auto &&row) {
+                  return InvoiceWithPatient { std::move(row.main), row.joined->fullName };
+              });
     QList<QStringList> deliveries;
     std::exception_ptr failure;
     const Subscription subscription = live.listen([&](const auto &rows) { deliveries.append(shown(rows)); },
@@ -284,6 +294,46 @@ TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)
         deliveries, (QList<QStringList> { { u"d0"_s, u"d1"_s, u"d2"_s }, { u"d0"_s, u"d2"_s, u"d3"_s } }));
 }
 
+/// Watches the statements of the reading connection as they step, through SQLite's progress
+/// callback; when told to, holds the next step until the connection is interrupted.
+class ReadProbe
+{
+public:
+    void installOn(AppDatabase &db)
+    {
+        test::await(db.readAway<int>([this](SqlConnection &connection) {
+            _handle = connection.handle();
+            sqlite3_progress_handler(_handle, 1, &ReadProbe::step, this);
+            return 0;
+        }));
+    }
+    /// VM steps the reading connection has taken since it was installed.
+    [[nodiscard]] int steps() const { return _steps; }
+    void holdUntilInterrupted() { _hold = true; }
+    /// The held step ended because the connection was interrupted.
+    [[nodiscard]] bool interrupted() const { return _interrupted; }
+
+private:
+    static int step(void *context)
+    {
+        auto *probe = static_cast<ReadProbe *>(context);
+        ++probe->_steps;
+        // One step is held; what runs after the interruption (the rollback) runs freely.
+        if (probe->_hold.exchange(false)) {
+            const QDeadlineTimer deadline(test::patienceMs);
+            while (!sqlite3_is_interrupted(probe->_handle) && !deadline.hasExpired())
+                std::this_thread::yield();
+            probe->_interrupted = sqlite3_is_interrupted(probe->_handle) != 0;
+        }
+        return 0;
+    }
+
+    sqlite3 *_handle = nullptr;
+    std::atomic<int> _steps = 0;
+    std::atomic<bool> _hold = false;
+    std::atomic<bool> _interrupted = false;
+};
+
 /// The real database on an encrypted file, whose live lists read on the reading connection.
 class OffThreadReads : public ::testing::Test
 {
@@ -298,6 +348,8 @@ protected:
         test::await(std::move(adding));
     }
 
+    // Outlives the database, whose reading connection calls it.
+    ReadProbe probe;
     test::QueriesFixture f;
     AppDatabase &db = *f.db;
 };
@@ -336,15 +388,19 @@ TEST_F(OffThreadReads, ListStaysCurrentWhileWritesLandDuringAnOffThreadRead)
                 seen.append(row.invoice.status.mid(1).toInt());
         }
     });
+    probe.installOn(db);
     for (int step = 1; step <= 20; ++step) {
+        const int stepsBefore = probe.steps();
         test::await(db.setInvoiceStatus(u"i1500"_s, u"s"_s + QString::number(step)));
         if (step == 10)
             test::await(db.insertRow(db.invoicesTable(), invoice(u"new"_s, u"p1"_s, 5000)));
-        QTest::qWait(2);
+        // The next write lands once the reading connection is reading again.
+        ASSERT_TRUE(test::waitUntil([&] { return probe.steps() > stepsBefore; })) << "step " << step;
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty() && seen.last() == 20; }, 10'000));
+    ASSERT_TRUE(test::waitUntil([&] { return !seen.isEmpty() && seen.last() == 20; }));
     EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
-    QTest::qWait(50);
+    // Every read asked for has run and been delivered: `last` is the final delivery.
+    test::drainEvents();
     EXPECT_EQ(shown(last), shown(test::await(db.watchInvoicesWithPatient(u"c1"_s).first())));
     EXPECT_EQ(last.size(), 3001);
 }
@@ -355,12 +411,18 @@ TEST_F(OffThreadReads, CloseEndsTheReadUnderWay)
     addInvoices(3000);
     int deliveries = 0;
     bool done = false;
+    probe.installOn(db);
+    const int idle = probe.steps();
+    probe.holdUntilInterrupted();
     const Subscription subscription = db.watchInvoicesWithPatient(u"c1"_s).listen(
         [&](const auto &) { ++deliveries; }, {}, [&] { done = true; });
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return probe.steps() > idle; })) << "the list's read is under way";
     test::await(db.close());
+    EXPECT_TRUE(probe.interrupted()) << "closing interrupted the read";
     EXPECT_TRUE(done);
-    QTest::qWait(100);
+    // The interrupted read has ended and whatever it queued has run.
+    test::drainEvents();
+    EXPECT_EQ(SqlDatabase::liveRunsUnderWay(), 0);
     EXPECT_EQ(deliveries, 0);
     EXPECT_EQ(db.state(), AppDatabase::State::Closed);
 }

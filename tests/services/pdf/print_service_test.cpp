@@ -1,4 +1,5 @@
 #include "pdf_reader.h"
+#include "support/wait_until.h"
 
 #include "core/errors/app_exception.h"
 #include "services/pdf/fake_print_service.h"
@@ -168,7 +169,7 @@ TEST_F(QtPrintDialogTest, DismissingTheDialogPrintsNothing)
     dialog->reject();
 
     // The dialog's answer arrives through the event loop.
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(test::patienceMs));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_TRUE(QDir(_folder.path()).isEmpty());
 }
