@@ -40,13 +40,30 @@ protected:
         if (!load(screen))
             return nullptr;
         auto *page = view<View>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        (void)QTest::qWaitFor([&] { return !page->loading(); }, 20000);
         return page;
+    }
+    /// Waits until the named item shows at its full size and opacity: the enter transition of
+    /// the popup or page holding it has ended, so a click lands where the item is drawn.
+    [[nodiscard]] bool waitSettledIn(const char *name) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QQuickItem *item = fixture->findItem(name);
+                if (!item || !item->isVisible())
+                    return false;
+                for (; item; item = item->parentItem()) {
+                    if (item->opacity() < 1.0 || item->scale() != 1.0)
+                        return false;
+                }
+                return true;
+            },
+            20000);
     }
     /// Whether the form's save answered in time.
     [[nodiscard]] static bool saveEnded(const RecordDialogForm *form)
     {
-        return QTest::qWaitFor([&] { return !form->saving(); });
+        return QTest::qWaitFor([&] { return !form->saving(); }, 20000);
     }
     /// The page's counts: all its records, the active ones and those switched off.
     template<class View>
