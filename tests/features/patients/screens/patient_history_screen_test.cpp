@@ -97,11 +97,11 @@ TEST_F(PatientHistoryScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReache
     ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == visits + 1; }, 20000));
     ASSERT_EQ(waitShown("timelineSubtitle0"), u"Rs. 500"_s);
-    EXPECT_EQ(shown("timelineTitle1"), u"Visit — Visit 59"_s);
+    EXPECT_EQ(waitShown("timelineTitle1"), u"Visit — Visit 59"_s); // the next card may be made a turn later
     EXPECT_LT(madeCards(u"timelineCard"_s), visits / 2);
 
     EXPECT_EQ(scrolledToEnd("patientHistoryBody", "timelineTitle60"), u"Visit — Visit 0"_s);
-    EXPECT_EQ(shown("timelineTitle59"), u"Visit — Visit 1"_s);
+    EXPECT_EQ(waitShown("timelineTitle59"), u"Visit — Visit 1"_s);
     EXPECT_LT(madeCards(u"timelineCard"_s), visits / 2);
 }
 

@@ -159,7 +159,7 @@ TEST_F(PatientProfileScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReache
 
     // The newest first down to the oldest, which shows last.
     EXPECT_EQ(scrolledToEnd("patientProfileBody", "visitComplaint59"), u"Visit 0"_s);
-    EXPECT_EQ(shown("visitComplaint58"), u"Visit 1"_s);
+    EXPECT_EQ(waitShown("visitComplaint58"), u"Visit 1"_s); // the next card may be made a turn later
     EXPECT_LT(madeCards(u"visitCard"_s), visits / 2);
 }
 
