@@ -54,7 +54,10 @@ protected:
                 ->registerPatient(
                     test::patient(id, u"0300111222"_s + id.right(1), std::nullopt, name), u"c1"_s, u"u1"_s));
     }
-    [[nodiscard]] QList<Invoice> stored() { return storedIn(invoicesProvider); }
+    [[nodiscard]] QList<Invoice> stored()
+    {
+        return storedIn(invoiceRepositoryProvider, &InvoiceRepository::watchInvoices);
+    }
     /// Loads the page and waits for both of its reads: the list and the totals.
     BillingView *openScreen()
     {

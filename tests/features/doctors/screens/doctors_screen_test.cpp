@@ -26,7 +26,10 @@ class DoctorsScreenTest : public test::ClinicScreenTest
 {
 protected:
     void store(const Doctor &d) { run(container.read(doctorRepositoryProvider)->createDoctor(d, u"c1"_s)); }
-    [[nodiscard]] QList<Doctor> stored() { return storedIn(allDoctorsProvider); }
+    [[nodiscard]] QList<Doctor> stored()
+    {
+        return storedIn(doctorRepositoryProvider, &DoctorRepository::watchDoctors);
+    }
     DoctorsView *openScreen() { return openPage<DoctorsView>(u"DoctorsScreen"_s); }
 };
 

@@ -30,7 +30,10 @@ protected:
     {
         run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s));
     }
-    [[nodiscard]] QList<Expense> stored() { return storedIn(allExpensesProvider); }
+    [[nodiscard]] QList<Expense> stored()
+    {
+        return storedIn(expenseRepositoryProvider, &ExpenseRepository::watchExpenses);
+    }
     ExpensesView *openScreen() { return openPage<ExpensesView>(u"ExpensesScreen"_s); }
 };
 

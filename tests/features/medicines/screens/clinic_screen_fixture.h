@@ -44,7 +44,8 @@ protected:
         return page;
     }
     /// Waits until the named item shows at its full size and opacity: the enter transition of
-    /// the popup or page holding it has ended, so a click lands where the item is drawn.
+    /// the popup or page holding it has ended, so a click lands where the item is drawn. (An
+    /// animation may end a hair short of its target value.)
     [[nodiscard]] bool waitSettledIn(const char *name) const
     {
         return QTest::qWaitFor(
@@ -53,7 +54,7 @@ protected:
                 if (!item || !item->isVisible())
                     return false;
                 for (; item; item = item->parentItem()) {
-                    if (item->opacity() < 1.0 || item->scale() != 1.0)
+                    if (item->opacity() < 0.999 || qAbs(item->scale() - 1.0) > 0.001)
                         return false;
                 }
                 return true;
@@ -115,12 +116,12 @@ protected:
         EXPECT_EQ(form->errorText(), failure);
         EXPECT_TRUE(form->shown());
     }
-    /// A list provider's rows once the writes made so far have reached it.
-    template<class P>
-    [[nodiscard]] auto storedIn(const P &provider)
+    /// The rows of a repository's live list as stored now: its first result, read on the writing
+    /// connection, holds every write made so far without waiting for the list's next delivery.
+    template<class P, class Watch>
+    [[nodiscard]] auto storedIn(const P &repositoryProvider, Watch watch)
     {
-        fixture->settle();
-        return settled(provider).value();
+        return run((*container.read(repositoryProvider).*watch)(u"c1"_s).first());
     }
 };
 

@@ -18,7 +18,10 @@ protected:
     {
         run(container.read(medicineRepositoryProvider)->createMedicine(medicine, u"c1"_s));
     }
-    [[nodiscard]] QList<Medicine> stored() { return storedIn(allMedicinesProvider); }
+    [[nodiscard]] QList<Medicine> stored()
+    {
+        return storedIn(medicineRepositoryProvider, &MedicineRepository::watchMedicines);
+    }
     MedicineManagementView *openScreen()
     {
         return openPage<MedicineManagementView>(u"MedicineManagementScreen"_s);
