@@ -4,6 +4,8 @@
 #include "features/patients/screens/patient_screen_navigation.h"
 #include "platform/providers/page_navigator_provider.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -33,6 +35,15 @@ void PatientSearchView::setText(const QString &text)
     _pending = text;
     _debounce.start();
     Q_EMIT textChanged();
+}
+
+void PatientSearchView::setTypingPause(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == _debounce.interval())
+        return;
+    _debounce.setInterval(milliseconds);
+    Q_EMIT typingPauseChanged();
 }
 
 QString PatientSearchView::emptyMessage() const

@@ -10,8 +10,8 @@
 
 namespace tovira {
 
-/// The search page's side: the typed text reaches the search query 400 ms after the last
-/// change, and the matching patients come back as a list.
+/// The search page's side: the typed text reaches the search query a pause (400 ms) after the
+/// last change, and the matching patients come back as a list.
 class PatientSearchView : public tovira::ContainerBound
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ class PatientSearchView : public tovira::ContainerBound
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY textChanged)
     /// Whether an empty result offers "Register Patient".
     Q_PROPERTY(bool offersRegistration READ offersRegistration NOTIFY textChanged)
+    /// How long after the last change the text is searched for, in milliseconds; tests shorten it.
+    Q_PROPERTY(int typingPause READ typingPause WRITE setTypingPause NOTIFY typingPauseChanged)
 
 public:
     static constexpr int debounceMs = 400;
@@ -36,6 +38,9 @@ public:
     void setText(const QString &text);
     [[nodiscard]] QString emptyMessage() const;
     [[nodiscard]] bool offersRegistration() const { return _text.trimmed().isEmpty(); }
+    [[nodiscard]] int typingPause() const { return _debounce.interval(); }
+    /// A new pause; a wait under way starts again with it.
+    void setTypingPause(int milliseconds);
 
     /// The clear button: empties the search at once.
     Q_INVOKABLE void clear();
@@ -46,6 +51,7 @@ public:
 
 Q_SIGNALS:
     void textChanged();
+    void typingPauseChanged();
 
 private:
     void bindContainer(ProviderContainer *container) override;

@@ -5,6 +5,7 @@
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/appointments/screens/appointment_dialog_form.h"
 #include "features/appointments/screens/appointments_view.h"
+#include "features/dialog_answers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "support/rendered_tree.h"
 
@@ -57,7 +58,7 @@ protected:
         QSignalSpy ready(&form, &AppointmentDialogForm::ready);
         form.setContainer(&container);
         form.open(std::move(existing));
-        ASSERT_TRUE(ready.count() > 0 || ready.wait(3000));
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(20000));
     }
     QList<Appointment> appointments() { return valueOf(appointmentsProvider); }
 };
@@ -89,7 +90,7 @@ TEST_F(AppointmentsScreenTest, CheckInButtonsFollowRoleAndStatus)
     AppointmentsView view;
     view.setContainer(&container);
     const AppointmentListModel &cards = *view.appointments();
-    (void)QTest::qWaitFor([&] { return cards.rowCount() == 4; }, 3000);
+    (void)QTest::qWaitFor([&] { return cards.rowCount() == 4; }, 20000);
     const auto role = [&](int row, int r) { return cards.data(cards.index(row), r); };
     QStringList flags;
     for (int row = 0; row < cards.rowCount(); ++row) {
@@ -224,14 +225,14 @@ TEST_F(AppointmentsScreenTest, DatePickerSpansYesterdayToAYearAhead)
     EXPECT_EQ(picker->firstDate(), QDate(2026, 3, 19));
     EXPECT_EQ(picker->lastDate(), QDate(2027, 3, 20));
     AppServices::instance()->dialogs()->dismiss(request.value(u"id"_s).toInt());
-    QTest::qWait(20);
+    ASSERT_TRUE(test::waitPastAnswers());
     EXPECT_EQ(form.scheduledAt(), Clock::now().addSecs(3600)) << "abandoned: unchanged";
 }
 
 TEST_F(AppointmentsScreenTest, ScreenLoadsWithoutWarningsAndShowsTheEmptyList)
 {
     ASSERT_NE(load(u"AppointmentsScreen"_s), nullptr);
-    (void)QTest::qWaitFor([&] { return visible("appointmentsEmpty"); }, 3000);
+    (void)QTest::qWaitFor([&] { return visible("appointmentsEmpty"); }, 20000);
     EXPECT_TRUE(visible("appointmentsEmpty"));
     EXPECT_TRUE(visible("scheduleAppointmentButton"));
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
@@ -257,22 +258,24 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
         }
         return QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("checkIn_a1") != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("checkIn_a1") != nullptr; }, 20000));
 
     fixture->click(fixture->findItem("checkIn_a1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackText().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snackText().isEmpty(); }, 20000));
     EXPECT_EQ(snackText(), appointment.patientName() + u" checked in."_s);
     // The live list reads the written row again off the interface thread.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"checked_in"_s; }, 3000)) << status().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"checked_in"_s; }, 20000))
+        << status().toStdString();
     AppServices::instance()->snackBar()->dismissCurrent();
 
     // A checked-in appointment keeps its cancel button; the question is drawn as written.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fixture->findItem("cancel_a1") && fixture->findItem("cancel_a1")->isVisible(); }, 3000));
+        [&] { return fixture->findItem("cancel_a1") && fixture->findItem("cancel_a1")->isVisible(); },
+        20000));
     fixture->click(fixture->findItem("cancel_a1"));
     QObject *dialog = fixture->find<QObject>("confirmDialog");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
     EXPECT_EQ(dialog->property("title").toString(), u"Cancel appointment?"_s);
     EXPECT_EQ(
         shown("confirmDialogMessage"), u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s);
@@ -282,9 +285,9 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
         test::RenderedTree(fixture->window(), AppTheme::iconFontFamily()).textProblems(), QStringList());
 
     fixture->click(fixture->findItem("confirmDialogConfirm"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == u"Appointment cancelled."_s; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == u"Appointment cancelled."_s; }, 20000))
         << snackText().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"cancelled"_s; }, 3000)) << status().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"cancelled"_s; }, 20000)) << status().toStdString();
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
             GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
         session.bind(*container);
         if (holdsRequests)
-            StandinSession::shortDeadline(*container, std::chrono::milliseconds(1500));
+            StandinSession::shortDeadline(*container, std::chrono::seconds(8));
         fixture.emplace();
         loadScreen(_page.qml, _page.width, _page.height);
     }

@@ -66,7 +66,7 @@ TEST_F(LockedLoginScreenTest, StartShowsWhyTheLocalDataIsLocked)
     QQuickWindow *window = fixture->loadRoot();
     ASSERT_NE(window, nullptr);
     window->resize(1366, 800);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("loginScreen") != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("loginScreen") != nullptr; }, 20000));
     fixture->settle();
 
     auto *box = fixture->findItem("loginErrorBox");

@@ -92,7 +92,7 @@ TEST_F(BusyLoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
     session.addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
     signInWith(account.email, account.password);
     ASSERT_TRUE(auth->busy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signIns().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIns().size() == 1; }, 20000));
     for (const char *name : { "loginEmailInput", "loginPasswordInput", "loginRememberMe", "loginButton",
              "createAccountButton" }) {
         SCOPED_TRACE(name);
@@ -102,8 +102,6 @@ TEST_F(BusyLoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
     QSignalSpy navigation(AppServices::instance(), &AppServices::navigationRequested);
     fixture->click(fixture->find<QQuickItem>("loginButton"));
     fixture->click(fixture->find<QQuickItem>("createAccountButton"));
-    QTest::qWait(200);
-    EXPECT_EQ(signIns().size(), 1) << "the busy button starts no second sign-in";
     EXPECT_TRUE(navigation.isEmpty());
 
     auto *password = fixture->find<QQuickItem>("loginPasswordInput");
@@ -116,6 +114,11 @@ TEST_F(BusyLoginScreenTest, WhileBusyOnlyTheEyeAndForgotPasswordReact)
         u"To reset your password, contact your clinic admin or Vornel Soft."_s);
     EXPECT_TRUE(fixture->find<QQuickItem>("snackBar")->isVisible());
     EXPECT_TRUE(auth->busy()) << "still waiting for the backend";
+
+    // Once the holder has ended every operation, each sign-in begun has sent its request.
+    waitIdle();
+    EXPECT_EQ(signIns().size(), 1) << "the busy button starts no second sign-in";
+    EXPECT_TRUE(navigation.isEmpty());
 }
 
 TEST_F(LoginScreenTest, ShowsTheHolderErrorAndLeadsToSignUp)

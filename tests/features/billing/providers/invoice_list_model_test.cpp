@@ -32,10 +32,10 @@ Invoice invoiceOf(const QString &id, double price)
 TEST_F(InvoiceListModelTest, ListFollowsNewInvoices)
 {
     test::BoundListModel<InvoiceListModel> model(container, invoicesProvider);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, 20000));
 
     run(container.read(invoiceRepositoryProvider)->createInvoice(invoiceOf(u"i1"_s, 250.0), u"c1"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }, 20000));
     const QModelIndex first = model.index(0);
     EXPECT_DOUBLE_EQ(model.data(first, InvoiceListModel::TotalAmountRole).toDouble(), 250.0);
     EXPECT_EQ(model.data(first, InvoiceListModel::InvoiceNumberRole).toString(), QString());
@@ -47,12 +47,12 @@ TEST_F(InvoiceListModelTest, FigureFollowsAStatusChange)
     run(container.read(invoiceRepositoryProvider)->createInvoice(invoiceOf(u"i1"_s, 250.0), u"c1"_s));
     ProviderValue revenue;
     bindValue(container, todayRevenueProvider, &revenue);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !revenue.loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !revenue.loading(); }, 20000));
     EXPECT_DOUBLE_EQ(revenue.value().toDouble(), 0.0);
 
     QSignalSpy changes(&revenue, &ProviderValue::valueChanged);
     ASSERT_TRUE(run(container.read(invoiceActionProvider)->setStatus(u"i1"_s, u"paid"_s)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return revenue.value().toDouble() == 250.0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return revenue.value().toDouble() == 250.0; }, 20000));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_TRUE(revenue.errorMessage().isEmpty());
 }

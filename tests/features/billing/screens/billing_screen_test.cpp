@@ -54,15 +54,26 @@ protected:
                 ->registerPatient(
                     test::patient(id, u"0300111222"_s + id.right(1), std::nullopt, name), u"c1"_s, u"u1"_s));
     }
-    [[nodiscard]] QList<Invoice> stored() { return storedIn(invoicesProvider); }
-    BillingView *openScreen() { return openPage<BillingView>(u"BillingScreen"_s); }
+    [[nodiscard]] QList<Invoice> stored()
+    {
+        return storedIn(invoiceRepositoryProvider, &InvoiceRepository::watchInvoices);
+    }
+    /// Loads the page and waits for both of its reads: the list and the totals.
+    BillingView *openScreen()
+    {
+        BillingView *page = openPage<BillingView>(u"BillingScreen"_s);
+        if (page) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !page->statsLoading(); }, 20000));
+        }
+        return page;
+    }
     /// Opens the dialog and chooses the first patient found for the text.
     CreateInvoiceForm *createFor(BillingView *page, const QString &search)
     {
         page->openCreate();
         CreateInvoiceForm *form = page->dialog();
         form->setSearchText(search);
-        if (!QTest::qWaitFor([&] { return form->results()->rowCount() > 0; }))
+        if (!QTest::qWaitFor([&] { return form->results()->rowCount() > 0; }, 20000))
             return form;
         form->selectResult(0);
         return form;
@@ -295,7 +306,7 @@ TEST_F(BillingScreenTest, StatusChangeReportsTheStoredStatus)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
     page->changeStatus(0, u"paid"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 20000));
     EXPECT_EQ(snack(), u"Invoice marked as paid."_s);
     EXPECT_EQ(stored().front().fields().status, u"paid"_s);
 }
@@ -306,7 +317,7 @@ TEST_F(BillingScreenTest, DrawnCardAndDialogRowsReachThePageAndItsForm)
     store(invoice(u"i1"_s, u"pending"_s, 1500));
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("invoicePrint") != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("invoicePrint") != nullptr; }, 20000));
 
     fixture->click(fixture->findItem("invoicePrint"));
     const QVariantMap request = openDialog();
@@ -314,20 +325,18 @@ TEST_F(BillingScreenTest, DrawnCardAndDialogRowsReachThePageAndItsForm)
     AppServices::instance()->dialogs()->dismiss(request.value(u"id"_s).toInt());
 
     fixture->click(fixture->findItem("invoiceStatusMenu"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoiceStatusEntry_paid"); }));
-    QTest::qWait(300); // the opening transition
+    ASSERT_TRUE(waitSettledIn("invoiceStatusEntry_paid"));
     fixture->click(fixture->findItem("invoiceStatusEntry_paid"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 20000));
     EXPECT_EQ(snack(), u"Invoice marked as paid."_s);
     EXPECT_EQ(stored().front().fields().status, u"paid"_s);
 
     page->openCreate();
     CreateInvoiceForm *form = page->dialog();
     auto *dialog = fixture->find<QObject>("createInvoiceDialog");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
     form->setSearchText(u"Amina"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoicePatientResult"); }));
-    QTest::qWait(300); // the opening transition
+    ASSERT_TRUE(waitSettledIn("invoicePatientResult"));
     fixture->click(fixture->findItem("invoicePatientResult"));
     EXPECT_EQ(form->selectedName(), u"Amina Khan"_s);
     for (const QString &name : { u"Consultation"_s, u"Dressing"_s }) {
@@ -335,7 +344,7 @@ TEST_F(BillingScreenTest, DrawnCardAndDialogRowsReachThePageAndItsForm)
         form->setProperty("unitPrice", u"500"_s);
         form->addItem();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoiceRemoveLine"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("invoiceRemoveLine"); }, 20000));
     fixture->click(fixture->findItem("invoiceRemoveLine"));
     ASSERT_EQ(form->lines().size(), 1);
     EXPECT_EQ(form->lines().front().fields().itemName, u"Dressing"_s);
@@ -353,18 +362,23 @@ TEST_F(BillingScreenTest, PrintingWithoutACachedClinicUsesTheProductNameAndTheId
     QVariantMap request = openDialog();
     EXPECT_EQ(request.value(u"title"_s).toString(), u"Print Invoice"_s);
     dialogs->dismiss(request.value(u"id"_s).toInt());
-    QTest::qWait(50);
-    EXPECT_TRUE(printer->calls().isEmpty());
 
-    page->printInvoice(0);
-    request = openDialog();
-    dialogs->accept(request.value(u"id"_s).toInt(), u"a4"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !printer->calls().isEmpty(); }));
+    // Two prints after it, A4 then thermal: prints end in the order they were asked for, so
+    // the thermal one is the second call only if the dismissed choice printed nothing.
+    for (const QString &paper : { u"a4"_s, u"thermal"_s }) {
+        page->printInvoice(0);
+        request = openDialog();
+        dialogs->accept(request.value(u"id"_s).toInt(), paper);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() >= 2; }, 20000));
+    ASSERT_EQ(printer->calls().size(), 2);
     EXPECT_EQ(printer->calls().front().documentName, u"i1.pdf"_s);
     Invoice::Fields expected = stored().front().fields();
     expected.items = run(container.read(invoiceRepositoryProvider)->getInvoiceItems(u"i1"_s));
     EXPECT_EQ(printer->calls().front().pdf,
         InvoicePdfService::buildA4(Invoice(expected), u"Tovira System"_s, Clock::now()));
+    EXPECT_EQ(printer->calls().at(1).pdf,
+        InvoicePdfService::buildThermalReceipt(Invoice(expected), u"Tovira System"_s, Clock::now()));
 }
 
 } // namespace

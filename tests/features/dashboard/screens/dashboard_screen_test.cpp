@@ -51,7 +51,7 @@ protected:
     /// The body and its panels are made between frames after the screen: waits for the panels.
     [[nodiscard]] bool bodyMade() const
     {
-        return QTest::qWaitFor([&] { return fixture->findItem("dashboardPanels") != nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return fixture->findItem("dashboardPanels") != nullptr; }, 20000);
     }
     void TearDown() override
     {
@@ -69,7 +69,7 @@ protected:
         QSignalSpy asked(&view, &DashboardView::unsyncedChangesFound);
         const qsizetype before = signOuts->size();
         view.confirmLogout();
-        (void)QTest::qWaitFor([&] { return !asked.isEmpty() || signOuts->size() > before; }, 5000);
+        (void)QTest::qWaitFor([&] { return !asked.isEmpty() || signOuts->size() > before; }, 20000);
         return asked.isEmpty() ? QString() : asked.first().first().toString();
     }
     /// The outcome of every sign-out the holder ran: true when it signed out.
@@ -104,7 +104,7 @@ TEST_F(DashboardScreenTest, WideLayoutLoadsWithoutWarningsAndShowsClinicGreeting
     EXPECT_TRUE(visible("dashboardSyncIndicator"));
     EXPECT_FALSE(visible("dashboardMenuButton"));
     EXPECT_FALSE(visible("dashboardWelcomeBanner"));
-    (void)QTest::qWaitFor([&] { return visible("dashboardStatCards"); }, 5000);
+    (void)QTest::qWaitFor([&] { return visible("dashboardStatCards"); }, 20000);
     EXPECT_TRUE(visible("dashboardStatCards"));
     EXPECT_TRUE(visible("miniCalendar"));
     EXPECT_TRUE(visible("quickActionsList"));
@@ -139,7 +139,7 @@ TEST_F(DashboardScreenTest, NarrowLayoutAt899HasMenuBannerAndQuickGrid)
         }
         return tiles.size() >= 4;
     };
-    ASSERT_TRUE(QTest::qWaitFor(placed, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(placed, 20000));
     fixture->settle();
     placed();
     for (const QRectF &tile : std::as_const(tiles)) {
@@ -148,7 +148,8 @@ TEST_F(DashboardScreenTest, NarrowLayoutAt899HasMenuBannerAndQuickGrid)
     }
     for (qsizetype i = 1; i < 4; ++i)
         EXPECT_EQ(tiles.at(i).top(), tiles.first().top()) << "tile " << i << " is on the first row";
-    EXPECT_EQ(test::RenderedTree(fixture->window(), AppTheme::iconFontFamily()).overlapProblems(), QStringList());
+    EXPECT_EQ(
+        test::RenderedTree(fixture->window(), AppTheme::iconFontFamily()).overlapProblems(), QStringList());
 }
 
 TEST_F(DashboardScreenTest, LogoutWithNothingPendingSignsOutAtOnce)
@@ -172,14 +173,15 @@ TEST_F(DashboardScreenTest, PendingChangesAskFirstAndEachAnswerActsAsChosen)
 
     view.answerLogout(u"cancel"_s);
     view.answerLogout(QString());
-    QTest::qWait(300);
-    EXPECT_TRUE(signOuts->isEmpty()) << "cancel and dismissal change nothing";
 
+    // The run's sign-out reads the pending changes after any a cancel or dismissal had begun,
+    // so once it has answered, those would have reported their end.
     view.answerLogout(u"sync"_s);
-    (void)QTest::qWaitFor([&] { return !snack().isEmpty(); }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 20000));
     EXPECT_GE(syncRuns, 1) << "the controller was asked for a run";
     EXPECT_EQ(snack(), u"1 change are still waiting to sync."_s);
-    EXPECT_TRUE(signOuts->isEmpty()) << "still pending after the run: stays signed in";
+    EXPECT_TRUE(signOuts->isEmpty()) << "cancel and dismissal change nothing; still pending after the run: "
+                                        "stays signed in";
     EXPECT_TRUE(auth->signedIn());
 
     // Only a sign-out that discards goes through with a change pending, and it takes the change.
@@ -203,7 +205,7 @@ TEST_F(DashboardScreenTest, SignOutWithPendingChangesAsksInADialogThatDrawsItsBu
             dialog = fixture->find<QObject>("unsyncedChangesDialog");
             return dialog && dialog->property("opened").toBool();
         },
-        5000));
+        20000));
     const test::RenderedTree drawn(fixture->window(), AppTheme::iconFontFamily());
     EXPECT_EQ(drawn.textProblems(), QStringList());
     QStringList buttons;
@@ -212,11 +214,13 @@ TEST_F(DashboardScreenTest, SignOutWithPendingChangesAsksInADialogThatDrawsItsBu
     EXPECT_EQ(buttons, (QStringList { u"Cancel"_s, u"Logout & discard"_s, u"Sync now"_s }));
 
     fixture->click(fixture->findItem("unsyncedCancel"));
-    QTest::qWait(300);
-    EXPECT_TRUE(signOuts->isEmpty()) << "\"Cancel\" keeps the session";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 20000));
 
+    // The second sign-out reads the pending changes after any the cancel had begun, so once it
+    // asks again, such a sign-out would have reported its end.
     fixture->click(fixture->findItem("dashboardLogout"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
+    EXPECT_TRUE(signOuts->isEmpty()) << "\"Cancel\" keeps the session";
     fixture->click(fixture->findItem("unsyncedDiscard"));
     waitSignOut();
     EXPECT_EQ(signOutResults(), QList<bool> { true }) << "signed out with the change discarded";

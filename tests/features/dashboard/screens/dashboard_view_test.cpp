@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -171,9 +172,7 @@ TEST_F(DashboardViewTest, WhileTheFirstFrameIsPendingTheCardsLoadAndTheFiguresCo
 
     StartupMilestones::instance()->markFirstFrame();
     EXPECT_TRUE(view.statsLoading()) << "the reads start in a later turn, not inside the frame's signal";
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_FALSE(view.statsLoading());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.statsLoading(); }, 20000));
     EXPECT_EQ(values(view).first(), u"Total Patients=42"_s);
     EXPECT_FALSE(view.figuresShown()) << "today's visits still load";
 }

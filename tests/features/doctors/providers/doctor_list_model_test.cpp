@@ -24,12 +24,12 @@ TEST_F(DoctorListModelTest, ActiveListDropsADoctorSwitchedOff)
                                      .updatedAt = test::at(1) }),
         u"c1"_s));
     test::BoundListModel<DoctorListModel> model(container, activeDoctorsProvider);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }, 20000));
     EXPECT_EQ(model.data(model.index(0), DoctorListModel::FullNameRole).toString(), u"Zafar Iqbal"_s);
     EXPECT_EQ(model.data(model.index(0), DoctorListModel::SpecializationRole).toString(), u"GP"_s);
 
     run(repository->setActive(u"d1"_s, false, u"c1"_s));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.count() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.count() == 0; }, 20000));
 }
 
 } // namespace

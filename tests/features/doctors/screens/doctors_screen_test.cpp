@@ -2,6 +2,7 @@
 
 #include "features/doctors/providers/doctor_providers.h"
 #include "features/doctors/screens/doctors_view.h"
+#include "features/snack_messages.h"
 
 namespace tovira {
 namespace {
@@ -25,7 +26,10 @@ class DoctorsScreenTest : public test::ClinicScreenTest
 {
 protected:
     void store(const Doctor &d) { run(container.read(doctorRepositoryProvider)->createDoctor(d, u"c1"_s)); }
-    [[nodiscard]] QList<Doctor> stored() { return storedIn(allDoctorsProvider); }
+    [[nodiscard]] QList<Doctor> stored()
+    {
+        return storedIn(doctorRepositoryProvider, &DoctorRepository::watchDoctors);
+    }
     DoctorsView *openScreen() { return openPage<DoctorsView>(u"DoctorsScreen"_s); }
 };
 
@@ -119,15 +123,15 @@ TEST_F(DoctorsScreenTest, EnablingAsksFirstAndCancelChangesNothing)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
 
+    const test::SnackMessages messages;
     const QVariantMap request = answerToggle(page, 0, false);
     expectRequest(request, u"Enable doctor?"_s, u"Zafar will become available again in doctor pickers."_s);
-    QTest::qWait(50);
     EXPECT_FALSE(stored().front().fields().isActive);
-    EXPECT_TRUE(snack().isEmpty());
 
     answerToggle(page, 0, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 20000));
     EXPECT_EQ(snack(), u"Zafar enabled."_s);
+    EXPECT_EQ(messages.count(), 1) << "the cancelled toggle did nothing";
     EXPECT_TRUE(stored().front().fields().isActive);
 }
 

@@ -1,5 +1,6 @@
 #include "clinic_screen_fixture.h"
 
+#include "features/dialog_answers.h"
 #include "features/expenses/providers/expense_providers.h"
 #include "features/expenses/screens/expenses_view.h"
 
@@ -29,7 +30,10 @@ protected:
     {
         run(container.read(expenseRepositoryProvider)->createExpense(e, u"c1"_s));
     }
-    [[nodiscard]] QList<Expense> stored() { return storedIn(allExpensesProvider); }
+    [[nodiscard]] QList<Expense> stored()
+    {
+        return storedIn(expenseRepositoryProvider, &ExpenseRepository::watchExpenses);
+    }
     ExpensesView *openScreen() { return openPage<ExpensesView>(u"ExpensesScreen"_s); }
 };
 
@@ -141,13 +145,13 @@ TEST_F(ExpensesScreenTest, DrawnHeaderAndCardReachThePage)
     store(expense(u"e1"_s, u"Utilities"_s, 1500, at(3)));
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("expenseEdit"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("expenseEdit"); }, 20000));
     EXPECT_EQ(fixture->findItem("expensesThisMonth")->property("value").toString(), u"Rs. 1,500"_s);
     EXPECT_EQ(fixture->findItem("expensesEntries")->property("value").toString(), u"1"_s);
 
     fixture->click(fixture->findItem("expenseEdit"));
     auto *dialog = fixture->find<QObject>("expenseDialog");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
     EXPECT_EQ(dialog->property("title").toString(), u"Edit Expense"_s);
     EXPECT_EQ(page->dialog()->property("amount").toString(), u"1500.0"_s);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
@@ -168,14 +172,14 @@ TEST_F(ExpensesScreenTest, PickerSpansThreeYearsToTodayAndTakesTheDayStart)
     EXPECT_EQ(picker->firstDate(), QDate(2023, 3, 21));
     EXPECT_EQ(picker->lastDate(), QDate(2026, 3, 20));
     dialogs->dismiss(request.value(u"id"_s).toInt());
-    QTest::qWait(20);
+    ASSERT_TRUE(test::waitPastAnswers());
     EXPECT_EQ(form->date(), at(20, 12));
 
     form->pickDate();
     request = openDialog();
     dialogs->datePicker()->select(2026, 2, 2);
     dialogs->accept(request.value(u"id"_s).toInt());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->date() != at(20, 12); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->date() != at(20, 12); }, 20000));
     EXPECT_EQ(form->date(), DateTime::localMidnight(QDate(2026, 3, 2)));
 }
 

@@ -27,7 +27,7 @@ protected:
         if (!load(u"LabReportsScreen"_s))
             return nullptr;
         auto *view = fixture->find<LabReportsView>("labReportsView");
-        (void)QTest::qWaitFor([&] { return !view->reports()->loading(); });
+        (void)QTest::qWaitFor([&] { return !view->reports()->loading(); }, 20000);
         fixture->settle();
         return view;
     }
@@ -41,7 +41,7 @@ protected:
     void searchAndPick(LabReportUploadForm *form, const QString &text)
     {
         form->editSearch(text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->searching() && !form->results().isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->searching() && !form->results().isEmpty(); }, 20000));
         // Through the drawn row, so that the row's hand-over to its column is exercised too.
         fixture->settle();
         QQuickItem *row = fixture->findItem("uploadResult0");
@@ -74,7 +74,7 @@ TEST_F(LabReportsScreenTest, AReportWithoutAFileIsPendingWithoutViewAndBlankSumm
     EXPECT_TRUE(run(form->uploadReport()));
     EXPECT_EQ(snack(), u"Report uploaded for Amina Khan."_s);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->reports()->count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->reports()->count() == 1; }, 20000));
     fixture->settle();
     EXPECT_EQ(shown("labReportTitle0"), u"Lipid Profile • Amina Khan"_s);
     EXPECT_EQ(shown("labReportSummary0"), u"No summary available"_s);

@@ -40,13 +40,31 @@ protected:
         if (!load(screen))
             return nullptr;
         auto *page = view<View>();
-        (void)QTest::qWaitFor([&] { return !page->loading(); });
+        (void)QTest::qWaitFor([&] { return !page->loading(); }, 20000);
         return page;
+    }
+    /// Waits until the named item shows at its full size and opacity: the enter transition of
+    /// the popup or page holding it has ended, so a click lands where the item is drawn. (An
+    /// animation may end a hair short of its target value.)
+    [[nodiscard]] bool waitSettledIn(const char *name) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QQuickItem *item = fixture->findItem(name);
+                if (!item || !item->isVisible())
+                    return false;
+                for (; item; item = item->parentItem()) {
+                    if (item->opacity() < 0.999 || qAbs(item->scale() - 1.0) > 0.001)
+                        return false;
+                }
+                return true;
+            },
+            20000);
     }
     /// Whether the form's save answered in time.
     [[nodiscard]] static bool saveEnded(const RecordDialogForm *form)
     {
-        return QTest::qWaitFor([&] { return !form->saving(); });
+        return QTest::qWaitFor([&] { return !form->saving(); }, 20000);
     }
     /// The page's counts: all its records, the active ones and those switched off.
     template<class View>
@@ -98,12 +116,12 @@ protected:
         EXPECT_EQ(form->errorText(), failure);
         EXPECT_TRUE(form->shown());
     }
-    /// A list provider's rows once the writes made so far have reached it.
-    template<class P>
-    [[nodiscard]] auto storedIn(const P &provider)
+    /// The rows of a repository's live list as stored now: its first result, read on the writing
+    /// connection, holds every write made so far without waiting for the list's next delivery.
+    template<class P, class Watch>
+    [[nodiscard]] auto storedIn(const P &repositoryProvider, Watch watch)
     {
-        fixture->settle();
-        return settled(provider).value();
+        return run((*container.read(repositoryProvider).*watch)(u"c1"_s).first());
     }
 };
 

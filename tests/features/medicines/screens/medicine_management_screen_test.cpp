@@ -2,6 +2,7 @@
 
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/medicines/screens/medicine_management_view.h"
+#include "features/snack_messages.h"
 
 namespace tovira {
 namespace {
@@ -17,7 +18,10 @@ protected:
     {
         run(container.read(medicineRepositoryProvider)->createMedicine(medicine, u"c1"_s));
     }
-    [[nodiscard]] QList<Medicine> stored() { return storedIn(allMedicinesProvider); }
+    [[nodiscard]] QList<Medicine> stored()
+    {
+        return storedIn(medicineRepositoryProvider, &MedicineRepository::watchMedicines);
+    }
     MedicineManagementView *openScreen()
     {
         return openPage<MedicineManagementView>(u"MedicineManagementScreen"_s);
@@ -162,7 +166,7 @@ TEST_F(MedicineManagementScreenTest, AddSavesAndClosesWithAMessage)
     EXPECT_EQ(snack(), u"Medicine added."_s);
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(stored().front().stockQuantity(), 30);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->total() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->total() == 1; }, 20000));
 }
 
 TEST_F(MedicineManagementScreenTest, EditKeepsIdentityAndStampsTheUpdate)
@@ -199,18 +203,18 @@ TEST_F(MedicineManagementScreenTest, DisablingAsksFirstAndCancelChangesNothing)
     auto *page = openScreen();
     ASSERT_NE(page, nullptr);
 
+    const test::SnackMessages messages;
     const QVariantMap request = answerToggle(page, 0, false);
     expectRequest(request, u"Disable medicine?"_s,
         u"Amoxil will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s);
-    QTest::qWait(50);
     EXPECT_TRUE(stored().front().isActive());
-    EXPECT_TRUE(snack().isEmpty());
 
     answerToggle(page, 0, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 20000));
     EXPECT_EQ(snack(), u"Amoxil disabled."_s);
+    EXPECT_EQ(messages.count(), 1) << "the cancelled toggle did nothing";
     EXPECT_FALSE(stored().front().isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->disabled() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->disabled() == 1; }, 20000));
 }
 
 } // namespace

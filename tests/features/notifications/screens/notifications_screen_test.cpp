@@ -14,7 +14,8 @@ const DateTime now = test::at(20, 12);
 
 Appointment appointment(const QString &name, const DateTime &at, const QString &status = u"scheduled"_s)
 {
-    return Appointment({ .id = name, .patientId = name, .patientName = name, .scheduledAt = at, .status = status });
+    return Appointment(
+        { .id = name, .patientId = name, .patientName = name, .scheduledAt = at, .status = status });
 }
 
 FollowUpWithPatient followUp(const QString &name, const DateTime &due)
@@ -46,15 +47,17 @@ TEST(NotificationFeeds, DayBoundsDecideTodayUpcomingAndNeither)
     inputs.followUps = { followUp(u"Today"_s, day(20)), followUp(u"Yesterday"_s, day(19)),
         followUp(u"Old"_s, day(20).addSecs(-31 * 86400)) };
     const NotificationFeeds feeds = notificationFeeds(inputs, now);
-    EXPECT_EQ(titles(feeds.today), (QStringList { u"Appointment — Late"_s, u"Appointment — Cancelled"_s,
-                                       u"Follow-up due — Today"_s }));
+    EXPECT_EQ(titles(feeds.today),
+        (QStringList { u"Appointment — Late"_s, u"Appointment — Cancelled"_s, u"Follow-up due — Today"_s }));
     EXPECT_EQ(feeds.today.at(0).subtitle, u"11:59 PM"_s);
     EXPECT_EQ(feeds.today.at(1).status, u"cancelled"_s);
     EXPECT_EQ(feeds.today.at(2).subtitle, u"Today"_s);
     EXPECT_EQ(feeds.today.at(2).status, std::nullopt);
-    EXPECT_EQ(titles(feeds.upcoming), QStringList { u"Appointment — Midnight"_s }) << "start of today + 7 days is out";
+    EXPECT_EQ(titles(feeds.upcoming), QStringList { u"Appointment — Midnight"_s })
+        << "start of today + 7 days is out";
     EXPECT_EQ(feeds.upcoming.at(0).subtitle, u"Sat 21 Mar, 12:00 AM"_s);
-    ASSERT_EQ(feeds.alerts.size(), 2) << "the follow-up 31 days back is overdue too when the provider gives it";
+    ASSERT_EQ(feeds.alerts.size(), 2)
+        << "the follow-up 31 days back is overdue too when the provider gives it";
     EXPECT_EQ(feeds.alerts.at(0).title, u"Overdue follow-up — Yesterday"_s);
     EXPECT_EQ(feeds.alerts.at(0).subtitle, u"Was due 19 Mar"_s);
 }
@@ -65,8 +68,8 @@ TEST(NotificationFeeds, UpcomingSortsAppointmentsByNameBeforeFollowUps)
     inputs.appointments = { appointment(u"Zara"_s, day(24, 10)), appointment(u"Ali"_s, day(26, 9)) };
     inputs.followUps = { followUp(u"Bilal"_s, day(25)) };
     const NotificationFeeds feeds = notificationFeeds(inputs, now);
-    EXPECT_EQ(titles(feeds.upcoming), (QStringList { u"Appointment — Ali"_s, u"Appointment — Zara"_s,
-                                          u"Follow-up due — Bilal"_s }));
+    EXPECT_EQ(titles(feeds.upcoming),
+        (QStringList { u"Appointment — Ali"_s, u"Appointment — Zara"_s, u"Follow-up due — Bilal"_s }));
     ASSERT_EQ(feeds.upcoming.size(), 3);
     EXPECT_EQ(feeds.upcoming.at(2).subtitle, u"Wed 25 Mar"_s);
 }
@@ -74,8 +77,9 @@ TEST(NotificationFeeds, UpcomingSortsAppointmentsByNameBeforeFollowUps)
 TEST(NotificationFeeds, StockAndSyncAlerts)
 {
     NotificationInputs inputs;
-    inputs.lowStock = { Medicine({ .id = u"a"_s, .medicineName = u"Panadol"_s, .stockQuantity = 4, .unit = u"strips"_s }),
-        Medicine({ .id = u"b"_s, .medicineName = u"Brufen"_s, .stockQuantity = 4 }) };
+    inputs.lowStock
+        = { Medicine({ .id = u"a"_s, .medicineName = u"Panadol"_s, .stockQuantity = 4, .unit = u"strips"_s }),
+              Medicine({ .id = u"b"_s, .medicineName = u"Brufen"_s, .stockQuantity = 4 }) };
     inputs.failedItems = 2;
     inputs.pending = 5;
     const NotificationFeeds feeds = notificationFeeds(inputs, now);
@@ -98,13 +102,13 @@ TEST_F(NotificationsScreenTest, LoadsWithoutWarningsWithEmptyTabsThenCountsAnAle
 {
     container.overrideWithValue(pendingChangesCountProvider, AsyncValue<qint64>::data(0));
     ASSERT_NE(load(u"NotificationsScreen"_s), nullptr);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("tabToday").isEmpty(); }, 20000));
     EXPECT_EQ(shown("tabToday"), u"Today (0)"_s);
     EXPECT_EQ(shown("tabUpcoming"), u"Upcoming (0)"_s);
     EXPECT_EQ(shown("tabAlerts"), u"Alerts (0)"_s);
     container.read(lastSyncErrorsProvider)->set({ SyncError(u"patients"_s, u"x"_s) });
-    QTest::qWait(20);
-    EXPECT_EQ(shown("tabAlerts"), u"Alerts (1)"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("tabAlerts") == u"Alerts (1)"_s; }, 20000))
+        << shown("tabAlerts").toStdString();
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
 }
 

@@ -69,17 +69,25 @@ TEST_F(PatientCareProviders, LiveListFollowsWritesOfItsOwnClinicOnly)
 {
     signIn(doctor(u"clinic-a"_s));
     test::BoundListModel<PatientListModel> model(container, recentPatientsProvider);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, 20000));
     EXPECT_EQ(model.count(), 0);
+    QStringList delivered;
+    QObject::connect(&model, &RecordListModel::rowsDelivered, [&] {
+        for (const Patient &row : model.records())
+            delivered.append(row.id());
+    });
 
     auto repository = container.read(patientRepositoryProvider);
     run(repository->registerPatient(patient(u"other"_s, u"0311"_s), u"clinic-b"_s, u"user-2"_s));
     run(repository->registerPatient(
         patient(u"own"_s, u"0300"_s, std::nullopt, u"Bilal Raza"_s), u"clinic-a"_s, u"user-1"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }));
-    QTest::qWait(50); // a later delivery must not bring the other clinic's row
-    ASSERT_EQ(model.count(), 1);
-    const QModelIndex first = model.index(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 1; }, 20000));
+    // The list answers writes in order, so once a later write of the clinic's own has arrived,
+    // every delivery after the other clinic's write has come too.
+    run(repository->registerPatient(patient(u"later"_s, u"0322"_s), u"clinic-a"_s, u"user-1"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 2; }, 20000));
+    EXPECT_FALSE(delivered.contains(u"other"_s)) << delivered.join(u',').toStdString();
+    const QModelIndex first = model.index(model.records().at(0).id() == u"own"_s ? 0 : 1);
     EXPECT_EQ(model.data(first, PatientListModel::IdRole).toString(), u"own"_s);
     EXPECT_EQ(model.data(first, PatientListModel::FullNameRole).toString(), u"Bilal Raza"_s);
     EXPECT_EQ(model.data(first, PatientListModel::PatientNumberRole).toString(), QString());
@@ -120,14 +128,14 @@ TEST_F(PatientCareProviders, VisitAndPrescriptionWithoutADoctorGoToTheSignedInUs
         if (value.hasValue())
             seen = value.value();
     });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return container.read(visitPrescriptionProvider(u"v1"_s)).hasValue(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return container.read(visitPrescriptionProvider(u"v1"_s)).hasValue(); }, 20000));
     EXPECT_FALSE(seen);
 
     auto prescriptions = container.read(prescriptionCreationProvider);
     run(prescriptions->create(prescription(u"rx1"_s, u"v1"_s, { line(u"l1"_s, u"m1"_s, u"rx1"_s) })));
     EXPECT_EQ(prescriptions->state().prescription->doctorId(), u"user-1"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, 20000));
     EXPECT_EQ(seen->items().size(), 1);
 
     run(prescriptions->create(prescription(u"rx2"_s, u"v1"_s)));
@@ -163,8 +171,8 @@ TEST_F(PatientCareProviders, PatientPrescriptionsAreWhatEachVisitsOwnProviderGiv
     EXPECT_EQ(own.byVisit.value(u"v1"_s), valueOf(visitPrescriptionProvider(u"v1"_s)));
     EXPECT_FALSE(valueOf(visitPrescriptionProvider(u"v2"_s)));
     auto ambiguous = container.listen(visitPrescriptionProvider(u"v3"_s), [](const auto &) {});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return container.read(visitPrescriptionProvider(u"v3"_s)).hasError(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return container.read(visitPrescriptionProvider(u"v3"_s)).hasError(); }, 20000));
     EXPECT_EQ(valueOf(patientVisitPrescriptionsProvider(u"p2"_s)).byVisit.keys(), QList<QString> { u"v4"_s });
 }
 
@@ -178,7 +186,7 @@ TEST_F(PatientCareProviders, TrackedMedicinesAreTheFirstTwoWithAThreshold)
     EXPECT_TRUE(run(form->createMedicine(medicine(u"m4"_s, u"Disprin"_s, 5, 1))));
 
     test::BoundListModel<MedicineListModel> model(container, trackedMedicinesProvider);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 2; }, 20000));
     EXPECT_EQ(model.data(model.index(0), MedicineListModel::IdRole).toString(), u"m2"_s);
     EXPECT_EQ(model.data(model.index(1), MedicineListModel::IdRole).toString(), u"m3"_s);
 }

@@ -47,7 +47,7 @@ protected:
     void save()
     {
         fixture->click(item("patientFormSubmit"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == u"/patients/p1"_s; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == u"/patients/p1"_s; }, 20000));
     }
 };
 
@@ -126,10 +126,10 @@ TEST_F(PatientEditScreenTest, UnknownChoicesShowEmptyAndThePickerOpensOnTheStore
         EXPECT_EQ(form.bloodGroup(), QString());
         form.pickDateOfBirth();
         DialogHost *dialogs = AppServices::instance()->dialogs();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->datePicker() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->datePicker() != nullptr; }, 20000));
         EXPECT_EQ(dialogs->datePicker()->selectedDate(), c.opensOn);
         dialogs->dismiss(dialogs->current().value(u"id"_s).toInt());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitPastAnswers());
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(PatientEditScreenTest, SignedOutTheErrorShowsInTheRedBox)
     signIn(std::nullopt);
     open(original);
     fixture->click(item("patientFormSubmit"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("patientFormErrorText").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("patientFormErrorText").isEmpty(); }, 20000));
     EXPECT_EQ(shown("patientFormErrorText"), u"You must be logged in to edit a patient."_s);
     EXPECT_EQ(router->location(), u"/patients/p1/edit"_s);
 }

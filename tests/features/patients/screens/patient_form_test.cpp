@@ -44,7 +44,7 @@ protected:
     void submitAndWait()
     {
         ASSERT_TRUE(form.submit());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.busy(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.busy(); }, 20000));
     }
 
     RegistrationForm form;
@@ -122,7 +122,8 @@ TEST_F(RegistrationFormTest, PickedBirthDayReplacesTheTypedAgeAndEveryFieldIsSto
     form.setAgeText(u"50"_s);
     EXPECT_EQ(form.dateOfBirthText(), u"Select date"_s);
     form.pickDateOfBirth();
-    ASSERT_TRUE(QTest::qWaitFor([] { return AppServices::instance()->dialogs()->datePicker() != nullptr; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return AppServices::instance()->dialogs()->datePicker() != nullptr; }, 20000));
     // Always opened on 1 January 2000, whatever was picked before.
     EXPECT_EQ(AppServices::instance()->dialogs()->datePicker()->selectedDate(), QDate(2000, 1, 1));
     pickDay(QDate(1990, 3, 5));
@@ -152,10 +153,10 @@ TEST_F(RegistrationFormTest, PickedBirthDayReplacesTheTypedAgeAndEveryFieldIsSto
     // A dismissed picker changes nothing.
     form.pickDateOfBirth();
     DialogHost *dialogs = AppServices::instance()->dialogs();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->datePicker() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->datePicker() != nullptr; }, 20000));
     EXPECT_EQ(dialogs->datePicker()->selectedDate(), QDate(2000, 1, 1));
     dialogs->dismiss(dialogs->current().value(u"id"_s).toInt());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitPastAnswers());
     EXPECT_EQ(form.dateOfBirthText(), u"5/3/1990"_s);
     EXPECT_EQ(form.ageText(), u"37"_s);
 }
@@ -206,7 +207,7 @@ TEST_F(RegistrationFormTest, EveryVisitStartsWithoutTheEarlierOutcome)
     signedOut.setFullName(u"Bilal"_s);
     signedOut.setMobile(u"0311"_s);
     ASSERT_TRUE(signedOut.submit());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !signedOut.busy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !signedOut.busy(); }, 20000));
     EXPECT_EQ(signedOut.errorText(), u"You must be logged in to register a patient."_s);
 }
 

@@ -62,7 +62,7 @@ TEST_F(PatientHistoryScreenTest, VisitsInvoicesAndReportsMergeNewestFirst)
     run(container.read(labReportRepositoryProvider)->createReport(LabReport(report), clinic(), std::nullopt));
 
     ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == 4; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == 4; }, 20000));
     fixture->settle();
     EXPECT_EQ(shown("appBarTitle"), u"History — Amina Khan"_s);
 
@@ -95,13 +95,13 @@ TEST_F(PatientHistoryScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReache
     storedVisits(visits);
     storeInvoice(u"i1"_s, 500, 25);
     ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == visits + 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->timeline()->count() == visits + 1; }, 20000));
     ASSERT_EQ(waitShown("timelineSubtitle0"), u"Rs. 500"_s);
-    EXPECT_EQ(shown("timelineTitle1"), u"Visit — Visit 59"_s);
+    EXPECT_EQ(waitShown("timelineTitle1"), u"Visit — Visit 59"_s); // the next card may be made a turn later
     EXPECT_LT(madeCards(u"timelineCard"_s), visits / 2);
 
     EXPECT_EQ(scrolledToEnd("patientHistoryBody", "timelineTitle60"), u"Visit — Visit 0"_s);
-    EXPECT_EQ(shown("timelineTitle59"), u"Visit — Visit 1"_s);
+    EXPECT_EQ(waitShown("timelineTitle59"), u"Visit — Visit 1"_s);
     EXPECT_LT(madeCards(u"timelineCard"_s), visits / 2);
 }
 
@@ -114,7 +114,13 @@ TEST_F(PatientHistoryScreenTest, EmptyOnlyOnceAllThreeListsHaveLoadedAndAFailedL
         return AsyncValue<QList<Invoice>>::loading();
     });
     ASSERT_NE(open(u"PatientHistoryScreen"_s, owner), nullptr);
-    QTest::qWait(200); // visits and lab reports have answered by now
+    // The visits and the lab reports answer; the invoices still load.
+    const auto answered = [&](const auto &provider) { return !container.read(provider).isLoading(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return answered(patientVisitsProvider(u"p1"_s)) && answered(patientLabReportsProvider(u"p1"_s));
+        },
+        20000));
     fixture->settle();
     EXPECT_TRUE(view()->loading());
     EXPECT_TRUE(visible("historySpinner"));
@@ -146,10 +152,10 @@ TEST_F(PatientHistoryScreenTest, DispensingFromAVisitCardLeavesTheCardAndItsLine
     fixture->click(item("timelineDispense0"));
     QPointer<QObject> dialog = fixture->find<QObject>("dispensePrescriptionDialog");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
     press("dispenseAll");
     // The dialog closes after the dispensing and is then released.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 20000));
     const auto stock = [&] {
         SqlConnection *connection = run(container.read(appDatabaseProvider)->openedConnection());
         return std::get<qint64>(

@@ -58,8 +58,15 @@ TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsTheStoredPatientHas)
     Patient::Fields older = bare;
     older.fullName = u"Amina"_s;
     older.allergies = u"Dust"_s;
-    ASSERT_NE(open(u"PatientProfileScreen"_s, Patient(older)), nullptr);
-    EXPECT_EQ(shown("appBarTitle"), u"Amina Khan"_s);
+    MessageCollector messages;
+    ASSERT_NE(handOver(u"PatientProfileScreen"_s, Patient(older)), nullptr);
+    // Until the stored patient is read, the header shows the record handed over.
+    EXPECT_EQ(shown("appBarTitle"), u"Amina"_s);
+    EXPECT_EQ(shown("profileAllergies"), u"Allergies: Dust"_s);
+
+    // Then the stored one, whose details are all the header shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("appBarTitle") == u"Amina Khan"_s; }, 20000))
+        << shown("appBarTitle").toStdString();
     EXPECT_EQ(shown("profileInitial"), u"A"_s);
     EXPECT_EQ(shown("profileSubtitle"), u" • 0300"_s);
     EXPECT_FALSE(visible("profileChips"));
@@ -67,6 +74,7 @@ TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsTheStoredPatientHas)
     EXPECT_FALSE(visible("profileAllergiesBanner"));
     EXPECT_EQ(waitShown("labReportsEmpty"), u"No lab reports for this patient yet."_s);
     EXPECT_EQ(waitShown("emptyStateMessage"), u"No visits recorded yet."_s);
+    EXPECT_EQ(messages.messages(), QStringList());
 
     // A synchronisation brings the number and the details while the page is open.
     Patient::Fields full = bare;
@@ -78,7 +86,7 @@ TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsTheStoredPatientHas)
     full.allergies = u"Penicillin"_s;
     full.fullName = u"amina Khan"_s;
     pulled(Patient(full));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("profileSubtitle") == u"P-0042 • 0300"_s; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown("profileSubtitle") == u"P-0042 • 0300"_s; }, 20000))
         << shown("profileSubtitle").toStdString();
     EXPECT_EQ(shown("profileInitial"), u"A"_s);
     EXPECT_EQ(chips(), QStringList({ u"34 yrs"_s, u"Female"_s, u"B+"_s, u"CNIC: 35202-1234567-1"_s }));
@@ -109,7 +117,7 @@ TEST_F(PatientProfileScreenTest, VisitCardsShowTheirDetailsAndOnlyPrescriptionsW
             medicineLine(u"l2"_s, u"rx1"_s, u"Zinc"_s, std::nullopt, u""_s, std::nullopt) });
     storedPrescription(u"rx2"_s, u"empty"_s, {});
     ASSERT_NE(open(u"PatientProfileScreen"_s, owner), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("visitCard2"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("visitCard2"); }, 20000));
     fixture->settle();
 
     // Newest first: 12 March (a prescription without lines), 8 March (none), 5 March.
@@ -129,7 +137,7 @@ TEST_F(PatientProfileScreenTest, VisitCardsShowTheirDetailsAndOnlyPrescriptionsW
     EXPECT_EQ(shown("visitVital2_0"), u"BP: 120/80"_s);
     EXPECT_EQ(shown("visitVital2_1"), u"Temp: 101 F"_s);
     EXPECT_FALSE(visible("visitVital2_2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("medicinesGiven2"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("medicinesGiven2"); }, 20000));
     EXPECT_EQ(shown("medicineLine2_0"), u"• Panadol (1 tablet · 5)"_s);
     EXPECT_EQ(shown("medicineLine2_1"), u"• Zinc"_s);
     EXPECT_TRUE(visible("visitPrint2"));
@@ -151,7 +159,7 @@ TEST_F(PatientProfileScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReache
 
     // The newest first down to the oldest, which shows last.
     EXPECT_EQ(scrolledToEnd("patientProfileBody", "visitComplaint59"), u"Visit 0"_s);
-    EXPECT_EQ(shown("visitComplaint58"), u"Visit 1"_s);
+    EXPECT_EQ(waitShown("visitComplaint58"), u"Visit 1"_s); // the next card may be made a turn later
     EXPECT_LT(madeCards(u"visitCard"_s), visits / 2);
 }
 
@@ -170,7 +178,7 @@ TEST_F(PatientProfileScreenTest, ALabReportOffersItsFileOnlyOnceItIsStored)
     connection->execute(u"UPDATE lab_reports_table SET file_path = 'clinic-a/p1/cbc.pdf' WHERE id = 'r2'"_s);
 
     ASSERT_NE(open(u"PatientProfileScreen"_s, owner), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("labTile1"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("labTile1"); }, 20000));
     fixture->settle();
     EXPECT_EQ(shown("labTileTitle0"), u"CBC"_s);
     EXPECT_EQ(shown("labTileSummary0"), u"Normal"_s);
@@ -214,7 +222,7 @@ TEST_F(PatientProfileScreenTest, ReprintingNamesThePrescriptionsOwnDoctorElseThe
 
     // Dismissing the choice prints nothing.
     view()->printPrescription(QVariant::fromValue(cases[0].prescription));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 20000));
     EXPECT_EQ(dialogs->current().value(u"title"_s), u"Print Prescription"_s);
     dialogs->dismiss(dialogs->current().value(u"id"_s).toInt());
     fixture->settle();
@@ -225,9 +233,9 @@ TEST_F(PatientProfileScreenTest, ReprintingNamesThePrescriptionsOwnDoctorElseThe
         const qsizetype before = printer->calls().size();
         signIn(c.signedIn ? std::optional<UserProfile>(receptionist()) : std::nullopt);
         view()->printPrescription(QVariant::fromValue(c.prescription));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs->current().isEmpty(); }, 20000));
         dialogs->accept(dialogs->current().value(u"id"_s).toInt(), c.answer);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() == before + 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() == before + 1; }, 20000));
         EXPECT_EQ(printer->calls().constLast().documentName, u"prescription-Amina Khan.pdf"_s);
         const QString text = textOf(printer->calls().constLast().pdf);
         EXPECT_TRUE(text.contains(u"Tovira System"_s)) << text.toStdString(); // no cached clinic

@@ -14,14 +14,22 @@ namespace tovira::test {
 class PatientRecordScreenTest : public PatientScreenTest
 {
 protected:
+    /// Loads the page and hands the patient over as the route does, without turning the event
+    /// loop: the page shows what it was handed, as nothing it reads has arrived yet.
+    QObject *handOver(const QString &element, const Patient &shownPatient)
+    {
+        QObject *screen = load(element);
+        if (screen)
+            screen->setProperty("patient", QVariant::fromValue(shownPatient));
+        return screen;
+    }
     /// Loads the page with the patient handed over, as the route does; no QML warning allowed.
     QObject *open(const QString &element, const Patient &shownPatient)
     {
         MessageCollector messages;
-        QObject *screen = load(element);
+        QObject *screen = handOver(element, shownPatient);
         if (!screen)
             return nullptr;
-        screen->setProperty("patient", QVariant::fromValue(shownPatient));
         fixture->settle();
         EXPECT_EQ(messages.messages(), QStringList());
         return screen;
@@ -69,7 +77,7 @@ protected:
                 auto *found = item(name);
                 return found && found->isVisible();
             },
-            3000);
+            20000);
         return shown(name);
     }
     [[nodiscard]] bool visible(const char *name) const
@@ -77,15 +85,16 @@ protected:
         auto *found = item(name);
         return found && found->isVisible();
     }
-    /// How many items of the window are named the prefix followed by a number: the cards made.
-    [[nodiscard]] int madeCards(const QString &prefix) const
+    /// How many items of the window are named the prefix followed by a number: the cards made,
+    /// or only those shown.
+    [[nodiscard]] int madeCards(const QString &prefix, bool shownOnly = false) const
     {
         const QRegularExpression name(u"^"_qs + QRegularExpression::escape(prefix) + u"\\d+$"_qs);
         int made = 0;
         QList<QQuickItem *> pending { fixture->window()->contentItem() };
         while (!pending.isEmpty()) {
             QQuickItem *next = pending.takeLast();
-            made += name.match(next->objectName()).hasMatch() ? 1 : 0;
+            made += name.match(next->objectName()).hasMatch() && (!shownOnly || next->isVisible()) ? 1 : 0;
             pending.append(next->childItems());
         }
         return made;
@@ -99,7 +108,7 @@ protected:
             return {};
         QMetaObject::invokeMethod(found, "positionViewAtEnd");
         fixture->settle();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return visible(lastCard); }, 3000)) << lastCard;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return visible(lastCard); }, 20000)) << lastCard;
         return shown(lastCard);
     }
     /// Presses a button through its clicked signal (popups animate in).

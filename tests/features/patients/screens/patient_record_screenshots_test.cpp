@@ -83,10 +83,11 @@ TEST_F(PatientRecordScreenshots, ProfileAndHistoryInBothThemesAndWidths)
     {
         QString page;
         const char *shownItem;
+        const char *alsoShown;
         const char *body;
     };
-    for (const Shot &shot : { Shot { u"profile"_s, "visitCard1", "patientProfileBody" },
-             Shot { u"history"_s, "timelineCard4", "patientHistoryBody" } }) {
+    for (const Shot &shot : { Shot { u"profile"_s, "visitCard1", "labTile1", "patientProfileBody" },
+             Shot { u"history"_s, "timelineCard4", nullptr, "patientHistoryBody" } }) {
         for (const bool dark : { false, true }) {
             for (const QSize size : { QSize(1366, 800), QSize(800, 720) }) {
                 const QString name = u"%1-%2-%3x%4.png"_s.arg(shot.page, dark ? u"dark"_s : u"light"_s)
@@ -104,8 +105,14 @@ TEST_F(PatientRecordScreenshots, ProfileAndHistoryInBothThemesAndWidths)
                 ASSERT_NE(fixture->load(u"RouterPageStack { anchors.fill: parent }\nDialogLayer {}"_s,
                               size.width(), size.height(), dark),
                     nullptr);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return visible(shot.shownItem); }, 5000));
-                QTest::qWait(600); // transitions and the prescriptions' own loads
+                // Every list, the stored patient and the one prescription's lines have arrived.
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return visible(shot.shownItem) && (!shot.alsoShown || visible(shot.alsoShown))
+                            && madeCards(u"medicinesGiven"_s, true) == 1
+                            && container.read(storedPatientProvider(u"p1"_s)).hasValue();
+                    },
+                    20000));
                 fixture->settle();
                 EXPECT_TRUE(fixture->window()->grabWindow().save(QDir(folder).filePath(name)));
                 // And scrolled to the end, where the last visit cards are.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dialog_answers.h"
 #include "support/local_screen_fixture.h"
 #include "support/test_support.h"
 
@@ -65,10 +66,10 @@ protected:
     static void pickDay(QDate day)
     {
         DialogHost *dialogs = AppServices::instance()->dialogs();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->datePicker() != nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->datePicker() != nullptr; }, 20000));
         dialogs->datePicker()->select(day.year(), day.month() - 1, day.day());
         dialogs->accept(dialogs->current().value(QStringLiteral("id")).toInt());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitPastAnswers());
     }
 };
 

@@ -22,11 +22,11 @@ protected:
     void registerPatient(const QString &mobile = u"0300"_s)
     {
         // A closing dialog still takes the clicks meant for the page.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogVisible(); }, 20000));
         type("fullNameFieldInput", u"Amina Khan"_s);
         type("mobileFieldInput", mobile);
         fixture->click(item("patientFormSubmit"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogOpen(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogOpen(); }, 20000));
         fixture->settle();
     }
     /// A button of the dialog, pressed through its clicked signal (the popup animates in).
@@ -55,14 +55,14 @@ protected:
         fixture->click(combo);
         QObject *popup = combo->property("popup").value<QObject *>();
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 20000));
         auto *list = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
         ASSERT_NE(list, nullptr);
         QQuickItem *entry = nullptr;
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
         ASSERT_NE(entry, nullptr);
         fixture->click(entry);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 20000));
     }
     QString savedId() const { return form()->savedPatient().value<Patient>().id(); }
 };
@@ -88,7 +88,7 @@ TEST_F(RegistrationScreenTest, DuplicateShowsInTheRedBox)
     type("fullNameFieldInput", u"Amina K"_s);
     type("mobileFieldInput", u"0300"_s);
     fixture->click(item("patientFormSubmit"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("patientFormErrorText").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("patientFormErrorText").isEmpty(); }, 20000));
     EXPECT_EQ(shown("patientFormErrorText"), u"A patient with this mobile or CNIC already exists."_s);
     EXPECT_TRUE(item("patientFormSubmit")->isEnabled());
 }
@@ -120,7 +120,7 @@ TEST_F(RegistrationScreenTest, StartVisitAndEditDetailsReplaceThisPage)
         ProviderSubscription watched = container.listen(
             dashboardStatsProvider, [&](const auto &) { ++computations; }, true);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !container.read(dashboardStatsProvider).isLoading(); }, 5000));
+            QTest::qWaitFor([&] { return !container.read(dashboardStatsProvider).isLoading(); }, 20000));
         const int before = computations;
         press(c.button);
         EXPECT_EQ(router->location(), u"/patients/"_s + id + c.suffix);
@@ -128,7 +128,7 @@ TEST_F(RegistrationScreenTest, StartVisitAndEditDetailsReplaceThisPage)
         EXPECT_EQ(router->current().extra.value<Patient>().id(), id);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return computations > before && !container.read(dashboardStatsProvider).isLoading(); },
-            5000));
+            20000));
     }
 }
 

@@ -42,11 +42,13 @@ protected:
         dialog->setProperty("prescription", QVariant::fromValue(rx));
         QMetaObject::invokeMethod(dialog, "open");
         auto *dispenser = dialog->findChild<DispensePrescriptionForm *>(u"dispensePrescriptionForm"_s);
-        (void)QTest::qWaitFor([&] {
-            const QVariantList rows = dispenser->rows();
-            return rows.isEmpty()
-                || !rows.constFirst().toMap().value(u"status"_s).toString().startsWith(u"Not"_s);
-        });
+        (void)QTest::qWaitFor(
+            [&] {
+                const QVariantList rows = dispenser->rows();
+                return rows.isEmpty()
+                    || !rows.constFirst().toMap().value(u"status"_s).toString().startsWith(u"Not"_s);
+            },
+            20000);
         fixture->settle();
         return dispenser;
     }

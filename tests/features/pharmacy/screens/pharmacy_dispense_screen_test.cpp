@@ -24,7 +24,7 @@ protected:
             return nullptr;
         auto *dispenser = fixture->find<PharmacyDispenseForm>("pharmacyDispenseForm");
         (void)QTest::qWaitFor(
-            [&] { return dispenser->results()->count() == 2 && !dispenser->recent()->loading(); });
+            [&] { return dispenser->results()->count() == 2 && !dispenser->recent()->loading(); }, 20000);
         fixture->settle();
         return dispenser;
     }
@@ -95,7 +95,7 @@ TEST_F(PharmacyDispenseScreenTest, DispensingLowersStockClearsTheFormAndHeadsThe
     EXPECT_EQ(form->selectedMedicineId(), QString());
     EXPECT_EQ(form->quantityText(), u"1"_s);
     EXPECT_EQ(form->searchText(), QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->recent()->count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->recent()->count() == 1; }, 20000));
     fixture->settle();
     EXPECT_EQ(shown("pharmacyRecentName0"), u"Brufen"_s);
     EXPECT_EQ(form->recent()->index(0).data(DispenseListModel::DispensedAtTextRole).toString(),

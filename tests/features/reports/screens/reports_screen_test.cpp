@@ -54,11 +54,11 @@ protected:
         waitFigures(page);
         return page;
     }
-    static void waitFigures(ReportsView *page)
+    void waitFigures(ReportsView *page)
     {
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return page->hasFigures() || !page->failureText().isEmpty(); }, 20000));
-        QTest::qWait(20);
+        fixture->settle();
     }
     /// Opens the range picker and taps the given days of March 2025 (one or two), then accepts.
     void pick(ReportsView *page, std::initializer_list<int> days)
@@ -69,8 +69,10 @@ protected:
         DatePickerModel *picker = AppServices::instance()->dialogs()->datePicker();
         for (int day : days)
             picker->select(2025, 2, day);
+        // The picked range reaches the page from the event loop; it then reads its figures afresh.
+        const auto before = page->range();
         AppServices::instance()->dialogs()->accept(request.value(u"id"_s).toInt());
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->range() != before; }, 20000));
         waitFigures(page);
     }
     [[nodiscard]] static QStringList labels(const QVariant &cards)
@@ -122,11 +124,17 @@ TEST_F(ReportsScreenTest, PickedDaysAreStoredAsWholeDaysAndShownAsPicked)
     EXPECT_EQ(picker->lastDate(), QDate(2025, 3, 20));
     EXPECT_FALSE(picker->isSelectable(2021, 11, 31));
     EXPECT_FALSE(picker->isSelectable(2025, 2, 21));
+    // Every range the page shows from now on. Answers reach the page in the order given, so a
+    // cancelled picker that set one would show before the range picked after it.
+    QList<ReportsRange> ranges;
+    QObject::connect(page, &ReportsView::figuresChanged, page, [&] {
+        if (ranges.isEmpty() || ranges.constLast() != page->range())
+            ranges.append(page->range());
+    });
     AppServices::instance()->dialogs()->dismiss(request.value(u"id"_s).toInt());
-    QTest::qWait(20);
-    EXPECT_FALSE(page->range().has_value()) << "cancelled: nothing changes";
 
     pick(page, { 3, 5 });
+    EXPECT_EQ(ranges.size(), 1) << "cancelled: nothing changes";
     ASSERT_TRUE(page->range().has_value());
     EXPECT_EQ(page->range()->first, DateTime::localMidnight(QDate(2025, 3, 3)));
     EXPECT_EQ(page->range()->second, DateTime::localMidnight(QDate(2025, 3, 6)));
@@ -165,7 +173,7 @@ TEST_F(ReportsScreenTest, OfflineFiguresAreMarkedAndStillExport)
 
     ASSERT_TRUE(fixture->findItem("reportsExport")->isEnabled());
     fixture->click(fixture->findItem("reportsExport"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !printer->calls().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !printer->calls().isEmpty(); }, 20000));
     EXPECT_EQ(printer->calls().front().documentName, u"reports-summary.pdf"_s);
     EXPECT_TRUE(printer->calls().front().pdf.startsWith("%PDF"));
 }

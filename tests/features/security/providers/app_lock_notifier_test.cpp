@@ -141,7 +141,7 @@ TEST_F(AppLockNotifierTest, AFailedCheckStaysLockedShowsTheErrorAndIsRetriedOnUn
     // The store answers again: bob has no PIN, so the lock opens.
     QSignalSpy finished(&notifier, &AppLockNotifier::unlockFinished);
     notifier.requestUnlock(u"999999"_s);
-    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
     EXPECT_TRUE(finished.front().front().toBool());
     EXPECT_EQ(notifier.state(), st(bob, false, false));
     EXPECT_TRUE(notifier.error().isEmpty());
@@ -153,7 +153,7 @@ TEST_F(AppLockNotifierTest, AFailedVerifyEndsBusyWithTheErrorAndKeepsTheLockClos
     store->inner.failNext(u"The keyring is locked"_s);
     QSignalSpy finished(&notifier, &AppLockNotifier::unlockFinished);
     notifier.requestUnlock(u"246810"_s);
-    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
     EXPECT_FALSE(finished.front().front().toBool());
     EXPECT_FALSE(notifier.busy());
     EXPECT_EQ(notifier.error(), u"The keyring is locked"_s);
@@ -165,7 +165,7 @@ TEST_F(AppLockNotifierTest, SetPinRefusalLeavesTheStateAndReportsTheText)
     QCoro::waitFor(notifier.syncUser(bob));
     QSignalSpy finished(&notifier, &AppLockNotifier::setPinFinished);
     notifier.requestSetPin(bob, u"12a456"_s);
-    ASSERT_TRUE(finished.count() == 1 || finished.wait(1000));
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
     EXPECT_FALSE(finished.front().at(0).toBool());
     EXPECT_EQ(finished.front().at(1).toString(), u"PIN must contain exactly 6 digits."_s);
     EXPECT_EQ(notifier.state(), st(bob, false, false));

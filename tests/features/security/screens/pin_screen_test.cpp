@@ -54,8 +54,7 @@ protected:
     void unlock()
     {
         quick.click(quick.findItem("pinUnlock"));
-        for (int i = 0; i < 100 && form() && form()->busy(); ++i)
-            QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form() || !form()->busy(); }, 20000));
         quick.settle();
     }
 
@@ -96,8 +95,7 @@ TEST_F(AppLockGateTest, PausedWithAPinShowsThePinScreenUntilTheRightPin)
 
     type(u"123456"_s);
     QTest::keyClick(window, Qt::Key_Return);
-    for (int i = 0; i < 100 && lock->locked(); ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lock->locked(); }, 20000));
     quick.settle();
     EXPECT_FALSE(lock->locked());
     EXPECT_EQ(quick.findItem("pinScreen"), nullptr);

@@ -1,5 +1,6 @@
 #include "settings_session.h"
 
+#include "features/snack_messages.h"
 #include "services/security/app_lock_service.h"
 
 #include <QClipboard>
@@ -50,7 +51,7 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
 
     fixture->click(fixture->findItem("appLockTile"));
     AppLockPinForm *form = view->pinDialog();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("pinFieldInput"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("pinFieldInput"); }, 20000));
     EXPECT_EQ(form->title(), u"Set app lock PIN"_s);
     type("pinFieldInput", u"12ab3456789"_s);
     EXPECT_EQ(form->pin(), u"123456"_s) << "letters refused, the first six digits kept";
@@ -76,7 +77,7 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
     EXPECT_TRUE(form->pin().isEmpty() && form->confirmation().isEmpty())
         << "the typed PINs go with the dialog";
     EXPECT_TRUE(hasStoredPin(admin.userId));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->pinEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->pinEnabled(); }, 20000));
     EXPECT_EQ(shown("appLockTileSubtitle"), u"PIN required when the app reopens"_s);
     EXPECT_TRUE(visible("disableAppLockButton"));
 
@@ -89,22 +90,23 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
     EXPECT_EQ(nextSnack(), u"App lock PIN changed."_s);
     const AppLockService service(session.store);
     EXPECT_TRUE(QCoro::waitFor(service.verifyPin(admin.userId, u"246802"_s)));
-    QTest::qWait(500); // the dialog's closing transition ends
+    // The PIN dialog's closing transition ends before the button under it takes a click.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visible("pinFieldInput"); }, 20000));
 
     fixture->click(fixture->findItem("disableAppLockButton"));
     QVariantMap request = openDialog();
     expectRequest(
         request, u"Disable app lock?"_s, u"The app will no longer ask for a PIN after it is backgrounded."_s);
+    const test::SnackMessages messages;
     answer(request, false);
-    QTest::qWait(50);
     EXPECT_TRUE(hasStoredPin(admin.userId)) << "cancel keeps the PIN";
-    EXPECT_TRUE(snack().isEmpty());
 
     view->disableAppLock();
     answer(openDialog(), true);
     EXPECT_EQ(nextSnack(), u"App lock disabled."_s);
+    EXPECT_EQ(messages.count(), 1) << "the cancelled request did nothing";
     EXPECT_FALSE(hasStoredPin(admin.userId));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->pinEnabled(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->pinEnabled(); }, 20000));
 }
 
 TEST_F(SettingsScreenTest, PasswordIsCheckedThenChangedOnTheBackend)
@@ -240,8 +242,8 @@ TEST_F(SettingsScreenTest, DoctorsAndReceptionistsSeeNoClinicOrStaffCard)
         SetUp();
         SettingsView *view = openAs(*c.account);
         ASSERT_NE(view, nullptr);
-        QTest::qWait(300);
-        EXPECT_EQ(shown("profileRole"), c.label);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown("profileRole") == c.label; }, 20000))
+            << shown("profileRole").toStdString();
         EXPECT_TRUE(visible("darkModeTile"));
         EXPECT_FALSE(visible("clinicCard"));
         EXPECT_FALSE(visible("staffCard"));

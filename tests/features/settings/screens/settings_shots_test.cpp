@@ -1,6 +1,7 @@
 #include "settings_session.h"
 
 #include "features/reports/providers/reports_providers.h"
+#include "features/reports/screens/reports_view.h"
 
 #include <QDir>
 #include <QImage>
@@ -45,7 +46,17 @@ protected:
                       "%2 { anchors.fill: parent } }"_s.arg(path, screen);
                 QQuickWindow *window = fixture->load(body, size.width, size.height, dark);
                 ASSERT_NE(window, nullptr);
-                QTest::qWait(2500); // figures and lists arrive from the stand-in
+                // The page's figures and lists have arrived from the stand-in.
+                const auto arrived = [&] {
+                    if (const auto *settings = window->findChild<SettingsView *>())
+                        return settings->hasProfile()
+                            && (!settings->isAdmin()
+                                || (settings->clinicShown() && !settings->staffLoading()));
+                    const auto *reports = window->findChild<ReportsView *>();
+                    return reports && !reports->loading();
+                };
+                ASSERT_TRUE(QTest::qWaitFor(arrived, 20000)) << name.toStdString();
+                fixture->settle();
                 QDir().mkpath(folder);
                 const QString file
                     = QDir(folder).filePath(u"%1-%2-%3x%4.png"_s.arg(name, dark ? u"dark"_s : u"light"_s,
@@ -55,7 +66,7 @@ protected:
                 if (QQuickItem *list = fixture->findItem("settingsList")) {
                     list->setProperty(
                         "contentY", qMax(0.0, list->property("contentHeight").toReal() - list->height()));
-                    QTest::qWait(300);
+                    fixture->settle(); // the rows scrolled in are made at the next polish
                     EXPECT_TRUE(window->grabWindow().save(file.chopped(4) + u"-end.png"_s));
                 }
             }

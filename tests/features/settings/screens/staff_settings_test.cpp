@@ -82,18 +82,18 @@ TEST_F(StaffSettingsTest, LastActiveAdminIsKeptUntilASecondAdminExists)
     view->changeStaffRole(self, int(UserRole::doctor));
     EXPECT_EQ(nextSnack(), lastAdmin);
     view->changeStaffRole(self, int(UserRole::admin));
-    QTest::qWait(200);
-    EXPECT_EQ(changesSentSince(mark), 0) << "refused before anything is sent; the same role sends nothing";
-    EXPECT_TRUE(snack().isEmpty());
     const QJsonObject unchanged = storedProfile(admin.userId, admin);
     EXPECT_EQ(unchanged.value(u"role"_s).toString(), u"admin"_s);
     EXPECT_TRUE(unchanged.value(u"is_active"_s).toBool());
 
-    // Promoting someone is never stopped; then the first admin may step down.
+    // Promoting someone is never stopped; then the first admin may step down. The promotion,
+    // sent after the refusals, is the only change that went out.
     view->changeStaffRole(rowOf(member.userId), int(UserRole::admin));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return rowValue(member.userId, StaffRowModel::RoleIndexRole).toInt() == int(UserRole::admin); },
         20000));
+    EXPECT_EQ(changesSentSince(mark), 1) << "refused before anything is sent; the same role sends nothing";
+    EXPECT_TRUE(snack().isEmpty());
     EXPECT_EQ(view->staff()->count(), 2) << "the rows stay while the list reloads";
     mark = session.requests.count();
     view->changeStaffRole(rowOf(admin.userId), int(UserRole::doctor));
@@ -133,14 +133,19 @@ TEST_F(StaffSettingsTest, RegeneratedCodeIsTheOneANewSignUpMustUse)
     QVariantMap request = openDialog();
     expectRequest(request, u"Regenerate Invite Code?"_s,
         u"The old code will stop working immediately. Anyone you already shared it with will need the new one to join."_s);
+    const int mark = session.requests.count();
     answer(request, false);
-    QTest::qWait(100);
     EXPECT_EQ(session.backend->inviteCode(admin), oldCode) << "cancel changes nothing";
 
     view->regenerateInviteCode();
     answer(openDialog(), true);
     EXPECT_EQ(nextSnack(), u"Invite code regenerated."_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->inviteCode() != oldCode; }, 20000));
+    // The cancelled request, answered before the second, would have gone out first.
+    int codesSent = 0;
+    for (int i = mark; i < session.requests.count(); ++i)
+        codesSent += session.requests.bodies().at(i).contains("invite_code");
+    EXPECT_EQ(codesSent, 1) << "cancel sends nothing";
     const QString newCode = view->inviteCode();
     EXPECT_EQ(session.backend->inviteCode(admin), newCode);
     EXPECT_EQ(shown("inviteCode"), newCode);

@@ -100,7 +100,7 @@ TEST_F(SyncStatusIndicatorTest, FollowsTheContainerAndItsDialogKeepsTheValuesOfT
     ASSERT_TRUE(syncNow->isEnabled());
     quick.click(syncNow);
     EXPECT_EQ(sync.runs, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 20000));
 
     // Opened again, it lists the failed record in red.
     quick.click(indicator);

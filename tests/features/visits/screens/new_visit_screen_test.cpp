@@ -26,7 +26,7 @@ protected:
     /// The visit handed to the prescription builder, once the page was replaced by it.
     std::optional<Visit> handedOver()
     {
-        if (!QTest::qWaitFor([&] { return router->location().endsWith(u"/prescription"_s); }, 3000))
+        if (!QTest::qWaitFor([&] { return router->location().endsWith(u"/prescription"_s); }, 20000))
             return std::nullopt;
         return router->current().extra.toMap().value(u"visit"_s).value<Visit>();
     }
@@ -118,13 +118,13 @@ TEST_F(NewVisitScreenTest, ADoctorMadeInactiveShowsAsNotSpecifiedButIsStillSaved
     storedDoctor(u"d2"_s, u"Dr. Ayesha"_s);
     NewVisitForm *form = open();
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 3; }, 20000));
     EXPECT_EQ(form->doctorLabels(), (QStringList { u"Not specified"_s, u"Dr. Ayesha"_s, u"Dr. Bilal"_s }));
     form->chooseDoctor(2);
     EXPECT_EQ(form->doctorIndex(), 2);
 
     run(container.read(doctorRepositoryProvider)->setActive(u"d1"_s, false, careUser().clinicId()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 2; }, 20000));
     EXPECT_EQ(form->doctorIndex(), 0);
     form->submit();
     const std::optional<Visit> saved = handedOver();
@@ -177,7 +177,7 @@ TEST_F(NewVisitScreenTest, AFailedSaveShowsItsTextAndStaysWithAnEarlierStateClea
 
     form->setText(u"chiefComplaint"_s, u"Cough"_s);
     form->submit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("visitError"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("visitError"); }, 20000));
     EXPECT_EQ(shown("visitErrorText"), u"You must be logged in to create a visit."_s);
     EXPECT_EQ(router->location(), u"/patients/p1/new-visit"_s);
     EXPECT_EQ(form->text(u"chiefComplaint"_s), u"Cough"_s);

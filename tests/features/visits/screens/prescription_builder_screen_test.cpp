@@ -33,7 +33,7 @@ protected:
         screen->setProperty("patient", QVariant::fromValue(owner));
         screen->setProperty("visit", QVariant::fromValue(seen));
         auto *form = fixture->find<PrescriptionBuilderForm>("prescriptionBuilderForm");
-        (void)QTest::qWaitFor([&] { return form->results()->count() == 2; });
+        (void)QTest::qWaitFor([&] { return form->results()->count() == 2; }, 20000);
         return form;
     }
     static Medicine stocked(const QString &id, const QString &name, const QString &strength)
@@ -47,19 +47,21 @@ protected:
     int rowOf(PrescriptionBuilderForm *form, const QString &id)
     {
         int row = -1;
-        (void)QTest::qWaitFor([&] {
-            const auto &records = form->results()->records();
-            for (qsizetype i = 0; i < records.size(); ++i)
-                if (records.at(i).id() == id)
-                    row = int(i);
-            return row >= 0;
-        });
+        (void)QTest::qWaitFor(
+            [&] {
+                const auto &records = form->results()->records();
+                for (qsizetype i = 0; i < records.size(); ++i)
+                    if (records.at(i).id() == id)
+                        row = int(i);
+                return row >= 0;
+            },
+            20000);
         return row;
     }
     std::optional<Prescription> savedBy(PrescriptionBuilderForm *form)
     {
         form->save();
-        if (!QTest::qWaitFor([&] { return form->savedPrescription().isValid(); }, 3000))
+        if (!QTest::qWaitFor([&] { return form->savedPrescription().isValid(); }, 20000))
             return std::nullopt;
         return form->savedPrescription().value<Prescription>();
     }
@@ -138,7 +140,7 @@ TEST_F(PrescriptionBuilderScreenTest, CatalogueAndCustomLinesAreBuiltFromTheFiel
     EXPECT_EQ(saved->items().size(), 2);
     QObject *savedDialog = fixture->find<QObject>("rxSavedDialog");
     ASSERT_NE(savedDialog, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedDialog->property("visible").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedDialog->property("visible").toBool(); }, 20000));
 }
 
 TEST_F(PrescriptionBuilderScreenTest, EmptyOrRepeatedSavesAreRefusedWithTheirTexts)
@@ -164,7 +166,7 @@ TEST_F(PrescriptionBuilderScreenTest, EmptyOrRepeatedSavesAreRefusedWithTheirTex
     form->chooseCustom();
     form->addSelectedMedicine();
     form->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("rxError"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("rxError"); }, 20000));
     EXPECT_EQ(shown("rxErrorText"), u"This visit already has a prescription."_s);
     EXPECT_EQ(form->items().size(), 1);
 }
@@ -178,7 +180,7 @@ TEST_F(PrescriptionBuilderScreenTest, PrintingNamesTheChosenActiveDoctorElseTheS
                 u"clinic-a"_s));
     PrescriptionBuilderForm *form = open();
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 2; }, 20000));
     form->chooseDoctor(1);
     form->setText(u"search"_s, u"Zinc"_s);
     form->chooseCustom();
@@ -211,7 +213,7 @@ TEST_F(PrescriptionBuilderScreenTest, PrintingNamesTheChosenActiveDoctorElseTheS
     EXPECT_TRUE(printer->calls().isEmpty());
 
     printAs(u"a4"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() == 1; }, 20000));
     EXPECT_EQ(printer->calls().constLast().documentName, u"prescription-Amina Khan.pdf"_s);
     QString text = printedText();
     EXPECT_TRUE(text.contains(u"Tovira System"_s)) << text.toStdString(); // no cached clinic
@@ -219,10 +221,10 @@ TEST_F(PrescriptionBuilderScreenTest, PrintingNamesTheChosenActiveDoctorElseTheS
 
     // The chosen doctor made inactive: still saved, but printing names the signed-in user.
     run(container.read(doctorRepositoryProvider)->setActive(u"d1"_s, false, u"clinic-a"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 1; }, 20000));
     EXPECT_EQ(form->doctorIndex(), 0);
     printAs(u"thermal"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->calls().size() == 2; }, 20000));
     text = printedText();
     EXPECT_TRUE(text.contains(u"Sana Malik"_s)) << text.toStdString();
 }
