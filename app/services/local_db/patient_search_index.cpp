@@ -100,17 +100,33 @@ QString deferringStatements()
         + noteTouched(u"old.\"id\""_s) + u" END;"_s;
 }
 
-// The touched ids' entries made again from their rows, in one statement per table.
-const QString refreshTouched = uR"(DELETE FROM "patient_search" WHERE rowid IN (SELECT k."doc"
-        FROM temp."patient_search_touched" t JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
-    DELETE FROM "patient_search_keys" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."patient_search_touched");
+// The entries of the ids in the temporary table made again from their rows, in one statement
+// per table.
+QString refreshEntriesOf(const QString &ids)
+{
+    return uR"(DELETE FROM "patient_search" WHERE rowid IN (SELECT k."doc"
+        FROM temp."%1" t JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
+    DELETE FROM "patient_search_keys" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."%1");
     INSERT INTO "patient_search_keys" ("patient_id", "row_hint")
-        SELECT p."id", p.rowid FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id";
+        SELECT p."id", p.rowid FROM temp."%1" t JOIN "patients_table" p ON p."id" = t."patient_id";
     INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
         SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
-        FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id"
-        JOIN "patient_search_keys" k ON k."patient_id" = p."id";
-    DROP TABLE temp."patient_search_touched";)"_s;
+        FROM temp."%1" t JOIN "patients_table" p ON p."id" = t."patient_id"
+        JOIN "patient_search_keys" k ON k."patient_id" = p."id";)"_s.arg(ids);
+}
+
+// Every touched id's entry, and the touched table dropped.
+const QString refreshTouched
+    = refreshEntriesOf(u"patient_search_touched"_s) + uR"(DROP TABLE temp."patient_search_touched";)"_s;
+
+// The same for at most %1 of the touched ids, which then leave the touched table: a long batch
+// finishes in slices between which the interface can run.
+const QString refreshSomeTouched
+    = uR"(CREATE TEMP TABLE IF NOT EXISTS "patient_search_slice" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
+    DELETE FROM temp."patient_search_slice";
+    INSERT INTO temp."patient_search_slice" SELECT "patient_id" FROM temp."patient_search_touched" LIMIT %1;)"_s
+    + refreshEntriesOf(u"patient_search_slice"_s)
+    + uR"(DELETE FROM temp."patient_search_touched" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."patient_search_slice");)"_s;
 
 // After the encrypting export or a VACUUM has renumbered the patients' row ids: every hint made
 // again from the patient id. A key whose patient is gone cannot be left by the triggers, but it
@@ -206,6 +222,21 @@ void PatientSearchIndex::BulkScope::finish()
     SqlConnection &connection = *_connection;
     _connection = nullptr;
     connection.execute(dropTriggerStatements(u"temp."_s) + refreshTouched + triggerStatements());
+}
+
+bool PatientSearchIndex::BulkScope::finishSome(qsizetype count)
+{
+    if (!_connection)
+        return true;
+    SqlConnection &connection = *_connection;
+    connection.execute(refreshSomeTouched.arg(count));
+    if (!connection.select(u"SELECT 1 FROM temp.\"patient_search_touched\" LIMIT 1;"_s).empty())
+        return false;
+    _connection = nullptr;
+    connection.execute(dropTriggerStatements(u"temp."_s)
+        + u"DROP TABLE temp.\"patient_search_touched\"; DROP TABLE temp.\"patient_search_slice\";"_s
+        + triggerStatements());
+    return true;
 }
 
 bool PatientSearchIndex::serves(const QString &trimmed)
