@@ -43,6 +43,8 @@ public:
 
     private:
         SqlConnection *_connection = nullptr;
+        /// A slice ran: its tables exist.
+        bool _sliced = false;
     };
 
     /// Makes the index when a part of it is missing or it has an earlier layout, filling it from

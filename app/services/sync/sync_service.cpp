@@ -6,6 +6,8 @@
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/sql/record_mapping.h"
 
+#include <QElapsedTimer>
+
 Q_LOGGING_CATEGORY(lcSync, "tovira.sync", QtInfoMsg)
 
 using namespace Qt::Literals::StringLiterals;
@@ -471,14 +473,22 @@ QCoro::Task<void> SyncService::_pushBatch(
         co_await std::move(remembering);
         auto sending = RemoteTable(*_client, synced.name).pushMany<Record>(std::move(bodies));
         answers = co_await std::move(sending);
-        // Every answer written back in one commit for the batch.
-        auto writing = _db->transaction([&]() -> QCoro::Task<void> {
+        // Every answer written back in one commit for the batch, the event loop let run now and
+        // then.
+        auto writing = _db->heldTransaction([&]() -> QCoro::Task<void> {
+            QElapsedTimer slice;
+            slice.start();
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 const auto answer = answers.constFind(rows.at(i).id);
                 if (answer == answers.cend())
                     continue;
                 auto settling = _writeBackAnswer(synced, rows.at(i), *answer, sent.at(i));
                 co_await std::move(settling);
+                if (slice.elapsed() >= mergeSliceMs) {
+                    auto yielding = _db->yieldHeldTransaction();
+                    co_await std::move(yielding);
+                    slice.restart();
+                }
             }
         });
         co_await std::move(writing);

@@ -108,7 +108,7 @@ private:
     /// Pulled rows whose local rows one query reads.
     static constexpr qsizetype mergeLookupRows = 1000;
     /// Patients whose search entries one slice makes again at the end of a merge.
-    static constexpr qsizetype searchIndexSliceRows = 2000;
+    static constexpr qsizetype searchIndexSliceRows = 200;
     /// Rows of one push request.
     static constexpr qsizetype pushBatchSize = 500;
     /// One request for rows of the same keys; a failed batch goes row by row.

@@ -202,6 +202,8 @@ void SqlDatabase::commitTransactionLevel(SqlConnection &connection)
         _pendingAnnouncements.back().unite(written);
         return;
     }
+    if (ReadingConnection *reading = readingConnection())
+        reading->checkpointSoon();
     notifyFollowers(written);
     releaseDeferred();
 }
@@ -236,6 +238,8 @@ void SqlDatabase::announceWritten(const WrittenRows &written)
         _pendingAnnouncements.back().unite(written);
         return;
     }
+    if (ReadingConnection *reading = readingConnection())
+        reading->checkpointSoon();
     notifyFollowers(written);
 }
 
