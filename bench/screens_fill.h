@@ -48,8 +48,9 @@ struct ExpectedRows
 /// application added since, is done before anything is timed) and gives the expected rows.
 ExpectedRows prepareClinic(const QString &home, const ClinicShape &shape);
 
-/// The name of the patients a run registers.
-inline const QString savedPatientName = QStringLiteral("Bench Registration");
+/// The name of the patients a run registers: without an "a", so that the searches' expected
+/// rows stay those of the fill.
+inline const QString savedPatientName = QStringLiteral("Bench Visitor");
 
 /// Puts back the invoices a run marked paid and removes the patients it registered, so that every
 /// run finds the same file.
