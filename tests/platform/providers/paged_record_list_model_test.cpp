@@ -1,6 +1,11 @@
 #include "platform/providers/paged_record_list_model.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,10 @@ public:
     {
         const Row *row = recordAt(index);
         return row && role == Qt::DisplayRole ? QVariant(row->key) : QVariant();
+    }
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override
+    {
+        return { { Qt::DisplayRole, "display" } };
     }
 };
 
@@ -68,6 +77,44 @@ TEST(PagedRecordListModel, AsksForThePageAfterTheRowsShownUntilTheListIsWhole)
     model.setValue(AsyncValue<ListPage<Row>>::failure(std::make_exception_ptr(std::runtime_error("gone"))));
     EXPECT_EQ(model.rowCount(), 150);
     EXPECT_FALSE(model.errorMessage().isEmpty());
+}
+
+// A list view asks for the next page itself as it is scrolled to the end of the rows it has, and
+// scrolling on reaches every row, in order.
+TEST(PagedRecordListModel, AListViewScrolledToItsEndReachesEveryRow)
+{
+    constexpr int total = 350;
+    RowModel model;
+    auto pager = std::make_shared<ListPager>();
+    // As a database read would: the rows wanted come in a later turn.
+    pager->setPoke([&model, weak = std::weak_ptr(pager)] {
+        QTimer::singleShot(0, &model, [&model, weak] {
+            if (const std::shared_ptr<ListPager> asked = weak.lock()) {
+                const int rows = int(std::min<qsizetype>(asked->wanted(), total));
+                model.setValue(AsyncValue<ListPage<Row>>::data(page(rows, rows == total, asked)));
+            }
+        });
+    });
+    model.setValue(AsyncValue<ListPage<Row>>::data(page(int(ListPager::pageRows), false, pager)));
+
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(u"pagedRows"_s, &model);
+    engine.loadData("import QtQuick\nWindow { width: 200; height: 300; visible: true\n"
+                    "ListView { objectName: \"rows\"; anchors.fill: parent; model: pagedRows\n"
+                    "delegate: Text { required property string display; text: display; height: 20 } } }");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    ASSERT_NE(window, nullptr);
+    QObject *list = window->findChild<QObject *>(u"rows"_s);
+    ASSERT_NE(list, nullptr);
+
+    while (model.rowCount() < total) {
+        const int before = model.rowCount();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() > before; }, 5000)) << before;
+    }
+    EXPECT_FALSE(model.canFetchMore({}));
+    for (int row = 0; row < total; ++row)
+        ASSERT_EQ(model.data(model.index(row), Qt::DisplayRole).toString(), u"r%1"_s.arg(row));
 }
 
 } // namespace
