@@ -1,5 +1,6 @@
 // Times the interactive local queries on an encrypted file holding 100,000 patients, 300,000
 // visits and 20,000 medicines, through the query layer and as the same SQL through the C API.
+#include "bench_ids.h"
 #include "platform/supabase/supabase_session.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/patient_search_index.h"
@@ -25,6 +26,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace tovira;
+using tovira::bench::benchRowId;
 
 namespace {
 
@@ -93,7 +95,7 @@ void fill(AppDatabase &db, SqlConnection &connection)
         = { u"Amina"_s, u"Bilal"_s, u"Sara"_s, u"Usman"_s, u"Hira"_s, u"Zain"_s, u"Fatima"_s };
     QCoro::waitFor(db.transaction([&]() -> QCoro::Task<> {
         for (int i = 0; i < patientCount; ++i) {
-            auto patient = PatientsTableCompanion::insert({ .id = u"p"_s + QString::number(i),
+            auto patient = PatientsTableCompanion::insert({ .id = benchRowId(1, i),
                 .clinicId = clinic,
                 // One patient in 10,000 has a rare name: the rare-fragment search finds ten.
                 .fullName = (i % 10'000 == 5'000 ? u"Qudsia"_s : names[i % names.size()]) + u' '
@@ -108,9 +110,9 @@ void fill(AppDatabase &db, SqlConnection &connection)
             co_await std::move(write);
         }
         for (int i = 0; i < visitCount; ++i) {
-            auto visit = VisitsTableCompanion::insert({ .id = u"v"_s + QString::number(i),
+            auto visit = VisitsTableCompanion::insert({ .id = benchRowId(2, i),
                 .clinicId = clinic,
-                .patientId = u"p"_s + QString::number(i % patientCount),
+                .patientId = benchRowId(1, i % patientCount),
                 .visitDate = base.addSecs(i * 20),
                 .createdAt = base.addSecs(i * 20),
                 .updatedAt = base.addSecs(i * 20) });
@@ -120,7 +122,7 @@ void fill(AppDatabase &db, SqlConnection &connection)
             co_await std::move(write);
         }
         for (int i = 0; i < medicineCount; ++i) {
-            auto medicine = MedicinesTableCompanion::insert({ .id = u"m"_s + QString::number(i),
+            auto medicine = MedicinesTableCompanion::insert({ .id = benchRowId(5, i),
                 .clinicId = clinic,
                 .medicineName = u"Medicine "_s + QString::number(i),
                 .createdAt = base,

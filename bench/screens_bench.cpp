@@ -11,6 +11,7 @@
 #include "screens_fill.h"
 
 #include "core/theme/startup_milestones.h"
+#include "features/patients/providers/patient_providers.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/clinic_app.h"
@@ -40,6 +41,7 @@
 #include <QQuickWindow>
 #include <QSysInfo>
 #include <QThread>
+#include <QUuid>
 
 #include <malloc.h>
 
@@ -187,6 +189,7 @@ public:
     [[nodiscard]] QQmlApplicationEngine &engine() const { return *_engine; }
     [[nodiscard]] bool framed() const { return _framed; }
     [[nodiscard]] bool figuresShown() const { return _figuresShown; }
+    [[nodiscard]] ProviderContainer &container() { return _container; }
     [[nodiscard]] AppRouter *router() const { return _root->router(); }
 
 private:
@@ -199,6 +202,9 @@ private:
     bool _figuresShown = false;
 };
 
+/// The rows a paged list reads first.
+constexpr qint64 firstPage = 100;
+
 struct ChildOptions
 {
     QString home;
@@ -207,6 +213,12 @@ struct ChildOptions
     qint64 searchA = 0;
     qint64 searchAm = 0;
 };
+
+QCoro::Task<> markWhenDone(QCoro::Task<> task, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
+}
 
 class ScreenRun
 {
@@ -292,8 +304,11 @@ public:
         const auto type = [&](const QString &text, qint64 rows) {
             _probe.begin();
             field->setProperty("text", text);
-            return _probe.waitShown(
-                u"searchScreen"_s, [rows](QQuickItem *p) { return rowsOf(p, "results") == rows; });
+            // Every match, or the first page of them where the list is read a page at a time.
+            return _probe.waitShown(u"searchScreen"_s, [rows](QQuickItem *p) {
+                const qint64 shown = rowsOf(p, "results");
+                return shown == rows || (rows > firstPage && shown == firstPage);
+            });
         };
         report(u"searchA"_s, type(u"a"_s, options.searchA));
         report(u"searchAm"_s, type(u"am"_s, options.searchAm));
@@ -321,6 +336,23 @@ public:
         backToDashboard();
     }
 
+    /// A registration as the form's save makes it: the duplicate check, then the write.
+    void savePatient(int pass)
+    {
+        const DateTime at = DateTime::now();
+        Patient::Fields f { .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+            .fullName = savedPatientName,
+            .mobile = u"0399%1"_s.arg(pass, 7, 10, QChar(u'0')),
+            .createdAt = at,
+            .updatedAt = at };
+        bool saved = false;
+        _probe.begin();
+        auto saving = markWhenDone(
+            _app.container().read(patientRegistrationProvider)->registerPatient(Patient(f)), &saved);
+        report(u"savePatient"_s, _probe.waitUntil([&] { return saved; }));
+        _probe.waitResponsive();
+    }
+
     void list(const QString &key, const QString &path, const QString &pageName)
     {
         report(key, open(path, pageName, [](QQuickItem *) { return true; }));
@@ -345,32 +377,27 @@ int runChild(const ChildOptions &options)
     report(u"memory.start"_s, residentMiB());
 
     ScreenRun run(application, probe);
-    const bool full = options.scale == 1;
     for (int pass = 1; pass <= options.passes; ++pass) {
         std::printf("# pass %d\n", pass);
-        if (full)
-            run.profile(pass == 1);
+        run.profile(pass == 1);
         run.history();
-        if (full)
-            run.search(options);
+        run.search(options);
         run.billing(pass);
         run.list(u"appointments"_s, u"/appointments"_s, u"appointmentsScreen"_s);
         run.list(u"labReports"_s, u"/lab-reports"_s, u"labReportsScreen"_s);
-        if (full)
-            run.list(u"medicines"_s, u"/medicines"_s, u"medicineManagementScreen"_s);
+        run.list(u"medicines"_s, u"/medicines"_s, u"medicineManagementScreen"_s);
+        run.savePatient(pass);
     }
     std::printf("# pass 0\n");
-    if (full) {
-        // As at the start: the application's own release follows a page's leaving by a moment.
-        ScreenProbe::idle(1500);
-        report(u"memory.afterPasses"_s, residentMiB());
-        application.engine().collectGarbage();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ScreenProbe::idle(300);
-        malloc_trim(0);
-        report(u"memory.afterTrim"_s, residentMiB());
-        report(u"memory.highWater"_s, residentMiB("VmHWM:"));
-    }
+    // As at the start: the application's own release follows a page's leaving by a moment.
+    ScreenProbe::idle(1500);
+    report(u"memory.afterPasses"_s, residentMiB());
+    application.engine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ScreenProbe::idle(300);
+    malloc_trim(0);
+    report(u"memory.afterTrim"_s, residentMiB());
+    report(u"memory.highWater"_s, residentMiB("VmHWM:"));
     return 0;
 }
 

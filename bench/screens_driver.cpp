@@ -120,17 +120,18 @@ QString table(const Figures &small, const Figures &large, int pass, const Expect
     };
     const QString p = u"p%1."_s.arg(pass);
     const QList<Row> rows = {
-        { u"patient profile, 500 visits"_s, p + u"profile"_s, false },
+        { u"patient profile, 500 visits"_s, p + u"profile"_s, true },
         { u"patient history, same patient"_s, p + u"history"_s, true },
         { u"search \"a\" (%1 rows)"_s.arg(QLocale(QLocale::English).toString(expected.searchA)),
-            p + u"searchA"_s, false },
+            p + u"searchA"_s, true },
         { u"search \"a\" then \"am\" (%1 rows)"_s.arg(QLocale(QLocale::English).toString(expected.searchAm)),
-            p + u"searchAm"_s, false },
+            p + u"searchAm"_s, true },
         { u"billing: mark one invoice paid"_s, p + u"markPaid"_s, true },
         { u"appointments"_s, p + u"appointments"_s, true },
         { u"lab reports"_s, p + u"labReports"_s, true },
-        { u"medicines"_s, p + u"medicines"_s, false },
+        { u"medicines"_s, p + u"medicines"_s, true },
         { u"billing shown"_s, p + u"billing"_s, true },
+        { u"saving a patient (duplicate check and write)"_s, p + u"savePatient"_s, true },
         { u"dashboard: first frame → figures"_s, u"p0.dashboard"_s, true },
     };
     QString text
@@ -265,6 +266,12 @@ int runDriver(const QStringList &arguments)
            "%3 MiB after a QML collection and malloc_trim; high-water %4 MiB.\n"_s.arg(
                valueOf(small, u"p0.memory.start"_s), valueOf(small, u"p0.memory.afterPasses"_s),
                valueOf(small, u"p0.memory.afterTrim"_s), valueOf(small, u"p0.memory.highWater"_s));
+    if (!large.empty()) {
+        section += u"At 1,000,000 patients: %1 MiB at start; %2 MiB after a pass over the screens, %3 MiB "
+                   "after a QML collection and malloc_trim; high-water %4 MiB.\n"_s.arg(
+                       valueOf(large, u"p0.memory.start"_s), valueOf(large, u"p0.memory.afterPasses"_s),
+                       valueOf(large, u"p0.memory.afterTrim"_s), valueOf(large, u"p0.memory.highWater"_s));
+    }
     section
         += u"Start to the first frame: %1 ms (%2 patients)"_s.arg(valueOf(small, u"p0.start.firstFrame"_s),
             QLocale(QLocale::English).toString(ClinicShape { 1 }.patients()));

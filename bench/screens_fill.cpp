@@ -1,5 +1,7 @@
 #include "screens_fill.h"
 
+#include "bench_ids.h"
+
 #include "services/local_db/app_database.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -24,7 +26,7 @@ namespace tovira::bench {
 namespace {
 
 /// Bumped whenever the fill below changes what it writes.
-constexpr int fillVersion = 2;
+constexpr int fillVersion = 3;
 constexpr int batchRows = 20'000;
 constexpr qint64 day = 86'400;
 
@@ -36,12 +38,10 @@ T await(QCoro::Task<T> task)
     return std::move(*result);
 }
 
-/// A compact row id: the kind of row and its number. The backend's ids are 36-character UUIDs;
-/// with those the prescription lines of this clinic outgrow the connection's 64 MiB page cache,
-/// so that every unindexed scan decrypts the whole table again (about 0.5 s instead of 20 ms).
+/// A row id of the kind the application makes (see benchRowId).
 QString rowId(int kind, qint64 number)
 {
-    return QString::asprintf("%c%lld", "?pvrlmiyaxd"[kind], static_cast<long long>(number));
+    return benchRowId(kind, number);
 }
 
 enum Kind {
@@ -342,6 +342,7 @@ void restore(SqlConnection &connection)
     for (int pass = 1; pass <= 2; ++pass)
         connection.run(u"UPDATE invoices_table SET status = 'pending', local_op = 'none' WHERE id = ?;"_s,
             { invoiceToMark(pass) });
+    connection.run(u"DELETE FROM patients_table WHERE full_name = ?;"_s, { savedPatientName });
 }
 
 Opened openAt(const QString &home)

@@ -32,7 +32,7 @@ struct ClinicShape
 
 inline const QString clinicId = QStringLiteral("5d0c8a4e-1f6b-4c7e-9a51-3e2b7c9d0f11");
 inline const QString userId = QStringLiteral("8b1f0e2a-6c3d-4e5f-a7b8-c9d0e1f2a3b4");
-inline const QString longPatientId = QStringLiteral("p-long");
+inline const QString longPatientId = QStringLiteral("0f3a6c2e-9b1d-4e7a-b5c8-2d4f6a8b0c1e");
 /// The database key of the benchmark's files, in the form the application makes its own.
 inline const QString databaseKey = QStringLiteral("ZmlsbGVkLWJ5LXRoZS1zY3JlZW5zLWJlbmNobWFyaw");
 
@@ -48,7 +48,12 @@ struct ExpectedRows
 /// application added since, is done before anything is timed) and gives the expected rows.
 ExpectedRows prepareClinic(const QString &home, const ClinicShape &shape);
 
-/// Puts back the invoices a run marked paid, so that every run finds the same file.
+/// The name of the patients a run registers: without an "a", so that the searches' expected
+/// rows stay those of the fill.
+inline const QString savedPatientName = QStringLiteral("Bench Visitor");
+
+/// Puts back the invoices a run marked paid and removes the patients it registered, so that every
+/// run finds the same file.
 void restoreMarkedInvoices(const QString &home);
 
 /// A pending invoice near the top of the billing list, the one a run marks paid in that pass

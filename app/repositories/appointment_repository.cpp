@@ -46,6 +46,12 @@ LiveQuery<QList<Appointment>> AppointmentRepository::watchAppointments(QString c
         .mapEach(&AppointmentRepository::toAppointment);
 }
 
+PagedLiveQuery<Appointment> AppointmentRepository::pageAppointments(QString clinicId) const
+{
+    return _database->pageAppointmentsWithPatient(std::move(clinicId))
+        .mapEach(&AppointmentRepository::toAppointment);
+}
+
 LiveQuery<QList<Appointment>> AppointmentRepository::watchComingDays(QString clinicId, int days) const
 {
     return _database->watchAppointmentsOfComingDays(std::move(clinicId), days)

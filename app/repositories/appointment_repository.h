@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/appointment.h"
+#include "services/local_db/paged_list.h"
 #include "services/local_db/sql/live_query.h"
 
 #include <QCoroTask>
@@ -31,6 +32,8 @@ public:
     QCoro::Task<void> cancel(QString id, QString clinicId);
     /// Every appointment of the clinic, earliest first, with the patient's name.
     [[nodiscard]] LiveQuery<QList<Appointment>> watchAppointments(QString clinicId) const;
+    /// The list of watchAppointments read a page at a time.
+    [[nodiscard]] PagedLiveQuery<Appointment> pageAppointments(QString clinicId) const;
     /// The appointments of `days` local days from today on, earliest first, with the patient's name.
     [[nodiscard]] LiveQuery<QList<Appointment>> watchComingDays(QString clinicId, int days) const;
     /// Today's appointments of any status, counted by the database.

@@ -68,6 +68,11 @@ LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) con
         .mapEach(&InvoiceRepository::toInvoice);
 }
 
+PagedLiveQuery<Invoice> InvoiceRepository::pageInvoices(QString clinicId) const
+{
+    return _database->pageInvoicesWithPatient(std::move(clinicId)).mapEach(&InvoiceRepository::toInvoice);
+}
+
 LiveQuery<QList<Invoice>> InvoiceRepository::watchPatientInvoices(QString patientId, QString clinicId) const
 {
     return _database->watchInvoicesOfPatient(std::move(patientId), std::move(clinicId))

@@ -2,6 +2,7 @@
 
 #include "models/invoice.h"
 #include "models/invoice_item.h"
+#include "services/local_db/paged_list.h"
 #include "services/local_db/sql/live_query.h"
 
 #include <QCoroTask>
@@ -32,6 +33,8 @@ public:
     QCoro::Task<void> setStatus(QString id, QString status, QString clinicId);
     /// Every invoice of the clinic, newest issue first, with the patient's name and no lines.
     [[nodiscard]] LiveQuery<QList<Invoice>> watchInvoices(QString clinicId) const;
+    /// The list of watchInvoices read a page at a time.
+    [[nodiscard]] PagedLiveQuery<Invoice> pageInvoices(QString clinicId) const;
     /// The invoices of watchInvoices that belong to one patient, in the same order.
     [[nodiscard]] LiveQuery<QList<Invoice>> watchPatientInvoices(QString patientId, QString clinicId) const;
     /// The sum of the totals of the clinic's invoices of each status that has any, summed by

@@ -81,6 +81,12 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     co_return report;
 }
 
+PagedLiveQuery<LabReport> LabReportRepository::pageLabReports(QString clinicId) const
+{
+    return _database->pageLabReportsWithPatient(std::move(clinicId))
+        .mapEach(&LabReportRepository::toLabReport);
+}
+
 LiveQuery<QList<LabReport>> LabReportRepository::watchLabReports(QString clinicId) const
 {
     return _database->watchLabReportsWithPatient(std::move(clinicId))

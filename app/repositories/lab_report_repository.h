@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/lab_report.h"
+#include "services/local_db/paged_list.h"
 #include "services/local_db/query_records.h"
 #include "services/local_db/sql/live_query.h"
 
@@ -33,6 +34,8 @@ public:
     QCoro::Task<LabReport> createReport(LabReport report, QString clinicId, std::optional<QByteArray> bytes);
     /// The clinic's reports, newest first, each with its patient's name.
     [[nodiscard]] LiveQuery<QList<LabReport>> watchLabReports(QString clinicId) const;
+    /// The list of watchLabReports read a page at a time.
+    [[nodiscard]] PagedLiveQuery<LabReport> pageLabReports(QString clinicId) const;
     /// The reports of watchLabReports that belong to one patient, in the same order.
     [[nodiscard]] LiveQuery<QList<LabReport>> watchPatientLabReports(
         QString patientId, QString clinicId) const;

@@ -51,6 +51,12 @@ LiveQuery<QList<Patient>> PatientRepository::watchSearch(QString query, QString 
         .mapEach(&PatientRepository::toPatient);
 }
 
+PagedLiveQuery<Patient> PatientRepository::pageSearch(QString query, QString clinicId) const
+{
+    return _database->pagePatients(std::move(clinicId), std::move(query))
+        .mapEach(&PatientRepository::toPatient);
+}
+
 QCoro::Task<QList<Patient>> PatientRepository::searchPatients(QString query, QString clinicId)
 {
     auto database = _database;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/patient.h"
+#include "services/local_db/paged_list.h"
 #include "services/local_db/query_records.h"
 #include "services/local_db/sql/live_query.h"
 #include "services/local_db/tables/patients_table.h"
@@ -31,6 +32,8 @@ public:
     QCoro::Task<bool> checkDuplicate(QString clinicId, std::optional<QString> cnic, QString mobile);
     /// Newest first; a blank query gives the 20 newest.
     [[nodiscard]] LiveQuery<QList<Patient>> watchSearch(QString query, QString clinicId) const;
+    /// The list of watchSearch read a page at a time.
+    [[nodiscard]] PagedLiveQuery<Patient> pageSearch(QString query, QString clinicId) const;
     QCoro::Task<QList<Patient>> searchPatients(QString query, QString clinicId);
     QCoro::Task<std::optional<Patient>> getPatientById(QString id, QString clinicId);
     /// The stored patient, again after every change of it (an edit, a pulled row); none without one.

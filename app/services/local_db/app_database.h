@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "services/local_db/paged_list.h"
 #include "services/local_db/sql/live_query.h"
 #include "services/local_db/sql/select_query.h"
 #include "services/local_db/sql/sql_connection.h"

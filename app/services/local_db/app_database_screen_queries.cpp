@@ -52,6 +52,15 @@ SqlExpression columnInSelect(const ColumnDescription &column, const TableDescrip
         filter.arguments());
 }
 
+/// A query's followed list read a page at a time; its last ordering column is its key.
+template<class Query>
+auto pagedList(const Query &query)
+{
+    auto source = query.followed();
+    Q_ASSERT(source);
+    return PagedLiveQuery(std::move(*source));
+}
+
 } // namespace
 
 LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId, QString search)
@@ -78,6 +87,25 @@ LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId,
         .where(columnEquals(t.clinicId(), clinicId) && matches)
         .orderBy(t.createdAt(), SortOrder::Descending)
         .watch();
+}
+
+PagedLiveQuery<PatientsTableData> AppDatabase::pagePatients(QString clinicId, QString search)
+{
+    const auto &t = patientsTable();
+    const QString trimmed = search.trimmed();
+    auto query = select(t).where(columnEquals(t.clinicId(), clinicId));
+    if (trimmed.isEmpty()) {
+        query = query.limit(20);
+    } else {
+        const QString pattern = containsPattern(trimmed);
+        query = query.where(columnLike(t.fullName(), pattern) || columnLike(t.mobile(), pattern)
+            || columnLike(t.patientNumber(), pattern) || columnLike(t.cnic(), pattern));
+        // The trigram index narrows the rows the same filter runs over; the result is unchanged.
+        if (_patientSearchIndexed && PatientSearchIndex::serves(trimmed))
+            query = query.where(PatientSearchIndex::candidates(t, trimmed));
+    }
+    return pagedList(
+        query.orderBy(t.createdAt(), SortOrder::Descending).orderBy(t.id(), SortOrder::Descending));
 }
 
 LiveQuery<std::optional<PatientsTableData>> AppDatabase::watchPatientById(QString id, QString clinicId)
@@ -237,6 +265,17 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsWithPatie
         .watchConverted([](auto &&row) { return appointmentWithPatient(std::move(row)); });
 }
 
+PagedLiveQuery<AppointmentWithPatient> AppDatabase::pageAppointmentsWithPatient(QString clinicId)
+{
+    const auto &t = appointmentsTable();
+    const auto &patients = patientsTable();
+    return pagedList(LeftJoinQuery(this, t, patientNameAndMobile(patients), patients.id(), t.patientId())
+                         .where(columnEquals(t.clinicId(), clinicId))
+                         .orderBy(t.scheduledAt())
+                         .orderBy(t.id()))
+        .mapEach([](auto &&row) { return appointmentWithPatient(std::move(row)); });
+}
+
 LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingDays(
     QString clinicId, int days)
 {
@@ -261,29 +300,49 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingD
 
 namespace {
 
-LiveQuery<QList<InvoiceWithPatient>> invoicesWithPatient(AppDatabase *database, const SqlExpression &filter)
+auto invoicesQuery(AppDatabase *database, const SqlExpression &filter)
 {
     const auto &t = database->invoicesTable();
     const auto &patients = database->patientsTable();
     return LeftJoinQuery(database, t, patientNameOnly(patients), patients.id(), t.patientId())
         .where(filter)
-        .orderBy(t.issuedAt(), SortOrder::Descending)
-        .watchConverted([](auto &&row) {
-            return InvoiceWithPatient { std::move(row.main), patientName(row.joined) };
-        });
+        .orderBy(t.issuedAt(), SortOrder::Descending);
 }
 
-LiveQuery<QList<LabReportWithPatient>> labReportsWithPatient(
-    AppDatabase *database, const SqlExpression &filter)
+template<class Row>
+InvoiceWithPatient invoiceWithPatient(Row &&row)
+{
+    return InvoiceWithPatient { std::move(row.main), patientName(row.joined) };
+}
+
+LiveQuery<QList<InvoiceWithPatient>> invoicesWithPatient(AppDatabase *database, const SqlExpression &filter)
+{
+    return invoicesQuery(database, filter).watchConverted([](auto &&row) {
+        return invoiceWithPatient(std::move(row));
+    });
+}
+
+auto labReportsQuery(AppDatabase *database, const SqlExpression &filter)
 {
     const auto &t = database->labReportsTable();
     const auto &patients = database->patientsTable();
     return LeftJoinQuery(database, t, patientNameOnly(patients), patients.id(), t.patientId())
         .where(filter)
-        .orderBy(t.createdAt(), SortOrder::Descending)
-        .watchConverted([](auto &&row) {
-            return LabReportWithPatient { patientName(row.joined), std::move(row.main) };
-        });
+        .orderBy(t.createdAt(), SortOrder::Descending);
+}
+
+template<class Row>
+LabReportWithPatient labReportWithPatient(Row &&row)
+{
+    return LabReportWithPatient { patientName(row.joined), std::move(row.main) };
+}
+
+LiveQuery<QList<LabReportWithPatient>> labReportsWithPatient(
+    AppDatabase *database, const SqlExpression &filter)
+{
+    return labReportsQuery(database, filter).watchConverted([](auto &&row) {
+        return labReportWithPatient(std::move(row));
+    });
 }
 
 } // namespace
@@ -297,6 +356,22 @@ LiveQuery<QList<InvoiceWithPatient>> AppDatabase::watchInvoicesOfPatient(QString
 {
     const auto &t = invoicesTable();
     return invoicesWithPatient(this, ofPatientInClinic(t.patientId(), patientId, t.clinicId(), clinicId));
+}
+
+PagedLiveQuery<InvoiceWithPatient> AppDatabase::pageInvoicesWithPatient(QString clinicId)
+{
+    const auto &t = invoicesTable();
+    return pagedList(
+        invoicesQuery(this, columnEquals(t.clinicId(), clinicId)).orderBy(t.id(), SortOrder::Descending))
+        .mapEach([](auto &&row) { return invoiceWithPatient(std::move(row)); });
+}
+
+PagedLiveQuery<LabReportWithPatient> AppDatabase::pageLabReportsWithPatient(QString clinicId)
+{
+    const auto &t = labReportsTable();
+    return pagedList(
+        labReportsQuery(this, columnEquals(t.clinicId(), clinicId)).orderBy(t.id(), SortOrder::Descending))
+        .mapEach([](auto &&row) { return labReportWithPatient(std::move(row)); });
 }
 
 LiveQuery<QList<LabReportWithPatient>> AppDatabase::watchLabReportsWithPatient(QString clinicId)

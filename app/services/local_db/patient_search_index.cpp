@@ -273,6 +273,15 @@ bool PatientSearchIndex::serves(const QString &trimmed)
     return trimmed.toUcs4().size() >= 3 && !trimmed.contains(u'%') && !trimmed.contains(u'_');
 }
 
+SqlExpression PatientSearchIndex::candidates(const PatientsTableTable &table, const QString &trimmed)
+{
+    QString phrase = trimmed;
+    phrase.replace(u'"', u"\"\""_s);
+    return SqlExpression(table.id().qualifiedName()
+            + uR"( IN (SELECT k."patient_id" FROM "patient_search" CROSS JOIN "patient_search_keys" k ON k."doc" = "patient_search".rowid WHERE "patient_search" MATCH ?))"_s,
+        { SqlValue(u'"' + phrase + u'"') });
+}
+
 PatientSearchIndex::Search::Search(const PatientsTableTable &table, const QString &clinicId,
     const QString &trimmed, const SqlExpression &matches)
     : _table(table)

@@ -57,6 +57,9 @@ public:
     /// Whether a trimmed search text can be served by the index: at least three characters,
     /// and no LIKE wildcard ("%" or "_"), whose meaning a substring index cannot give.
     [[nodiscard]] static bool serves(const QString &trimmed);
+    /// The patients whose indexed columns hold the trimmed text (a superset of the search's
+    /// matches, which the search's own filter narrows): `id IN (...)` over the index's entries.
+    [[nodiscard]] static SqlExpression candidates(const PatientsTableTable &table, const QString &trimmed);
     /// One search text's statement, made once for every delivery of a live search.
     class Search
     {

@@ -195,7 +195,8 @@ TEST_F(Migration, VersionAboveEightKeepsItsTablesGainsTheirIndexesAndBecomesEigh
     RawSqliteConnection file = test::openRaw(databasePath(), key);
     EXPECT_EQ(test::tableNamesOf(file), QStringList { u"patients_table"_s });
     EXPECT_EQ(test::indexNamesOf(file),
-        (QStringList { u"patients_table_clinic_created"_s, u"patients_table_pending"_s }));
+        (QStringList { u"patients_table_clinic_created"_s, u"patients_table_cnic"_s,
+            u"patients_table_mobile"_s, u"patients_table_pending"_s }));
     EXPECT_EQ(test::userVersionOf(file), 8);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/utils/date_time.h"
 #include "models/appointment.h"
-#include "platform/providers/record_list_model.h"
+#include "platform/providers/paged_record_list_model.h"
 
 #include <QVariantList>
 
@@ -17,7 +17,7 @@ namespace tovira {
 
 /// The clinic's appointments with their patients' names, earliest first, and what a card
 /// shows of each: its subtitle (time • doctor • reason) and which buttons it offers.
-class AppointmentListModel : public RecordListModelOf<Appointment>
+class AppointmentListModel : public PagedRecordListModelOf<Appointment>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +41,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    using RecordListModelOf::RecordListModelOf;
+    using PagedRecordListModelOf::PagedRecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 

@@ -26,6 +26,15 @@ const Provider<AsyncValue<QList<Appointment>>> appointmentsProvider { "appointme
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<ListPage<Appointment>>> appointmentPagesProvider { "appointmentPages",
+    [](Ref &ref) {
+        return followClinicQuery<ListPage<Appointment>>(ref, appointmentRepositoryProvider,
+            [](const AppointmentRepository &repository, const QString &clinicId) {
+                return repository.pageAppointments(clinicId);
+            });
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<qint64>> todayAppointmentsCountProvider { "todayAppointmentsCount",
     [](Ref &ref) {
         // Counted by the database; live, as the appointment list is.

@@ -31,7 +31,7 @@ void AppointmentsView::bindContainer(ProviderContainer *container)
 {
     if (!container)
         return;
-    followValue(*container, appointmentsProvider, [this](const AsyncValue<QList<Appointment>> &value) {
+    followValue(*container, appointmentPagesProvider, [this](const AsyncValue<ListPage<Appointment>> &value) {
         _loading = value.isLoading();
         _failure = value.hasError() ? u"Failed to load appointments: "_s + value.errorText() : QString();
         _list->setValue(value);
@@ -60,7 +60,7 @@ std::optional<Appointment> AppointmentsView::appointment(const QString &id) cons
 void AppointmentsView::refresh()
 {
     if (container())
-        container()->invalidate(appointmentsProvider);
+        container()->invalidate(appointmentPagesProvider);
 }
 
 void AppointmentsView::back()

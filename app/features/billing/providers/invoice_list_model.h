@@ -1,14 +1,14 @@
 #pragma once
 
 #include "models/invoice.h"
-#include "platform/providers/record_list_model.h"
+#include "platform/providers/paged_record_list_model.h"
 
 #include <QVariantList>
 
 namespace tovira {
 
 /// The clinic's invoices with their patients' names, most recently issued first (lines are read apart).
-class InvoiceListModel : public RecordListModelOf<Invoice>
+class InvoiceListModel : public PagedRecordListModelOf<Invoice>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +32,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    using RecordListModelOf::RecordListModelOf;
+    using PagedRecordListModelOf::PagedRecordListModelOf;
     [[nodiscard]] const ListRoles<Invoice> &roles() const override;
 
     /// The patient's name, " • ", and the invoice number or "Assigning #…" while it has none.

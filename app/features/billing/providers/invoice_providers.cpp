@@ -26,6 +26,15 @@ const Provider<AsyncValue<QList<Invoice>>> invoicesProvider { "invoices",
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<ListPage<Invoice>>> invoicePagesProvider { "invoicePages",
+    [](Ref &ref) {
+        return followClinicQuery<ListPage<Invoice>>(
+            ref, invoiceRepositoryProvider, [](const InvoiceRepository &repository, const QString &clinicId) {
+                return repository.pageInvoices(clinicId);
+            });
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<double>> todayRevenueProvider { "todayRevenue",
     [](Ref &ref) {
         // Summed by the database over the day's paid invoices; live, as the invoice list is.

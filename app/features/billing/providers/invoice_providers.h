@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/billing/providers/invoice_notifier.h"
+#include "platform/providers/list_page.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/invoice_repository.h"
 
@@ -15,6 +16,8 @@ extern const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvi
 extern const Provider<std::shared_ptr<InvoiceNotifier>> invoiceActionProvider;
 /// Every invoice of the current clinic, newest issue first; [] when signed out.
 extern const Provider<AsyncValue<QList<Invoice>>> invoicesProvider;
+/// The same list read a page at a time, as the billing screen scrolls; none when signed out.
+extern const Provider<AsyncValue<ListPage<Invoice>>> invoicePagesProvider;
 /// The totals of invoices exactly "paid" and issued on today's local day.
 extern const Provider<AsyncValue<double>> todayRevenueProvider;
 /// One patient's invoices of the current clinic, in the list's order; [] when signed out.

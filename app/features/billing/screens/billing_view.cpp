@@ -25,7 +25,7 @@ Q_LOGGING_CATEGORY(lcBillingScreen, "tovira.billing.screen")
 BillingView::BillingView(QObject *parent)
     : RecordPageView(u"Failed to load invoices: "_s, parent)
 {
-    bindList(invoicesProvider, &_invoices, &_dialog);
+    bindList(invoicePagesProvider, &_invoices, &_dialog);
 }
 
 void BillingView::bindContainer(ProviderContainer *container)

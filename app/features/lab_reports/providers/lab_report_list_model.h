@@ -1,13 +1,13 @@
 #pragma once
 
 #include "models/lab_report.h"
-#include "platform/providers/record_list_model.h"
+#include "platform/providers/paged_record_list_model.h"
 
 namespace tovira {
 
 /// Lab reports with their patients' names, newest first; `title` is "<reportType> • <patientName>"
 /// and `summaryText` the summary or "No summary available".
-class LabReportListModel : public RecordListModelOf<LabReport>
+class LabReportListModel : public PagedRecordListModelOf<LabReport>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +30,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    using RecordListModelOf::RecordListModelOf;
+    using PagedRecordListModelOf::PagedRecordListModelOf;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 };

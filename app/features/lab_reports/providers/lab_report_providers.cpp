@@ -39,6 +39,15 @@ const Provider<AsyncValue<QList<LabReport>>> labReportsProvider { "labReports",
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<ListPage<LabReport>>> labReportPagesProvider { "labReportPages",
+    [](Ref &ref) {
+        return followClinicQuery<ListPage<LabReport>>(ref, labReportRepositoryProvider,
+            [](const LabReportRepository &repository, const QString &clinicId) {
+                return repository.pageLabReports(clinicId);
+            });
+    },
+    Lifetime::AutoDispose };
+
 const ProviderFamily<AsyncValue<QList<LabReport>>, QString> patientLabReportsProvider { "patientLabReports",
     [](Ref &ref, const QString &patientId) {
         return followClinicQuery<QList<LabReport>>(ref, labReportRepositoryProvider,

@@ -33,13 +33,13 @@ LabReportsView::LabReportsView(QObject *parent)
 void LabReportsView::bindContainer(ProviderContainer *container)
 {
     if (container)
-        bindListModel(*container, labReportsProvider, &_reports);
+        bindListModel(*container, labReportPagesProvider, &_reports);
 }
 
 void LabReportsView::_bind()
 {
     if (container())
-        bindListModel(*container(), labReportsProvider, &_reports);
+        bindListModel(*container(), labReportPagesProvider, &_reports);
 }
 
 void LabReportsView::openFile(int row)
@@ -53,7 +53,7 @@ void LabReportsView::openFile(int row)
 void LabReportsView::reload()
 {
     if (container())
-        container()->invalidate(labReportsProvider);
+        container()->invalidate(labReportPagesProvider);
 }
 
 } // namespace tovira

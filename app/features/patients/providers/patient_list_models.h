@@ -2,6 +2,7 @@
 
 #include "models/patient.h"
 #include "models/visit.h"
+#include "platform/providers/paged_record_list_model.h"
 #include "platform/providers/record_list_model.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@
 namespace tovira {
 
 /// Patients as a search or recent list shows them.
-class PatientListModel : public RecordListModelOf<Patient>
+class PatientListModel : public PagedRecordListModelOf<Patient>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +31,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    using RecordListModelOf::RecordListModelOf;
+    using PagedRecordListModelOf::PagedRecordListModelOf;
     [[nodiscard]] const ListRoles<Patient> &roles() const override;
 
     /// The circle's letter: the name's first character in upper case, "?" for no name.

@@ -67,6 +67,16 @@ const Provider<AsyncValue<QList<Patient>>> patientSearchProvider { "patientSearc
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<ListPage<Patient>>> patientSearchPagesProvider { "patientSearchPages",
+    [](Ref &ref) {
+        const QString query = ref.watchState(patientSearchQueryProvider);
+        return followClinicQuery<ListPage<Patient>>(ref, patientRepositoryProvider,
+            [&query](const PatientRepository &repository, const QString &clinicId) {
+                return repository.pageSearch(query, clinicId);
+            });
+    },
+    Lifetime::AutoDispose };
+
 const Provider<AsyncValue<QList<Patient>>> recentPatientsProvider { "recentPatients",
     [](Ref &ref) { return searchIn(ref, QString()); }, Lifetime::AutoDispose };
 

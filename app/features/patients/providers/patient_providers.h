@@ -2,6 +2,7 @@
 
 #include "features/patients/providers/patient_registration_notifier.h"
 #include "features/patients/providers/patient_search_query.h"
+#include "platform/providers/list_page.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/patient_repository.h"
 
@@ -23,6 +24,8 @@ extern const Provider<std::shared_ptr<PatientEditNotifier>> patientEditProvider;
 extern const Provider<std::shared_ptr<PatientSearchQuery>> patientSearchQueryProvider;
 /// The current clinic's patients matching the watched search text; [] when signed out.
 extern const Provider<AsyncValue<QList<Patient>>> patientSearchProvider;
+/// The same list read a page at a time, as the search screen scrolls.
+extern const Provider<AsyncValue<ListPage<Patient>>> patientSearchPagesProvider;
 /// The current clinic's 20 newest patients; [] when signed out.
 extern const Provider<AsyncValue<QList<Patient>>> recentPatientsProvider;
 /// One patient of the current clinic; kept once read.

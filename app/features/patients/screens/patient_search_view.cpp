@@ -22,7 +22,7 @@ void PatientSearchView::bindContainer(ProviderContainer *container)
 {
     _debounce.stop();
     if (container)
-        bindListModel(*container, patientSearchProvider, &_results);
+        bindListModel(*container, patientSearchPagesProvider, &_results);
     else
         _results.keep({});
 }

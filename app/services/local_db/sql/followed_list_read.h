@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,7 +38,12 @@ struct FollowedListShape
     SqlExpression filter;
     QString orderAndLimit;
     bool limited = false;
+    /// The LIMIT's count, when there is one.
+    std::optional<int> rowLimit;
     int orderColumns = 0;
+    /// The ordering columns by name, and whether each sorts descending.
+    QStringList orderNames;
+    QList<bool> orderDescending;
     QString mainTable;
     QString mainKey;
     /// The joined table and the main table's column that refers to its key.

@@ -27,6 +27,7 @@ public:
     {
         _order.append(column.qualifiedName() + (order == SortOrder::Descending ? u" DESC" : u" ASC"));
         _orderColumns.append(column.qualifiedName());
+        _orderDescending.append(order == SortOrder::Descending);
     }
     void setLimit(int limit) { _limit = limit; }
 
@@ -66,7 +67,10 @@ public:
         shape->filter = _filter;
         shape->orderAndLimit = orderAndLimit();
         shape->limited = _limit.has_value();
+        shape->rowLimit = _limit;
         shape->orderColumns = int(_orderColumns.size());
+        shape->orderNames = _orderColumns;
+        shape->orderDescending = _orderDescending;
         return shape;
     }
 
@@ -74,6 +78,7 @@ private:
     SqlExpression _filter;
     QStringList _order;
     QStringList _orderColumns;
+    QList<bool> _orderDescending;
     std::optional<int> _limit;
 };
 
@@ -85,6 +90,17 @@ private:
         return std::nullopt;
     return key.front();
 }
+
+/// What a followed list of one query reads: its database and tables, its statement's shape and how
+/// a row is made from its columns.
+template<class Row>
+struct FollowedListSource
+{
+    SqlDatabase *database;
+    QSet<QString> tables;
+    std::shared_ptr<FollowedListShape> shape;
+    typename FollowedListRead<Row>::Decode decode;
+};
 
 /// The refinements every query of one statement takes: each gives a copy of the query with one
 /// more filter or ordering in its shape.
@@ -152,15 +168,24 @@ public:
     [[nodiscard]] LiveQuery<QList<Data>> watch() const
     {
         auto reader = [query = *this](SqlConnection &connection) { return query.readOn(connection); };
+        std::optional<FollowedListSource<Data>> source = followed();
+        if (!source)
+            return LiveQuery<QList<Data>>::reading(_database, { _table.actualTableName() }, reader);
+        return LiveQuery<QList<Data>>::followedList(
+            _database, source->tables, reader, std::move(source->shape), std::move(source->decode));
+    }
+    /// The query as a followed list reads it; none for a table without one text key.
+    [[nodiscard]] std::optional<FollowedListSource<Data>> followed() const
+    {
         const std::optional<ColumnDescription> key = followedKeyOf(_table);
         if (!key)
-            return LiveQuery<QList<Data>>::reading(_database, { _table.actualTableName() }, reader);
+            return std::nullopt;
         auto shape = this->_shape.followedShape(
             key->qualifiedName(), QStringLiteral("NULL"), _table.selectList(), _table.fromClause());
         shape->mainTable = _table.actualTableName();
         shape->mainKey = key->qualifiedName();
-        return LiveQuery<QList<Data>>::followedList(_database, { _table.actualTableName() }, reader,
-            std::move(shape), [table = _table](const SqlValue *values) { return table.fromValues(values); });
+        return FollowedListSource<Data> { _database, { _table.actualTableName() }, std::move(shape),
+            [table = _table](const SqlValue *values) { return table.fromValues(values); } };
     }
     [[nodiscard]] LiveQuery<std::optional<Data>> watchSingleOrNull() const
     {
@@ -287,17 +312,29 @@ public:
         using namespace Qt::Literals::StringLiterals;
         const QSet<QString> tables { _main.actualTableName(), _joined.actualTableName() };
         auto reader = [query = *this](SqlConnection &connection) { return query.readOn(connection); };
+        std::optional<FollowedListSource<Row>> source = followed();
+        if (!source)
+            return LiveQuery<QList<Row>>::reading(_database, tables, reader);
+        return LiveQuery<QList<Row>>::followedList(
+            _database, tables, reader, std::move(source->shape), std::move(source->decode));
+    }
+    /// The query as a followed list reads it; none when either side lacks one text key.
+    [[nodiscard]] std::optional<FollowedListSource<Row>> followed() const
+    {
+        using namespace Qt::Literals::StringLiterals;
         const std::optional<ColumnDescription> key = followedKeyOf(_main);
         if (!key || !followedKeyOf(_joined))
-            return LiveQuery<QList<Row>>::reading(_database, tables, reader);
+            return std::nullopt;
         auto shape = this->_shape.followedShape(key->qualifiedName(), _reference,
             _main.prefixedSelectList() + u", "_s + _joined.prefixedSelectList(),
             _main.fromClause() + u" LEFT OUTER JOIN "_s + _joined.fromClause() + u" ON "_s + _on);
         shape->mainTable = _main.actualTableName();
         shape->mainKey = key->qualifiedName();
         shape->joined = std::pair(_joined.actualTableName(), _reference);
-        return LiveQuery<QList<Row>>::followedList(_database, tables, reader, std::move(shape),
-            [main = _main, joined = _joined](const SqlValue *values) { return rowOf(main, joined, values); });
+        return FollowedListSource<Row> { _database, { _main.actualTableName(), _joined.actualTableName() },
+            std::move(shape), [main = _main, joined = _joined](const SqlValue *values) {
+                return rowOf(main, joined, values);
+            } };
     }
     /// Runs the query at once on an open connection.
     [[nodiscard]] QList<Row> readOn(SqlConnection &connection) const

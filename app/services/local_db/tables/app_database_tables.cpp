@@ -42,6 +42,11 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
     };
     std::vector<TableIndex> all = {
         index(u"patients_table_clinic_created"_s, u"patients_table"_s, uR"(("clinic_id", "created_at"))"_s),
+        // The duplicate check before a registration: by mobile, then CNIC, without a walk of
+        // every patient of the clinic. Not led by the clinic, so that no read of the clinic's
+        // patients in their order is planned over them instead of the (clinic, created) index.
+        index(u"patients_table_mobile"_s, u"patients_table"_s, uR"(("mobile"))"_s),
+        index(u"patients_table_cnic"_s, u"patients_table"_s, uR"(("cnic"))"_s),
         index(u"visits_table_patient_date"_s, u"visits_table"_s, uR"(("patient_id", "visit_date"))"_s),
         // The figures: counts and totals of a clinic over a date range.
         index(u"visits_table_clinic_date"_s, u"visits_table"_s,
