@@ -1,6 +1,6 @@
 #include "services/pdf/pdf_layout.h"
 
-#include "core/utils/drawn_text.h"
+#include "core/utils/direction_controls.h"
 #include "services/pdf/pdf_fonts.h"
 #include "services/pdf/pdf_text_line.h"
 

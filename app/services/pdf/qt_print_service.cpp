@@ -1,7 +1,7 @@
 #include "services/pdf/qt_print_service.h"
 
 #include "core/errors/app_exception.h"
-#include "core/utils/drawn_text.h"
+#include "core/utils/direction_controls.h"
 #include "services/pdf/pdf_fonts.h"
 
 #include <QBuffer>

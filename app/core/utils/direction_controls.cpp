@@ -1,4 +1,4 @@
-#include "core/utils/drawn_text.h"
+#include "core/utils/direction_controls.h"
 
 #include <algorithm>
 
