@@ -97,6 +97,11 @@ protected:
                 { u"emergency_contact"_s, markup[0] } },
             &admin, test::kUpsertOne);
         ASSERT_EQ(added.status, 201) << added.body.constData();
+        const test::Reply doctor = session.backend->rest("POST", u"/rest/v1/doctors?select=*"_s,
+            QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"full_name"_s, markup[1] },
+                { u"specialization"_s, markup[0] }, { u"phone"_s, u"03001234568"_s } },
+            &admin, test::kUpsertOne);
+        ASSERT_EQ(doctor.status, 201) << doctor.body.constData();
         QCoro::waitFor(test::StandinSession::settled(*container)->login(admin.email, admin.password, true));
         ASSERT_TRUE(test::StandinSession::settled(*container)->signedIn());
         ASSERT_TRUE(waitForLocation(u"/dashboard"_s));
@@ -156,6 +161,22 @@ protected:
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
 
+    /// Opens the list of every drop-down in view in turn and checks what it draws.
+    void expectPlainChoices(const std::string &where)
+    {
+        for (QQuickItem *box : test::RenderedTree(window, {}).visibleItems()) {
+            if (!box->inherits("QQuickComboBox") || !box->isEnabled())
+                continue;
+            auto *list = box->property("popup").value<QObject *>();
+            ASSERT_NE(list, nullptr);
+            QMetaObject::invokeMethod(list, "open");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }, 5000));
+            expectPlain(where + " list of " + box->objectName().toStdString());
+            QMetaObject::invokeMethod(list, "close");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("visible").toBool(); }, 5000));
+        }
+    }
+
     /// True when a visible text of the window holds the text as its characters.
     bool drawsLiterally(const QString &text)
     {
@@ -197,6 +218,7 @@ TEST_F(HostileTexts, MarkupFromUsersAndTheBackendIsDrawnAsTypedAndFetchesNothing
         expectPlain(where);
         typeIntoEveryField();
         expectPlain(where + " typed");
+        expectPlainChoices(where);
         if (!page.dialogButton)
             continue;
         QQuickItem *dialog = openDialog(page);
@@ -204,6 +226,7 @@ TEST_F(HostileTexts, MarkupFromUsersAndTheBackendIsDrawnAsTypedAndFetchesNothing
         expectPlain(where + " dialog");
         EXPECT_GT(typeIntoEveryField(), 0) << where << " dialog";
         expectPlain(where + " dialog typed");
+        expectPlainChoices(where + " dialog");
         for (int i = 0; i < 3 && popupItem(page.dialog); ++i) {
             QTest::keyClick(window, Qt::Key_Escape);
             QTest::qWaitFor([&] { return !popupItem(page.dialog); }, 2000);
@@ -218,7 +241,8 @@ TEST_F(HostileTexts, MarkupFromUsersAndTheBackendIsDrawnAsTypedAndFetchesNothing
         network->get(QNetworkRequest(QUrl(u"http://127.0.0.1:%1/canary"_s.arg(listener.port())))));
     QSignalSpy done(canary.get(), &QNetworkReply::finished);
     ASSERT_TRUE(done.wait(10000));
-    EXPECT_EQ(listener.requests(), QStringList { u"GET /canary HTTP/1.1"_s }) << "no text fetched an address";
+    EXPECT_EQ(listener.requests().join(u'\n').toStdString(), "GET /canary HTTP/1.1")
+        << "no text fetched an address";
 }
 
 } // namespace
