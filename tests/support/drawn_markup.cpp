@@ -2,6 +2,8 @@
 
 #include "core/utils/direction_controls.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTextDocument>
 
@@ -28,6 +30,14 @@ QString describe(const QQuickItem *item)
     return kind;
 }
 
+/// True for an item that a QML file of the toolkit made (a control's own label, the file
+/// picker's rows) rather than one of our screens.
+bool isToolkits(const QQuickItem *item)
+{
+    const QQmlContext *context = qmlContext(item);
+    return !context || context->baseUrl().path().contains(u"/QtQuick/"_s);
+}
+
 } // namespace
 
 QStringList markupProblems(const QList<QQuickItem *> &items, const QStringList &ownRichTexts)
@@ -40,8 +50,8 @@ QStringList markupProblems(const QList<QQuickItem *> &items, const QStringList &
         if (format == plainText)
             continue;
         const QString text = item->property("text").toString();
-        // A screen's own label; the labels inside the toolkit's controls are judged by what they show.
-        if (item->inherits("QQuickLabel"))
+        // A screen's own label; the toolkit's labels are judged by what they show.
+        if (item->inherits("QQuickLabel") && !isToolkits(item))
             problems.append(describe(item) + u" is a label not drawn as plain text: \""_s + text + u'"');
         else if (format != autoText || Qt::mightBeRichText(text))
             problems.append(describe(item) + u" draws markup: \""_s + text + u'"');
