@@ -78,7 +78,7 @@ QCoro::Task<bool> QtPrintService::print(QString documentName, QByteArray pdf)
         firstPage = pageSizeOf(loaded.document, 0);
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
+    printer.setDocName(withoutDirectionControls(documentName));
     printer.setFullPage(true);
     printer.setPageSize(firstPage);
     if (QPrinterInfo::availablePrinters().isEmpty()) {

@@ -171,6 +171,7 @@ TEST(HostileTexts, ADocumentWithAThreeHundredCharacterNameIsSaved)
             dialog = open;
     }
     ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->printer()->docName().contains(u'\u202E'));
     dialog->accept();
 
     EXPECT_EQ(QCoro::waitFor(failureOf(std::move(printing))), QString());
