@@ -8,5 +8,4 @@ import Tovira
 Label {
     textFormat: Text.PlainText
     onTextChanged: DrawnText.neutralise(this)
-    Component.onCompleted: DrawnText.neutralise(this)
 }
