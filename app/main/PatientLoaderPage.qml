@@ -33,7 +33,7 @@ Page {
         visible: page.patientLoader !== null && page.patientLoader.isLoading
         running: visible
     }
-    Label {
+    AppLabel {
         objectName: "patientLoaderFailure"
         anchors.centerIn: parent
         visible: page.failed

@@ -24,7 +24,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: AppServices.pop()
             }
-            Label {
+            AppLabel {
                 objectName: "placeholderTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
@@ -34,7 +34,7 @@ Page {
             }
         }
     }
-    Label {
+    AppLabel {
         anchors.centerIn: parent
         text: page.title
         font.pixelSize: 20

@@ -5,6 +5,7 @@
 #include "features/patients/providers/patient_providers.h"
 #include "platform/providers/action_notifier.h"
 #include "repositories/patient_repository.h"
+#include "support/drawn_markup.h"
 #include "support/rendered_tree.h"
 #include "support/test_support.h"
 #include "support/window_at_rest.h"
@@ -299,7 +300,8 @@ protected:
         const test::RenderedTree walk = tree();
         for (const QStringList &problems :
             { walk.textProblems(), walk.iconProblems(), walk.fieldLabelProblems(hintOnlyFields),
-                walk.textFitProblems(), walk.farEndProblems(), walk.wheelProblems() })
+                walk.textFitProblems(), walk.farEndProblems(), walk.wheelProblems(),
+                test::markupProblems(walk.visibleItems()) })
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
 };

@@ -32,7 +32,7 @@ Button {
                 size: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Label {
+            AppLabel {
                 text: control.text
                 font: control.font
                 color: "white"

@@ -24,6 +24,22 @@ ComboBox {
         border.color: control.activeFocus ? AppTheme.primary : AppTheme.borderColor(control.dark)
         opacity: control.enabled ? 1 : 0.6
     }
+    // Material's entry, its text drawn as plain text: the choices can be doctors' names.
+    delegate: MenuItem {
+        id: entry
+        width: ListView.view.width
+        text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole]) : modelData
+        Material.foreground: control.currentIndex === index ? ListView.view.contentItem.Material.accent : ListView.view.contentItem.Material.foreground
+        highlighted: control.highlightedIndex === index
+        hoverEnabled: control.hoverEnabled
+        contentItem: AppLabel {
+            text: entry.text
+            font: entry.font
+            color: entry.enabled ? entry.Material.foreground : entry.Material.hintTextColor
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
     popup.background: Rectangle {
         radius: 12
         color: AppTheme.cardBackground(control.dark)

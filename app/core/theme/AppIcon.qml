@@ -7,6 +7,7 @@ Text {
     property real size: 20
 
     text: name
+    textFormat: Text.PlainText
     font.family: AppTheme.iconFontFamily
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter

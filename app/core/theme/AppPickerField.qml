@@ -32,7 +32,7 @@ ColumnLayout {
         contentItem: RowLayout {
             spacing: 10
             AppIcon { name: root.iconName; size: 18; color: AppTheme.primary }
-            Label {
+            AppLabel {
                 objectName: root.objectName.length > 0 ? root.objectName + "Text" : ""
                 Layout.fillWidth: true
                 text: root.text

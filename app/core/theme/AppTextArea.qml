@@ -28,6 +28,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: Math.max(48, root.lines * 22 + 28)
         wrapMode: TextEdit.Wrap
+        // A record shown for editing is drawn without direction controls, as on every page.
+        onTextChanged: DrawnText.neutralise(this)
         color: AppTheme.theme(root.dark).textPrimary
         placeholderTextColor: AppTheme.textSecondary(root.dark)
         font.pixelSize: 14

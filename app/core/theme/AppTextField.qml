@@ -67,6 +67,8 @@ ColumnLayout {
             verticalAlignment: TextInput.AlignVCenter
             onAccepted: root.submitted()
             onTextEdited: root.textEdited()
+            // A record shown for editing is drawn without direction controls, as on every page.
+            onTextChanged: DrawnText.neutralise(this)
 
             background: Rectangle {
                 radius: 12
@@ -95,7 +97,7 @@ ColumnLayout {
                 }
             }
         }
-        Label {
+        AppLabel {
             id: prefixLabel
             objectName: root.objectName.length > 0 ? root.objectName + "Prefix" : ""
             visible: root.prefixText.length > 0
@@ -114,7 +116,7 @@ ColumnLayout {
         }
     }
 
-    Label {
+    AppLabel {
         id: errorLabel
         objectName: root.objectName.length > 0 ? root.objectName + "Error" : ""
         Layout.fillWidth: true
@@ -124,7 +126,7 @@ ColumnLayout {
         wrapMode: Text.WordWrap
         font.pixelSize: 12
     }
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         visible: !root.hasError && root.helperText.length > 0
         text: root.helperText

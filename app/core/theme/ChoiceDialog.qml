@@ -64,7 +64,7 @@ AppDialog {
                     color: AppTheme.primary
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Label {
+                AppLabel {
                     text: option.modelData.label
                     font.pixelSize: 15
                     color: AppTheme.theme(option.dark).textPrimary

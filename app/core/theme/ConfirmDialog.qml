@@ -35,7 +35,7 @@ AppDialog {
     title: active ? request.title : ""
     onClosed: if (!_answered && active) { _answered = true; answered(false) }
 
-    contentItem: Label {
+    contentItem: AppLabel {
         objectName: "confirmDialogMessage"
         text: dialog.active ? dialog.request.message : ""
         wrapMode: Text.WordWrap

@@ -11,7 +11,7 @@ Grid {
     columns: 7
     Repeater {
         model: ["S", "M", "T", "W", "T", "F", "S"]
-        delegate: Label {
+        delegate: AppLabel {
             id: weekday
             readonly property bool dark: Material.theme === Material.Dark
             required property string modelData
@@ -48,7 +48,7 @@ Grid {
             radius: height / 2
             color: selected ? AppTheme.primary
                             : (inRange ? AppTheme.primarySoftOf(cell.dark) : "transparent")
-            Label {
+            AppLabel {
                 anchors.centerIn: parent
                 text: cell.day
                 color: cell.selected ? "white" : AppTheme.theme(cell.dark).textPrimary

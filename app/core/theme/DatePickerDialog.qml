@@ -39,14 +39,14 @@ AppDialog {
 
     header: ColumnLayout {
         spacing: 4
-        Label {
+        AppLabel {
             Layout.leftMargin: 24
             Layout.topMargin: 20
             text: dialog.picker && dialog.picker.rangeMode ? "Select range" : "Select date"
             color: AppTheme.textSecondary(dialog.dark)
             font.pixelSize: 12
         }
-        Label {
+        AppLabel {
             objectName: "datePickerSelection"
             Layout.leftMargin: 24
             text: dialog.picker ? dialog.picker.selectionText : ""
@@ -78,7 +78,7 @@ AppDialog {
                 onClicked: dialog.mode = dialog.mode === "days" ? "years" : "days"
                 contentItem: Row {
                     spacing: 4
-                    Label {
+                    AppLabel {
                         anchors.verticalCenter: parent.verticalCenter
                         text: dialog.picker ? dialog.picker.monthTitle : ""
                         color: AppTheme.theme(dialog.dark).textPrimary

@@ -24,7 +24,7 @@ Grid {
             height: 56
             radius: 28
             color: current ? AppTheme.primary : "transparent"
-            Label {
+            AppLabel {
                 anchors.centerIn: parent
                 text: monthCell.picker ? monthCell.picker.shortMonthName(monthCell.index) : ""
                 color: monthCell.current ? "white" : AppTheme.theme(monthCell.dark).textPrimary

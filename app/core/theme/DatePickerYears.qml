@@ -33,7 +33,7 @@ GridView {
         height: 36
         radius: 18
         color: current ? AppTheme.primary : "transparent"
-        Label {
+        AppLabel {
             anchors.centerIn: parent
             text: yearCell.modelData
             color: yearCell.current ? "white" : AppTheme.theme(yearCell.dark).textPrimary

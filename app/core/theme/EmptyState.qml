@@ -22,7 +22,7 @@ Item {
         width: Math.min(implicitWidth, root.width)
         spacing: 14
 
-        Label {
+        AppLabel {
             objectName: "emptyStateMessage"
             Layout.fillWidth: true
             text: root.message

@@ -5,7 +5,7 @@ import Tovira
 
 // The label above a field, in one style for every kind of field: typed, multi-line, picked or
 // chosen from a list.
-Label {
+AppLabel {
     readonly property bool dark: Material.theme === Material.Dark
 
     color: AppTheme.theme(dark).textPrimary

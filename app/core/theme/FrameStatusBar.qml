@@ -27,7 +27,7 @@ Rectangle {
         anchors.rightMargin: 16
         spacing: 16
 
-        Label {
+        AppLabel {
             objectName: "statusClock"
             text: model.clockText
             color: AppTheme.textSecondary(bar.dark)
@@ -38,7 +38,7 @@ Rectangle {
             visible: model.signedIn
             spacing: 4
             AppIcon { name: "person"; size: 14; color: AppTheme.textSecondary(bar.dark) }
-            Label {
+            AppLabel {
                 objectName: "statusSession"
                 text: model.sessionText
                 color: AppTheme.textSecondary(bar.dark)
@@ -49,14 +49,14 @@ Rectangle {
             spacing: 4
             readonly property color tint: model.saved ? AppTheme.success : AppTheme.warning
             AppIcon { name: model.saved ? "check_circle" : "sync"; size: 14; color: parent.tint }
-            Label {
+            AppLabel {
                 objectName: "statusData"
                 text: model.dataStatusText
                 color: parent.tint
                 font.pixelSize: 11
             }
         }
-        Label {
+        AppLabel {
             objectName: "statusVersion"
             visible: model.versionText.length > 0
             text: model.versionText

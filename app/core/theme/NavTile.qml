@@ -22,7 +22,7 @@ Rectangle {
         anchors.rightMargin: 12
         spacing: 12
         AppIcon { name: tile.icon; size: 20; color: tile.selected ? "white" : AppTheme.shellMutedText }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: tile.label
             elide: Text.ElideRight

@@ -88,7 +88,7 @@ Item {
                     Layout.bottomMargin: 12
                     spacing: 10
                     AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
-                    Label {
+                    AppLabel {
                         objectName: "sidebarHeading"
                         text: "Vornel Soft"
                         color: "white"
@@ -142,8 +142,8 @@ Item {
                         anchors.margins: 12
                         spacing: 4
                         AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
-                        Label { text: "Clinic Analytics"; color: "white"; font.pixelSize: 14; font.bold: true }
-                        Label {
+                        AppLabel { text: "Clinic Analytics"; color: "white"; font.pixelSize: 14; font.bold: true }
+                        AppLabel {
                             Layout.fillWidth: true
                             text: "Track your clinic growth and performance"
                             wrapMode: Text.WordWrap
@@ -152,7 +152,7 @@ Item {
                         }
                         RowLayout {
                             spacing: 4
-                            Label { text: "View Analytics"; color: AppTheme.primary; font.pixelSize: 12; font.bold: true }
+                            AppLabel { text: "View Analytics"; color: AppTheme.primary; font.pixelSize: 12; font.bold: true }
                             AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
                         }
                     }
@@ -221,7 +221,7 @@ Item {
                                 size: 22
                                 color: destination.tint
                             }
-                            Label {
+                            AppLabel {
                                 Layout.alignment: Qt.AlignHCenter
                                 text: destination.modelData.label
                                 color: destination.tint

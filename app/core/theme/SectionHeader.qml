@@ -13,7 +13,7 @@ RowLayout {
 
     spacing: 8
 
-    Label {
+    AppLabel {
         objectName: "sectionHeaderTitle"
         Layout.fillWidth: true
         text: root.title

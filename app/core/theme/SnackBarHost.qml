@@ -34,7 +34,7 @@ Item {
         color: AppTheme.shellSurface
         border.color: Material.theme === Material.Dark ? AppTheme.shellDivider : "transparent"
 
-        Label {
+        AppLabel {
             id: message
             objectName: "snackBarText"
             anchors.fill: parent

@@ -48,7 +48,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            AppLabel {
                 objectName: "statCardValue"
                 Layout.fillWidth: true
                 text: card.value
@@ -57,7 +57,7 @@ Rectangle {
                 font.pixelSize: 22
                 font.weight: Font.Bold
             }
-            Label {
+            AppLabel {
                 objectName: "statCardLabel"
                 Layout.fillWidth: true
                 text: card.label

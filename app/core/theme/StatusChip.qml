@@ -14,7 +14,7 @@ Rectangle {
     radius: height / 2
     color: AppTheme.withOpacity(tone, 0.12)
 
-    Label {
+    AppLabel {
         id: labelText
         objectName: "statusChipLabel"
         anchors.centerIn: parent

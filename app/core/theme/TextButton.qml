@@ -28,7 +28,7 @@ Button {
                 size: control.font.pixelSize + 4
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Label {
+            AppLabel {
                 objectName: control.objectName.length > 0 ? control.objectName + "Label" : ""
                 text: control.text
                 font: control.font

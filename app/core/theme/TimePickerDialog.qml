@@ -49,7 +49,7 @@ AppDialog {
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
-        Label {
+        AppLabel {
             objectName: "timePickerText"
             Layout.alignment: Qt.AlignHCenter
             text: texts.timeText(dialog.hour, dialog.minute)
@@ -68,7 +68,7 @@ AppDialog {
                 delegate: wheelText
                 wheel: TimePickerText.Hour
             }
-            Label {
+            AppLabel {
                 text: ":"
                 color: AppTheme.theme(dialog.dark).textPrimary
                 font.pixelSize: 22
@@ -94,7 +94,7 @@ AppDialog {
     }
     Component {
         id: wheelText
-        Label {
+        AppLabel {
             id: wheelLabel
             readonly property bool dark: Material.theme === Material.Dark
             required property int index

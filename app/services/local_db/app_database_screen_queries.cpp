@@ -10,6 +10,14 @@ namespace {
 
 const QString unknownPatient = u"Unknown Patient"_s;
 
+/// A typed search as it is looked up: trimmed, and without NUL, which no stored text holds
+/// and which would end the text early for the patient index.
+QString searchedText(QString search)
+{
+    search.remove(QChar(u'\0'));
+    return search.trimmed();
+}
+
 /// The database's default LIKE with the typed text as it is: "%" and "_" stay wildcards.
 QString containsPattern(const QString &trimmed)
 {
@@ -66,7 +74,7 @@ auto pagedList(const Query &query)
 LiveQuery<QList<PatientsTableData>> AppDatabase::watchPatients(QString clinicId, QString search)
 {
     const auto &t = patientsTable();
-    const QString trimmed = search.trimmed();
+    const QString trimmed = searchedText(std::move(search));
     if (trimmed.isEmpty()) {
         return select(t)
             .where(columnEquals(t.clinicId(), clinicId))
@@ -186,7 +194,7 @@ LiveQuery<QList<MedicinesTableData>> AppDatabase::watchMedicines(QString clinicI
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchMedicineSearch(QString clinicId, QString search)
 {
     const auto &t = medicinesTable();
-    const QString trimmed = search.trimmed();
+    const QString trimmed = searchedText(std::move(search));
     auto query = select(t).where(columnEquals(t.clinicId(), clinicId) && columnEquals(t.isActive(), true));
     if (!trimmed.isEmpty())
         query = query.where(columnLike(t.medicineName(), containsPattern(trimmed)));

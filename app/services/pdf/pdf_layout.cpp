@@ -1,5 +1,6 @@
 #include "services/pdf/pdf_layout.h"
 
+#include "core/utils/direction_controls.h"
 #include "services/pdf/pdf_fonts.h"
 #include "services/pdf/pdf_text_line.h"
 
@@ -435,7 +436,8 @@ std::optional<Split> Node::split(const LayoutContext &, qreal, qreal, qreal) con
 
 NodePtr text(const QString &content, TextStyle style, Align align)
 {
-    return std::make_shared<TextNode>(content, std::move(style), align);
+    // Names and instructions come from users: none may print itself or its line reversed.
+    return std::make_shared<TextNode>(withoutDirectionControls(content), std::move(style), align);
 }
 
 NodePtr gap(qreal size)
@@ -455,7 +457,7 @@ NodePtr bar(qreal length, qreal thickness, const QColor &color)
 
 NodePtr badge(const QString &label, const QColor &background)
 {
-    return std::make_shared<BadgeNode>(label, background);
+    return std::make_shared<BadgeNode>(withoutDirectionControls(label), background);
 }
 
 NodePtr column(std::vector<NodePtr> children, Align align, bool splittable)

@@ -1,6 +1,7 @@
 #include "services/pdf/qt_print_service.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/direction_controls.h"
 #include "services/pdf/pdf_fonts.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -26,6 +28,8 @@ namespace {
 // page never needs an image of hundreds of megabytes.
 constexpr int maxRenderDpi = 300;
 constexpr int stripHeight = 2048;
+// File systems hold names of up to 255 bytes; room is left for a copy's " (2)" and the like.
+constexpr qsizetype maxFileNameBytes = 200;
 
 const QString unreadableDocument = u"The document could not be read for printing."_s;
 
@@ -74,7 +78,7 @@ QCoro::Task<bool> QtPrintService::print(QString documentName, QByteArray pdf)
         firstPage = pageSizeOf(loaded.document, 0);
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
+    printer.setDocName(withoutDirectionControls(documentName));
     printer.setFullPage(true);
     printer.setPageSize(firstPage);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
@@ -165,14 +169,33 @@ void QtPrintService::renderPages(const QByteArray &pdf, QPrinter &printer)
 QString QtPrintService::safeFileName(const QString &documentName)
 {
     QString name;
-    for (const QChar c : documentName) {
+    for (const QChar c : withoutDirectionControls(documentName)) {
         const bool unsafe = c.category() == QChar::Other_Control || u"/\\:*?\"<>|"_s.contains(c);
         name.append(unsafe ? u'_' : c);
     }
     name = name.trimmed();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
-    return name.isEmpty() ? u"document.pdf"_s : name;
+    if (name.isEmpty())
+        return u"document.pdf"_s;
+    if (name.toUtf8().size() <= maxFileNameBytes)
+        return name;
+
+    // The name is cut before its extension, between two characters as the reader sees them.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 && name.size() - dot <= 8 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - extension.size());
+    const qsizetype room = maxFileNameBytes - extension.toUtf8().size();
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype cut = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = boundaries.toNextBoundary(); next > 0; next = boundaries.toNextBoundary()) {
+        bytes += QStringView(stem).sliced(cut, next - cut).toUtf8().size();
+        if (bytes > room)
+            break;
+        cut = next;
+    }
+    return stem.left(cut).trimmed() + extension;
 }
 
 } // namespace tovira

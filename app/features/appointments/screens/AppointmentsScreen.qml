@@ -23,8 +23,8 @@ Page {
         highlighted: result.modelData.selected
         padding: 6
         contentItem: Column {
-            Label { text: result.modelData.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
-            Label { text: result.modelData.line; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
+            AppLabel { text: result.modelData.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
+            AppLabel { text: result.modelData.line; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
         }
         onClicked: (result.parent as AppointmentResultColumn).dialogForm.selectResult(result.index)
     }
@@ -59,7 +59,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: page.theme.appBarText }
                 onClicked: view.back()
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Appointments"
@@ -96,7 +96,7 @@ Page {
                 running: visible
                 Material.accent: AppTheme.primary
             }
-            Label {
+            AppLabel {
                 objectName: "appointmentsFailure"
                 anchors.centerIn: parent
                 width: parent.width
@@ -154,7 +154,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label {
+                            AppLabel {
                                 Layout.fillWidth: true
                                 text: card.patientName
                                 elide: Text.ElideRight
@@ -162,7 +162,7 @@ Page {
                                 font.weight: Font.DemiBold
                                 color: card.theme.appBarText
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "appointmentSubtitle"
                                 Layout.fillWidth: true
                                 text: card.subtitle
@@ -256,7 +256,7 @@ Page {
                         }
                     }
                 }
-                Label {
+                AppLabel {
                     objectName: "appointmentSelected"
                     visible: form.selectedText.length > 0
                     text: form.selectedText
@@ -303,7 +303,7 @@ Page {
                     displayText: form.status
                     onActivated: (index) => form.status = form.statusChoices[index]
                 }
-                Label {
+                AppLabel {
                     objectName: "appointmentError"
                     Layout.fillWidth: true
                     visible: form.errorText.length > 0

@@ -22,7 +22,7 @@ Rectangle {
             color: AppTheme.error
             size: 20
         }
-        Label {
+        AppLabel {
             objectName: "authErrorMessage"
             Layout.fillWidth: true
             text: box.message

@@ -47,7 +47,7 @@ Item {
                         size: 20
                         color: AppTheme.primary
                     }
-                    Label {
+                    AppLabel {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: tile.modelData.title
@@ -56,7 +56,7 @@ Item {
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
                     }
-                    Label {
+                    AppLabel {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: tile.modelData.line

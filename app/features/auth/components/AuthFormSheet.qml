@@ -61,7 +61,7 @@ Item {
                     color: AppTheme.primary
                 }
             }
-            Label {
+            AppLabel {
                 objectName: "formSheetTitle"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
@@ -71,7 +71,7 @@ Item {
                 font.weight: Font.Bold
                 font.letterSpacing: -0.3
             }
-            Label {
+            AppLabel {
                 objectName: "formSheetSubtitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -94,7 +94,7 @@ Item {
         AuthSecurityNote {
             Layout.fillWidth: true
         }
-        Label {
+        AppLabel {
             objectName: "formSheetFooter"
             Layout.alignment: Qt.AlignHCenter
             text: "Vornel Soft" + "  •  " + "www.vornelsoft.com"

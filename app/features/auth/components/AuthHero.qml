@@ -68,7 +68,7 @@ Item {
                 color: AppTheme.primary
             }
         }
-        Label {
+        AppLabel {
             objectName: "heroMaker"
             Layout.alignment: Qt.AlignHCenter
             text: "Vornel Soft"
@@ -76,7 +76,7 @@ Item {
             font.pixelSize: hero.compact ? 30 : 38
             font.weight: Font.ExtraBold
         }
-        Label {
+        AppLabel {
             Layout.alignment: Qt.AlignHCenter
             text: "Tovira System"
             color: AppTheme.withOpacity("white", 0.9)

@@ -10,7 +10,7 @@ RowLayout {
     readonly property bool dark: Material.theme === Material.Dark
     spacing: 12
     Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 1; color: AppTheme.borderColor(divider.dark) }
-    Label {
+    AppLabel {
         text: "OR"
         color: AppTheme.textSecondary(divider.dark)
         font.pixelSize: 12

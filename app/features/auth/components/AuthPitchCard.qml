@@ -30,6 +30,7 @@ Rectangle {
             color: "white"
             size: 22
         }
+        // Our own static pitch with one bold phrase: the one label drawn as styled text.
         Label {
             objectName: "pitchText"
             Layout.fillWidth: true

@@ -51,7 +51,7 @@ AbstractButton {
                 size: 20
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Label {
+            AppLabel {
                 text: button.label
                 color: "white"
                 font.pixelSize: 15

@@ -28,7 +28,7 @@ AbstractButton {
                 size: 20
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Label {
+            AppLabel {
                 text: button.label
                 color: AppTheme.primary
                 font.pixelSize: 15

@@ -20,7 +20,7 @@ Item {
             size: 16
             color: AppTheme.success
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "Your data is secure and private"
             elide: Text.ElideRight

@@ -30,7 +30,7 @@ AbstractButton {
             size: 18
             color: button.selected ? "white" : AppTheme.primary
         }
-        Label {
+        AppLabel {
             text: button.label
             elide: Text.ElideRight
             Layout.maximumWidth: button.width - 48

@@ -29,7 +29,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Billing & Invoices"
@@ -57,7 +57,7 @@ Page {
             running: visible
             Material.accent: AppTheme.primary
         }
-        Label {
+        AppLabel {
             objectName: "billingStatsFailure"
             Layout.fillWidth: true
             visible: view.statsFailureText.length > 0
@@ -92,13 +92,13 @@ Page {
                         anchors.margins: 12
                         spacing: 4
                         AppIcon { name: "payments"; size: 22; color: stat.modelData.tone }
-                        Label {
+                        AppLabel {
                             text: stat.value
                             font.pixelSize: 20
                             font.weight: Font.Bold
                             color: AppTheme.theme(stat.dark).textPrimary
                         }
-                        Label {
+                        AppLabel {
                             text: stat.modelData.label
                             font.pixelSize: 12
                             color: AppTheme.textSecondary(stat.dark)
@@ -120,7 +120,7 @@ Page {
                 running: visible
                 Material.accent: AppTheme.primary
             }
-            Label {
+            AppLabel {
                 objectName: "billingListFailure"
                 anchors.centerIn: parent
                 width: parent.width
@@ -178,7 +178,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label {
+                            AppLabel {
                                 objectName: "invoiceTitle"
                                 Layout.fillWidth: true
                                 text: card.title
@@ -187,7 +187,7 @@ Page {
                                 font.weight: Font.DemiBold
                                 color: AppTheme.theme(card.dark).textPrimary
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "invoiceTotal"
                                 Layout.fillWidth: true
                                 text: card.totalText

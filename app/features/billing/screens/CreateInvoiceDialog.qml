@@ -40,7 +40,7 @@ AppDialog {
                 width: ListView.view.width
                 padding: 8
                 contentItem: Column {
-                    Label {
+                    AppLabel {
                         width: parent.width
                         text: result.fullName
                         elide: Text.ElideRight
@@ -48,7 +48,7 @@ AppDialog {
                         font.pixelSize: 14
                         color: AppTheme.theme(result.dark).textPrimary
                     }
-                    Label {
+                    AppLabel {
                         text: result.patientNumber + " • " + result.mobile
                         font.pixelSize: 12
                         color: AppTheme.textSecondary(result.dark)
@@ -68,7 +68,7 @@ AppDialog {
         objectName: "invoiceLine"
         Layout.fillWidth: true
         // A long name wraps, so that its " × " and quantity stay clear of the amount.
-        Label {
+        AppLabel {
             objectName: "invoiceLineLabel"
             Layout.fillWidth: true
             text: line.modelData.label
@@ -77,7 +77,7 @@ AppDialog {
             font.pixelSize: 13
             color: AppTheme.theme(line.dark).textPrimary
         }
-        Label {
+        AppLabel {
             objectName: "invoiceLineAmount"
             text: line.modelData.amount
             font.pixelSize: 13
@@ -130,7 +130,7 @@ AppDialog {
                 Layout.fillWidth: true
                 form: dialog.form
             }
-            Label {
+            AppLabel {
                 objectName: "invoiceSelectedPatient"
                 visible: dialog.form.selectedName.length > 0
                 text: "Selected: " + dialog.form.selectedName
@@ -146,7 +146,7 @@ AppDialog {
                 onTextChanged: dialog.form.diagnosis = text
             }
             MenuSeparator { Layout.fillWidth: true }
-            Label {
+            AppLabel {
                 text: "Add Item"
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
@@ -197,14 +197,14 @@ AppDialog {
             RowLayout {
                 Layout.fillWidth: true
                 visible: dialog.form.lines.length > 0
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: "Total"
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     color: AppTheme.theme(dialog.dark).textPrimary
                 }
-                Label {
+                AppLabel {
                     objectName: "invoiceLinesTotal"
                     text: dialog.form.totalText
                     font.pixelSize: 14
@@ -219,7 +219,7 @@ AppDialog {
                 text: dialog.form.notes
                 onTextChanged: dialog.form.notes = text
             }
-            Label {
+            AppLabel {
                 objectName: "invoiceDialogError"
                 Layout.fillWidth: true
                 visible: dialog.form.errorText.length > 0

@@ -23,7 +23,7 @@ ColumnLayout {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Label {
+            AppLabel {
                 objectName: "dashboardGreetingLine"
                 Layout.fillWidth: true
                 text: part.view.greetingLine
@@ -33,7 +33,7 @@ ColumnLayout {
                 font.bold: true
                 color: part.screen.theme.appBarText
             }
-            Label {
+            AppLabel {
                 text: "Here's what's happening in your clinic today."
                 font.pixelSize: 13
                 color: AppTheme.textSecondary(part.screen.dark)
@@ -41,6 +41,7 @@ ColumnLayout {
         }
         TextField {
             objectName: "dashboardSearchBox"
+            onTextChanged: DrawnText.neutralise(this)
             Layout.preferredWidth: 260
             placeholderText: "Search patient…"
             leftPadding: 36
@@ -64,7 +65,7 @@ ColumnLayout {
                     width: Math.max(16, children[0].implicitWidth + 6); height: 16; radius: 8
                     color: AppTheme.error
                     anchors { right: parent.right; top: parent.top; rightMargin: -6; topMargin: -4 }
-                    Label {
+                    AppLabel {
                         objectName: "dashboardWideBellCount"
                         anchors.centerIn: parent
                         text: part.view.alertCount
@@ -95,12 +96,12 @@ ColumnLayout {
             id: bannerColumn
             anchors { left: parent.left; right: healthIcon.left; top: parent.top; margins: 16 }
             spacing: 4
-            Label {
+            AppLabel {
                 text: "Welcome back,"
                 font.pixelSize: 13
                 color: AppTheme.textSecondary(part.screen.dark)
             }
-            Label {
+            AppLabel {
                 objectName: "dashboardFirstName"
                 text: part.view.firstNameLine
                 font.pixelSize: 20
@@ -113,7 +114,7 @@ ColumnLayout {
                 Row {
                     spacing: 4
                     AppIcon { name: "calendar_today"; size: 14; color: AppTheme.textSecondary(part.screen.dark) }
-                    Label {
+                    AppLabel {
                         objectName: "dashboardToday"
                         text: part.view.todayText
                         font.pixelSize: 12
@@ -132,7 +133,7 @@ ColumnLayout {
                         anchors.centerIn: parent
                         spacing: 4
                         AppIcon { name: part.view.everythingSynced ? "cloud_done" : "cloud_upload"; size: 14; color: syncPill.tone }
-                        Label {
+                        AppLabel {
                             objectName: "dashboardSyncPill"
                             text: part.view.syncPillText
                             font.pixelSize: 11
@@ -160,7 +161,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Material.accent: AppTheme.primary
     }
-    Label {
+    AppLabel {
         objectName: "dashboardStatsError"
         visible: part.view.statsError.length > 0
         Layout.fillWidth: true
@@ -203,7 +204,7 @@ ColumnLayout {
                         color: statCard.modelData.accent
                         AppIcon { anchors.centerIn: parent; name: statCard.modelData.icon; size: 15; color: "white" }
                     }
-                    Label {
+                    AppLabel {
                         objectName: "statValue"
                         Layout.fillWidth: true
                         text: statCard.modelData.value
@@ -214,7 +215,7 @@ ColumnLayout {
                         font.bold: true
                         color: AppTheme.theme(statCard.dark).appBarText
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: statCard.modelData.label
                         elide: Text.ElideRight

@@ -25,13 +25,13 @@ ColumnLayout {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            AppLabel {
                 text: "Vornel Soft"
                 font.pixelSize: 16
                 font.bold: true
                 color: part.screen.theme.appBarText
             }
-            Label {
+            AppLabel {
                 objectName: "dashboardDrawerClinic"
                 Layout.fillWidth: true
                 text: part.view.drawerClinicName
@@ -72,7 +72,7 @@ ColumnLayout {
                     color: AppTheme.withOpacity(tile.modelData.accent, 0.14)
                     AppIcon { anchors.centerIn: parent; name: tile.modelData.icon; size: 18; color: tile.modelData.accent }
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: tile.modelData.label
                     font.pixelSize: 14
@@ -90,7 +90,7 @@ ColumnLayout {
             objectName: "dashboardDrawerSyncIndicator"
             container: AppServices.container
         }
-        Label {
+        AppLabel {
             text: "Sync & offline status"
             font.pixelSize: 13
             color: AppTheme.textSecondary(part.screen.dark)

@@ -39,7 +39,7 @@ ColumnLayout {
             id: cardColumn
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: card.compact ? 10 : 16 }
             spacing: card.compact ? 6 : 12
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: card.title
                 maximumLineCount: 1
@@ -69,7 +69,7 @@ ColumnLayout {
             running: visible
             Material.accent: AppTheme.primary
         }
-        Label {
+        AppLabel {
             objectName: "panelMessage"
             anchors.centerIn: parent
             width: parent.width
@@ -206,7 +206,7 @@ ColumnLayout {
                         width: parent.width
                         spacing: 6
                         Rectangle { width: 8; height: 8; radius: 4; color: legendRow.modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                        Label {
+                        AppLabel {
                             objectName: "donutLegend"
                             width: parent.width - 14
                             text: legendRow.modelData.compact ? legendRow.modelData.type + " (" + legendRow.modelData.count + ")" : legendRow.modelData.type
@@ -266,13 +266,13 @@ ColumnLayout {
                 required property var modelData
                 width: ListView.view ? ListView.view.width : 0
                 spacing: 8
-                Label {
+                AppLabel {
                     text: todayRow.modelData.time
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: AppTheme.textSecondary(Material.theme === Material.Dark)
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: todayRow.modelData.patientName
                     elide: Text.ElideRight
@@ -311,7 +311,7 @@ ColumnLayout {
                                 color: AppTheme.withOpacity(quickAction.modelData.accent, 0.14)
                                 AppIcon { anchors.centerIn: parent; name: quickAction.modelData.icon; size: 18; color: quickAction.modelData.accent }
                             }
-                            Label {
+                            AppLabel {
                                 Layout.fillWidth: true
                                 text: quickAction.modelData.label
                                 elide: Text.ElideRight
@@ -355,14 +355,14 @@ ColumnLayout {
                     Rectangle {
                         width: 28; height: 28; radius: 14
                         color: AppTheme.primarySoftOf(Material.theme === Material.Dark)
-                        Label {
+                        AppLabel {
                             anchors.centerIn: parent
                             text: recentRow.modelData.initial
                             font.bold: true
                             color: AppTheme.primary
                         }
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: recentRow.modelData.fullName
                         elide: Text.ElideRight
@@ -371,7 +371,7 @@ ColumnLayout {
                         font.pixelSize: 13
                         color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
-                    Label {
+                    AppLabel {
                         visible: recentRow.modelData.ageText.length > 0
                         text: recentRow.modelData.ageText
                         font.pixelSize: 12
@@ -397,7 +397,7 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: stockRow.modelData.name
                         elide: Text.ElideRight
@@ -405,7 +405,7 @@ ColumnLayout {
                         font.pixelSize: 13
                         color: AppTheme.theme(Material.theme === Material.Dark).appBarText
                     }
-                    Label {
+                    AppLabel {
                         text: stockRow.modelData.stockText
                         font.pixelSize: 11
                         color: AppTheme.textSecondary(Material.theme === Material.Dark)
@@ -428,7 +428,7 @@ ColumnLayout {
             columnSpacing: 2
             Repeater {
                 model: ["S", "M", "T", "W", "T", "F", "S"]
-                delegate: Label {
+                delegate: AppLabel {
                     required property string modelData
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -461,7 +461,7 @@ ColumnLayout {
                         visible: parent.isToday
                         color: "#6C5CE7"
                     }
-                    Label {
+                    AppLabel {
                         anchors.centerIn: parent
                         visible: parent.day >= 1
                         text: parent.day
@@ -500,7 +500,7 @@ ColumnLayout {
         visible: !panels.wide
         Layout.fillWidth: true
         AppIcon { name: "bolt"; size: 18; color: AppTheme.primary }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "Quick Actions"
             font.pixelSize: 15
@@ -544,7 +544,7 @@ ColumnLayout {
                         color: AppTheme.withOpacity(quickTile.modelData.accent, 0.14)
                         AppIcon { anchors.centerIn: parent; name: quickTile.modelData.icon; size: 20; color: quickTile.modelData.accent }
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: quickTile.modelData.label
                         horizontalAlignment: Text.AlignHCenter

@@ -57,7 +57,7 @@ Page {
                 color: AppTheme.withOpacity(AppTheme.primary, 0.14)
                 AppIcon { anchors.centerIn: parent; name: "monitor_heart"; size: 20; color: AppTheme.primary }
             }
-            Label {
+            AppLabel {
                 objectName: "dashboardTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.wide ? 8 : 0
@@ -75,7 +75,7 @@ Page {
                 implicitHeight: 28
                 radius: 14
                 color: AppTheme.primarySoftOf(screen.dark)
-                Label {
+                AppLabel {
                     id: roleText
                     anchors.centerIn: parent
                     text: view.roleLabel
@@ -132,7 +132,7 @@ Page {
                         anchors.centerIn: parent
                         spacing: 4
                         AppIcon { name: "person"; size: 16; color: AppTheme.primary }
-                        Label {
+                        AppLabel {
                             text: view.roleLabel
                             color: AppTheme.primary
                             font.pixelSize: 12

@@ -19,7 +19,7 @@ AppDialog {
     // Dismissing answers nothing, as "Cancel" does.
     onClosed: part.view.answerLogout(answer)
 
-    Label {
+    AppLabel {
         width: parent.width
         text: part.message
         wrapMode: Text.WordWrap

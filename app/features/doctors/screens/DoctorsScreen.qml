@@ -28,7 +28,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Doctors"
@@ -45,7 +45,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Label {
+    AppLabel {
         objectName: "doctorsFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -98,13 +98,13 @@ Page {
                             anchors.margins: 12
                             spacing: 4
                             AppIcon { name: "medical_services"; size: 22; color: stat.modelData.tone }
-                            Label {
+                            AppLabel {
                                 text: stat.modelData.value
                                 font.pixelSize: 22
                                 font.weight: Font.Bold
                                 color: AppTheme.theme(stat.dark).textPrimary
                             }
-                            Label {
+                            AppLabel {
                                 text: stat.modelData.label
                                 font.pixelSize: 12
                                 color: AppTheme.textSecondary(stat.dark)
@@ -156,7 +156,7 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
+                    AppLabel {
                         objectName: "doctorTitle"
                         Layout.fillWidth: true
                         text: card.displayName
@@ -165,7 +165,7 @@ Page {
                         font.weight: Font.DemiBold
                         color: card.isActive ? AppTheme.theme(card.dark).textPrimary : AppTheme.disabledText
                     }
-                    Label {
+                    AppLabel {
                         objectName: "doctorSubtitle"
                         Layout.fillWidth: true
                         text: card.subtitle
@@ -262,7 +262,7 @@ Page {
                     text: doctorDialog.form.email
                     onTextChanged: doctorDialog.form.email = text
                 }
-                Label {
+                AppLabel {
                     objectName: "doctorDialogError"
                     Layout.fillWidth: true
                     visible: doctorDialog.form.errorText.length > 0

@@ -28,7 +28,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                 onClicked: view.back()
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Expenses"
@@ -44,7 +44,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Label {
+    AppLabel {
         objectName: "expensesFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -123,7 +123,7 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: card.category
                         elide: Text.ElideRight
@@ -131,7 +131,7 @@ Page {
                         font.weight: Font.DemiBold
                         color: AppTheme.theme(card.dark).textPrimary
                     }
-                    Label {
+                    AppLabel {
                         objectName: "expenseSubtitle"
                         Layout.fillWidth: true
                         text: card.subtitle
@@ -140,7 +140,7 @@ Page {
                         color: AppTheme.textSecondary(card.dark)
                     }
                 }
-                Label {
+                AppLabel {
                     objectName: "expenseAmount"
                     text: card.amountText
                     font.pixelSize: 14
@@ -221,7 +221,7 @@ Page {
                     text: expenseDialog.form.description
                     onTextChanged: expenseDialog.form.description = text
                 }
-                Label {
+                AppLabel {
                     objectName: "expenseDialogError"
                     Layout.fillWidth: true
                     visible: expenseDialog.form.errorText.length > 0

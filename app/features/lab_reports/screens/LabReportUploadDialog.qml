@@ -37,7 +37,7 @@ AppDialog {
         required property LabReportUploadForm uploadForm
         readonly property bool dark: Material.theme === Material.Dark
         spacing: 12
-        Label {
+        AppLabel {
             objectName: "uploadPresetPatient"
             visible: content.uploadForm.hasPreset
             text: "Patient: " + content.uploadForm.selectedName
@@ -90,14 +90,14 @@ AppDialog {
                             text: result.modelData.name
                             contentItem: ColumnLayout {
                                 spacing: 2
-                                Label {
+                                AppLabel {
                                     Layout.fillWidth: true
                                     text: result.modelData.name
                                     elide: Text.ElideRight
                                     horizontalAlignment: Text.AlignLeft
                                     color: AppTheme.theme(result.dark).textPrimary
                                 }
-                                Label {
+                                AppLabel {
                                     text: result.modelData.detail
                                     color: AppTheme.textSecondary(result.dark)
                                     font.pixelSize: 12
@@ -109,7 +109,7 @@ AppDialog {
                 }
             }
         }
-        Label {
+        AppLabel {
             objectName: "uploadSelected"
             visible: !content.uploadForm.hasPreset && content.uploadForm.selectedName.length > 0
             text: "Selected: " + content.uploadForm.selectedName
@@ -146,7 +146,7 @@ AppDialog {
             }
             onClicked: content.uploadForm.pickFile()
         }
-        Label {
+        AppLabel {
             objectName: "uploadError"
             Layout.fillWidth: true
             visible: content.uploadForm.errorText.length > 0

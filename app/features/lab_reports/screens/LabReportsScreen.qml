@@ -46,7 +46,7 @@ Page {
                 visible: view.reports.loading && view.reports.count === 0
                 running: visible
             }
-            Label {
+            AppLabel {
                 objectName: "labReportsError"
                 anchors.centerIn: parent
                 width: parent.width
@@ -86,7 +86,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label {
+                            AppLabel {
                                 objectName: "labReportTitle" + card.index
                                 Layout.fillWidth: true
                                 text: card.title
@@ -94,7 +94,7 @@ Page {
                                 color: AppTheme.theme(card.dark).textPrimary
                                 font.weight: Font.DemiBold
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "labReportSummary" + card.index
                                 Layout.fillWidth: true
                                 text: card.summaryText

@@ -34,7 +34,7 @@ Page {
                     contentItem: AppIcon { name: "arrow_back"; size: 22; color: page.theme.appBarText }
                     onClicked: view.back()
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     text: "Notifications"
@@ -93,7 +93,7 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        AppLabel {
                             objectName: "feedTitle"
                             Layout.fillWidth: true
                             text: card.title
@@ -102,7 +102,7 @@ Page {
                             font.weight: Font.DemiBold
                             color: card.theme.appBarText
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: card.subtitle
                             elide: Text.ElideRight

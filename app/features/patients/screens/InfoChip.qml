@@ -14,7 +14,7 @@ Rectangle {
     radius: height / 2
     color: AppTheme.withOpacity(AppTheme.textSecondary(dark), 0.14)
 
-    Label {
+    AppLabel {
         id: label
         anchors.centerIn: parent
         text: chip.text

@@ -25,7 +25,7 @@ ToolBar {
             contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(bar.dark).appBarText }
             onClicked: bar.backClicked()
         }
-        Label {
+        AppLabel {
             objectName: "appBarTitle"
             Layout.fillWidth: true
             Layout.leftMargin: 4

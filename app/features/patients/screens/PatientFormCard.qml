@@ -65,7 +65,7 @@ ScrollView {
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
                 spacing: 16
 
-                Label {
+                AppLabel {
                     objectName: "patientFormHeading"
                     Layout.fillWidth: true
                     text: root.heading
@@ -194,7 +194,7 @@ ScrollView {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                         spacing: 10
                         AppIcon { Layout.alignment: Qt.AlignTop; name: "error_outline"; color: AppTheme.error; size: 20 }
-                        Label {
+                        AppLabel {
                             objectName: "patientFormErrorText"
                             Layout.fillWidth: true
                             text: root.errorText

@@ -55,7 +55,7 @@ Page {
                 spacing: 12
                 Repeater {
                     model: head.view ? head.view.failures : []
-                    Label {
+                    AppLabel {
                         id: failure
                         required property string modelData
                         required property int index
@@ -108,7 +108,7 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
-                        Label {
+                        AppLabel {
                             objectName: "timelineTitle" + row.index
                             Layout.fillWidth: true
                             text: row.title
@@ -117,14 +117,14 @@ Page {
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
                         }
-                        Label {
+                        AppLabel {
                             objectName: "timelineTime" + row.index
                             Layout.fillWidth: true
                             text: row.timeText
                             color: AppTheme.textSecondary(card.dark)
                             font.pixelSize: 12
                         }
-                        Label {
+                        AppLabel {
                             objectName: "timelineSubtitle" + row.index
                             Layout.fillWidth: true
                             visible: row.subtitle.length > 0

@@ -71,7 +71,7 @@ Page {
                             Layout.preferredHeight: 56
                             radius: 28
                             color: AppTheme.primarySoftOf(head.dark)
-                            Label {
+                            AppLabel {
                                 objectName: "profileInitial"
                                 anchors.centerIn: parent
                                 text: head.view.initial
@@ -83,7 +83,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label {
+                            AppLabel {
                                 objectName: "profileName"
                                 Layout.fillWidth: true
                                 text: head.view.fullName
@@ -94,7 +94,7 @@ Page {
                                 font.pixelSize: 18
                                 font.weight: Font.Bold
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "profileSubtitle"
                                 Layout.fillWidth: true
                                 text: head.view.subtitle
@@ -132,7 +132,7 @@ Page {
                             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                             spacing: 8
                             AppIcon { name: "warning"; size: 20; color: AppTheme.caution }
-                            Label {
+                            AppLabel {
                                 objectName: "profileAllergies"
                                 Layout.fillWidth: true
                                 text: head.view.allergiesText
@@ -184,7 +184,7 @@ Page {
                     visible: head.view.labReportsBusy
                     running: visible
                 }
-                Label {
+                AppLabel {
                     objectName: "labReportsFailure"
                     Layout.fillWidth: true
                     visible: head.view.labReportsFailure.length > 0
@@ -193,7 +193,7 @@ Page {
                     color: AppTheme.error
                     font.pixelSize: 13
                 }
-                Label {
+                AppLabel {
                     objectName: "labReportsEmpty"
                     Layout.fillWidth: true
                     visible: head.view.labReportsEmpty

@@ -27,7 +27,7 @@ ColumnLayout {
         patientId: part.patientId
         visitId: part.visitId
     }
-    Label {
+    AppLabel {
         objectName: "medicinesGiven" + part.nameSuffix
         Layout.topMargin: 4
         text: "Medicines given:"
@@ -37,7 +37,7 @@ ColumnLayout {
     }
     Repeater {
         model: rx.lines
-        Label {
+        AppLabel {
             id: line
             required property string modelData
             required property int index

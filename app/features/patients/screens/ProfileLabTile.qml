@@ -31,7 +31,7 @@ CareCard {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            AppLabel {
                 objectName: "labTileTitle" + tile.index
                 Layout.fillWidth: true
                 text: tile.reportType
@@ -40,7 +40,7 @@ CareCard {
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
-            Label {
+            AppLabel {
                 objectName: "labTileSummary" + tile.index
                 Layout.fillWidth: true
                 text: tile.list && tile.list.profile ? tile.list.profile.labSummaryAt(tile.index) : ""

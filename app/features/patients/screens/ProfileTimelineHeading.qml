@@ -20,7 +20,7 @@ ColumnLayout {
         visible: heading.profile !== null && heading.profile.visitsBusy
         running: visible
     }
-    Label {
+    AppLabel {
         objectName: "visitsFailure"
         Layout.fillWidth: true
         visible: text.length > 0

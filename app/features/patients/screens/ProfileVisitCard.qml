@@ -25,7 +25,7 @@ CareCard {
 
     RowLayout {
         Layout.fillWidth: true
-        Label {
+        AppLabel {
             objectName: "visitDate" + card.index
             Layout.fillWidth: true
             text: card.dateText
@@ -39,7 +39,7 @@ CareCard {
             implicitHeight: followUp.implicitHeight + 6
             radius: 8
             color: AppTheme.withOpacity(Material.color(Material.Blue, Material.Shade600), 36 / 255)
-            Label {
+            AppLabel {
                 id: followUp
                 objectName: "visitFollowUp" + card.index
                 anchors.centerIn: parent
@@ -50,7 +50,7 @@ CareCard {
             }
         }
     }
-    Label {
+    AppLabel {
         objectName: "visitComplaint" + card.index
         Layout.fillWidth: true
         visible: card.chiefComplaint.length > 0
@@ -60,7 +60,7 @@ CareCard {
         font.pixelSize: 14
         font.weight: Font.Medium
     }
-    Label {
+    AppLabel {
         objectName: "visitDiagnosis" + card.index
         Layout.fillWidth: true
         visible: card.diagnosis.length > 0
@@ -76,7 +76,7 @@ CareCard {
         cardIndex: card.index
         Repeater {
             model: card.vitals
-            Label {
+            AppLabel {
                 id: vital
                 required property string modelData
                 required property int index

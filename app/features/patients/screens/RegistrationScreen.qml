@@ -43,7 +43,7 @@ Page {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: "Patient registered successfully"
 
-        contentItem: Label {
+        contentItem: AppLabel {
             text: "Saved on this device. The patient ID will be assigned after the next successful sync."
             wrapMode: Text.WordWrap
             color: AppTheme.theme(screen.dark).textPrimary

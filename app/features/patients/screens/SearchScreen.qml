@@ -56,7 +56,7 @@ Page {
                 visible: screen.results.loading
                 running: visible
             }
-            Label {
+            AppLabel {
                 objectName: "patientSearchFailure"
                 anchors.centerIn: parent
                 width: parent.width
@@ -109,7 +109,7 @@ Page {
                             height: 40
                             radius: 20
                             color: AppTheme.primarySoftOf(card.dark)
-                            Label {
+                            AppLabel {
                                 anchors.centerIn: parent
                                 text: card.initial
                                 color: AppTheme.primary
@@ -120,7 +120,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label {
+                            AppLabel {
                                 objectName: "patientCardTitle"
                                 Layout.fillWidth: true
                                 text: card.fullName
@@ -131,7 +131,7 @@ Page {
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "patientCardSubtitle"
                                 Layout.fillWidth: true
                                 text: card.subtitle

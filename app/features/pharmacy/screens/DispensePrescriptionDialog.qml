@@ -41,7 +41,7 @@ AppDialog {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            AppLabel {
                 objectName: "dispenseRowTitle" + quantityRow.index
                 Layout.fillWidth: true
                 text: quantityRow.modelData.title
@@ -50,7 +50,7 @@ AppDialog {
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
-            Label {
+            AppLabel {
                 objectName: "dispenseRowStatus" + quantityRow.index
                 Layout.fillWidth: true
                 text: quantityRow.modelData.status
@@ -72,7 +72,7 @@ AppDialog {
 
     contentItem: ColumnLayout {
         spacing: 12
-        Label {
+        AppLabel {
             objectName: "dispenseIntro"
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
@@ -95,7 +95,7 @@ AppDialog {
                 }
             }
         }
-        Label {
+        AppLabel {
             objectName: "dispenseFreeText"
             Layout.fillWidth: true
             visible: form.freeTextCount > 0
@@ -104,7 +104,7 @@ AppDialog {
             color: "grey"
             font.pixelSize: 12
         }
-        Label {
+        AppLabel {
             objectName: "dispenseError"
             Layout.fillWidth: true
             visible: form.errorText.length > 0

@@ -38,7 +38,7 @@ Page {
 
             CareCard {
                 Layout.fillWidth: true
-                Label {
+                AppLabel {
                     text: "Search Medicine"
                     color: AppTheme.theme(screen.dark).textPrimary
                     font.pixelSize: 16
@@ -57,7 +57,7 @@ Page {
                     visible: form.results.loading
                     indeterminate: true
                 }
-                Label {
+                AppLabel {
                     objectName: "pharmacySearchMessage"
                     Layout.fillWidth: true
                     visible: form.searchMessage.length > 0
@@ -89,14 +89,14 @@ Page {
                         onClicked: entry.form.selectMedicine(entry.index)
                         contentItem: ColumnLayout {
                             spacing: 2
-                            Label {
+                            AppLabel {
                                 Layout.fillWidth: true
                                 text: entry.displayName
                                 elide: Text.ElideRight
                                 color: AppTheme.theme(entry.dark).textPrimary
                                 font.pixelSize: 14
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "pharmacyResultStock" + entry.index
                                 Layout.fillWidth: true
                                 text: entry.stockLine
@@ -121,7 +121,7 @@ Page {
                         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
                         spacing: 10
                         AppIcon { name: "medication"; size: 20; color: AppTheme.primary }
-                        Label {
+                        AppLabel {
                             objectName: "pharmacySelected"
                             Layout.fillWidth: true
                             text: form.selectedText
@@ -138,7 +138,7 @@ Page {
                     text: form.quantityText
                     onTextChanged: form.quantityText = text
                 }
-                Label {
+                AppLabel {
                     objectName: "pharmacyError"
                     Layout.fillWidth: true
                     visible: form.errorText.length > 0
@@ -165,7 +165,7 @@ Page {
                 visible: form.recent.loading && form.recent.count === 0
                 running: visible
             }
-            Label {
+            AppLabel {
                 objectName: "pharmacyRecentError"
                 Layout.fillWidth: true
                 visible: form.recentFailure.length > 0
@@ -201,21 +201,21 @@ Page {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Label {
+                                AppLabel {
                                     objectName: "pharmacyRecentName" + dispenseCard.index
                                     Layout.fillWidth: true
                                     text: dispenseCard.medicineName
                                     elide: Text.ElideRight
                                     color: AppTheme.theme(dispenseCard.dark).textPrimary
                                 }
-                                Label {
+                                AppLabel {
                                     Layout.fillWidth: true
                                     text: dispenseCard.dispensedAtText
                                     color: AppTheme.textSecondary(dispenseCard.dark)
                                     font.pixelSize: 12
                                 }
                             }
-                            Label {
+                            AppLabel {
                                 text: "× " + dispenseCard.quantity
                                 color: AppTheme.theme(dispenseCard.dark).textPrimary
                                 font.weight: Font.Bold

@@ -14,7 +14,7 @@ Item {
     readonly property bool dark: Material.theme === Material.Dark
     implicitHeight: root.categories.length === 0 ? empty.implicitHeight + 16 : categoryCard.implicitHeight
 
-    Label {
+    AppLabel {
         id: empty
         objectName: "reportsNoExpenses"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -37,7 +37,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 16
             spacing: 10
-            Label {
+            AppLabel {
                 text: "By Category"
                 color: AppTheme.theme(root.dark).textPrimary
                 font.pixelSize: 15
@@ -51,14 +51,14 @@ Item {
                     required property var modelData
                     objectName: "reportsCategoryRow"
                     Layout.fillWidth: true
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: categoryRow.modelData.category
                         elide: Text.ElideRight
                         color: AppTheme.theme(categoryRow.dark).textPrimary
                         font.pixelSize: 14
                     }
-                    Label {
+                    AppLabel {
                         text: categoryRow.modelData.amount
                         color: AppTheme.theme(categoryRow.dark).textPrimary
                         font.pixelSize: 14

@@ -37,7 +37,7 @@ Page {
                     contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(page.dark).appBarText }
                     onClicked: reportsView.back()
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     text: "Reports & Analytics"
@@ -92,7 +92,7 @@ Page {
         running: visible
         Material.accent: AppTheme.primary
     }
-    Label {
+    AppLabel {
         objectName: "reportsFailure"
         anchors.centerIn: parent
         width: parent.width - 48
@@ -115,7 +115,7 @@ Page {
             Layout.bottomMargin: 8
             spacing: 8
             AppIcon { name: "calendar_today"; size: 16; color: AppTheme.textSecondary(page.dark) }
-            Label {
+            AppLabel {
                 objectName: "reportsRange"
                 Layout.fillWidth: true
                 text: reportsView.rangeText
@@ -136,7 +136,7 @@ Page {
                 anchors.rightMargin: 16
                 spacing: 10
                 AppIcon { name: "cloud_off"; size: 18; color: AppTheme.withOpacity(AppTheme.warning, 0.95) }
-                Label {
+                AppLabel {
                     objectName: "reportsOfflineText"
                     Layout.fillWidth: true
                     text: "Offline figures — computed from this device's last sync, may differ from the live server."
@@ -192,14 +192,14 @@ Page {
                                         anchors.fill: parent
                                         anchors.margins: 16
                                         spacing: 6
-                                        Label {
+                                        AppLabel {
                                             width: parent.width
                                             text: reportCard.modelData.label
                                             elide: Text.ElideRight
                                             color: AppTheme.textSecondary(reportCard.dark)
                                             font.pixelSize: 13
                                         }
-                                        Label {
+                                        AppLabel {
                                             width: parent.width
                                             text: reportCard.modelData.value
                                             elide: Text.ElideRight

@@ -34,7 +34,7 @@ Rectangle {
             size: 64
             color: AppTheme.primary
         }
-        Label {
+        AppLabel {
             objectName: "pinTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -43,7 +43,7 @@ Rectangle {
             font.bold: true
             color: AppTheme.theme(screen.dark).textPrimary
         }
-        Label {
+        AppLabel {
             objectName: "pinPrompt"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter

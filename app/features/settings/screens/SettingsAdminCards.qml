@@ -30,12 +30,12 @@ ColumnLayout {
                 AppIcon { name: "local_hospital"; size: 28; color: AppTheme.primary }
                 ColumnLayout {
                     spacing: 0
-                    Label {
+                    AppLabel {
                         text: "Clinic"
                         color: AppTheme.textSecondary(cards.dark)
                         font.pixelSize: 12
                     }
-                    Label {
+                    AppLabel {
                         objectName: "clinicName"
                         Layout.fillWidth: true
                         text: cards.view.clinicName
@@ -46,7 +46,7 @@ ColumnLayout {
                     }
                 }
             }
-            Label {
+            AppLabel {
                 Layout.topMargin: 6
                 text: "Invite Code"
                 color: AppTheme.textSecondary(cards.dark)
@@ -55,7 +55,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                Label {
+                AppLabel {
                     objectName: "inviteCode"
                     Layout.fillWidth: true
                     text: cards.view.inviteCode
@@ -81,7 +81,7 @@ ColumnLayout {
                     onClicked: cards.view.regenerateInviteCode()
                 }
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: "Share this code with new staff so they can join this clinic during Sign Up."
                 wrapMode: Text.WordWrap
@@ -106,14 +106,14 @@ ColumnLayout {
             RowLayout {
                 spacing: 12
                 AppIcon { name: "groups"; size: 28; color: AppTheme.primary }
-                Label {
+                AppLabel {
                     text: "Staff"
                     color: AppTheme.theme(cards.dark).textPrimary
                     font.pixelSize: 16
                     font.weight: Font.Bold
                 }
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: "Manage roles and access for everyone in this clinic."
                 wrapMode: Text.WordWrap
@@ -127,7 +127,7 @@ ColumnLayout {
                 running: visible
                 Material.accent: AppTheme.primary
             }
-            Label {
+            AppLabel {
                 objectName: "staffFailure"
                 Layout.fillWidth: true
                 visible: cards.view.staffFailure.length > 0
@@ -171,7 +171,7 @@ ColumnLayout {
                             RowLayout {
                                 Layout.fillWidth: true
                                 spacing: 0
-                                Label {
+                                AppLabel {
                                     objectName: "staffName"
                                     Layout.fillWidth: true
                                     Layout.maximumWidth: implicitWidth
@@ -182,7 +182,7 @@ ColumnLayout {
                                     font.pixelSize: 14
                                     font.weight: Font.DemiBold
                                 }
-                                Label {
+                                AppLabel {
                                     objectName: "staffSelf"
                                     visible: row.isSelf
                                     text: " (You)"
@@ -192,7 +192,7 @@ ColumnLayout {
                                 }
                                 Item { Layout.fillWidth: true }
                             }
-                            Label {
+                            AppLabel {
                                 Layout.fillWidth: true
                                 text: row.email
                                 elide: Text.ElideRight

@@ -34,7 +34,7 @@ AppDialog {
             Layout.fillWidth: true
             spacing: 10
         }
-        Label {
+        AppLabel {
             objectName: dialog.objectName + "Error"
             Layout.fillWidth: true
             visible: dialog.form.errorText.length > 0

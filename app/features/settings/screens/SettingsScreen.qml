@@ -24,7 +24,7 @@ Page {
         Material.background: AppTheme.theme(page.dark).surface
         Material.foreground: AppTheme.theme(page.dark).appBarText
         Material.elevation: 0
-        Label {
+        AppLabel {
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -77,7 +77,7 @@ Page {
                         Layout.preferredHeight: 56
                         radius: 28
                         color: AppTheme.primarySoftOf(page.dark)
-                        Label {
+                        AppLabel {
                             objectName: "profileAvatar"
                             anchors.centerIn: parent
                             text: settingsView.avatarLetter
@@ -89,7 +89,7 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        AppLabel {
                             objectName: "profileName"
                             Layout.fillWidth: true
                             text: settingsView.fullName
@@ -98,7 +98,7 @@ Page {
                             font.pixelSize: 18
                             font.weight: Font.Bold
                         }
-                        Label {
+                        AppLabel {
                             objectName: "profileEmail"
                             Layout.fillWidth: true
                             text: settingsView.email
@@ -106,7 +106,7 @@ Page {
                             color: AppTheme.textSecondary(page.dark)
                             font.pixelSize: 13
                         }
-                        Label {
+                        AppLabel {
                             objectName: "profileRole"
                             text: settingsView.roleLabel
                             color: AppTheme.primary

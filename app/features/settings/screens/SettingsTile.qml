@@ -45,7 +45,7 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            AppLabel {
                 objectName: tile.objectName.length > 0 ? tile.objectName + "Title" : ""
                 Layout.fillWidth: true
                 text: tile.title
@@ -54,7 +54,7 @@ ItemDelegate {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
-            Label {
+            AppLabel {
                 objectName: tile.objectName.length > 0 ? tile.objectName + "Subtitle" : ""
                 Layout.fillWidth: true
                 text: tile.subtitle

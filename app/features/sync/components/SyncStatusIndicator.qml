@@ -35,7 +35,7 @@ ToolButton {
             color: viewModel.iconColor
             size: 24
         }
-        Label {
+        AppLabel {
             objectName: "syncStatusBadge"
             visible: viewModel.badgeVisible
             x: parent.width - width / 2 - 2
@@ -77,19 +77,19 @@ ToolButton {
         contentItem: ColumnLayout {
             spacing: 12
 
-            Label {
+            AppLabel {
                 objectName: "syncStatusConnection"
                 Layout.fillWidth: true
                 text: dialog.texts.connection !== undefined ? dialog.texts.connection : ""
                 wrapMode: Text.WordWrap
             }
-            Label {
+            AppLabel {
                 objectName: "syncStatusPending"
                 Layout.fillWidth: true
                 text: dialog.texts.pending !== undefined ? dialog.texts.pending : ""
                 wrapMode: Text.WordWrap
             }
-            Label {
+            AppLabel {
                 objectName: "syncStatusFailedHeading"
                 Layout.fillWidth: true
                 visible: text !== ""
@@ -105,7 +105,7 @@ ToolButton {
                 Layout.preferredHeight: Math.min(contentHeight, 180)
                 clip: true
                 model: dialog.failedLines
-                delegate: Label {
+                delegate: AppLabel {
                     required property string modelData
                     width: ListView.view.width
                     text: modelData

@@ -43,7 +43,7 @@ Item {
                     color: "white"
                     size: 20
                 }
-                Label {
+                AppLabel {
                     objectName: "updateBannerText"
                     Layout.fillWidth: true
                     text: viewModel.message

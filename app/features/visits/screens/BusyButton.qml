@@ -36,7 +36,7 @@ AppButton {
                 size: 18
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Label {
+            AppLabel {
                 text: content.button.text
                 font: content.button.font
                 color: "white"

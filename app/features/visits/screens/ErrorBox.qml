@@ -14,7 +14,7 @@ Rectangle {
     border.width: 1
     border.color: AppTheme.withOpacity(AppTheme.error, 0.4)
 
-    Label {
+    AppLabel {
         id: label
         objectName: box.objectName.length > 0 ? box.objectName + "Text" : ""
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }

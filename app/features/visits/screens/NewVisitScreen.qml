@@ -48,7 +48,7 @@ Page {
             x: (scroll.availableWidth - width) / 2
             y: 16
 
-            Label {
+            AppLabel {
                 text: "Visit Details"
                 color: AppTheme.theme(screen.dark).textPrimary
                 font.pixelSize: 18
@@ -83,7 +83,7 @@ Page {
                 currentIndex: form.visitTypeIndex
                 onActivated: (index) => form.visitType = form.visitTypes[index]
             }
-            Label {
+            AppLabel {
                 text: "Vitals"
                 color: AppTheme.theme(screen.dark).textPrimary
                 font.pixelSize: 15

@@ -27,7 +27,7 @@ ToolBar {
             contentItem: AppIcon { name: "arrow_back"; size: 22; color: AppTheme.theme(bar.dark).appBarText }
             onClicked: bar.canPop ? AppServices.pop() : AppServices.go(bar.fallback)
         }
-        Label {
+        AppLabel {
             objectName: "appBarTitle"
             Layout.fillWidth: true
             // Without the arrow the title keeps the page's edge margin.

@@ -28,7 +28,7 @@ Page {
     background: Rectangle { color: AppTheme.theme(screen.dark).pageBackground }
     header: PatientCareAppBar { title: form.title }
 
-    component Heading: Label {
+    component Heading: AppLabel {
         readonly property bool dark: Material.theme === Material.Dark
         color: AppTheme.theme(dark).textPrimary
         font.pixelSize: 16
@@ -61,14 +61,14 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: entry.text
                     elide: Text.ElideRight
                     color: AppTheme.theme(entry.dark).textPrimary
                     font.pixelSize: 14
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: entry.subtitle
                     elide: Text.ElideRight
@@ -112,7 +112,7 @@ Page {
                     visible: form.results.loading
                     indeterminate: true
                 }
-                Label {
+                AppLabel {
                     objectName: "rxSearchError"
                     Layout.fillWidth: true
                     visible: !form.results.loading && form.results.errorMessage.length > 0
@@ -120,7 +120,7 @@ Page {
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
                 }
-                Label {
+                AppLabel {
                     objectName: "rxSearchEmpty"
                     Layout.fillWidth: true
                     visible: !form.results.loading && form.results.errorMessage.length === 0
@@ -168,7 +168,7 @@ Page {
                     visible: form.choosing
                     spacing: 12
                     MenuSeparator { Layout.fillWidth: true }
-                    Label {
+                    AppLabel {
                         objectName: "rxChoice"
                         Layout.fillWidth: true
                         text: form.choiceText
@@ -226,7 +226,7 @@ Page {
             CareCard {
                 Layout.fillWidth: true
                 Heading { objectName: "rxLinesHeading"; text: form.linesHeading }
-                Label {
+                AppLabel {
                     objectName: "rxNoLines"
                     visible: form.lines.length === 0
                     text: "No medicines added yet."
@@ -248,14 +248,14 @@ Page {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Label {
+                                AppLabel {
                                     objectName: "rxLineTitle" + line.index
                                     Layout.fillWidth: true
                                     text: line.modelData.title
                                     color: AppTheme.theme(line.dark).textPrimary
                                     font.weight: Font.DemiBold
                                 }
-                                Label {
+                                AppLabel {
                                     objectName: "rxLineSubtitle" + line.index
                                     Layout.fillWidth: true
                                     text: line.modelData.subtitle
@@ -323,6 +323,7 @@ Page {
         // A Text, not a Label: as a dialog's only content a Label loops on the dialog's width.
         Text {
             text: "The prescription has been saved successfully."
+            textFormat: Text.PlainText
             color: AppTheme.theme(screen.dark).textPrimary
             font: AppTheme.theme(screen.dark).bodyMedium
         }
