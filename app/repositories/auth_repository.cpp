@@ -6,6 +6,8 @@
 #include "platform/providers/provider_container.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/local_storage_wipe.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
 
 #include <QLoggingCategory>
 
@@ -116,8 +118,30 @@ QCoro::Task<qint64> AuthRepository::pendingChangesCount()
 
 QCoro::Task<void> AuthRepository::logout()
 {
-    co_await _auth.signOut();
-    co_await wipeLocalDatabase(*_database);
+    auto database = _database;
+    const std::shared_ptr<DocumentsFolder> documents = database->documentsFolder();
+    const std::shared_ptr<SecureStore> store = database->secureStore();
+    // First, so that a sign-out cut short anywhere after this is finished at the next start
+    // and the next user never opens this clinic's file.
+    co_await markWipeDue(*documents);
+    std::exception_ptr refused;
+    try {
+        co_await _auth.signOut();
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // Still signed in and working on this data: it must not go at the next start.
+        co_await cancelWipeDue(*documents);
+        std::rethrow_exception(refused);
+    }
+    co_await wipeLocalDatabase(*database);
+    try {
+        co_await finishSignOut(*store, *documents);
+    } catch (const std::exception &error) {
+        // The data is gone and the user signed out; the next start deletes the key.
+        qCWarning(lcAuthRepository) << "the database key could not be deleted yet:" << error.what();
+    }
 }
 
 QCoro::Task<void> AuthRepository::_cacheProfile(UserProfile profile)
