@@ -99,7 +99,9 @@ TEST_F(LabReportRepositoryTest, SweepRemovesOrphanAndUploadedFoldersAndKeepsWait
 
 TEST_F(LabReportRepositoryTest, SweepLeavesAReportBeingCreatedAlone)
 {
-    // The report's file is written, its row is not yet: the database is still opening.
+    // The report is being created while the database is still opening: its folder is there
+    // (made by an attempt cut short), its sealed file waits for the key and its row for the file.
+    makeCacheFolder(u"new"_s);
     auto gated = std::make_shared<GatedSecureStore>();
     auto opening = std::make_shared<AppDatabase>(gated, folder);
     LabReportRepository repository(opening, nullptr);

@@ -117,7 +117,8 @@ Item {
             AuthErrorBox {
                 objectName: "loginErrorBox"
                 Layout.fillWidth: true
-                visible: form.errorText.length > 0
+                // Once the locked data is set aside its message no longer holds.
+                visible: form.errorText.length > 0 && form.movedAsideTo.length === 0
                 message: form.errorText
             }
             AuthSecondaryButton {
@@ -133,7 +134,7 @@ Item {
                 objectName: "movedAsideNotice"
                 Layout.fillWidth: true
                 visible: form.movedAsideTo.length > 0 || form.moveAsideError.length > 0
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 textFormat: Text.PlainText
                 color: AppTheme.theme(screen.dark).textPrimary
                 font.pixelSize: 13
