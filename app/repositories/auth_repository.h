@@ -57,6 +57,9 @@ public:
 private:
     /// Fails with the local database's error when it cannot be opened.
     QCoro::Task<void> ensureDatabaseOpens();
+    /// Refuses (DatabaseLockedError of cause OtherClinic, after ending the new session) a file
+    /// whose cached profiles are of another clinic.
+    QCoro::Task<void> ensureFileOfClinic(QString clinicId);
     QCoro::Task<void> _cacheProfile(UserProfile profile);
     QCoro::Task<void> _warmClinicCache(QString clinicId);
     QCoro::Task<std::optional<UserProfile>> _cachedProfile(QString userId);

@@ -1,6 +1,7 @@
 #include "locked_database_fixture.h"
 
 #include "features/auth/screens/login_form.h"
+#include "services/database/secure_session_storage.h"
 #include "services/local_db/platform/raw_sqlite_connection.h"
 
 #include <QSignalSpy>
@@ -68,6 +69,35 @@ TEST_F(LockedDatabaseSession, OnlyAMissingOrWrongKeyOffersToMoveTheFileAside)
     EXPECT_EQ(QCoro::waitFor(holder->moveLockedDataAside()), std::nullopt);
     EXPECT_TRUE(QFile::exists(QDir(session.documents->path()).filePath(AppDatabase::fileName)));
     session.store->failReadsOf(std::nullopt);
+}
+
+TEST_F(LockedDatabaseSession, AUserOfAnotherClinicIsNeverShownAFileItsOwnerDidNotSignOutOf)
+{
+    // An earlier version's sign-out cut short: the session is gone, the file and its key stay.
+    QCoro::waitFor(session.store->remove(SecureSessionStorage::key.toString()));
+    const QString folder = session.documents->path();
+    const test::Account other = session.backend->createClinic(u"Valley Clinic"_s);
+
+    startRun();
+    auto holder = settled();
+    ASSERT_FALSE(holder->signedIn());
+    QCoro::waitFor(holder->login(other.email, other.password, true));
+    EXPECT_FALSE(holder->signedIn());
+    EXPECT_EQ(holder->error(), DatabaseLockedError::otherClinicMessage);
+    EXPECT_TRUE(holder->dataLocked());
+    EXPECT_FALSE(session.sessionKept()) << "the new user's session ends with the refusal";
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(AppDatabase::fileName))) << "kept for its own clinic";
+
+    // Set aside, the same sign-in starts fresh with none of the first clinic's rows.
+    const auto aside = QCoro::waitFor(holder->moveLockedDataAside());
+    ASSERT_TRUE(aside);
+    auto fresh = settled();
+    QCoro::waitFor(fresh->login(other.email, other.password, true));
+    ASSERT_TRUE(fresh->signedIn()) << fresh->error().toStdString();
+    EXPECT_EQ(fresh->state().profile->clinicId(), other.clinicId);
+    const auto database = container->read(appDatabaseProvider);
+    EXPECT_TRUE(QCoro::waitFor(database->select(database->doctorsTable()).get()).isEmpty());
+    EXPECT_TRUE(QFile::exists(QDir(*aside).filePath(AppDatabase::fileName)));
 }
 
 } // namespace
