@@ -32,11 +32,11 @@ constexpr int tagSize = 16;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-FileOperationError unreadable(const QString &path)
+// Without the name: a file name may name the patient, and the text reaches the sync errors.
+FileOperationError unreadable()
 {
     return FileOperationError(
-        u"The cached lab file %1 could not be opened: it was changed, or sealed with an earlier key."_s.arg(
-            QFileInfo(path).fileName()));
+        u"A cached lab file could not be opened: it was changed, or sealed with an earlier key."_s);
 }
 
 // The report folder and file name are bound to the file, so that sealed files cannot be swapped.
@@ -83,7 +83,7 @@ QByteArray unseal(const QByteArray &key, const QString &path, const QByteArray &
     if (!stored.startsWith(sealMark))
         return stored; // kept by a version that did not seal files; uploaded and deleted as before
     if (key.size() != 32 || stored.size() < sealMark.size() + nonceSize + tagSize)
-        throw unreadable(path);
+        throw unreadable();
     const auto *nonce = reinterpret_cast<const unsigned char *>(stored.constData() + sealMark.size());
     const auto *cipher = nonce + nonceSize;
     const int cipherSize = int(stored.size() - sealMark.size() - nonceSize - tagSize);
@@ -108,7 +108,7 @@ QByteArray unseal(const QByteArray &key, const QString &path, const QByteArray &
                context.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &last)
             == 1;
     if (!opened)
-        throw unreadable(path);
+        throw unreadable();
     return plain;
 }
 

@@ -116,6 +116,10 @@ QCoro::Task<QString> moveLockedDataAside(DocumentsFolder &documents)
     for (int n = 2; co_await FileOperations::exists(aside); ++n)
         aside = folder.filePath(u"tovira-locked-%1-%2"_s.arg(stamp).arg(n));
     co_await FileOperations::createFolder(aside);
+    // It holds the clinic's records (encrypted) and, from older versions, lab files in clear.
+    if (!QFile::setPermissions(
+            aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw FileOperationError(u"Could not make %1 private to its owner."_s.arg(aside));
 
     QStringList names { AppDatabase::fileName };
     QStringList suffixes = DatabaseEncryptionService::sideFileSuffixes;

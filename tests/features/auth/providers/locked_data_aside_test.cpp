@@ -37,6 +37,9 @@ TEST_F(LockedDatabaseSession, ALockedFileIsMovedAsideWholeAndTheNextStartBeginsF
     ASSERT_EQ(moved.size(), 1);
     EXPECT_EQ(form.movedAsideTo(), *aside) << "the page says where the file is kept";
     EXPECT_TRUE(aside->startsWith(folder + u"/tovira-locked-"_s)) << aside->toStdString();
+    EXPECT_EQ(QFile::permissions(*aside) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+        QFileDevice::Permissions {})
+        << "the kept folder is its owner's only";
 
     // Every file as it was, in the kept folder; none left where the next database opens.
     EXPECT_EQ(filesOf(*aside), lockedFiles);
