@@ -4,7 +4,9 @@
 #include "main/app_services.h"
 #include "main/clinic_app.h"
 #include "platform/providers/provider_container.h"
+#include "repositories/auth_repository.h"
 #include "services/database/supabase_service.h"
+#include "services/local_db/platform/documents_folder.h"
 #include "services/local_db/platform/keychain_secure_store.h"
 
 #include <QApplication>
@@ -41,6 +43,18 @@ QCoro::Task<QString> startBackendClient()
                   "keep its keys and session. Start a keyring (Secret Service, for example "
                   "gnome-keyring with a D-Bus session) and try again.\n\nDetails: "_s
             + error.message();
+    }
+    try {
+        // Before the session is restored and before anything opens the database: a sign-out
+        // cut short last time is finished, so that nobody opens the previous user's file.
+        KeychainSecureStore store;
+        StandardDocumentsFolder documents;
+        co_await AuthRepository::finishInterruptedSignOut(store, documents);
+    } catch (const std::exception &error) {
+        co_return u"The previous sign-out could not be finished: the local data of the user who "
+                  "signed out is still on this machine and must not be opened by another. Try "
+                  "again; if this keeps happening, contact support.\n\nDetails: "_s
+            + QString::fromUtf8(error.what());
     }
     try {
         co_await SupabaseService::initialize();

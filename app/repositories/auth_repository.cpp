@@ -6,8 +6,13 @@
 #include "platform/providers/provider_container.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/local_storage_wipe.h"
+#include "services/local_db/platform/database_state_error.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
 
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,6 +79,7 @@ QCoro::Task<UserProfile> AuthRepository::login(QString email, QString password, 
 {
     co_await ensureDatabaseOpens();
     UserProfile profile = co_await _auth.signIn(email, password, rememberMe);
+    co_await ensureFileOfClinic(profile.clinicId());
     co_await _cacheProfile(profile);
     co_await _warmClinicCache(profile.clinicId());
     co_return profile;
@@ -84,6 +90,7 @@ QCoro::Task<UserProfile> AuthRepository::signUp(QString email, QString password,
 {
     co_await ensureDatabaseOpens();
     UserProfile profile = co_await _auth.signUp(email, password, fullName, clinicName, inviteCode, phone);
+    co_await ensureFileOfClinic(profile.clinicId());
     co_await _cacheProfile(profile);
     co_await _warmClinicCache(profile.clinicId());
     co_return profile;
@@ -94,6 +101,28 @@ QCoro::Task<void> AuthRepository::ensureDatabaseOpens()
     // Before the backend is asked: a session or a new account whose profile cannot be kept
     // would only leave the user signed out with a stored session beside a locked file.
     co_await _database->openedConnection();
+}
+
+QCoro::Task<void> AuthRepository::ensureFileOfClinic(QString clinicId)
+{
+    // A file left by a sign-out that never finished (a crash in an earlier version) holds the
+    // profile its clinic's user cached; another clinic's user must not be shown its rows.
+    auto reading = _database->select(_database->profilesCacheTable()).get();
+    const auto cached = co_await std::move(reading);
+    const bool foreign = std::any_of(
+        cached.cbegin(), cached.cend(), [&](const auto &row) { return row.clinicId != clinicId; });
+    if (!foreign)
+        co_return;
+    qCWarning(lcAuthRepository) << "the local file belongs to another clinic; signing the new user out again";
+    std::exception_ptr failure;
+    try {
+        co_await _auth.signOut();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        qCWarning(lcAuthRepository) << "the backend sign-out after the refusal failed";
+    throw DatabaseLockedError(DatabaseLockedError::Cause::OtherClinic);
 }
 
 QCoro::Task<UserProfile> AuthRepository::updateProfile(QString userId, std::optional<bool> darkMode,
@@ -116,8 +145,30 @@ QCoro::Task<qint64> AuthRepository::pendingChangesCount()
 
 QCoro::Task<void> AuthRepository::logout()
 {
-    co_await _auth.signOut();
-    co_await wipeLocalDatabase(*_database);
+    auto database = _database;
+    const std::shared_ptr<DocumentsFolder> documents = database->documentsFolder();
+    const std::shared_ptr<SecureStore> store = database->secureStore();
+    // First, so that a sign-out cut short anywhere after this is finished at the next start
+    // and the next user never opens this clinic's file.
+    co_await markWipeDue(*documents);
+    std::exception_ptr refused;
+    try {
+        co_await _auth.signOut();
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // Still signed in and working on this data: it must not go at the next start.
+        co_await cancelWipeDue(*documents);
+        std::rethrow_exception(refused);
+    }
+    co_await wipeLocalDatabase(*database);
+    try {
+        co_await finishSignOut(*store, *documents);
+    } catch (const std::exception &error) {
+        // The data is gone and the user signed out; the next start deletes the key.
+        qCWarning(lcAuthRepository) << "the database key could not be deleted yet:" << error.what();
+    }
 }
 
 QCoro::Task<void> AuthRepository::_cacheProfile(UserProfile profile)

@@ -13,6 +13,8 @@
 namespace tovira {
 
 class AppDatabase;
+class DocumentsFolder;
+class SecureStore;
 class SupabaseClient;
 
 /// The session over the backend and the local database: restores a session at start (online
@@ -42,14 +44,22 @@ public:
     QCoro::Task<void> changePassword(QString newPassword);
     /// The full total of local changes not yet pushed, taken once every count has reported.
     QCoro::Task<qint64> pendingChangesCount();
-    /// The backend sign-out, then the wipe; a failed sign-out wipes nothing.
+    /// Records that a wipe is due, then the backend sign-out, the wipe and the deletion of the
+    /// database key; a failed backend sign-out wipes nothing and leaves no wipe due.
     QCoro::Task<void> logout();
+    /// At start, before the session is restored or anything opens the database: finishes a
+    /// sign-out that was cut short (drops the stored session, wipes, deletes the key). True
+    /// when one was due.
+    static QCoro::Task<bool> finishInterruptedSignOut(SecureStore &store, DocumentsFolder &documents);
 
     [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _database; }
 
 private:
     /// Fails with the local database's error when it cannot be opened.
     QCoro::Task<void> ensureDatabaseOpens();
+    /// Refuses (DatabaseLockedError of cause OtherClinic, after ending the new session) a file
+    /// whose cached profiles are of another clinic.
+    QCoro::Task<void> ensureFileOfClinic(QString clinicId);
     QCoro::Task<void> _cacheProfile(UserProfile profile);
     QCoro::Task<void> _warmClinicCache(QString clinicId);
     QCoro::Task<std::optional<UserProfile>> _cachedProfile(QString userId);

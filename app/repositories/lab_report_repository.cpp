@@ -66,8 +66,10 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     // cannot take the folder for an orphan.
     const CreationMark mark(f.id);
     std::optional<QString> localFilePath;
-    if (bytes && f.fileName && !f.fileName->isEmpty())
-        localFilePath = co_await cacheLabFile(*database->documentsFolder(), f.id, *f.fileName, *bytes);
+    if (bytes && f.fileName && !f.fileName->isEmpty()) {
+        const QByteArray key = co_await database->labFileKey();
+        localFilePath = co_await cacheLabFile(*database->documentsFolder(), key, f.id, *f.fileName, *bytes);
+    }
 
     LabReportsTableCompanion row = local_rows::toRow(report, clinicId);
     // The file, if any, is uploaded by the next sync, which then marks the report ready.

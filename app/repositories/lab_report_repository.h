@@ -40,7 +40,7 @@ public:
     [[nodiscard]] LiveQuery<QList<LabReport>> watchPatientLabReports(
         QString patientId, QString clinicId) const;
     /// A download address of a stored file, valid for an hour.
-    QCoro::Task<QUrl> getSignedUrl(QString storagePath);
+    QCoro::Task<QUrl> getSignedUrl(QString storagePath, QString clinicId);
     /// Deletes the cached folders of reports that are unknown or already uploaded; keeps those
     /// whose file still waits, and those of reports being created while it runs.
     QCoro::Task<void> sweepOrphanFiles();

@@ -13,12 +13,12 @@ std::shared_ptr<LabReportService> LabReportRepository::remoteService(SupabaseCli
     return client ? std::make_shared<LabReportService>(*client) : nullptr;
 }
 
-QCoro::Task<QUrl> LabReportRepository::getSignedUrl(QString storagePath)
+QCoro::Task<QUrl> LabReportRepository::getSignedUrl(QString storagePath, QString clinicId)
 {
     auto service = _service;
     if (!service)
         throw std::logic_error("No lab report service to sign file addresses");
-    co_return co_await service->getSignedUrl(std::move(storagePath));
+    co_return co_await service->getSignedUrl(std::move(storagePath), std::move(clinicId));
 }
 
 } // namespace tovira

@@ -1,6 +1,7 @@
 #include "data_access_fixture.h"
 
 #include "repositories/lab_report_repository.h"
+#include "services/local_db/lab_file_cache.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -66,9 +67,7 @@ TEST_F(LabReportRepositoryTest, NewReportCachesItsFileAndWaitsPending)
     run(reports->createReport(labReport(u"r2"_s, u"p1"_s, u"none.pdf"_s), clinic, std::nullopt));
 
     const QString path = QDir(cacheFolder()).filePath(u"r1/cbc.pdf"_s);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 cbc"));
+    EXPECT_EQ(run(readCachedLabFile(path, run(database->labFileKey()))), QByteArray("%PDF-1.4 cbc"));
     EXPECT_EQ(text(u"SELECT local_file_path FROM lab_reports_table WHERE id = 'r1'"_s), path);
     EXPECT_EQ(
         text(
@@ -100,7 +99,9 @@ TEST_F(LabReportRepositoryTest, SweepRemovesOrphanAndUploadedFoldersAndKeepsWait
 
 TEST_F(LabReportRepositoryTest, SweepLeavesAReportBeingCreatedAlone)
 {
-    // The report's file is written, its row is not yet: the database is still opening.
+    // The report is being created while the database is still opening: its folder is there
+    // (made by an attempt cut short), its sealed file waits for the key and its row for the file.
+    makeCacheFolder(u"new"_s);
     auto gated = std::make_shared<GatedSecureStore>();
     auto opening = std::make_shared<AppDatabase>(gated, folder);
     LabReportRepository repository(opening, nullptr);

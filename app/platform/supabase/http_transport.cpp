@@ -99,6 +99,18 @@ std::optional<qsizetype> announcedLength(const HttpRequest &request, const HttpR
     return qsizetype(value);
 }
 
+bool isRedirect(int status)
+{
+    return status >= 300 && status < 400;
+}
+
+// Most often a captive portal in front of the network, so it reads as a connection failure.
+BackendFailure redirectRefused(int status)
+{
+    return networkFailure(BackendFailure::NetworkKind::Other,
+        u"The server answered with a redirect (HTTP %1), which is not followed."_s.arg(status));
+}
+
 } // namespace
 
 HttpTransport::HttpTransport(QObject *parent)
@@ -109,6 +121,10 @@ HttpTransport::HttpTransport(QObject *parent)
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
 {
     QNetworkRequest networkRequest(request.url);
+    // A redirect would carry the token and key, or a re-sent password, to an address nobody
+    // checked; an empty answer after it would read as "no rows". It is a failure instead.
+    networkRequest.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
 
@@ -144,6 +160,9 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     if (brokeAfterStatus(reply->error(), status.toInt()))
         throw networkFailure(networkKindOf(reply->error()),
             u"The connection broke before the whole answer arrived: %1"_s.arg(reply->errorString()));
+
+    if (isRedirect(status.toInt()))
+        throw redirectRefused(status.toInt());
 
     HttpResponse response;
     response.status = status.toInt();

@@ -38,7 +38,8 @@ struct HttpResponse
 
 /// Sends HTTP requests with a deadline each. Throws BackendFailure of kind Network when no
 /// whole HTTP answer arrives (no host, refused, TLS, deadline passed, the connection broken
-/// after the head, a body shorter than its Content-Length); any HTTP status is an answer.
+/// after the head, a body shorter than its Content-Length); a redirect (3xx) is refused
+/// the same way and never followed; any other HTTP status is an answer.
 class HttpTransport : public QObject
 {
     Q_OBJECT

@@ -22,15 +22,16 @@ QString objectAddressPath(const QString &bucket, const QString &path)
     return QString::fromLatin1(QUrl::toPercentEncoding(bucket) + '/' + QUrl::toPercentEncoding(path, "/"));
 }
 
-QString trimSlashes(QString path)
+// A path that could leave the bucket's folder once the server resolves it: every segment must
+// be a plain name, so "..", ".", an empty segment, a backslash or a NUL are refused whole.
+void checkObjectPath(const QString &path)
 {
-    while (path.startsWith(u'/'))
-        path.remove(0, 1);
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    while (path.contains(u"//"_s))
-        path.replace(u"//"_s, u"/"_s);
-    return path;
+    const QStringList segments = path.split(u'/');
+    for (const QString &segment : segments) {
+        if (segment.isEmpty() || segment == u"."_s || segment == u".."_s || segment.contains(u'\\')
+            || segment.contains(QChar(0)))
+            throw BackendFailure::storage(u"The file's storage path is not valid."_s, u"InvalidKey"_s);
+    }
 }
 
 QByteArray quotedFileName(const QString &path)
@@ -54,7 +55,7 @@ QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, Stora
     const QString bucket = _bucket;
     if (!client)
         throw clientGone();
-    path = trimSlashes(path);
+    checkObjectPath(path);
 
     const QByteArray boundary = "----tovira" + QUuid::createUuid().toByteArray(QUuid::Id128);
     QByteArray body;
@@ -87,7 +88,7 @@ QCoro::Task<QUrl> StorageBucket::createSignedUrl(QString path, int expiresInSeco
     const QString bucket = _bucket;
     if (!client)
         throw clientGone();
-    path = trimSlashes(path);
+    checkObjectPath(path);
 
     HttpRequest request;
     request.method = "POST";

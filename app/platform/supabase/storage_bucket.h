@@ -28,6 +28,9 @@ class StorageBucket
 public:
     StorageBucket(SupabaseClient *client, QString bucket);
 
+    /// Both fail before any request, as a storage failure, when a segment of the path is empty,
+    /// "." or "..", or holds a backslash or a NUL.
+    ///
     /// POST /storage/v1/object/<bucket>/<path> as multipart/form-data (the field
     /// "cacheControl", then the file part). Answers the stored key, "<bucket>/<path>".
     [[nodiscard]] QCoro::Task<QString> upload(

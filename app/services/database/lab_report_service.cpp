@@ -2,9 +2,19 @@
 
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
+namespace {
+
+AppException invalidObjectPath()
+{
+    return AppException(u"This lab report's file cannot be reached: its storage path is not valid."_s);
+}
+
+} // namespace
 
 LabReportService::LabReportService(SupabaseClient &client)
     : _client(&client)
@@ -30,6 +40,18 @@ QString LabReportService::objectPath(
     return clinicId + u'/' + patientId + u'/' + reportId + u'_' + safeFileName(fileName);
 }
 
+bool LabReportService::isClinicObjectPath(const QString &path, const QString &clinicId)
+{
+    // "<clinic>/<patient>/<report>_<name>": exactly three plain segments, the first the clinic's.
+    const QStringList segments = path.split(u'/');
+    if (segments.size() != 3 || segments.first() != clinicId)
+        return false;
+    return std::all_of(segments.cbegin(), segments.cend(), [](const QString &segment) {
+        return !segment.isEmpty() && segment != u"."_s && segment != u".."_s && !segment.contains(u'\\')
+            && !segment.contains(QChar(0));
+    });
+}
+
 QString LabReportService::contentTypeFor(const QString &fileName)
 {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
@@ -41,6 +63,9 @@ QCoro::Task<QString> LabReportService::uploadFile(
 {
     SupabaseClient *client = _client;
     const QString path = objectPath(clinicId, patientId, reportId, fileName);
+    // The ids come from rows the backend sent; none may move the file out of its clinic's folder.
+    if (!isClinicObjectPath(path, clinicId))
+        throw invalidObjectPath();
     try {
         StorageUploadOptions options;
         options.contentType = contentTypeFor(fileName);
@@ -53,9 +78,12 @@ QCoro::Task<QString> LabReportService::uploadFile(
     co_return path;
 }
 
-QCoro::Task<QUrl> LabReportService::getSignedUrl(QString path) const
+QCoro::Task<QUrl> LabReportService::getSignedUrl(QString path, QString clinicId) const
 {
     SupabaseClient *client = _client;
+    // The path is a pulled row's: only a file of the signed-in clinic's folder is asked for.
+    if (!isClinicObjectPath(path, clinicId))
+        throw invalidObjectPath();
     try {
         co_return co_await client->storage(bucket.toString()).createSignedUrl(path, signedUrlSeconds);
     } catch (...) {

@@ -19,11 +19,15 @@ public:
     explicit LabReportService(SupabaseClient &client);
 
     /// Stores the bytes (replacing an object already at the path) and answers the object path
-    /// without the bucket name.
+    /// without the bucket name. Ids that would make a path outside the clinic's folder fail
+    /// before any request.
     [[nodiscard]] QCoro::Task<QString> uploadFile(
         QByteArray bytes, QString clinicId, QString fileName, QString reportId, QString patientId) const;
-    /// The full signed download address of an object path, valid for an hour.
-    [[nodiscard]] QCoro::Task<QUrl> getSignedUrl(QString path) const;
+    /// The full signed download address of an object path, valid for an hour; a path outside
+    /// the clinic's folder fails before any request.
+    [[nodiscard]] QCoro::Task<QUrl> getSignedUrl(QString path, QString clinicId) const;
+    /// Whether the path is "<clinicId>/<patient>/<object>" with three plain segments.
+    [[nodiscard]] static bool isClinicObjectPath(const QString &path, const QString &clinicId);
 
     /// The file name with every character other than an ASCII letter, a digit, "_", "." or "-"
     /// replaced by "_".

@@ -5,6 +5,7 @@
 #include "services/local_db/platform/keychain_secure_store.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QPointer>
 
 #include <memory>
@@ -26,6 +27,29 @@ ServiceState &state()
 {
     static ServiceState instance;
     return instance;
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host == u"localhost"_s || host.endsWith(u".localhost"_s))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The tokens, the key and the passwords travel encrypted except to this machine itself, and
+// the backend's name must be in the domain its owner registered (its last two labels):
+// anyone may call a host of their own domain "supabase.co.<their domain>".
+bool isSafeBackendAddress(const QUrl &url)
+{
+    const QString host = url.host();
+    const bool loopback = isLoopbackHost(host);
+    if (url.scheme() != u"https"_s && !(url.scheme() == u"http"_s && loopback))
+        return false;
+    if (loopback)
+        return true;
+    const QStringList labels = host.split(u'.');
+    return labels.size() >= 2 && labels.mid(labels.size() - 2).join(u'.').contains(u"supabase"_s);
 }
 
 } // namespace
@@ -71,7 +95,8 @@ void SupabaseService::validateConfig(const QString &url, const QString &anonKey)
             u"Missing Supabase URL. Build the application with the setting SUPABASE_URL "
             u"set to your backend project's address."_s);
     const QUrl parsed(address, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.scheme().isEmpty() || !parsed.host().contains(u"supabase"_s))
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || !parsed.host().contains(u"supabase"_s)
+        || !isSafeBackendAddress(parsed))
         throw SupabaseConfigError(u"Invalid Supabase URL: "_s + address
             + u". Use your project URL from Supabase Settings > API."_s);
     if (anonKey.trimmed().isEmpty())

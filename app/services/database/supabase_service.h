@@ -44,6 +44,8 @@ public:
     /// The check on the build settings.
     static void validateConfig();
     /// The check itself: throws SupabaseConfigError with the message of the first failed rule.
+    /// An address passes only with https (http only to this machine: localhost, *.localhost,
+    /// a loopback address) and with "supabase" in its host's last two labels.
     static void validateConfig(const QString &url, const QString &anonKey);
 
     /// The client made by initialize; throws std::logic_error before it.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -310,6 +311,16 @@ QCoro::Task<AppDatabase::OpenerResult> AppDatabase::runOpener(
     const QString key = co_await DatabaseEncryptionService::databaseKey(*secureStore, databasePath);
     co_await DatabaseEncryptionService::prepareLocalDatabase(databasePath, key);
     co_return OpenerResult { databasePath, key };
+}
+
+QCoro::Task<QByteArray> AppDatabase::labFileKey()
+{
+    QPointer<AppDatabase> self(this);
+    co_await awaitOpener();
+    if (!self || _closed)
+        throw DatabaseStateError(closedMessage);
+    co_return QMessageAuthenticationCode::hash(
+        QByteArrayLiteral("tovira.lab_file_key.v1"), _opened.key.toUtf8(), QCryptographicHash::Sha256);
 }
 
 QCoro::Task<void> AppDatabase::awaitOpener()

@@ -63,10 +63,16 @@ public:
     /// Every later query fails; a second close does nothing.
     QCoro::Task<void> close();
 
+    /// The key that seals the lab-file cache (32 bytes), derived from the database key, so that
+    /// it goes with that key at sign-out. Runs the opener when it has not run.
+    QCoro::Task<QByteArray> labFileKey();
+
     [[nodiscard]] State state() const;
     /// Whether the patient search may use its trigram index (made or checked at the opening).
     [[nodiscard]] bool patientSearchIndexed() const { return _patientSearchIndexed; }
     [[nodiscard]] const std::shared_ptr<DocumentsFolder> &documentsFolder() const { return _documentsFolder; }
+    /// The store that holds this database's key (sign-out deletes the key there).
+    [[nodiscard]] const std::shared_ptr<SecureStore> &secureStore() const { return _secureStore; }
 
 #include "services/local_db/app_database_queries.inc"
 

@@ -6,7 +6,15 @@
 #include "services/local_db/platform/file_operations.h"
 #include "services/security/database_encryption_service.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,6 +44,104 @@ QCoro::Task<void> deleteLocalStorage(DocumentsFolder &documents)
     const QString cache = folder.filePath(labFileCacheFolderName);
     if (co_await FileOperations::exists(cache))
         co_await FileOperations::removeRecursively(cache);
+}
+
+namespace {
+
+QCoro::Task<QString> wipeDuePath(DocumentsFolder &documents)
+{
+    co_return QDir(co_await documents.path()).filePath(wipeDueFileName);
+}
+
+// A renamed or new file is only sure to be there after a power cut once its folder is synced.
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+} // namespace
+
+QCoro::Task<void> markWipeDue(DocumentsFolder &documents)
+{
+    const QString path = co_await wipeDuePath(documents);
+    // Written through a synced temporary file, so it is either whole or not there at all.
+    co_await FileOperations::writeFile(path, QByteArrayLiteral("sign-out begun\n"));
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
+QCoro::Task<bool> isWipeDue(DocumentsFolder &documents)
+{
+    co_return co_await FileOperations::exists(co_await wipeDuePath(documents));
+}
+
+QCoro::Task<void> cancelWipeDue(DocumentsFolder &documents)
+{
+    const QString path = co_await wipeDuePath(documents);
+    if (co_await FileOperations::exists(path))
+        co_await FileOperations::remove(path);
+}
+
+QCoro::Task<void> finishSignOut(SecureStore &store, DocumentsFolder &documents)
+{
+    const QString database = QDir(co_await documents.path()).filePath(AppDatabase::fileName);
+    co_await DatabaseEncryptionService::forgetDatabaseKey(store, database);
+    const QString path = co_await wipeDuePath(documents);
+    if (co_await FileOperations::exists(path))
+        co_await FileOperations::remove(path);
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
+QCoro::Task<bool> finishDueWipe(SecureStore &store, DocumentsFolder &documents)
+{
+    if (!co_await isWipeDue(documents))
+        co_return false;
+    co_await deleteLocalStorage(documents);
+    co_await finishSignOut(store, documents);
+    co_return true;
+}
+
+QCoro::Task<QString> moveLockedDataAside(DocumentsFolder &documents)
+{
+    const QDir folder(co_await documents.path());
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    QString aside = folder.filePath(u"tovira-locked-"_s + stamp);
+    for (int n = 2; co_await FileOperations::exists(aside); ++n)
+        aside = folder.filePath(u"tovira-locked-%1-%2"_s.arg(stamp).arg(n));
+    co_await FileOperations::createFolder(aside);
+    // It holds the clinic's records (encrypted) and, from older versions, lab files in clear.
+    if (!QFile::setPermissions(
+            aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw FileOperationError(u"Could not make %1 private to its owner."_s.arg(aside));
+
+    QStringList names { AppDatabase::fileName };
+    QStringList suffixes = DatabaseEncryptionService::sideFileSuffixes;
+    for (const QString &conversion : { DatabaseEncryptionService::plaintextMigrationSuffix,
+             DatabaseEncryptionService::encryptedMigrationSuffix,
+             DatabaseEncryptionService::plaintextBackupSuffix,
+             DatabaseEncryptionService::rebuiltMigrationSuffix }) {
+        suffixes.append(conversion);
+        for (const QString &side : DatabaseEncryptionService::sideFileSuffixes)
+            suffixes.append(conversion + side);
+    }
+    for (const QString &suffix : std::as_const(suffixes))
+        names.append(AppDatabase::fileName + suffix);
+    names.append(labFileCacheFolderName);
+    // The log goes with its file: the file alone would lack what the log still holds.
+    for (const QString &name : std::as_const(names)) {
+        const QString from = folder.filePath(name);
+        if (co_await FileOperations::exists(from))
+            co_await FileOperations::rename(from, QDir(aside).filePath(name));
+    }
+    syncFolder(folder.path());
+    co_return aside;
 }
 
 QCoro::Task<void> wipeLocalDatabase(AppDatabase &database)

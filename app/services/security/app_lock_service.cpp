@@ -1,11 +1,15 @@
 #include "services/security/app_lock_service.h"
 
 #include "core/utils/clock.h"
+#include "platform/threads/thread_pool_task.h"
 #include "services/local_db/platform/secure_store.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -38,14 +42,27 @@ QCoro::Task<void> AppLockService::setPin(QString userId, QString pin) const
 {
     if (!isValidPin(pin))
         throw PinFormatError();
-    co_await _store->write(keyFor(userId), makeRecord(newSalt(), pin));
+    QString record;
+    co_await runOnThreadPool([&record, &pin] { record = makeRecord(newSalt(), pin); });
+    co_await _store->write(keyFor(userId), record);
     co_await _store->remove(attemptsKeyFor(userId));
 }
 
 QCoro::Task<bool> AppLockService::verifyPin(QString userId, QString pin) const
 {
     const auto record = co_await _store->read(keyFor(userId));
-    co_return record &&recordMatches(*record, pin);
+    if (!record)
+        co_return false;
+    // The derivation takes about a tenth of a second: off this thread, which draws the window.
+    bool matches = false;
+    co_await runOnThreadPool([&matches, &record, &pin] { matches = recordMatches(*record, pin); });
+    if (matches && isLegacyRecord(*record)) {
+        // The only moment the PIN is known: the quick old hash gives way to the slow one.
+        QString upgraded;
+        co_await runOnThreadPool([&upgraded, &pin] { upgraded = makeRecord(newSalt(), pin); });
+        co_await _store->write(keyFor(userId), upgraded);
+    }
+    co_return matches;
 }
 
 QCoro::Task<void> AppLockService::removePin(QString userId) const
@@ -121,31 +138,97 @@ QString AppLockService::newSalt()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
 }
 
-QString AppLockService::hashOf(const QString &salt, const QString &pin)
+namespace {
+
+const QString recordScheme = QStringLiteral("pbkdf2-sha256");
+// Below this a stored count is not ours; above it one check would hold the lock screen for
+// minutes: either way the record is taken as damaged.
+constexpr int fewestIterations = 100'000;
+constexpr int mostIterations = 20'000'000;
+
+bool sameText(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    // Every position is compared so that the time taken does not show where they differ.
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= a.at(i).unicode() ^ b.at(i).unicode();
+    return difference == 0;
+}
+
+QString legacyHash(const QString &salt, const QString &pin)
 {
     const QByteArray input = (salt + u':' + pin).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(input, QCryptographicHash::Sha256).toHex());
 }
 
-QString AppLockService::makeRecord(const QString &salt, const QString &pin)
-{
-    return salt + u':' + hashOf(salt, pin);
-}
-
-bool AppLockService::recordMatches(const QString &record, const QString &pin)
+bool legacyRecordMatches(const QString &record, const QString &pin)
 {
     const qsizetype colon = record.indexOf(u':');
     if (colon <= 0 || colon == record.size() - 1)
         return false;
-    const QString stored = record.mid(colon + 1);
-    const QString computed = hashOf(record.left(colon), pin);
-    if (stored.size() != computed.size())
+    return sameText(record.mid(colon + 1), legacyHash(record.left(colon), pin));
+}
+
+} // namespace
+
+int AppLockService::iterations()
+{
+    // Measured once a run, so that a check costs about a tenth of a second on this machine.
+    static const int measured = [] {
+        constexpr int probe = 20'000;
+        QElapsedTimer timer;
+        timer.start();
+        (void)derive(u"probe"_s, u"000000"_s, probe);
+        const qint64 nanoseconds = std::max<qint64>(timer.nsecsElapsed(), 1);
+        const qint64 count = qint64(probe) * std::chrono::nanoseconds(targetCheckTime).count() / nanoseconds;
+        return int(std::clamp<qint64>(count, fewestIterations, mostIterations / 4));
+    }();
+    return measured;
+}
+
+QString AppLockService::derive(const QString &salt, const QString &pin, int iterations)
+{
+    const QByteArray password = pin.toUtf8();
+    const QByteArray saltBytes = salt.toUtf8();
+    unsigned char out[32];
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+            reinterpret_cast<const unsigned char *>(saltBytes.constData()), int(saltBytes.size()), iterations,
+            EVP_sha256(), int(sizeof out), out)
+        != 1)
+        throw std::runtime_error("The PIN could not be derived.");
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), int(sizeof out)).toHex());
+}
+
+QString AppLockService::makeRecord(const QString &salt, const QString &pin)
+{
+    const int count = iterations();
+    return recordScheme + u'$' + QString::number(count) + u'$' + salt + u'$' + derive(salt, pin, count);
+}
+
+QString AppLockService::legacyRecord(const QString &salt, const QString &pin)
+{
+    return salt + u':' + legacyHash(salt, pin);
+}
+
+bool AppLockService::isLegacyRecord(const QString &record)
+{
+    return !record.contains(u'$');
+}
+
+bool AppLockService::recordMatches(const QString &record, const QString &pin)
+{
+    if (isLegacyRecord(record))
+        return legacyRecordMatches(record, pin);
+    const QStringList parts = record.split(u'$');
+    if (parts.size() != 4 || parts.at(0) != recordScheme || parts.at(2).isEmpty())
         return false;
-    // Every position is compared so that the time taken does not show where they differ.
-    char16_t difference = 0;
-    for (qsizetype i = 0; i < stored.size(); ++i)
-        difference |= stored.at(i).unicode() ^ computed.at(i).unicode();
-    return difference == 0;
+    bool read = false;
+    const int count = parts.at(1).toInt(&read);
+    if (!read || count < fewestIterations || count > mostIterations || parts.at(3).size() != 64)
+        return false;
+    return sameText(parts.at(3), derive(parts.at(2), pin, count));
 }
 
 } // namespace tovira

@@ -38,7 +38,7 @@ struct PinTry
     PinAttempts attempts;
 };
 
-/// Keeps one salted SHA-256 record of each user's 6-digit PIN in the secure store and checks
+/// Keeps one salted PBKDF2 record of each user's 6-digit PIN in the secure store and checks
 /// entered PINs against it. Holds no state; secure-store failures pass to the caller.
 class AppLockService
 {
@@ -77,14 +77,22 @@ public:
     [[nodiscard]] static bool isValidPin(const QString &pin);
     [[nodiscard]] static QString keyFor(const QString &userId) { return keyPrefix + userId; }
     [[nodiscard]] static QString attemptsKeyFor(const QString &userId) { return attemptsKeyPrefix + userId; }
-    /// The record text: salt, colon, lower-case hex SHA-256 of "salt:pin".
+    /// The record text: "pbkdf2-sha256$<iterations>$<salt>$<hex PBKDF2-HMAC-SHA256 of the
+    /// PIN, 32 bytes>", with as many iterations as take about targetCheckTime here.
     [[nodiscard]] static QString makeRecord(const QString &salt, const QString &pin);
+    /// The record of earlier versions, salt, colon, hex SHA-256 of "salt:pin": quick to try
+    /// all million PINs against, so it is replaced by makeRecord's at its next right PIN.
+    [[nodiscard]] static QString legacyRecord(const QString &salt, const QString &pin);
+    [[nodiscard]] static bool isLegacyRecord(const QString &record);
     [[nodiscard]] static QString newSalt();
-    /// Whether the record matches the PIN, comparing the hashes in constant time.
+    /// Whether the record (of either form) matches the PIN, comparing in constant time.
     [[nodiscard]] static bool recordMatches(const QString &record, const QString &pin);
+    /// The iterations a new record gets: measured once a run for targetCheckTime.
+    [[nodiscard]] static int iterations();
+    static constexpr std::chrono::milliseconds targetCheckTime { 100 };
 
 private:
-    [[nodiscard]] static QString hashOf(const QString &salt, const QString &pin);
+    [[nodiscard]] static QString derive(const QString &salt, const QString &pin, int iterations);
     QCoro::Task<void> storeAttempts(const QString &userId, const PinAttempts &attempts) const;
 
     std::shared_ptr<SecureStore> _store;

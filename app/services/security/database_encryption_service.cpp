@@ -89,6 +89,16 @@ QCoro::Task<QString> DatabaseEncryptionService::databaseKey(SecureStore &store, 
     co_return key;
 }
 
+QCoro::Task<void> DatabaseEncryptionService::forgetDatabaseKey(SecureStore &store, QString databasePath)
+{
+    if (const auto remaining = co_await _fileNeedingEarlierKey(databasePath)) {
+        qCWarning(lcLocalDbSql).noquote() << "The database key is kept:" << *remaining << "still exists";
+        throw DatabaseStateError(u"The local data could not all be deleted, so its key is kept."_s);
+    }
+    co_await store.remove(keyEntry);
+    qCInfo(lcLocalDbSql) << "The database key was deleted";
+}
+
 QCoro::Task<std::optional<QString>> DatabaseEncryptionService::_fileNeedingEarlierKey(QString databasePath)
 {
     // An unencrypted file needs no key: it is converted with the new one.

@@ -40,6 +40,10 @@ public:
     /// but only while no file at `databasePath` or beside it may be encrypted with a lost key:
     /// then DatabaseLockedError, with nothing written. A store failure is DatabaseLockedError too.
     static QCoro::Task<QString> databaseKey(SecureStore &store, QString databasePath);
+    /// Deletes the stored key at the end of a sign-out, so that blocks of a deleted file left on
+    /// the disk can no longer be read. Throws DatabaseStateError, deleting nothing, while a file
+    /// at `databasePath` or beside it may still need the key.
+    static QCoro::Task<void> forgetDatabaseKey(SecureStore &store, QString databasePath);
     static QCoro::Task<void> prepareLocalDatabase(QString databasePath, QString key);
     /// Unlocks a freshly opened connection and proves that the key fits; throws on failure.
     static void configureRawDatabase(sqlite3 *connection, const QString &key);

@@ -694,7 +694,9 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
         std::exception_ptr failure;
         bool uploaded = false;
         try {
-            auto reading = readCachedLabFile(localPath);
+            auto keying = _db->labFileKey();
+            const QByteArray key = co_await std::move(keying);
+            auto reading = readCachedLabFile(localPath, key);
             const std::optional<QByteArray> bytes = co_await std::move(reading);
             LabReportsTableCompanion changes;
             changes.localFilePath = std::nullopt;

@@ -79,7 +79,7 @@ TEST(LabReportService, StoredFileIsReadBackThroughItsSignedAddress)
     await(service.uploadFile(
         "%PDF-1.4 second", account.clinicId, u"lab result (1).pdf"_s, reportId, patientId));
 
-    const QUrl address = await(service.getSignedUrl(path));
+    const QUrl address = await(service.getSignedUrl(path, account.clinicId));
     EXPECT_TRUE(address.toString().startsWith(standIn->url + u"/storage/v1/object/sign/lab-reports/"_s))
         << address.toString().toStdString();
     EXPECT_EQ(fetchWithoutHeaders(address), "%PDF-1.4 second");
@@ -91,7 +91,8 @@ TEST(LabReportService, SignedAddressOfAMissingObjectFails)
     SupabaseClient client(test::standInOptions(*standIn));
     const test::TestAccount account = test::signUpOn(client, u"Omar"_s, u"Missing Clinic"_s);
     EXPECT_THROW(
-        await(LabReportService(client).getSignedUrl(account.clinicId + u"/p/none.pdf"_s)), AppException);
+        await(LabReportService(client).getSignedUrl(account.clinicId + u"/p/none.pdf"_s, account.clinicId)),
+        AppException);
 }
 
 } // namespace

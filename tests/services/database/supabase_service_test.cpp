@@ -23,7 +23,6 @@ TEST(SupabaseService, ConfigurationCheckTakesTheFirstFailedRule)
         { u"https://abc.supabase.co"_s, u"key"_s, std::nullopt },
         { u"  https://abc.supabase.co \n"_s, u" key "_s, std::nullopt },
         { u"HTTPS://ABC.SUPABASE.CO"_s, u"key"_s, std::nullopt },
-        { u"ftp://supabase.example"_s, u"key"_s, std::nullopt },
         { u""_s, u""_s, missingUrl },
         { u"   "_s, u"key"_s, missingUrl },
         { u"https://example.com"_s, u""_s,

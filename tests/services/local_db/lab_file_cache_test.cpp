@@ -29,11 +29,12 @@ public:
     }
     QString cache(const QString &reportId, const QString &fileName, const QByteArray &bytes)
     {
-        return await(cacheLabFile(documents, reportId, fileName, bytes));
+        return await(cacheLabFile(documents, key, reportId, fileName, bytes));
     }
 
     QTemporaryDir dir;
     FixedDocumentsFolder documents { dir.path() };
+    const QByteArray key = QByteArray(32, 'k');
 };
 
 TEST_F(LabFileCache, CachingCreatesTheFoldersAndReplacesASameNamedFile)
@@ -43,8 +44,8 @@ TEST_F(LabFileCache, CachingCreatesTheFoldersAndReplacesASameNamedFile)
     EXPECT_EQ(cache(u"report-1"_s, u"blood test.pdf"_s, "second"), path);
 
     EXPECT_EQ(QDir(cachePath(u"report-1"_s)).entryList(QDir::Files), QStringList { u"blood test.pdf"_s });
-    EXPECT_EQ(await(readCachedLabFile(path)), std::optional<QByteArray>("second"));
-    EXPECT_EQ(await(readCachedLabFile(cachePath(u"report-2/none.pdf"_s))), std::nullopt);
+    EXPECT_EQ(await(readCachedLabFile(path, key)), std::optional<QByteArray>("second"));
+    EXPECT_EQ(await(readCachedLabFile(cachePath(u"report-2/none.pdf"_s), key)), std::nullopt);
 }
 
 TEST_F(LabFileCache, CachedFilesAndTheirFoldersAreTheOwnersOnly)

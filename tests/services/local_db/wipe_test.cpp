@@ -34,7 +34,7 @@ TEST_F(Wipe, RemovesTheDatabaseItsCompanionsAndTheCacheButKeepsTheKey)
     auto database = makeDatabase();
     await(database->openedConnection());
     const QString key = storedKey();
-    await(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    await(cacheLabFile(*folder, QByteArray(32, 'k'), u"report"_s, u"scan.png"_s, "image"));
     const QStringList companions = { u"-wal"_s, u"-shm"_s, u"-journal"_s,
         DatabaseEncryptionService::plaintextMigrationSuffix,
         DatabaseEncryptionService::encryptedMigrationSuffix, DatabaseEncryptionService::plaintextBackupSuffix,
@@ -64,7 +64,7 @@ TEST_F(Wipe, RemovesTheDatabaseItsCompanionsAndTheCacheButKeepsTheKey)
 
 TEST_F(Wipe, WithoutADatabaseFileStillRemovesTheCache)
 {
-    await(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    await(cacheLabFile(*folder, QByteArray(32, 'k'), u"report"_s, u"scan.png"_s, "image"));
     await(wipeLocalDatabase(*makeDatabase()));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
@@ -73,7 +73,7 @@ TEST_F(Wipe, FirstFailureStopsTheWipe)
 {
     touch(databasePath());
     ASSERT_TRUE(QDir(dir.path()).mkpath(databasePath() + u"-shm/inner"_s));
-    await(cacheLabFile(*folder, u"report"_s, u"scan.png"_s, "image"));
+    await(cacheLabFile(*folder, QByteArray(32, 'k'), u"report"_s, u"scan.png"_s, "image"));
 
     EXPECT_THROW(await(deleteLocalStorage(*folder)), FileOperationError);
     EXPECT_FALSE(QFile::exists(databasePath()));

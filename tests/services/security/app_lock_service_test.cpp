@@ -35,15 +35,13 @@ TEST_F(AppLockServiceTest, StoresASaltedHashRecordThatVerifies)
     QCoro::waitFor(service.setPin(u"u1"_s, u"482913"_s));
     const QString record = store->entries().value(key);
 
-    // salt (16 bytes, URL-safe Base64 with padding) ':' sha256-hex("salt:pin")
-    ASSERT_EQ(record.size(), 89);
-    EXPECT_TRUE(QRegularExpression(u"^[A-Za-z0-9_-]{22}==:[0-9a-f]{64}$"_s).match(record).hasMatch())
-        << record.toStdString();
-    const QString salt = record.left(24);
-    EXPECT_EQ(QByteArray::fromBase64(salt.toLatin1(), QByteArray::Base64UrlEncoding).size(), 16);
-    EXPECT_EQ(record.mid(25),
-        QString::fromLatin1(
-            QCryptographicHash::hash((salt + u":482913"_s).toUtf8(), QCryptographicHash::Sha256).toHex()));
+    // "pbkdf2-sha256$<iterations>$<salt: 16 bytes, URL-safe Base64 with padding>$<hex of 32 bytes>"
+    const QRegularExpressionMatch match
+        = QRegularExpression(u"^pbkdf2-sha256\\$([0-9]+)\\$([A-Za-z0-9_-]{22}==)\\$[0-9a-f]{64}$"_s)
+              .match(record);
+    ASSERT_TRUE(match.hasMatch()) << record.toStdString();
+    EXPECT_GE(match.captured(1).toInt(), 100'000);
+    EXPECT_EQ(QByteArray::fromBase64(match.captured(2).toLatin1(), QByteArray::Base64UrlEncoding).size(), 16);
 
     EXPECT_TRUE(QCoro::waitFor(service.hasPin(u"u1"_s)));
     EXPECT_TRUE(QCoro::waitFor(service.verifyPin(u"u1"_s, u"482913"_s)));
@@ -79,7 +77,9 @@ TEST_F(AppLockServiceTest, RefusesAnythingButSixAsciiDigits)
 TEST_F(AppLockServiceTest, DamagedRecordsNeverMatch)
 {
     const QString salt = AppLockService::newSalt();
-    const QString good = AppLockService::makeRecord(salt, u"123456"_s);
+    const QString good = AppLockService::legacyRecord(salt, u"123456"_s);
+    const QString strong = AppLockService::makeRecord(salt, u"123456"_s);
+    const QStringList parts = strong.split(u'$');
     const QString cases[] = {
         good.left(24) + good.mid(25), // no colon
         u":"_s + good.mid(25), // colon first
@@ -87,6 +87,12 @@ TEST_F(AppLockServiceTest, DamagedRecordsNeverMatch)
         good.left(88), // hash one character short
         good + u"0"_s, // hash one character long
         good.left(25) + good.mid(25).toUpper(),
+        strong.chopped(1), // derived key one character short
+        u"pbkdf2-sha1$"_s + parts.mid(1).join(u'$'), // another scheme
+        parts.at(0) + u"$1$"_s + salt + u'$' + parts.at(3), // too few iterations to be ours
+        parts.at(0) + u"$2000000000$"_s + salt + u'$' + parts.at(3), // a check that would never end
+        parts.at(0) + u'$' + parts.at(1) + u"$$"_s + parts.at(3), // no salt
+        strong + u"$x"_s,
     };
     for (const QString &record : cases) {
         SCOPED_TRACE(record.toStdString());

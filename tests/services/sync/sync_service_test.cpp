@@ -359,7 +359,8 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
         .createdAt = at,
         .updatedAt = at });
     const QString reportId = report.id.value().value();
-    const QString cached = await(cacheLabFile(*device->documents, reportId, u"chest.png"_s, "PNG bytes"));
+    const QString cached = await(
+        cacheLabFile(*device->documents, await(db.labFileKey()), reportId, u"chest.png"_s, "PNG bytes"));
     report.localFilePath = cached;
     report.localOp = u"insert"_s;
     await(db.upsertRow(db.labReportsTable(), report));
@@ -502,8 +503,8 @@ TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
     };
     auto uploaded = report(u"scan (1).pdf"_s, {});
     const QString uploadedId = uploaded.id.value().value();
-    const QString cached
-        = await(cacheLabFile(*device->documents, uploadedId, u"scan (1).pdf"_s, "%PDF-1.4 bytes"));
+    const QString cached = await(cacheLabFile(
+        *device->documents, await(db.labFileKey()), uploadedId, u"scan (1).pdf"_s, "%PDF-1.4 bytes"));
     uploaded.localFilePath = cached;
     await(db.upsertRow(db.labReportsTable(), uploaded));
     const auto missing = report(u"gone.pdf"_s, device->dir.filePath(u"lab_report_uploads/x/gone.pdf"_s));

@@ -5,6 +5,7 @@
 #include "platform/providers/provider_container.h"
 #include "repositories/auth_repository.h"
 #include "services/local_db/app_database_provider.h"
+#include "services/local_db/local_storage_wipe.h"
 #include "services/local_db/platform/database_state_error.h"
 
 #include <QLoggingCategory>
@@ -16,6 +17,15 @@ Q_LOGGING_CATEGORY(lcAuthNotifier, "tovira.session.state")
 namespace tovira {
 
 namespace {
+
+// A store that cannot be read now may come back, so only a missing or wrong key offers the
+// way out; either way the text says what is wrong.
+AuthState lockedState(const DatabaseLockedError &error)
+{
+    AuthState state { std::nullopt, false, error.message() };
+    state.dataLocked = error.cause() != DatabaseLockedError::Cause::StoreUnavailable;
+    return state;
+}
 
 std::optional<QString> given(const QString &text)
 {
@@ -72,7 +82,7 @@ QCoro::Task<void> AuthNotifier::restore()
         // key back resumes it.
         qCWarning(lcAuthNotifier) << "session not restored: the local database is locked";
         if (self)
-            setState(AuthState { std::nullopt, false, error.message() });
+            setState(lockedState(error));
         co_return;
     } catch (const std::exception &) {
         qCInfo(lcAuthNotifier) << "session restore failed; signed out";
@@ -120,13 +130,20 @@ QCoro::Task<void> AuthNotifier::finishSignIn(
     QPointer<AuthNotifier> self(this);
     std::optional<UserProfile> profile;
     QString failure;
+    std::optional<AuthState> locked;
     try {
         profile = co_await std::move(operation);
+    } catch (const DatabaseLockedError &error) {
+        locked = lockedState(error);
     } catch (const std::exception &) {
         failure = failureText(std::current_exception());
     }
     if (!self)
         co_return;
+    if (locked) {
+        setState(*locked);
+        co_return;
+    }
     if (!profile) {
         setState(AuthState { std::nullopt, false, failure });
         co_return;
@@ -222,6 +239,42 @@ void AuthNotifier::signOut(bool discardUnsynced)
             Q_EMIT self->signOutFailed(failure);
         Q_EMIT self->signOutFinished(signedOut);
     }(this, discardUnsynced);
+}
+
+QCoro::Task<std::optional<QString>> AuthNotifier::moveLockedDataAside()
+{
+    if (!_state.dataLocked || _state.isLoading)
+        co_return std::nullopt;
+    QPointer<AuthNotifier> self(this);
+    QPointer<ProviderContainer> container = _container;
+    const std::shared_ptr<AppDatabase> database = _repository->database();
+    const std::shared_ptr<DocumentsFolder> documents = database->documentsFolder();
+    // Released first: the object must not hold or reopen the file while it moves.
+    co_await database->close();
+    const QString folder = co_await tovira::moveLockedDataAside(*documents);
+    qCInfo(lcAuthNotifier) << "the locked local data was moved aside";
+    if (self)
+        Q_EMIT lockedDataMoved(folder);
+    // A new database object (with a new file) and a new holder, which restores again.
+    if (container)
+        container->invalidate(appDatabaseProvider);
+    co_return folder;
+}
+
+void AuthNotifier::requestMoveLockedDataAside()
+{
+    [](QPointer<AuthNotifier> self) -> QCoro::Task<void> {
+        QString failure;
+        try {
+            co_await self->moveLockedDataAside();
+        } catch (const std::exception &error) {
+            qCWarning(lcAuthNotifier) << "the locked local data could not be moved aside";
+            failure = u"The locked data could not be moved aside, and nothing was deleted: "_s
+                + QString::fromUtf8(error.what());
+        }
+        if (self && !failure.isEmpty())
+            Q_EMIT self->moveLockedDataAsideFailed(failure);
+    }(this);
 }
 
 void AuthNotifier::requestUpdateProfile(const QVariantMap &changes)

@@ -35,6 +35,8 @@ class AuthNotifier : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
+    /// The local data is locked (its key is lost): moveLockedDataAside is the way on.
+    Q_PROPERTY(bool dataLocked READ dataLocked NOTIFY stateChanged)
     /// The signed-in profile's fields (id, fullName, email, phone, role, isActive, darkMode,
     /// notificationsEnabled, clinicId); empty when signed out.
     Q_PROPERTY(QVariantMap profile READ profileMap NOTIFY stateChanged)
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] bool busy() const { return _state.isLoading; }
     [[nodiscard]] QString error() const { return _state.errorText(); }
     [[nodiscard]] bool signedIn() const { return _state.signedIn(); }
+    [[nodiscard]] bool dataLocked() const { return _state.dataLocked; }
     [[nodiscard]] QVariantMap profileMap() const;
 
     QCoro::Task<void> login(QString email, QString password, bool rememberMe);
@@ -68,6 +71,11 @@ public:
     /// Keys "darkMode", "fullName", "phone"; those present are changed.
     Q_INVOKABLE void requestUpdateProfile(const QVariantMap &changes);
     Q_INVOKABLE void requestChangePassword(const QString &newPassword);
+    /// Only while the data is locked, after the user has confirmed: moves the locked file and
+    /// everything beside it into a kept folder (lockedDataMoved gives its path), then starts
+    /// again over a new, empty database that the backend fills.
+    QCoro::Task<std::optional<QString>> moveLockedDataAside();
+    Q_INVOKABLE void requestMoveLockedDataAside();
 
 Q_SIGNALS:
     void stateChanged();
@@ -77,6 +85,9 @@ Q_SIGNALS:
     void signOutFailed(const QString &message);
     void updateProfileFinished(bool saved);
     void changePasswordFinished(bool changed);
+    /// The locked data is kept, unchanged, in this folder.
+    void lockedDataMoved(const QString &folder);
+    void moveLockedDataAsideFailed(const QString &message);
 
 private:
     void setState(AuthState state);

@@ -23,6 +23,9 @@ public:
     std::optional<UserProfile> profile;
     bool isLoading = false;
     std::optional<QString> errorMessage;
+    /// The last failure was a local database whose key is missing or does not open it: the
+    /// sign-in page then offers to move that file aside.
+    bool dataLocked = false;
 
     [[nodiscard]] bool signedIn() const { return profile.has_value(); }
     [[nodiscard]] QString errorText() const { return errorMessage.value_or(QString()); }
@@ -40,8 +43,10 @@ public:
             next.isLoading = *newIsLoading;
         if (newErrorMessage)
             next.errorMessage = std::move(newErrorMessage);
-        if (clearError)
+        if (clearError) {
             next.errorMessage.reset();
+            next.dataLocked = false;
+        }
         return next;
     }
 };

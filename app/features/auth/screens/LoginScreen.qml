@@ -17,6 +17,40 @@ Item {
         container: AppServices.container
     }
 
+    AppDialog {
+        id: moveAsideDialog
+        objectName: "moveLockedDataDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(520, parent ? parent.width - 48 : 520)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: "Move the locked data aside?"
+
+        contentItem: Label {
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            color: AppTheme.theme(screen.dark).textPrimary
+            font.pixelSize: 14
+            text: "The locked local data will be moved, unchanged, into a new folder beside it and kept there: nothing is deleted. This computer then starts with empty local data, which the backend fills after you sign in.\n\nChanges made on this computer that were not yet sent to the backend stay in the locked file. They will not be shown or sent unless its key is found again."
+        }
+        footer: Flow {
+            spacing: 8
+            padding: 16
+            AppButton {
+                objectName: "confirmMoveLockedData"
+                text: "Move Aside and Start Fresh"
+                iconName: "drive_file_move"
+                onClicked: { moveAsideDialog.close(); form.moveLockedDataAside() }
+            }
+            TextButton {
+                objectName: "cancelMoveLockedData"
+                text: "Cancel"
+                onClicked: moveAsideDialog.close()
+            }
+        }
+    }
+
     AuthLayout {
         anchors.fill: parent
         pitch: "The offline-first clinic system built for small Pakistani clinics — patients, visits, billing, prescriptions, online or offline."
@@ -83,8 +117,30 @@ Item {
             AuthErrorBox {
                 objectName: "loginErrorBox"
                 Layout.fillWidth: true
-                visible: form.errorText.length > 0
+                // Once the locked data is set aside its message no longer holds.
+                visible: form.errorText.length > 0 && form.movedAsideTo.length === 0
                 message: form.errorText
+            }
+            AuthSecondaryButton {
+                objectName: "moveLockedDataButton"
+                Layout.fillWidth: true
+                visible: form.dataLocked && form.movedAsideTo.length === 0
+                label: "Move Locked Data Aside"
+                iconName: "drive_file_move"
+                enabled: !form.busy
+                onClicked: moveAsideDialog.open()
+            }
+            Label {
+                objectName: "movedAsideNotice"
+                Layout.fillWidth: true
+                visible: form.movedAsideTo.length > 0 || form.moveAsideError.length > 0
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                textFormat: Text.PlainText
+                color: AppTheme.theme(screen.dark).textPrimary
+                font.pixelSize: 13
+                text: form.moveAsideError.length > 0 ? form.moveAsideError
+                    : "The locked data was moved, unchanged, to " + form.movedAsideTo
+                      + " and is kept there. Sign in to start fresh from the backend."
             }
             AuthPrimaryButton {
                 objectName: "loginButton"

@@ -20,6 +20,22 @@ void LoginForm::setAuth(AuthNotifier *auth)
     if (auth == _authView.auth())
         return;
     _authView.setAuth(auth);
+    for (const auto &connection : std::as_const(_moveConnections))
+        disconnect(connection);
+    _moveConnections.clear();
+    if (auth) {
+        _moveConnections.append(
+            connect(auth, &AuthNotifier::lockedDataMoved, this, [this](const QString &folder) {
+                _movedAsideTo = folder;
+                _moveAsideError.clear();
+                Q_EMIT movedAsideChanged();
+            }));
+        _moveConnections.append(
+            connect(auth, &AuthNotifier::moveLockedDataAsideFailed, this, [this](const QString &message) {
+                _moveAsideError = message;
+                Q_EMIT movedAsideChanged();
+            }));
+    }
     Q_EMIT authChanged();
 }
 
@@ -54,6 +70,12 @@ bool LoginForm::submit()
         return false;
     auth->signIn(_email, _password, _rememberMe);
     return true;
+}
+
+void LoginForm::moveLockedDataAside()
+{
+    if (AuthNotifier *auth = _authView.auth(); auth && auth->dataLocked())
+        auth->requestMoveLockedDataAside();
 }
 
 void LoginForm::forgotPassword()

@@ -27,6 +27,11 @@ class LoginForm : public tovira::ContainerBound
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY authStateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY authStateChanged)
+    /// The local data is locked: the page offers to move it aside.
+    Q_PROPERTY(bool dataLocked READ dataLocked NOTIFY authStateChanged)
+    /// Where the locked data was moved; empty until then.
+    Q_PROPERTY(QString movedAsideTo READ movedAsideTo NOTIFY movedAsideChanged)
+    Q_PROPERTY(QString moveAsideError READ moveAsideError NOTIFY movedAsideChanged)
 
 public:
     explicit LoginForm(QObject *parent = nullptr);
@@ -44,6 +49,9 @@ public:
     [[nodiscard]] QString passwordError() const { return _passwordError; }
     [[nodiscard]] bool busy() const { return _authView.busy(); }
     [[nodiscard]] QString errorText() const { return _authView.errorText(); }
+    [[nodiscard]] bool dataLocked() const { return _authView.auth() && _authView.auth()->dataLocked(); }
+    [[nodiscard]] QString movedAsideTo() const { return _movedAsideTo; }
+    [[nodiscard]] QString moveAsideError() const { return _moveAsideError; }
 
     /// Checks both fields; when they pass, starts the sign-in with the texts as typed.
     /// Returns whether the sign-in was started.
@@ -51,6 +59,8 @@ public:
     Q_INVOKABLE void togglePasswordHidden();
     /// Shows how a forgotten password is reset; makes no request.
     Q_INVOKABLE void forgotPassword();
+    /// After the user confirmed: moves the locked data aside (kept, never deleted).
+    Q_INVOKABLE void moveLockedDataAside();
 
 Q_SIGNALS:
     void authChanged();
@@ -60,6 +70,7 @@ Q_SIGNALS:
     void passwordHiddenChanged();
     void errorsChanged();
     void authStateChanged();
+    void movedAsideChanged();
 
 private:
     /// The container serves only the snack bar the forgotten-password hint goes to.
@@ -72,6 +83,9 @@ private:
     bool _passwordHidden = true;
     QString _emailError;
     QString _passwordError;
+    QString _movedAsideTo;
+    QString _moveAsideError;
+    QList<QMetaObject::Connection> _moveConnections;
 };
 
 } // namespace tovira

@@ -53,8 +53,11 @@ QCoro::Task<std::optional<QUrl>> LabReportNotifier::getSignedUrl(QString storage
 {
     QPointer<LabReportNotifier> self(this);
     auto repository = _repository;
+    const std::optional<UserProfile> profile = _profile ? _profile() : std::nullopt;
     try {
-        co_return co_await repository->getSignedUrl(std::move(storagePath));
+        if (!profile)
+            co_return std::nullopt;
+        co_return co_await repository->getSignedUrl(std::move(storagePath), profile->clinicId());
     } catch (...) {
         const QString error = failureText(std::current_exception());
         if (self) {

@@ -23,12 +23,13 @@ private:
 };
 
 /// A local database file is there but cannot be unlocked: its key is missing from the secure
-/// store or does not open it, or the store could not be used. Nothing was written to the store
+/// store or does not open it, or the store could not be used; or it opens but holds another
+/// clinic's data, which is not shown to this user. Nothing was written to the store
 /// and no file was touched, so putting the right key back opens the file as it was.
 class DatabaseLockedError : public DatabaseStateError
 {
 public:
-    enum class Cause { KeyMissing, KeyMismatch, StoreUnavailable };
+    enum class Cause { KeyMissing, KeyMismatch, StoreUnavailable, OtherClinic };
 
     static inline const QString keyMessage = QStringLiteral(
         "This clinic's local data is locked: its key in the system's secure store is missing or does "
@@ -37,8 +38,15 @@ public:
         "This clinic's local data cannot be opened: the system's secure store could not be read. "
         "Signing in will not work until the secure store is available again.");
 
+    static inline const QString otherClinicMessage = QStringLiteral(
+        "The local data on this computer belongs to another clinic, whose user did not finish signing "
+        "out, so it is not opened for you. Sign in as that clinic's user and sign out, or move the "
+        "data aside to start fresh.");
+
     explicit DatabaseLockedError(Cause cause)
-        : DatabaseStateError(cause == Cause::StoreUnavailable ? storeMessage : keyMessage)
+        : DatabaseStateError(cause == Cause::StoreUnavailable ? storeMessage
+                : cause == Cause::OtherClinic                 ? otherClinicMessage
+                                                              : keyMessage)
         , _cause(cause)
     {
     }

@@ -2,6 +2,7 @@
 #include "features/security/providers/app_lock_providers.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/app_database_provider.h"
+#include "services/security/database_encryption_service.h"
 #include "support/standin_session.h"
 
 #include <QDir>
@@ -287,8 +288,11 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
 
     EXPECT_FALSE(QFile::exists(session.documents->filePath(AppDatabase::fileName)));
     EXPECT_FALSE(QDir(session.documents->filePath(u"lab_report_uploads"_s)).exists());
+    // The database key goes with its file, so that no block of it left on the disk opens;
+    // the PIN records stay.
+    EXPECT_FALSE(session.store->entries().contains(DatabaseEncryptionService::keyEntry));
     for (const QString &key : keysBefore) {
-        if (!key.contains(u"session"_s)) {
+        if (!key.contains(u"session"_s) && key != DatabaseEncryptionService::keyEntry) {
             EXPECT_TRUE(session.store->entries().contains(key)) << "kept: " << key.toStdString();
         }
     }

@@ -1,4 +1,4 @@
-#include "auth_screen_test.h"
+#include "locked_login_fixture.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/security/database_encryption_service.h"
 
@@ -10,35 +10,9 @@
 using namespace tovira;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using tovira::test::LockedLoginScreenTest;
 
-/// A start whose earlier run signed in with remember me and left its local data, and whose
-/// database key has since gone from the secure store.
-class LockedLoginScreenTest : public test::AuthScreenTest
-{
-protected:
-    LockedLoginScreenTest()
-        : AuthScreenTest({ u"LoginScreen { anchors.fill: parent }"_s })
-    {
-    }
-    void SetUp() override
-    {
-        if (!session.start())
-            GTEST_SKIP() << "needs the backend stand-in (ctest fixture `backend`)";
-        {
-            auto earlier = session.boundContainer();
-            const test::Account account = session.backend->createClinic();
-            auto holder = test::StandinSession::settled(*earlier);
-            QCoro::waitFor(holder->login(account.email, account.password, true));
-            ASSERT_TRUE(holder->signedIn()) << holder->error().toStdString();
-            QCoro::waitFor(earlier->read(appDatabaseProvider)->close());
-        }
-        QCoro::waitFor(session.store->remove(DatabaseEncryptionService::keyEntry));
-        ASSERT_TRUE(session.start());
-        session.bind(*container);
-        fixture.emplace();
-    }
-};
+namespace {
 
 /// How many pixels of the area are drawn in the error colour's red.
 int redPixelsIn(const QImage &image, const QRect &area)
@@ -58,16 +32,8 @@ int redPixelsIn(const QImage &image, const QRect &area)
 TEST_F(LockedLoginScreenTest, StartShowsWhyTheLocalDataIsLocked)
 {
     AppRouter router { std::nullopt };
-    auth = test::StandinSession::settled(*container);
-    ASSERT_FALSE(auth->signedIn());
-    AppServices::instance()->setContainer(container.get());
-    AppServices::instance()->setRouter(&router);
-    AppServices::instance()->setAuth(auth.get());
-    QQuickWindow *window = fixture->loadRoot();
+    QQuickWindow *window = showLoginScreen(router);
     ASSERT_NE(window, nullptr);
-    window->resize(1366, 800);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("loginScreen") != nullptr; }, 20000));
-    fixture->settle();
 
     auto *box = fixture->findItem("loginErrorBox");
     auto *message = fixture->findItem("authErrorMessage");
