@@ -20,12 +20,14 @@ AuthRepository::ClinicReader AuthRepository::remoteClinicReader(SupabaseClient &
 
 QCoro::Task<bool> AuthRepository::finishInterruptedSignOut(SecureStore &store, DocumentsFolder &documents)
 {
-    if (!co_await isWipeDue(documents))
+    const bool due = co_await isWipeDue(documents);
+    if (!due)
         co_return false;
     qCInfo(lcSignOut) << "finishing a sign-out that was cut short";
     // The session goes first: a start that is cut short too must not resume it over an empty file.
     co_await store.remove(SecureSessionStorage::key.toString());
-    co_return co_await finishDueWipe(store, documents);
+    const bool finished = co_await finishDueWipe(store, documents);
+    co_return finished;
 }
 
 } // namespace tovira

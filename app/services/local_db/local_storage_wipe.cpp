@@ -79,7 +79,9 @@ QCoro::Task<void> markWipeDue(DocumentsFolder &documents)
 
 QCoro::Task<bool> isWipeDue(DocumentsFolder &documents)
 {
-    co_return co_await FileOperations::exists(co_await wipeDuePath(documents));
+    const QString path = co_await wipeDuePath(documents);
+    const bool due = co_await FileOperations::exists(path);
+    co_return due;
 }
 
 QCoro::Task<void> cancelWipeDue(DocumentsFolder &documents)
@@ -101,7 +103,8 @@ QCoro::Task<void> finishSignOut(SecureStore &store, DocumentsFolder &documents)
 
 QCoro::Task<bool> finishDueWipe(SecureStore &store, DocumentsFolder &documents)
 {
-    if (!co_await isWipeDue(documents))
+    const bool due = co_await isWipeDue(documents);
+    if (!due)
         co_return false;
     co_await deleteLocalStorage(documents);
     co_await finishSignOut(store, documents);
@@ -113,8 +116,12 @@ QCoro::Task<QString> moveLockedDataAside(DocumentsFolder &documents)
     const QDir folder(co_await documents.path());
     const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
     QString aside = folder.filePath(u"tovira-locked-"_s + stamp);
-    for (int n = 2; co_await FileOperations::exists(aside); ++n)
+    for (int n = 2;; ++n) {
+        const bool taken = co_await FileOperations::exists(aside);
+        if (!taken)
+            break;
         aside = folder.filePath(u"tovira-locked-%1-%2"_s.arg(stamp).arg(n));
+    }
     co_await FileOperations::createFolder(aside);
     // It holds the clinic's records (encrypted) and, from older versions, lab files in clear.
     if (!QFile::setPermissions(

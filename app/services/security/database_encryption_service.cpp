@@ -91,7 +91,8 @@ QCoro::Task<QString> DatabaseEncryptionService::databaseKey(SecureStore &store, 
 
 QCoro::Task<void> DatabaseEncryptionService::forgetDatabaseKey(SecureStore &store, QString databasePath)
 {
-    if (const auto remaining = co_await _fileNeedingEarlierKey(databasePath)) {
+    const std::optional<QString> remaining = co_await _fileNeedingEarlierKey(databasePath);
+    if (remaining) {
         qCWarning(lcLocalDbSql).noquote() << "The database key is kept:" << *remaining << "still exists";
         throw DatabaseStateError(u"The local data could not all be deleted, so its key is kept."_s);
     }
