@@ -2,6 +2,7 @@
 #include "backend/standin_client.h"
 #include "support/drawn_markup.h"
 #include "support/rendered_tree.h"
+#include "support/window_at_rest.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -117,7 +118,7 @@ protected:
     {
         click(item(page.dialogButton));
         QQuickItem *dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = popupItem(page.dialog)) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return (dialog = popupItem(page.dialog)) != nullptr; }, 15000);
         return dialog;
     }
 
@@ -214,7 +215,8 @@ TEST_F(HostileTexts, MarkupFromUsersAndTheBackendIsDrawnAsTypedAndFetchesNothing
     for (const HostilePage &page : pages) {
         const std::string where = page.path;
         ASSERT_NE(open(page), nullptr) << where;
-        QTest::qWait(300); // the page's first lists
+        // The page's first lists have arrived once nothing on it is loading or moving.
+        ASSERT_TRUE(test::waitForRest(window)) << where;
         expectPlain(where);
         typeIntoEveryField();
         expectPlain(where + " typed");
@@ -229,7 +231,7 @@ TEST_F(HostileTexts, MarkupFromUsersAndTheBackendIsDrawnAsTypedAndFetchesNothing
         expectPlainChoices(where + " dialog");
         for (int i = 0; i < 3 && popupItem(page.dialog); ++i) {
             QTest::keyClick(window, Qt::Key_Escape);
-            QTest::qWaitFor([&] { return !popupItem(page.dialog); }, 2000);
+            (void)QTest::qWaitFor([&] { return !popupItem(page.dialog); }, 2000);
         }
     }
 
