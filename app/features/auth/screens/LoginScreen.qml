@@ -27,7 +27,7 @@ Item {
         closePolicy: Popup.CloseOnEscape
         title: "Move the locked data aside?"
 
-        contentItem: Label {
+        contentItem: AppLabel {
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
             color: AppTheme.theme(screen.dark).textPrimary
@@ -130,7 +130,7 @@ Item {
                 enabled: !form.busy
                 onClicked: moveAsideDialog.open()
             }
-            Label {
+            AppLabel {
                 objectName: "movedAsideNotice"
                 Layout.fillWidth: true
                 visible: form.movedAsideTo.length > 0 || form.moveAsideError.length > 0
