@@ -1,10 +1,13 @@
 #include "services/sync/sync_service.h"
 
+#include "core/utils/backend_clock.h"
+#include "core/utils/clock.h"
 #include "core/utils/json_writer.h"
 #include "services/local_db/lab_file_cache.h"
 #include "services/local_db/local_row_records.h"
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/sql/record_mapping.h"
+#include "services/sync/backend_clock_store.h"
 
 Q_LOGGING_CATEGORY(lcSync, "tovira.sync", QtInfoMsg)
 
@@ -168,7 +171,9 @@ SqlExpression settledPushes(const AppDatabase &db, const QString &name, const Ta
             + table.columnNamed(u"id").qualifiedName() + u" FROM "_s + table.fromClause() + u" WHERE "_s
             + pending.sql() + u')',
         pending.arguments());
-    return columnEquals(pushes.entityTable(), name) && notPending;
+    // Those the backend answered stay until the watermark passes their time: the pull may still
+    // read them again.
+    return columnEquals(pushes.entityTable(), name) && notPending && columnIsNull(pushes.storedAt());
 }
 
 // Clears the running flag however the run ends.
@@ -361,6 +366,8 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         auto reading = _readSentPushes();
         co_await std::move(reading);
     }
+    auto restoring = backend_clock_store::restore(*_db);
+    co_await std::move(restoring);
 
     for (const auto &table : _tables) {
         auto pushing = table->push(*this, clinicId, userId);
@@ -371,6 +378,8 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         co_await std::move(pulling);
     }
     co_await _refreshClinicCache(clinicId);
+    auto keeping = backend_clock_store::keep(*_db);
+    co_await std::move(keeping);
     qCDebug(lcSync) << "run ended with" << _errors.size() << "failed items";
 }
 
@@ -413,6 +422,7 @@ QCoro::Task<void> SyncService::_pushTable(
                 sent = columnsContent(pulled_rows::restated(row), keys);
                 return _rememberSent(synced.name, row.id, std::move(keys), sent);
             };
+            const DateTime sentAt = tovira::Clock::now();
             if (synced.statusColumn && row.localOp == statusOp) {
                 auto remembering
                     = rememberSent(QStringList(Table::Columns::specs()[*synced.statusColumn].sqlName));
@@ -434,6 +444,11 @@ QCoro::Task<void> SyncService::_pushTable(
                 auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
                 answer = co_await std::move(sending);
             }
+            const DateTime answeredAt = tovira::Clock::now();
+            // An answer about another row is no answer to this push: the row stays pending.
+            if (answer->fields().id != row.id)
+                throw AppException(
+                    u"The server answered the push of a %1 row with another row."_s.arg(synced.name));
             auto changes = local_rows::toRow(*answer, row.clinicId);
             if constexpr (requires { changes.createdAt; }) {
                 if (synced.keepsLocalCreatedAt)
@@ -442,8 +457,11 @@ QCoro::Task<void> SyncService::_pushTable(
             std::optional<DateTime> stored;
             if constexpr (requires { changes.updatedAt; }) {
                 stored = changes.updatedAt.value();
-                if (stored)
+                if (stored) {
                     _ownPushes[synced.name].insert(row.id, *stored);
+                    // The backend set this time during the exchange: the finest reading of its clock.
+                    BackendClock::learn(*stored, sentAt, answeredAt);
+                }
             }
             auto writing = writeBack(*_db, table, row, std::move(changes));
             const bool writtenBack = co_await std::move(writing);
@@ -515,7 +533,8 @@ QCoro::Task<void> SyncService::_settleSentPushes(
     const SqlExpression ofRow
         = columnEquals(pushes.entityTable(), table) && columnEquals(pushes.entityId(), id);
     const SqlExpression theAnswered = columnEquals(pushes.sentContent(), QString::fromUtf8(answered));
-    if (writtenBack) {
+    // Without the backend's time of it nothing tells the echo of a written-back push.
+    if (writtenBack && !storedAt) {
         _sentPushes[table].remove(id);
         auto forgetting = _db->deleteRows(pushes, ofRow);
         co_await std::move(forgetting);
@@ -532,14 +551,27 @@ QCoro::Task<void> SyncService::_settleSentPushes(
     }
 }
 
-void SyncService::forgetOwnPushesUpTo(const QString &table, const DateTime &watermark)
+QCoro::Task<void> SyncService::_forgetOwnPushesUpTo(QString table, DateTime watermark)
 {
     const auto pushes = _ownPushes.find(table);
     if (pushes == _ownPushes.end())
-        return;
-    pushes->removeIf([&](const auto &pushed) { return pushed.value() <= watermark; });
+        co_return;
+    QStringList passed;
+    for (auto pushed = pushes->cbegin(); pushed != pushes->cend(); ++pushed)
+        if (pushed.value() <= watermark)
+            passed.append(pushed.key());
+    for (const QString &id : std::as_const(passed)) {
+        pushes->remove(id);
+        _sentPushes[table].remove(id);
+    }
     if (pushes->isEmpty())
         _ownPushes.erase(pushes);
+    if (passed.isEmpty())
+        co_return;
+    const auto &kept = _db->sentPushesTable();
+    auto forgetting = _db->deleteRows(
+        kept, columnEquals(kept.entityTable(), table) && columnAtMost(kept.storedAt(), watermark));
+    co_await std::move(forgetting);
 }
 
 QCoro::Task<bool> SyncService::_discardDuplicatePrescription(

@@ -2,6 +2,7 @@
 
 #include "platform/supabase/postgrest_query.h"
 
+#include "core/utils/backend_clock.h"
 #include "core/utils/date_time.h"
 #include "models/sync_error.h"
 #include "services/database/clinic_service.h"
@@ -36,6 +37,10 @@ public:
     /// Rows changed this many seconds before the newest pulled row are read again next run, so a
     /// row committed late with an earlier time is not missed.
     static constexpr qint64 pullOverlapSeconds = 60;
+    /// A pulled row may be this much later than the backend's time as this device knows it
+    /// (what that knowledge may be off by); a later one is refused. Below the overlap, so a
+    /// watermark stays behind the backend's time.
+    static constexpr qint64 futureToleranceSeconds = 30;
     /// The first run reads everything after this instant.
     static DateTime initialWatermark() { return DateTime::fromUtc(QDate(2000, 1, 1)); }
 
@@ -141,8 +146,11 @@ private:
     bool _sentPushesRead = false;
     QList<PullFigures> _pullFigures;
     [[nodiscard]] bool isOwnPush(const QString &table, const QString &id, const DateTime &time) const;
-    /// Forgets the pushes a pull can no longer read again: those at or before the watermark.
-    void forgetOwnPushesUpTo(const QString &table, const DateTime &watermark);
+    /// Forgets the pushes a pull can no longer read again: those at or before the watermark,
+    /// in memory and in the local file.
+    QCoro::Task<void> _forgetOwnPushesUpTo(QString table, DateTime watermark);
+    /// The watermark a pull stores after reading rows up to `newest`.
+    [[nodiscard]] static DateTime watermarkAfter(const DateTime &newest);
     /// Whether the pulled row holds what one of the kept pushes of its row sent.
     template<class Companion>
     [[nodiscard]] bool isSentPush(const QString &table, const QString &id, const Companion &pulled) const
@@ -159,7 +167,7 @@ private:
     /// back into it, else the answered one alone kept, with the backend's time of it.
     QCoro::Task<void> _settleSentPushes(
         QString table, QString id, QByteArray answered, bool writtenBack, std::optional<DateTime> storedAt);
-    Clock _clock = [] { return DateTime::now(); };
+    Clock _clock = [] { return BackendClock::now(); };
 };
 
 } // namespace tovira

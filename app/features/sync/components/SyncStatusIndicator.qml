@@ -90,6 +90,21 @@ ToolButton {
                 wrapMode: Text.WordWrap
             }
             Label {
+                objectName: "syncStatusRunFailure"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: dialog.texts.runFailure !== undefined ? dialog.texts.runFailure : ""
+                wrapMode: Text.WordWrap
+                color: AppTheme.error
+            }
+            Label {
+                objectName: "syncStatusClockWarning"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: dialog.texts.clockWarning !== undefined ? dialog.texts.clockWarning : ""
+                wrapMode: Text.WordWrap
+            }
+            Label {
                 objectName: "syncStatusFailedHeading"
                 Layout.fillWidth: true
                 visible: text !== ""
