@@ -176,6 +176,18 @@ SqlExpression settledPushes(const AppDatabase &db, const QString &name, const Ta
     return columnEquals(pushes.entityTable(), name) && notPending && columnIsNull(pushes.storedAt());
 }
 
+// Whether the backend gave no answer within the request's deadline.
+bool timedOut(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppException &error) {
+        return error.code() == AppException::timedOutCode();
+    } catch (...) {
+        return false;
+    }
+}
+
 // Clears the running flag however the run ends.
 struct RunningFlag
 {
@@ -472,6 +484,13 @@ QCoro::Task<void> SyncService::_pushTable(
         }
         if (!failure)
             continue;
+        // A backend that lets a push wait out its deadline would make every further request of
+        // the run wait as long: the run ends with it, and the row stays pending.
+        if (timedOut(failure)) {
+            _recordPushError(synced.name, failure);
+            qCInfo(lcSync) << "a" << synced.name << "push got no answer in time; the run ends";
+            std::rethrow_exception(failure);
+        }
         if (synced.onPushFailure) {
             auto handling = synced.onPushFailure(row, failure);
             if (co_await std::move(handling))

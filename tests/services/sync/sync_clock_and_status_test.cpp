@@ -83,6 +83,19 @@ TEST_F(BackendClockTest, OffsetPastADayIsToldButNotStampedAndAKeptOneYieldsToALe
     EXPECT_EQ(*BackendClock::offsetMicroseconds(), 3 * 24 * 3600 * 1'000'000LL);
 }
 
+SyncStatusInputs inputsOf(SyncPhase phase, qint64 pending = 0, std::optional<bool> answered = true,
+    QList<SyncError> failedItems = {}, QString runFailure = {})
+{
+    SyncStatusInputs inputs;
+    inputs.phase = phase;
+    inputs.online = true;
+    inputs.pendingCount = pending;
+    inputs.backendAnswered = answered;
+    inputs.failedItems = std::move(failedItems);
+    inputs.runFailure = std::move(runFailure);
+    return inputs;
+}
+
 TEST(SyncStatusLook, FailedRunNeverReadsAsSynced)
 {
     struct Case
@@ -95,21 +108,17 @@ TEST(SyncStatusLook, FailedRunNeverReadsAsSynced)
     };
     const SyncError failedItem(u"patients"_s, u"Something went wrong. Please try again."_s);
     const Case cases[] = {
-        { "pull failed with 500, nothing pending",
-            { .phase = SyncPhase::error, .online = true, .backendAnswered = true, .runFailure = u"Boom."_s },
+        { "pull failed with 500, nothing pending", inputsOf(SyncPhase::error, 0, true, {}, u"Boom."_s),
             u"error_outline"_s, u"No changes waiting to sync."_s, true },
-        { "pull failed, two changes pending",
-            { .phase = SyncPhase::error, .online = true, .pendingCount = 2, .backendAnswered = true },
-            u"error_outline"_s, u"2 changes waiting to sync."_s, true },
-        { "the backend gave no answer",
-            { .phase = SyncPhase::error, .online = true, .backendAnswered = false }, u"cloud_off"_s,
+        { "pull failed, two changes pending", inputsOf(SyncPhase::error, 2), u"error_outline"_s,
+            u"2 changes waiting to sync."_s, true },
+        { "the backend gave no answer", inputsOf(SyncPhase::error, 0, false), u"cloud_off"_s,
             u"No changes waiting to sync."_s, true },
-        { "failed with failed items",
-            { .phase = SyncPhase::error, .online = true, .failedItems = { failedItem } }, u"error_outline"_s,
+        { "failed with failed items", inputsOf(SyncPhase::error, 0, true, { failedItem }), u"error_outline"_s,
             u"No changes waiting to sync."_s, true },
-        { "a run that completed", { .phase = SyncPhase::idle, .online = true, .backendAnswered = true },
-            u"cloud_done"_s, u"Everything is synced."_s, false },
-        { "a failed run, then syncing again", { .phase = SyncPhase::syncing, .online = true }, u"sync"_s,
+        { "a run that completed", inputsOf(SyncPhase::idle), u"cloud_done"_s, u"Everything is synced."_s,
+            false },
+        { "a failed run, then syncing again", inputsOf(SyncPhase::syncing, 0, std::nullopt), u"sync"_s,
             u"Everything is synced."_s, false },
     };
     for (const Case &c : cases) {
@@ -119,11 +128,9 @@ TEST(SyncStatusLook, FailedRunNeverReadsAsSynced)
         EXPECT_EQ(look.icon, c.icon);
         EXPECT_EQ(texts.pending, c.pending);
         EXPECT_EQ(!texts.runFailure.isEmpty(), c.saysWhy);
-        if (c.inputs.phase == SyncPhase::error)
-            EXPECT_TRUE(look.badgeAlert);
+        EXPECT_EQ(look.badgeAlert, c.inputs.phase == SyncPhase::error);
     }
-    const SyncStatusTexts said
-        = syncStatusTexts({ .phase = SyncPhase::error, .online = true, .runFailure = diskFullMessage() });
+    const SyncStatusTexts said = syncStatusTexts(inputsOf(SyncPhase::error, 0, true, {}, diskFullMessage()));
     EXPECT_EQ(said.runFailure, u"The last sync did not finish: "_s + diskFullMessage());
 }
 

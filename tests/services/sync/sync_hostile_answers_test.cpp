@@ -188,7 +188,11 @@ TEST_F(HostileAnswers, ServerThatNeverAnswersEndsTheRunWithinItsDeadlineWithTheN
 {
     constexpr std::chrono::milliseconds deadline(1500);
     SyncDevice slow(*standIn, u"Rehana"_s, u"Silent Clinic"_s, {}, deadline);
-    fault(slow, { { "table"_L1, u"patients"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"hang"_s } });
+    // Two patients wait to be sent: each push, and then the pull, would wait out the deadline.
+    for (const QString &name : { u"First"_s, u"Second"_s })
+        await(slow.db->upsertRow(
+            slow.db->patientsTable(), test::localPatient(slow.account.clinicId, name, name)));
+    fault(slow, { { "table"_L1, u"patients"_s }, { "kind"_L1, u"hang"_s } });
     QElapsedTimer timer;
     timer.start();
     QString failure;
@@ -202,6 +206,7 @@ TEST_F(HostileAnswers, ServerThatNeverAnswersEndsTheRunWithinItsDeadlineWithTheN
         static_cast<long long>(waited), static_cast<long long>(deadline.count()));
     EXPECT_EQ(failure, AppException::unableToConnectMessage());
     EXPECT_LT(waited, deadline.count() * 2);
+    EXPECT_EQ(test::pendingRows(*slow.db, slow.db->patientsTable(), slow.account.clinicId).size(), 2);
 }
 
 // The device clock hours off the backend's: edits are stamped in the backend's time once an
