@@ -113,19 +113,11 @@ AppException AppException::fromSupabase(const std::exception &error)
     const auto *failure = dynamic_cast<const BackendFailure *>(&error);
     // Qt's wording for connection failures ("Host ... not found") holds none of the phrases.
     if (failure && failure->kind == BackendFailure::Kind::Network)
-        return AppException(unableToConnect.toString(),
-            failure->networkKind == BackendFailure::NetworkKind::Timeout
-                ? std::optional(timedOutCode().toString())
-                : std::nullopt);
+        return AppException(unableToConnect.toString());
     std::optional<QString> code;
     if (failure && failure->kind == BackendFailure::Kind::Rest)
         code = failure->code;
     return _fromText(_extractMessage(error), std::move(code));
-}
-
-QStringView AppException::timedOutCode()
-{
-    return u"timed_out";
 }
 
 QString AppException::unableToConnectMessage()

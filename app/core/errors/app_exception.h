@@ -34,8 +34,6 @@ public:
 
     /// The sentence of a failure to reach the backend.
     [[nodiscard]] static QString unableToConnectMessage();
-    /// The code of a connection failure where the backend gave no answer within the deadline.
-    [[nodiscard]] static QStringView timedOutCode();
     /// The sentence of a refusal because the account was switched off.
     [[nodiscard]] static QString deactivatedMessage();
 

@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -17,6 +18,8 @@ struct State
 {
     std::mutex mutex;
     std::optional<qint64> offsetUs;
+    /// What the answers so far allow the offset to be, lowest and highest.
+    std::optional<std::pair<qint64, qint64>> bounds;
     bool learned = false;
     bool changed = false;
     bool untrustedTold = false;
@@ -76,18 +79,23 @@ void BackendClock::learn(DateTime backendTime, DateTime sentAt, DateTime answere
     State &s = state();
     const std::lock_guard lock(s.mutex);
     s.learned = true;
-    if (s.offsetUs && *s.offsetUs >= low && *s.offsetUs <= high)
-        return;
-    const qint64 offset = low + (high - low) / 2;
+    // Every answer bounds the offset; together they narrow it to about one round trip. An
+    // answer that no longer fits the bounds means a clock was set: it starts them anew.
+    if (s.bounds && std::max(s.bounds->first, low) <= std::min(s.bounds->second, high))
+        s.bounds = std::pair(std::max(s.bounds->first, low), std::min(s.bounds->second, high));
+    else
+        s.bounds = std::pair(low, high);
+    const qint64 offset = s.bounds->first + (s.bounds->second - s.bounds->first) / 2;
     if (!s.offsetUs || std::llabs(offset - *s.offsetUs) > 1'000'000)
-        qCInfo(lcBackendClock) << "the backend's clock is" << offset / 1000 << "ms ahead of this device's";
+        qCDebug(lcBackendClock) << "the backend's clock is" << offset / 1000 << "ms ahead of this device's";
+    if (s.offsetUs == offset)
+        return;
     s.offsetUs = offset;
     s.changed = true;
     if (!trusted(offset) && !s.untrustedTold) {
         s.untrustedTold = true;
-        qCWarning(lcBackendClock)
-            << "this device's clock is more than a day off the backend's; edits keep the"
-               " device's time";
+        qCDebug(lcBackendClock) << "this device's clock is more than a day off the backend's; edits keep the"
+                                   " device's time";
     }
 }
 
@@ -119,6 +127,7 @@ void BackendClock::reset()
     State &s = state();
     const std::lock_guard lock(s.mutex);
     s.offsetUs.reset();
+    s.bounds.reset();
     s.learned = false;
     s.changed = false;
     s.untrustedTold = false;

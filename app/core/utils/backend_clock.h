@@ -27,9 +27,9 @@ public:
     [[nodiscard]] static bool offsetTrusted();
 
     /// The backend said it was `backendTime` at some moment between the request leaving at
-    /// `sentAt` and the answer arriving at `answeredAt` (device times), give or take
-    /// `resolutionUs` below (a Date header is whole seconds). The offset moves only when it
-    /// falls outside what the answer allows, so one clock's rounding does not shake it.
+    /// `sentAt` and the answer arriving at `answeredAt` (device times), or up to
+    /// `resolutionUs` later (a Date header is whole seconds). The offset is the middle of what
+    /// all answers since the clocks last moved allow.
     static void learn(DateTime backendTime, DateTime sentAt, DateTime answeredAt, qint64 resolutionUs = 0);
     /// Puts back an offset kept from an earlier start; an offset learned since wins.
     static void restore(qint64 offsetUs);

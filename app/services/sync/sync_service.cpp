@@ -176,18 +176,6 @@ SqlExpression settledPushes(const AppDatabase &db, const QString &name, const Ta
     return columnEquals(pushes.entityTable(), name) && notPending && columnIsNull(pushes.storedAt());
 }
 
-// Whether the backend gave no answer within the request's deadline.
-bool timedOut(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException &error) {
-        return error.code() == AppException::timedOutCode();
-    } catch (...) {
-        return false;
-    }
-}
-
 // Clears the running flag however the run ends.
 struct RunningFlag
 {
@@ -234,6 +222,8 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
     , _labReportService(client)
     , _clinicService(client)
 {
+    QObject::connect(
+        &client.transport(), &HttpTransport::requestTimedOut, &_timeoutWatch, [this] { ++_timeouts; });
     // Parents before their children: a row is pushed after the rows it refers to.
     _add(SyncedTable<PatientsTableTable, Patient> {
         .name = u"patients"_s,
@@ -425,6 +415,7 @@ QCoro::Task<void> SyncService::_pushTable(
     for (const Data &row : rows) {
         std::exception_ptr failure;
         bool missingOnBackend = false;
+        const qint64 timeoutsBefore = _timeouts;
         try {
             std::optional<Record> answer;
             QByteArray sent;
@@ -486,7 +477,7 @@ QCoro::Task<void> SyncService::_pushTable(
             continue;
         // A backend that lets a push wait out its deadline would make every further request of
         // the run wait as long: the run ends with it, and the row stays pending.
-        if (timedOut(failure)) {
+        if (_timeouts > timeoutsBefore) {
             _recordPushError(synced.name, failure);
             qCInfo(lcSync) << "a" << synced.name << "push got no answer in time; the run ends";
             std::rethrow_exception(failure);

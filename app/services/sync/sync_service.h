@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QLoggingCategory>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -125,6 +126,9 @@ private:
     ClinicService _clinicService;
     bool _running = false;
     QList<SyncError> _errors;
+    /// Requests of the client given up at their deadline; counted while the engine lives.
+    qint64 _timeouts = 0;
+    QObject _timeoutWatch;
     /// By table and row id, the backend's stored time of the engine's latest push of the row
     /// that a pull may still read again (a later time than the table's watermark). A pulled
     /// row with exactly that time is the device's own push coming back, not a change of another

@@ -47,8 +47,8 @@ TEST_F(BackendClockTest, OffsetFollowsWhatEachAnswerAllows)
     const Sample samples[] = {
         { "a Date header two hours ahead, whole seconds", at(7200), at(0), at(0, 200'000), 1'000'000,
             7200'000'000LL + 400'000 },
-        { "a later header that allows the offset held leaves it", at(7201), at(1), at(1, 100'000), 1'000'000,
-            7200'000'000LL + 400'000 },
+        { "a later header narrows what the offset can be", at(7201), at(1), at(1, 100'000), 1'000'000,
+            7200'000'000LL + 450'000 },
         { "a row time to the microsecond narrows it", at(7202, 100'000), at(2), at(2, 20'000), 0,
             7200'000'000LL + 90'000 },
         { "the device clock set forward ten minutes moves it", at(7203), at(603), at(603, 10'000), 0,
@@ -128,7 +128,6 @@ TEST(SyncStatusLook, FailedRunNeverReadsAsSynced)
         EXPECT_EQ(look.icon, c.icon);
         EXPECT_EQ(texts.pending, c.pending);
         EXPECT_EQ(!texts.runFailure.isEmpty(), c.saysWhy);
-        EXPECT_EQ(look.badgeAlert, c.inputs.phase == SyncPhase::error);
     }
     const SyncStatusTexts said = syncStatusTexts(inputsOf(SyncPhase::error, 0, true, {}, diskFullMessage()));
     EXPECT_EQ(said.runFailure, u"The last sync did not finish: "_s + diskFullMessage());

@@ -51,7 +51,7 @@ SyncStatusLook syncStatusLook(const SyncStatusInputs &inputs)
     look.color = color;
     look.badgeVisible = inputs.pendingCount > 0;
     look.badgeText = look.badgeVisible ? QString::number(inputs.pendingCount) : QString();
-    look.badgeAlert = !inputs.failedItems.isEmpty() || inputs.phase == SyncPhase::error;
+    look.badgeAlert = !inputs.failedItems.isEmpty();
     return look;
 }
 
