@@ -99,13 +99,22 @@ void BackendClock::learn(DateTime backendTime, DateTime sentAt, DateTime answere
     }
 }
 
-void BackendClock::restore(qint64 offsetUs)
+void BackendClock::restore(qint64 offsetUs, qint64 marginUs)
 {
     State &s = state();
     const std::lock_guard lock(s.mutex);
     if (s.learned)
         return;
     s.offsetUs = offsetUs;
+    // As narrow as the answers it was learned from had made it, until an answer rules it out.
+    s.bounds = std::pair(offsetUs - marginUs, offsetUs + marginUs);
+}
+
+qint64 BackendClock::marginMicroseconds()
+{
+    State &s = state();
+    const std::lock_guard lock(s.mutex);
+    return s.bounds ? (s.bounds->second - s.bounds->first + 1) / 2 : 0;
 }
 
 bool BackendClock::changedSinceKept()

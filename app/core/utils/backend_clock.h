@@ -31,8 +31,11 @@ public:
     /// `resolutionUs` later (a Date header is whole seconds). The offset is the middle of what
     /// all answers since the clocks last moved allow.
     static void learn(DateTime backendTime, DateTime sentAt, DateTime answeredAt, qint64 resolutionUs = 0);
-    /// Puts back an offset kept from an earlier start; an offset learned since wins.
-    static void restore(qint64 offsetUs);
+    /// How far the offset may be off, by what the answers allow.
+    [[nodiscard]] static qint64 marginMicroseconds();
+    /// Puts back an offset kept from an earlier start, with its margin; an offset learned since
+    /// wins.
+    static void restore(qint64 offsetUs, qint64 marginUs);
     /// Whether an offset was learned since it was last kept.
     [[nodiscard]] static bool changedSinceKept();
     static void markKept();

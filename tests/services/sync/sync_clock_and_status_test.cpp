@@ -69,7 +69,7 @@ TEST_F(BackendClockTest, OffsetPastADayIsToldButNotStampedAndAKeptOneYieldsToALe
     EXPECT_EQ(BackendClock::now(), at(0));
     EXPECT_TRUE(BackendClock::offsetTrusted());
 
-    BackendClock::restore(-600'000'000LL);
+    BackendClock::restore(-600'000'000LL, 1000);
     EXPECT_EQ(BackendClock::now(), at(-600));
     EXPECT_FALSE(BackendClock::changedSinceKept());
 
@@ -79,7 +79,7 @@ TEST_F(BackendClockTest, OffsetPastADayIsToldButNotStampedAndAKeptOneYieldsToALe
     // Edits keep the device's time; the backend's own time still bounds what a pull takes.
     EXPECT_EQ(BackendClock::now(), at(0));
     EXPECT_EQ(BackendClock::backendNow(), at(3 * 24 * 3600));
-    BackendClock::restore(0);
+    BackendClock::restore(0, 0);
     EXPECT_EQ(*BackendClock::offsetMicroseconds(), 3 * 24 * 3600 * 1'000'000LL);
 }
 
