@@ -5,6 +5,13 @@
 //
 //   scripts/backend --background --dir D
 //   sync_bench --standin-dir D [--rounds N]   (N = 0: no plain upserts, only the two runs)
+//   sync_bench --standin-dir D --clinic-scale S [--runs R] [--changed P] [--edits E]
+//
+// With --clinic-scale the clinic is S times the default one (5: 100,000 patients, 825,000 rows);
+// each of R runs (5) times a first sync into a new file with no list open and one with the
+// patients list open, measuring the longest gap of a 5 ms timer on this thread; then, with the
+// list still open, a pull of P patients (20,000) changed on the backend and a push of E offline
+// edits (10,000).
 //   scripts/backend --stop --dir D
 //
 // The rows are written straight into the stand-in's PostgreSQL with psql, their times spread over
@@ -26,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -131,7 +139,7 @@ QString uuidSql(int table, const QString &number)
 
 // Triggers (and with them the server-set columns and reference checks) are off for the bulk
 // load, so every column is given here; the references hold by construction.
-void seed(const StandIn &standIn, const QString &clinic, const QString &user)
+void seed(const StandIn &standIn, const QString &clinic, const QString &user, int scale = 1)
 {
     const QString c = u"'"_s + clinic + u"'::uuid"_s;
     const QString u = u"'"_s + user + u"'::uuid"_s;
@@ -140,31 +148,42 @@ void seed(const StandIn &standIn, const QString &clinic, const QString &user)
         return u"now() - interval '1 minute' - (%2 - %1) * (interval '120 days' / %2)"_s.arg(number).arg(
             count);
     };
+    const int patients = 20'000 * scale;
+    const int visits = 60'000 * scale;
+    const int medicines = 5'000 * scale;
     QStringList sql { u"set session_replication_role = replica"_s };
     sql << u"insert into public.patients (id, clinic_id, patient_number, full_name, mobile, gender, address, "
-           "created_by, created_at, updated_at) select %1, %2, 'P-' || lpad(i::text, 5, '0'), 'Patient ' || "
+           "created_by, created_at, updated_at) select %1, %2, 'P-' || lpad(i::text, 6, '0'), 'Patient ' || "
            "i, "
-           "'03' || lpad(i::text, 9, '0'), 'female', 'Street ' || i, %3, %4, %4 from generate_series(1, 20000) i"_s
-               .arg(uuidSql(1, u"i"_s), c, u, at(u"i"_s, 20000));
+           "'03' || lpad(i::text, 9, '0'), 'female', 'Street ' || i, %3, %4, %4 from generate_series(1, %5) i"_s
+               .arg(uuidSql(1, u"i"_s), c, u, at(u"i"_s, patients))
+               .arg(patients);
     sql << u"insert into public.visits (id, clinic_id, patient_id, visit_date, chief_complaint, diagnosis, "
            "blood_pressure, visit_type, created_by, created_at, updated_at) select %1, %2, %3, %4, 'Fever "
            "and "
-           "cough', 'Viral infection', '120/80', 'consultation', %5, %4, %4 from generate_series(1, 60000) i"_s
-               .arg(uuidSql(2, u"i"_s), c, uuidSql(1, u"1 + (i - 1) % 20000"_s), at(u"i"_s, 60000), u);
+           "cough', 'Viral infection', '120/80', 'consultation', %5, %4, %4 from generate_series(1, %6) i"_s
+               .arg(uuidSql(2, u"i"_s), c, uuidSql(1, u"1 + (i - 1) % %1"_s.arg(patients)),
+                   at(u"i"_s, visits), u)
+               .arg(visits);
     sql << u"insert into public.medicines (id, clinic_id, medicine_name, generic_name, strength, is_active, "
            "stock_quantity, low_stock_threshold, unit, created_at, updated_at) select %1, %2, 'Medicine ' || "
            "i, "
-           "'Generic ' || i, '500 mg', true, i % 300, 20, 'tablet', %3, %3 from generate_series(1, 5000) i"_s
-               .arg(uuidSql(3, u"i"_s), c, at(u"i"_s, 5000));
+           "'Generic ' || i, '500 mg', true, i % 300, 20, 'tablet', %3, %3 from generate_series(1, %4) i"_s
+               .arg(uuidSql(3, u"i"_s), c, at(u"i"_s, medicines))
+               .arg(medicines);
     sql << u"insert into public.prescriptions (id, clinic_id, visit_id, patient_id, prescription_date, "
            "instructions, created_at) select %1, %2, %3, %4, (%5)::timestamp, 'After meals', %5 from "
-           "generate_series(1, 20000) i"_s.arg(uuidSql(4, u"i"_s), c, uuidSql(2, u"3 * i"_s),
-               uuidSql(1, u"1 + (3 * i - 1) % 20000"_s), at(u"3 * i"_s, 60000));
+           "generate_series(1, %6) i"_s
+               .arg(uuidSql(4, u"i"_s), c, uuidSql(2, u"3 * i"_s),
+                   uuidSql(1, u"1 + (3 * i - 1) % %1"_s.arg(patients)), at(u"3 * i"_s, visits))
+               .arg(patients);
     sql << u"insert into public.prescription_items (id, clinic_id, prescription_id, medicine_id, "
            "medicine_name_snapshot, strength_snapshot, dosage, frequency, duration, duration_unit, route, "
            "created_at) select %1, %2, %3, %4, 'Medicine ' || (1 + (i - 1) % 5000), '500 mg', '1 tablet', "
-           "'twice a day', '5', 'days', 'oral', %5 from generate_series(1, 60000) i"_s.arg(uuidSql(5, u"i"_s),
-               c, uuidSql(4, u"1 + (i - 1) / 3"_s), uuidSql(3, u"1 + (i - 1) % 5000"_s), at(u"i"_s, 60000));
+           "'twice a day', '5', 'days', 'oral', %5 from generate_series(1, %6) i"_s
+               .arg(uuidSql(5, u"i"_s), c, uuidSql(4, u"1 + (i - 1) / 3"_s),
+                   uuidSql(3, u"1 + (i - 1) % %1"_s.arg(medicines)), at(u"i"_s, visits))
+               .arg(visits);
     sql << u"set session_replication_role = origin"_s << u"analyze"_s;
     psql(standIn, sql.join(u";\n"_s) + u';');
 }
@@ -247,6 +266,177 @@ std::pair<double, double> plainUpsertMs(const QList<Companion> &rows, TableOf ta
     return { eachMs, batchMs };
 }
 
+/// The longest gap between two ticks of a 5 ms timer on this thread, and how many gaps were
+/// over 100 ms: how long the interface would have been frozen.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(5);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 gap = _since.nsecsElapsed();
+            _since.restart();
+            _longestNs = std::max(_longestNs, gap);
+            _over100 += gap > 100'000'000;
+            if (gap > 100'000'000 && qEnvironmentVariableIsSet("SYNC_BENCH_GAPS"))
+                std::fprintf(stderr, "gap %.0f ms ending at %s\n", double(gap) / 1e6,
+                    qPrintable(QTime::currentTime().toString(u"HH:mm:ss.zzz"_s)));
+        });
+        _since.start();
+        _timer.start();
+    }
+    [[nodiscard]] double longestMs() const
+    {
+        return double(std::max(_longestNs, _since.nsecsElapsed())) / 1e6;
+    }
+    [[nodiscard]] int over100() const { return _over100; }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _since;
+    qint64 _longestNs = 0;
+    int _over100 = 0;
+};
+
+struct Timed
+{
+    double ms = 0;
+    double longestGapMs = 0;
+    int gapsOver100 = 0;
+    qsizetype rows = 0;
+    QString failure;
+};
+
+Timed timedSync(SyncService &engine, const Account &account)
+{
+    Timed timed;
+    const StallProbe probe;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        await(engine.syncAll(account.clinicId, account.userId));
+    } catch (const std::exception &error) {
+        timed.failure = QString::fromUtf8(error.what());
+    }
+    timed.ms = double(timer.nsecsElapsed()) / 1e6;
+    timed.longestGapMs = probe.longestMs();
+    timed.gapsOver100 = probe.over100();
+    for (const auto &f : engine.lastPullFigures())
+        timed.rows += f.rows;
+    return timed;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// A clinic of `scale` times the default one: each run a first sync into a new file with no
+/// list open and one with the patients list open, then with the list still open a pull of
+/// `changed` patients changed on the backend and a push of `edits` offline edits.
+int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &account, int scale, int runs,
+    int changed, int edits)
+{
+    QElapsedTimer seedTimer;
+    seedTimer.start();
+    seed(standIn, account.clinicId, account.userId, scale);
+    std::printf("cores: %d\nseeded %d rows (%d patients) in %.1f s\n", QThread::idealThreadCount(),
+        165'000 * scale, 20'000 * scale, double(seedTimer.elapsed()) / 1000);
+    int posts = 0;
+    std::optional<qint64> firstGetNs;
+    QElapsedTimer pushTimer;
+    QObject::connect(&client, &SupabaseClient::requestStarted, [&](const HttpRequest &request) {
+        if (request.method == "POST" && request.url.path().startsWith(u"/rest/v1/"_s))
+            ++posts;
+        if (request.method == "GET" && !firstGetNs)
+            firstGetNs = pushTimer.nsecsElapsed();
+    });
+    std::vector<double> closedMs, openMs, ratios, rates, openGaps, changedGaps, changedMs, pushMs;
+    for (int run = 1; run <= runs; ++run) {
+        QTemporaryDir closedDir;
+        const auto closedDb = freshDatabase(closedDir);
+        const Timed closed = timedSync(*engineOver(closedDb, client), account);
+        await(closedDb->close());
+
+        QTemporaryDir openDir;
+        const auto db = freshDatabase(openDir);
+        const auto engine = engineOver(db, client);
+        qsizetype shown = 0;
+        auto list = db->watchPatients(account.clinicId, QString());
+        auto subscription = list.listen([&](const QList<PatientsTableData> &rows) { shown = rows.size(); });
+        const Timed open = timedSync(*engine, account);
+        std::printf(
+            "run %d: first sync %lld rows: no list %.0f ms (longest gap %.0f ms)%s; list open %.0f ms "
+            "(longest gap %.0f ms, %d gaps over 100 ms)%s: %.2fx, %.0f rows/s\n",
+            run, qlonglong(open.rows), closed.ms, closed.longestGapMs,
+            closed.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + closed.failure), open.ms,
+            open.longestGapMs, open.gapsOver100,
+            open.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + open.failure), open.ms / closed.ms,
+            double(open.rows) / open.ms * 1000);
+        std::fflush(stdout);
+        closedMs.push_back(closed.ms);
+        openMs.push_back(open.ms);
+        ratios.push_back(open.ms / closed.ms);
+        rates.push_back(double(open.rows) / open.ms * 1000);
+        openGaps.push_back(open.longestGapMs);
+
+        // Patients changed on the backend by another device, pulled with the list open.
+        psql(standIn,
+            u"update public.patients set full_name = full_name || ' r%1', updated_at = now() where id in "
+            "(select id from public.patients where clinic_id = '%2' order by id limit %3)"_s.arg(run)
+                .arg(account.clinicId)
+                .arg(changed));
+        const Timed pulled = timedSync(*engine, account);
+        std::printf("  pull of %d changed patients with the list open: %.0f ms, longest gap %.0f ms, %d gaps "
+                    "over 100 ms%s\n",
+            changed, pulled.ms, pulled.longestGapMs, pulled.gapsOver100,
+            pulled.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + pulled.failure));
+        changedGaps.push_back(pulled.longestGapMs);
+        changedMs.push_back(pulled.ms);
+
+        // Offline edits of as many patients, pushed by the next run.
+        const auto &patients = db->patientsTable();
+        QStringList ids;
+        for (const auto &row : await(db->select(patients).get())) {
+            if (ids.size() == edits)
+                break;
+            ids.append(row.id);
+        }
+        await(db->transaction([&]() -> QCoro::Task<void> {
+            for (const QString &id : ids) {
+                PatientsTableCompanion edit;
+                edit.fullName = u"Edited "_s + id.left(8);
+                edit.updatedAt = DateTime::now();
+                edit.localOp = u"update"_s;
+                co_await db->updateRows(patients, columnEquals(patients.id(), id), std::move(edit));
+            }
+        }));
+        posts = 0;
+        firstGetNs.reset();
+        pushTimer.start();
+        const Timed pushed = timedSync(*engine, account);
+        const double pushedMs = double(firstGetNs.value_or(pushTimer.nsecsElapsed())) / 1e6;
+        std::printf("  push of %lld offline edits: %.0f ms, %d requests (whole run %.0f ms, %lld errors)%s\n",
+            qlonglong(ids.size()), pushedMs, posts, pushed.ms, qlonglong(engine->lastErrors().size()),
+            pushed.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + pushed.failure));
+        std::fflush(stdout);
+        pushMs.push_back(pushedMs);
+        (void)shown;
+        await(db->close());
+    }
+    std::printf(
+        "\nmedians of %d runs: first sync no list %.0f ms, list open %.0f ms, ratio %.2fx, %.0f rows/s, "
+        "longest gap %.0f ms; pull of %d changed %.0f ms, longest gap %.0f ms; push of %d edits %.0f ms\n",
+        runs, median(closedMs), median(openMs), median(ratios), median(rates), median(openGaps), changed,
+        median(changedMs), median(changedGaps), edits, median(pushMs));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -264,6 +454,13 @@ int main(int argc, char **argv)
     options.requestTimeout = std::chrono::minutes(5);
     SupabaseClient client(options);
     const Account account = signUp(client);
+    const auto option = [&args](const QString &name, int fallback) {
+        const qsizetype at = args.indexOf(name);
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+    };
+    if (args.contains(u"--clinic-scale"_s))
+        return runAtScale(standIn, client, account, option(u"--clinic-scale"_s, 5), option(u"--runs"_s, 5),
+            option(u"--changed"_s, 20'000), option(u"--edits"_s, 10'000));
     QElapsedTimer seedTimer;
     seedTimer.start();
     seed(standIn, account.clinicId, account.userId);

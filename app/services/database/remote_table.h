@@ -9,6 +9,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCoroTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,28 @@ public:
             auto sending = _client->from(_table).select().single().upsert(std::move(body));
             const QCborValue row = co_await std::move(sending);
             co_return Record::fromJson(row.toMap());
+        } catch (...) {
+            throw AppException::fromSupabase(std::current_exception());
+        }
+    }
+
+    /// The same upsert of several rows in one request: `bodies` are the rows' objects, which
+    /// must all hold the same keys (a key one row lacks would be stored as null for it). The
+    /// backend stores all of them or none; the stored rows come back by id.
+    template<typename Record>
+    QCoro::Task<QHash<QString, Record>> pushMany(QList<QByteArray> bodies) const
+    {
+        try {
+            QByteArray array = "[" + bodies.join(',') + "]";
+            bodies.clear();
+            auto sending = _client->from(_table).select().upsert(std::move(array));
+            const QCborValue answer = co_await std::move(sending);
+            QHash<QString, Record> stored;
+            for (const QCborValue &row : answer.toArray()) {
+                const QCborMap map = row.toMap();
+                stored.insert(map.value(QStringLiteral("id")).toString(), Record::fromJson(map));
+            }
+            co_return stored;
         } catch (...) {
             throw AppException::fromSupabase(std::current_exception());
         }

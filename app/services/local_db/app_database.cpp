@@ -384,6 +384,8 @@ QCoro::Task<void> AppDatabase::openNative()
         if (_connection && outcome->logged && !_closed) {
             _reading = std::make_unique<ReadingConnection>(readingOpener(_opened.databasePath, _opened.key));
             _reading->prepare();
+            // The reading connection's worker checkpoints after each commit instead.
+            _connection->execute(u"PRAGMA wal_autocheckpoint = 0;"_s);
         }
     }
     Q_EMIT nativeOpeningFinished();

@@ -56,6 +56,8 @@ QString AppDatabase::_nextPartialOp(const std::optional<QString> &current)
 QCoro::Task<void> AppDatabase::setStatusColumn(
     const TableDescription *table, QString id, QString column, FieldValue value)
 {
+    if (mustWaitForWritingTurn())
+        co_await waitForWritingTurn();
     SqlConnection *connection = co_await openedConnection();
     // The read and the update run in one turn of the event loop with nothing between them, so
     // no write of the same row can slip in and be marked with a stale pending operation.

@@ -100,17 +100,47 @@ QString deferringStatements()
         + noteTouched(u"old.\"id\""_s) + u" END;"_s;
 }
 
-// The touched ids' entries made again from their rows, in one statement per table.
-const QString refreshTouched = uR"(DELETE FROM "patient_search" WHERE rowid IN (SELECT k."doc"
-        FROM temp."patient_search_touched" t JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
-    DELETE FROM "patient_search_keys" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."patient_search_touched");
-    INSERT INTO "patient_search_keys" ("patient_id", "row_hint")
-        SELECT p."id", p.rowid FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id";
+// The entries of the ids in the temporary table removed, then made again from their rows, in
+// one statement per table.
+QString removeEntriesOf(const QString &ids)
+{
+    return uR"(DELETE FROM "patient_search" WHERE rowid IN (SELECT k."doc"
+        FROM temp."%1" t JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
+    DELETE FROM "patient_search_keys" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."%1");)"_s.arg(
+        ids);
+}
+
+QString addEntriesOf(const QString &ids)
+{
+    return uR"(INSERT INTO "patient_search_keys" ("patient_id", "row_hint")
+        SELECT p."id", p.rowid FROM temp."%1" t JOIN "patients_table" p ON p."id" = t."patient_id";
     INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
         SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
-        FROM temp."patient_search_touched" t JOIN "patients_table" p ON p."id" = t."patient_id"
-        JOIN "patient_search_keys" k ON k."patient_id" = p."id";
-    DROP TABLE temp."patient_search_touched";)"_s;
+        FROM temp."%1" t JOIN "patients_table" p ON p."id" = t."patient_id"
+        JOIN "patient_search_keys" k ON k."patient_id" = p."id";)"_s.arg(ids);
+}
+
+// Every touched id's entry, and the touched table dropped.
+const QString refreshTouched = removeEntriesOf(u"patient_search_touched"_s)
+    + addEntriesOf(u"patient_search_touched"_s) + uR"(DROP TABLE temp."patient_search_touched";)"_s;
+
+// In slices of at most %1 ids, so that a long batch finishes with the interface running between
+// them: first every touched id's entry removed (each slice's ids then wait in the filled table),
+// then the entries made again. Removing while new entries wait in the index's memory would
+// write them out at every slice.
+QString takeSlice(const QString &from)
+{
+    return uR"(CREATE TEMP TABLE IF NOT EXISTS "patient_search_slice" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
+    CREATE TEMP TABLE IF NOT EXISTS "patient_search_filled" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
+    DELETE FROM temp."patient_search_slice";
+    INSERT INTO temp."patient_search_slice" SELECT "patient_id" FROM temp."%1" LIMIT %2;
+    DELETE FROM temp."%1" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."patient_search_slice");)"_s
+        .arg(from, u"%1"_s);
+}
+const QString removeSlice = takeSlice(u"patient_search_touched"_s)
+    + removeEntriesOf(u"patient_search_slice"_s)
+    + uR"(INSERT INTO temp."patient_search_filled" SELECT "patient_id" FROM temp."patient_search_slice";)"_s;
+const QString addSlice = takeSlice(u"patient_search_filled"_s) + addEntriesOf(u"patient_search_slice"_s);
 
 // After the encrypting export or a VACUUM has renumbered the patients' row ids: every hint made
 // again from the patient id. A key whose patient is gone cannot be left by the triggers, but it
@@ -205,7 +235,36 @@ void PatientSearchIndex::BulkScope::finish()
         return;
     SqlConnection &connection = *_connection;
     _connection = nullptr;
-    connection.execute(dropTriggerStatements(u"temp."_s) + refreshTouched + triggerStatements());
+    // Ids whose entries a slice removed and none has made again yet go with the touched ones.
+    const QString unfilled
+        = !_sliced ? QString() : uR"(INSERT INTO temp."patient_search_touched" SELECT "patient_id"
+            FROM temp."patient_search_filled" WHERE "patient_id" NOT IN (SELECT "patient_id" FROM temp."patient_search_touched");
+        DROP TABLE temp."patient_search_filled"; DROP TABLE temp."patient_search_slice";)"_s;
+    connection.execute(unfilled + dropTriggerStatements(u"temp."_s) + refreshTouched + triggerStatements());
+}
+
+bool PatientSearchIndex::BulkScope::finishSome(qsizetype count)
+{
+    if (!_connection)
+        return true;
+    SqlConnection &connection = *_connection;
+    const auto isEmpty = [&connection](const QString &table) {
+        return connection.select(u"SELECT 1 FROM temp."_s + quoteIdentifier(table) + u" LIMIT 1;"_s).empty();
+    };
+    _sliced = true;
+    if (!isEmpty(u"patient_search_touched"_s)) {
+        connection.execute(removeSlice.arg(count));
+        return false;
+    }
+    connection.execute(addSlice.arg(count));
+    if (!isEmpty(u"patient_search_filled"_s))
+        return false;
+    _connection = nullptr;
+    connection.execute(dropTriggerStatements(u"temp."_s)
+        + uR"(DROP TABLE temp."patient_search_touched"; DROP TABLE temp."patient_search_filled";
+            DROP TABLE temp."patient_search_slice";)"_s
+        + triggerStatements());
+    return true;
 }
 
 bool PatientSearchIndex::serves(const QString &trimmed)

@@ -38,40 +38,55 @@ JsonObjectBuilder snapshot(const SyncedTable<Table, Record> &synced, const typen
 } // namespace
 
 template<class Table, class Record>
-QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, QString clinicId,
-    PulledRow<Table> pulled, std::optional<typename Table::Data> local)
+SyncService::MergeDecision SyncService::_mergeDecision(const SyncedTable<Table, Record> &synced,
+    const PulledRow<Table> &pulled, const std::optional<typename Table::Data> &local) const
 {
     const bool localPending = local && local->localOp != noneOp
         && !(std::is_same_v<Record, Prescription> && local->localOp == conflictOp);
+    if (!localPending) {
+        // A row read again (page overlap, the watermark's margin) that holds the same values is
+        // not written, so live lists are not delivered again for nothing.
+        if (local && pulled_rows::restated(*local) == pulled.row)
+            return MergeDecision::KeepLocal;
+        return MergeDecision::TakeRemote;
+    }
+    if constexpr (requires(const typename Table::Data &row) { row.updatedAt; }) {
+        // Both times to the microsecond: the backend's as sent, the edit's as stamped.
+        const DateTime &remoteTime = pulled.watermark;
+        if (!synced.remoteWinsWhenNewer || remoteTime < local->updatedAt)
+            return MergeDecision::KeepLocal;
+        // Whatever the two clocks say, the edit came after the device's own push.
+        if (isOwnPush(synced.name, local->id, remoteTime))
+            return MergeDecision::KeepLocal;
+        // The backend stored a push whose answer never came: the edit pending now is later.
+        if (isSentPush(synced.name, local->id, pulled.row))
+            return MergeDecision::KeepLocal;
+        return MergeDecision::RemoteWinsOverPending;
+    } else {
+        return MergeDecision::KeepLocal;
+    }
+}
+
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, QString clinicId,
+    PulledRow<Table> pulled, std::optional<typename Table::Data> local)
+{
     auto &changes = pulled.row;
     changes.clinicId = local ? local->clinicId : clinicId;
-    if (localPending) {
-        if constexpr (requires(const typename Table::Data &row) { row.updatedAt; }) {
-            // Both times to the microsecond: the backend's as sent, the edit's as stamped.
-            const DateTime &remoteTime = pulled.watermark;
-            if (!synced.remoteWinsWhenNewer || remoteTime < local->updatedAt)
-                co_return;
-            // Whatever the two clocks say, the edit came after the device's own push.
-            if (isOwnPush(synced.name, local->id, remoteTime))
-                co_return;
-            // The backend stored a push whose answer never came: the edit pending now is later.
-            if (isSentPush(synced.name, local->id, changes))
-                co_return;
+    const MergeDecision decision = _mergeDecision(synced, pulled, local);
+    if (decision == MergeDecision::KeepLocal)
+        co_return;
+    if constexpr (requires(const typename Table::Data &row) { row.updatedAt; }) {
+        if (decision == MergeDecision::RemoteWinsOverPending) {
             auto localJson = snapshot(synced, pulled_rows::restated(*local));
             localJson.add(u"updated_at"_s, local->updatedAt.toIso8601String());
             auto remoteJson = snapshot(synced, changes);
-            remoteJson.add(u"updated_at"_s, remoteTime.toUtcIso8601String());
+            remoteJson.add(u"updated_at"_s, pulled.watermark.toUtcIso8601String());
             auto logging = _db->logConflict(synced.name, local->id, QString::fromUtf8(localJson.toJson()),
                 QString::fromUtf8(remoteJson.toJson()), u"remote_won"_s);
             co_await std::move(logging);
-        } else {
-            co_return;
         }
     }
-    // A row read again (page overlap, the watermark's margin) that holds the same values is not
-    // written, so live lists are not delivered again for nothing.
-    if (local && !localPending && pulled_rows::restated(*local) == changes)
-        co_return;
     auto writing = _db->upsertRow(synced.table, std::move(changes));
     co_await std::move(writing);
 }
@@ -159,9 +174,10 @@ DateTime SyncService::watermarkAfter(const DateTime &newest)
 }
 
 // One transaction for a page's rows, and for the table's new watermark with its last page: a
-// commit per row cost most of a large first run. The transaction ends before the next page is
-// awaited, so no other write joins it; the merge itself does only local work. The watermark
-// moves only once every page is in, so a pull that fails part-way reads its pages again.
+// commit per row cost most of a large first run. The watermark moves only once every page is
+// in, so a pull that fails part-way reads its pages again. A long merge (the patients' pages
+// held together) lets the event loop run every few milliseconds, with every other write held
+// back meanwhile so that none joins the transaction.
 template<class Table, class Record>
 QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &synced, QString clinicId,
     QList<PulledRow<Table>> rows, std::optional<DateTime> watermark, PullFigures &figures)
@@ -171,36 +187,59 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
     QElapsedTimer timer;
     timer.start();
     const Table &table = synced.table;
-    auto merging = _db->transaction([&]() -> QCoro::Task<void> {
+    auto merging = _db->heldTransaction([&]() -> QCoro::Task<void> {
         // The patient search index is brought up to date once for the rows, not row by row.
         auto opening = _db->openedConnection();
         SqlConnection *connection = co_await std::move(opening);
         std::optional<PatientSearchIndex::BulkScope> searchIndex;
         if (std::is_same_v<Record, Patient> && !rows.isEmpty())
             searchIndex.emplace(*connection);
-        // The page's local rows in one query rather than one per row; merging a row writes
-        // only that row, so the others read here stay current.
-        QStringList ids;
-        ids.reserve(rows.size());
-        for (const PulledRow<Table> &row : rows)
-            ids.append(row.id());
-        SqlExpression match = columnIn(table.id(), ids);
-        if (synced.lookupInClinic)
-            match = std::move(match) && columnEquals(table.clinicId(), clinicId);
-        auto finding = _db->select(table).where(std::move(match)).get();
-        const QList<typename Table::Data> found = co_await std::move(finding);
-        QHash<QString, qsizetype> localAt;
-        localAt.reserve(found.size());
-        for (qsizetype i = 0; i < found.size(); ++i)
-            localAt.insert(found[i].id, i);
-        for (PulledRow<Table> &row : rows) {
-            const qsizetype at = localAt.value(row.id(), -1);
-            auto mergingRow
-                = _merge(synced, clinicId, std::move(row), at < 0 ? std::nullopt : std::optional(found[at]));
-            co_await std::move(mergingRow);
+        QElapsedTimer slice;
+        slice.start();
+        const auto yieldWhenDue = [&]() -> QCoro::Task<void> {
+            if (slice.elapsed() < mergeSliceMs)
+                co_return;
+            auto yielding = _db->yieldHeldTransaction();
+            co_await std::move(yielding);
+            slice.restart();
+        };
+        for (qsizetype from = 0; from < rows.size(); from += mergeLookupRows) {
+            const qsizetype to = std::min(rows.size(), from + mergeLookupRows);
+            // The local rows of a stretch of the page in one query rather than one per row;
+            // merging a row writes only that row, so the others read here stay current.
+            QStringList ids;
+            ids.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i)
+                ids.append(rows.at(i).id());
+            SqlExpression match = columnIn(table.id(), ids);
+            if (synced.lookupInClinic)
+                match = std::move(match) && columnEquals(table.clinicId(), clinicId);
+            auto finding = _db->select(table).where(std::move(match)).get();
+            const QList<typename Table::Data> found = co_await std::move(finding);
+            QHash<QString, qsizetype> localAt;
+            localAt.reserve(found.size());
+            for (qsizetype i = 0; i < found.size(); ++i)
+                localAt.insert(found[i].id, i);
+            for (qsizetype i = from; i < to; ++i) {
+                PulledRow<Table> &row = rows[i];
+                const qsizetype at = localAt.value(row.id(), -1);
+                auto mergingRow = _merge(
+                    synced, clinicId, std::move(row), at < 0 ? std::nullopt : std::optional(found[at]));
+                co_await std::move(mergingRow);
+                if ((i & 63) == 63) {
+                    auto yielding = yieldWhenDue();
+                    co_await std::move(yielding);
+                }
+            }
+            auto yielding = yieldWhenDue();
+            co_await std::move(yielding);
         }
-        if (searchIndex)
-            searchIndex->finish();
+        if (searchIndex) {
+            while (!searchIndex->finishSome(searchIndexSliceRows)) {
+                auto yielding = yieldWhenDue();
+                co_await std::move(yielding);
+            }
+        }
         if (watermark) {
             auto storing = _db->setLastPulledAt(synced.name, *watermark);
             co_await std::move(storing);

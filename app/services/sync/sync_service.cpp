@@ -9,6 +9,8 @@
 #include "services/local_db/sql/record_mapping.h"
 #include "services/sync/backend_clock_store.h"
 
+#include <QElapsedTimer>
+
 Q_LOGGING_CATEGORY(lcSync, "tovira.sync", QtInfoMsg)
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,7 +139,7 @@ QCoro::Task<bool> writeBack(
 
 // The body of a whole row's upsert: its columns, then its author by the table's rule.
 template<class Table, class Record>
-QByteArray upsertBodyOf(
+JsonObjectBuilder upsertObjectOf(
     const SyncedTable<Table, Record> &synced, const typename Table::Data &row, const QString &userId)
 {
     JsonObjectBuilder body;
@@ -147,7 +149,14 @@ QByteArray upsertBodyOf(
         if (!author.isEmpty() || !synced.authorOmittedWhenEmpty)
             body.add(*synced.authorKey, author);
     }
-    return body.toJson();
+    return body;
+}
+
+template<class Table, class Record>
+QByteArray upsertBodyOf(
+    const SyncedTable<Table, Record> &synced, const typename Table::Data &row, const QString &userId)
+{
+    return upsertObjectOf(synced, row, userId).toJson();
 }
 
 // The one-column body of a status change: the status column as the upsert would send it.
@@ -394,7 +403,8 @@ void SyncService::_recordPushError(const QString &table, const std::exception_pt
 }
 
 // Sends each pending row of the clinic and writes its answer back; a failed row is recorded and
-// stays pending.
+// stays pending. Whole rows go in batches of rows with the same columns, one request each; a
+// batch the backend refuses goes again row by row, so that a bad row fails alone.
 template<class Table, class Record>
 QCoro::Task<void> SyncService::_pushTable(
     const SyncedTable<Table, Record> &synced, QString clinicId, QString userId)
@@ -405,96 +415,212 @@ QCoro::Task<void> SyncService::_pushTable(
         co_await std::move(preparing);
     }
     const Table &table = synced.table;
-    const RemoteTable remote(*_client, synced.name);
     auto reading = _db->select(table).where(pendingRowsOfClinic(table, clinicId)).get();
     const QList<Data> rows = co_await std::move(reading);
     // Kept pushes of rows settled otherwise: a pull replaced the row, or a kill came between its
     // write-back and the forgetting.
     auto forgetting = _db->deleteRows(_db->sentPushesTable(), settledPushes(*_db, synced.name, table));
     co_await std::move(forgetting);
+    // A batch's rows must send the same keys: a key one row leaves out would clear its column.
+    QList<QStringList> shapes;
+    QList<QList<Data>> batches;
     for (const Data &row : rows) {
-        std::exception_ptr failure;
-        bool missingOnBackend = false;
-        const qint64 timeoutsBefore = _timeouts;
-        try {
-            std::optional<Record> answer;
-            QByteArray sent;
-            // Remembered before the request leaves: its answer may be lost after the backend
-            // stored it, and the pull must still know the row for the device's own.
-            const auto rememberSent = [&](QStringList keys) {
-                sent = columnsContent(pulled_rows::restated(row), keys);
-                return _rememberSent(synced.name, row.id, std::move(keys), sent);
-            };
-            const DateTime sentAt = tovira::Clock::now();
-            if (synced.statusColumn && row.localOp == statusOp) {
-                auto remembering
-                    = rememberSent(QStringList(Table::Columns::specs()[*synced.statusColumn].sqlName));
-                co_await std::move(remembering);
-                auto changing = remote.changeIfPresent<Record>(row.id, statusChange(synced, row));
-                answer = co_await std::move(changing);
-                // The backend has no such row (lost or removed there): the change alone would
-                // match nothing run after run, so the whole row goes instead.
-                missingOnBackend = !answer;
-                if (missingOnBackend)
-                    qCInfo(lcSync) << "a" << synced.name
-                                   << "status change matched no row; sending the whole row";
+        if (synced.statusColumn && row.localOp == statusOp) {
+            auto pushing = _pushRow(synced, row, userId);
+            co_await std::move(pushing);
+            continue;
+        }
+        // The author too may be left out of one row's body.
+        const QStringList keys = upsertObjectOf(synced, row, userId).keys();
+        qsizetype at = shapes.indexOf(keys);
+        if (at < 0) {
+            shapes.append(keys);
+            batches.append(QList<Data>());
+            at = shapes.size() - 1;
+        }
+        batches[at].append(row);
+    }
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        const QList<Data> &shape = batches.at(i);
+        for (qsizetype from = 0; from < shape.size(); from += pushBatchSize) {
+            auto pushing = _pushBatch(synced, shape.mid(from, pushBatchSize), userId);
+            co_await std::move(pushing);
+        }
+    }
+}
+
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_pushBatch(
+    const SyncedTable<Table, Record> &synced, QList<typename Table::Data> rows, QString userId)
+{
+    using Data = typename Table::Data;
+    if (rows.size() == 1) {
+        auto pushing = _pushRow(synced, rows.first(), userId);
+        co_await std::move(pushing);
+        co_return;
+    }
+    QList<QByteArray> bodies;
+    QList<QByteArray> sent;
+    bodies.reserve(rows.size());
+    sent.reserve(rows.size());
+    // What each push sends of the row's own columns, as the single push remembers it.
+    JsonObjectBuilder columns;
+    upsert_body::writeColumns(columns, rows.first());
+    const QStringList sentKeys = columns.keys();
+    for (const Data &row : rows) {
+        bodies.append(upsertBodyOf(synced, row, userId));
+        sent.append(columnsContent(pulled_rows::restated(row), sentKeys));
+    }
+    std::exception_ptr failure;
+    QHash<QString, Record> answers;
+    const qint64 timeoutsBefore = _timeouts;
+    DateTime sentAt;
+    DateTime answeredAt;
+    try {
+        // Remembered before the request leaves, in one commit for the batch.
+        auto remembering = _db->transaction([&]() -> QCoro::Task<void> {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                auto keeping = _rememberSent(synced.name, rows.at(i).id, sentKeys, sent.at(i));
+                co_await std::move(keeping);
             }
-            if (!answer) {
-                JsonObjectBuilder columns;
-                upsert_body::writeColumns(columns, row);
-                auto remembering = rememberSent(columns.keys());
-                co_await std::move(remembering);
-                auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
-                answer = co_await std::move(sending);
-            }
-            const DateTime answeredAt = tovira::Clock::now();
-            // An answer about another row is no answer to this push: the row stays pending.
-            if (answer->fields().id != row.id)
-                throw AppException(
-                    u"The server answered the push of a %1 row with another row."_s.arg(synced.name));
-            auto changes = local_rows::toRow(*answer, row.clinicId);
-            if constexpr (requires { changes.createdAt; }) {
-                if (synced.keepsLocalCreatedAt)
-                    changes.createdAt = {};
-            }
-            std::optional<DateTime> stored;
-            if constexpr (requires { changes.updatedAt; }) {
-                stored = changes.updatedAt.value();
-                if (stored) {
-                    _ownPushes[synced.name].insert(row.id, *stored);
-                    // The backend set this time during the exchange: the finest reading of its clock.
-                    BackendClock::learn(*stored, sentAt, answeredAt);
+        });
+        co_await std::move(remembering);
+        sentAt = tovira::Clock::now();
+        auto sending = RemoteTable(*_client, synced.name).pushMany<Record>(std::move(bodies));
+        answers = co_await std::move(sending);
+        answeredAt = tovira::Clock::now();
+        // Every answer written back in one commit for the batch, the event loop let run now and
+        // then.
+        auto writing = _db->heldTransaction([&]() -> QCoro::Task<void> {
+            QElapsedTimer slice;
+            slice.start();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const auto answer = answers.constFind(rows.at(i).id);
+                if (answer == answers.cend())
+                    continue;
+                auto settling = _writeBackAnswer(synced, rows.at(i), *answer, sent.at(i), sentAt, answeredAt);
+                co_await std::move(settling);
+                if (slice.elapsed() >= mergeSliceMs) {
+                    auto yielding = _db->yieldHeldTransaction();
+                    co_await std::move(yielding);
+                    slice.restart();
                 }
             }
-            auto writing = writeBack(*_db, table, row, std::move(changes));
-            const bool writtenBack = co_await std::move(writing);
-            auto settling = _settleSentPushes(synced.name, row.id, sent, writtenBack, stored);
-            co_await std::move(settling);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!failure)
-            continue;
-        // A backend that lets a push wait out its deadline would make every further request of
-        // the run wait as long: the run ends with it, and the row stays pending.
-        if (_timeouts > timeoutsBefore) {
-            _recordPushError(synced.name, failure);
-            qCInfo(lcSync) << "a" << synced.name << "push got no answer in time; the run ends";
-            std::rethrow_exception(failure);
-        }
-        if (synced.onPushFailure) {
-            auto handling = synced.onPushFailure(row, failure);
-            if (co_await std::move(handling))
-                continue;
-        }
-        if (missingOnBackend) {
-            qCInfo(lcSync) << "a" << synced.name << "row missing on the backend could not be sent whole";
-            _errors.append(
-                SyncError(synced.name, missingRowMessage.arg(AppException::fromSupabase(failure).message())));
-            continue;
-        }
-        _recordPushError(synced.name, failure);
+        });
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // A backend that lets a request wait out its deadline would make every further one of the run
+    // wait as long: the run ends with it, and the rows stay pending.
+    if (failure && _timeouts > timeoutsBefore) {
+        _recordPushError(synced.name, failure);
+        qCInfo(lcSync) << "a batch of" << synced.name << "rows got no answer in time; the run ends";
+        std::rethrow_exception(failure);
+    }
+    if (failure)
+        qCInfo(lcSync) << "a batch of" << rows.size() << synced.name
+                       << "rows failed; sending them one by one";
+    for (const Data &row : rows) {
+        // A row the answer left out goes again alone, as does every row of a failed batch.
+        if (!failure && answers.contains(row.id))
+            continue;
+        auto pushing = _pushRow(synced, row, userId);
+        co_await std::move(pushing);
+    }
+}
+
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_writeBackAnswer(const SyncedTable<Table, Record> &synced,
+    typename Table::Data row, Record answer, QByteArray sent, DateTime sentAt, DateTime answeredAt)
+{
+    // An answer about another row is no answer to this push: the row stays pending.
+    if (answer.fields().id != row.id)
+        throw AppException(u"The server answered the push of a %1 row with another row."_s.arg(synced.name));
+    auto changes = local_rows::toRow(answer, row.clinicId);
+    if constexpr (requires { changes.createdAt; }) {
+        if (synced.keepsLocalCreatedAt)
+            changes.createdAt = {};
+    }
+    std::optional<DateTime> stored;
+    if constexpr (requires { changes.updatedAt; }) {
+        stored = changes.updatedAt.value();
+        if (stored) {
+            _ownPushes[synced.name].insert(row.id, *stored);
+            // The backend set this time during the exchange: the finest reading of its clock.
+            BackendClock::learn(*stored, sentAt, answeredAt);
+        }
+    }
+    auto writing = writeBack(*_db, synced.table, row, std::move(changes));
+    const bool writtenBack = co_await std::move(writing);
+    auto settling = _settleSentPushes(synced.name, row.id, sent, writtenBack, stored);
+    co_await std::move(settling);
+}
+
+template<class Table, class Record>
+QCoro::Task<void> SyncService::_pushRow(
+    const SyncedTable<Table, Record> &synced, typename Table::Data row, QString userId)
+{
+    const RemoteTable remote(*_client, synced.name);
+    std::exception_ptr failure;
+    bool missingOnBackend = false;
+    const qint64 timeoutsBefore = _timeouts;
+    try {
+        const DateTime sentAt = tovira::Clock::now();
+        std::optional<Record> answer;
+        QByteArray sent;
+        // Remembered before the request leaves: its answer may be lost after the backend
+        // stored it, and the pull must still know the row for the device's own.
+        const auto rememberSent = [&](QStringList keys) {
+            sent = columnsContent(pulled_rows::restated(row), keys);
+            return _rememberSent(synced.name, row.id, std::move(keys), sent);
+        };
+        if (synced.statusColumn && row.localOp == statusOp) {
+            auto remembering
+                = rememberSent(QStringList(Table::Columns::specs()[*synced.statusColumn].sqlName));
+            co_await std::move(remembering);
+            auto changing = remote.changeIfPresent<Record>(row.id, statusChange(synced, row));
+            answer = co_await std::move(changing);
+            // The backend has no such row (lost or removed there): the change alone would
+            // match nothing run after run, so the whole row goes instead.
+            missingOnBackend = !answer;
+            if (missingOnBackend)
+                qCInfo(lcSync) << "a" << synced.name << "status change matched no row; sending the whole row";
+        }
+        if (!answer) {
+            JsonObjectBuilder columns;
+            upsert_body::writeColumns(columns, row);
+            auto remembering = rememberSent(columns.keys());
+            co_await std::move(remembering);
+            auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
+            answer = co_await std::move(sending);
+        }
+        auto settling = _writeBackAnswer(synced, row, std::move(*answer), sent, sentAt, tovira::Clock::now());
+        co_await std::move(settling);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // A backend that lets a push wait out its deadline would make every further request of the
+    // run wait as long: the run ends with it, and the row stays pending.
+    if (_timeouts > timeoutsBefore) {
+        _recordPushError(synced.name, failure);
+        qCInfo(lcSync) << "a" << synced.name << "push got no answer in time; the run ends";
+        std::rethrow_exception(failure);
+    }
+    if (synced.onPushFailure) {
+        auto handling = synced.onPushFailure(row, failure);
+        if (co_await std::move(handling))
+            co_return;
+    }
+    if (missingOnBackend) {
+        qCInfo(lcSync) << "a" << synced.name << "row missing on the backend could not be sent whole";
+        _errors.append(
+            SyncError(synced.name, missingRowMessage.arg(AppException::fromSupabase(failure).message())));
+        co_return;
+    }
+    _recordPushError(synced.name, failure);
 }
 
 bool SyncService::isOwnPush(const QString &table, const QString &id, const DateTime &time) const

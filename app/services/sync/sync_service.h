@@ -109,11 +109,46 @@ private:
 
     template<class Table, class Record>
     QCoro::Task<void> _pushTable(const SyncedTable<Table, Record> &table, QString clinicId, QString userId);
+    /// A merge lets the event loop run after this many milliseconds of work.
+    static constexpr qint64 mergeSliceMs = 12;
+    /// Pulled rows whose local rows one query reads.
+    static constexpr qsizetype mergeLookupRows = 1000;
+    /// Patients whose search entries one slice makes again at the end of a merge.
+    static constexpr qsizetype searchIndexSliceRows = 200;
+    /// Rows of one push request.
+    static constexpr qsizetype pushBatchSize = 500;
+    /// One request for rows of the same keys; a failed batch goes row by row.
+    template<class Table, class Record>
+    QCoro::Task<void> _pushBatch(
+        const SyncedTable<Table, Record> &table, QList<typename Table::Data> rows, QString userId);
+    /// One row's request and write-back; a failure is recorded for the row alone.
+    template<class Table, class Record>
+    QCoro::Task<void> _pushRow(
+        const SyncedTable<Table, Record> &table, typename Table::Data row, QString userId);
+    /// The backend's stored row written back into the local one, and its kept pushes settled;
+    /// the exchange's times teach the backend clock. An answer about another row throws.
+    template<class Table, class Record>
+    QCoro::Task<void> _writeBackAnswer(const SyncedTable<Table, Record> &table, typename Table::Data row,
+        Record answer, QByteArray sent, DateTime sentAt, DateTime answeredAt);
     template<class Table, class Record>
     QCoro::Task<void> _pullTable(const SyncedTable<Table, Record> &table, QString clinicId);
     template<class Table, class Record>
     QCoro::Task<void> _mergePage(const SyncedTable<Table, Record> &table, QString clinicId,
         QList<PulledRow<Table>> rows, std::optional<DateTime> watermark, PullFigures &figures);
+    /// What the merge of one pulled row does.
+    enum class MergeDecision {
+        /// The local row stays as it is: pending and not overtaken, or already the same.
+        KeepLocal,
+        /// The pulled row is written; nothing local is lost.
+        TakeRemote,
+        /// The pulled row replaces a pending local edit, which goes to the conflict log.
+        RemoteWinsOverPending,
+    };
+    /// Which side wins for one pulled row (its clinic id already the one it is written with)
+    /// against its local row, if any: the merge rules in one place.
+    template<class Table, class Record>
+    [[nodiscard]] MergeDecision _mergeDecision(const SyncedTable<Table, Record> &table,
+        const PulledRow<Table> &pulled, const std::optional<typename Table::Data> &local) const;
     template<class Table, class Record>
     QCoro::Task<void> _merge(const SyncedTable<Table, Record> &table, QString clinicId,
         PulledRow<Table> pulled, std::optional<typename Table::Data> local);

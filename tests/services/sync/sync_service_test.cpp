@@ -84,9 +84,11 @@ TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
         ids.append(row.id.value().value());
         await(db.upsertRow(db.patientsTable(), row));
     }
-    fault(*device, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
+    // The first refusal fails the batch of the three, the second the first row then sent alone.
+    fault(*device, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 2 } });
 
     device->sync();
+    EXPECT_EQ(device->requestsTo("POST", u"patients"_s), 4);
     QStringList ops;
     for (const QString &id : ids)
         ops.append(rowOf(db, db.patientsTable(), id)->localOp);
@@ -100,6 +102,62 @@ TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
     for (const QString &id : ids)
         EXPECT_EQ(rowOf(db, db.patientsTable(), id)->localOp, u"none"_s);
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+}
+
+// Many pending rows travel a batch a request, each written back with what the backend stored;
+// a batch holding a row the backend refuses goes again row by row, and only that row fails.
+TEST_F(SyncPush, RowsTravelInBatchesAndARefusedRowFailsAlone)
+{
+    AppDatabase &db = *device->db;
+    const QString clinic = device->account.clinicId;
+    constexpr int patients = 1'100;
+    QStringList ids;
+    await(db.transaction([&]() -> QCoro::Task<void> {
+        for (int i = 0; i < patients; ++i) {
+            const auto row
+                = localPatient(clinic, u"Batched %1"_s.arg(i), u"0300%1"_s.arg(i, 7, 10, QChar(u'0')));
+            ids.append(row.id.value().value());
+            co_await db.upsertRow(db.patientsTable(), row);
+        }
+    }));
+    // Visits of one batch, one of them of a patient the backend does not have.
+    const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    QStringList visits;
+    for (int i = 0; i < 6; ++i) {
+        auto visit = VisitsTableCompanion::insert({ .id = newId(),
+            .clinicId = clinic,
+            .patientId = i == 3 ? newId() : ids.at(i),
+            .visitDate = at,
+            .createdAt = at,
+            .updatedAt = at });
+        visit.localOp = u"insert"_s;
+        visits.append(visit.id.value().value());
+        await(db.upsertRow(db.visitsTable(), visit));
+    }
+
+    device->sync();
+    // 500 + 500 + 100 patients; the visits' batch and then each of its six alone.
+    EXPECT_EQ(device->requestsTo("POST", u"patients"_s), 3);
+    EXPECT_EQ(device->requestsTo("POST", u"visits"_s), 7);
+    qsizetype numbered = 0;
+    for (const auto &row :
+        await(
+            db.select(db.patientsTable()).where(columnEquals(db.patientsTable().clinicId(), clinic)).get())) {
+        EXPECT_EQ(row.localOp, u"none"_s);
+        numbered += row.patientNumber.has_value() && !row.patientNumber->isEmpty();
+    }
+    EXPECT_EQ(numbered, patients);
+    for (int i = 0; i < visits.size(); ++i)
+        EXPECT_EQ(rowOf(db, db.visitsTable(), visits.at(i))->localOp, i == 3 ? u"insert"_s : u"none"_s) << i;
+    const auto errors = device->engine->lastErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().table(), u"visits"_s);
+    // Only the refused row's kept push awaits an answer; the answered ones keep the backend's time
+    // of them until the watermark passes it.
+    const auto &pushes = db.sentPushesTable();
+    const auto kept = await(db.select(pushes).where(columnIsNull(pushes.storedAt())).get());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().entityId, visits.at(3));
 }
 
 TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)

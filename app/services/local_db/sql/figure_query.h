@@ -72,8 +72,7 @@ public:
     /// over a large clinic would hold the interface thread.
     [[nodiscard]] LiveQuery<qint64> watchCount() const
     {
-        return LiveQuery<qint64>::reading(
-            _database, { _tableName },
+        return LiveQuery<qint64>::reading(_database, { _tableName },
             [query = *this](SqlConnection &connection) { return firstInteger(query.readOn(connection)); });
     }
 

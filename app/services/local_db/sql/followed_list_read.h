@@ -99,7 +99,10 @@ private:
         std::vector<SqlValue> order;
     };
 
-    [[nodiscard]] static Entry entryOf(const SqlValue *values) { return { textOf(values[0]), textOf(values[1]) }; }
+    [[nodiscard]] static Entry entryOf(const SqlValue *values)
+    {
+        return { textOf(values[0]), textOf(values[1]) };
+    }
     [[nodiscard]] static const SqlValue *orderOf(const SqlValue *values) { return values + 2; }
     /// Rows per batch made apart: a list this short is made by the reading thread alone.
     static constexpr qsizetype rowsPerPiece = 2048;
@@ -258,8 +261,9 @@ private:
         const QString kept = filter.isEmpty() ? QStringLiteral("1") : u'(' + filter.sql() + u')';
         QList<SqlValue> arguments = filter.arguments();
         arguments.append(SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))));
-        const QString sql = QStringLiteral("SELECT ") + kept + u", " + _shape->selected + QStringLiteral(" WHERE ")
-            + column + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?));");
+        const QString sql = QStringLiteral("SELECT ") + kept + u", " + _shape->selected
+            + QStringLiteral(" WHERE ") + column
+            + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?));");
         connection.forEachRow(sql, arguments, [&](const SqlValue *values, int) {
             if (!isTrue(values[0]))
                 return;

@@ -222,8 +222,8 @@ public:
     /// A followed list: `reader` reads the whole list, each listener's read is a FollowedListRead
     /// of `shape` with rows made by `decode`.
     [[nodiscard]] static LiveQuery followedList(SqlDatabase *database, QSet<QString> tables, Reader reader,
-        std::shared_ptr<const FollowedListShape> shape, typename FollowedRows<T>::Decode decode)
-        requires FollowedRows<T>::isList
+        std::shared_ptr<const FollowedListShape> shape,
+        typename FollowedRows<T>::Decode decode) requires FollowedRows<T>::isList
     {
         using Row = typename FollowedRows<T>::Row;
         LiveQuery query = following(database, std::move(tables), std::move(reader),
@@ -295,10 +295,10 @@ public:
         if (!_followedShape)
             return map(each);
         typename FollowedRows<QList<U>>::Decode decode
-            = [decodeRow = _decode, convert](const SqlValue *values) mutable {
-                  return convertRow(convert, decodeRow(values));
-              };
-        return LiveQuery<QList<U>>::followedList(_database, _tables,
+            = [decodeRow = _decode, convert](
+                  const SqlValue *values) mutable { return convertRow(convert, decodeRow(values)); };
+        return LiveQuery<QList<U>>::followedList(
+            _database, _tables,
             [read = *_reader, each](SqlConnection &connection) mutable { return each(read(connection)); },
             _followedShape, std::move(decode));
     }

@@ -60,6 +60,23 @@ QCoro::Task<void> ReadingConnection::releaseCachedPages()
     co_await done;
 }
 
+void ReadingConnection::checkpointSoon()
+{
+    if (_closed || _checkpointQueued.exchange(true))
+        return;
+    _pool.start([this] {
+        _checkpointQueued = false;
+        try {
+            inTransaction([](SqlConnection &) {});
+        } catch (...) {
+            return;
+        }
+        if (!_closed && _connection && _connection->isOpen())
+            sqlite3_wal_checkpoint_v2(
+                _connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    });
+}
+
 void ReadingConnection::close()
 {
     if (_closed.exchange(true))

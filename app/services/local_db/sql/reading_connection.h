@@ -61,6 +61,12 @@ public:
     /// asked for before; an unopened or closed connection has none.
     QCoro::Task<void> releaseCachedPages();
 
+    /// Copies the log's committed pages into the file soon, on the worker, without waiting for
+    /// writers or readers (what it cannot copy now waits for a later one); at most one is
+    /// queued at a time. The writing connection leaves this to the worker: a checkpoint after
+    /// a large commit takes long enough to stall the interface thread.
+    void checkpointSoon();
+
     /// Stops the read under way (it fails), waits for the worker and closes the connection.
     /// A second call does nothing.
     void close();
@@ -79,6 +85,7 @@ private:
     Opener _opener;
     QThreadPool _pool;
     std::atomic<bool> _closed = false;
+    std::atomic<bool> _checkpointQueued = false;
     /// Guards the handle between the worker opening it and close() interrupting it.
     std::mutex _handleLock;
     std::unique_ptr<SqlConnection> _connection;

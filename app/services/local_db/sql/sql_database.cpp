@@ -1,7 +1,11 @@
 #include "services/local_db/sql/sql_database.h"
 
+#include <QCoroSignal>
+#include <QCoroTimer>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,6 +158,35 @@ qint64 SqlDatabase::runAnnounced(SqlConnection &connection, const TableDescripti
     return changed;
 }
 
+QCoro::Task<void> SqlDatabase::waitForWritingTurn(bool anyHolder)
+{
+    QPointer<SqlDatabase> self(this);
+    while (_writesHeld && (anyHolder || !_holderRunning)) {
+        co_await qCoro(this, &SqlDatabase::writesReleased);
+        if (!self)
+            throw SqlError(QStringLiteral("The database connection is closed."));
+    }
+}
+
+QCoro::Task<void> SqlDatabase::yieldHeldTransaction()
+{
+    if (!_writesHeld)
+        co_return;
+    QPointer<SqlDatabase> self(this);
+    _holderRunning = false;
+    // A zero timer runs after the events already queued: input, painting, the lists' deliveries.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (self)
+        _holderRunning = true;
+}
+
+void SqlDatabase::releaseWrites()
+{
+    _writesHeld = false;
+    _holderRunning = false;
+    emit writesReleased();
+}
+
 void SqlDatabase::beginTransactionLevel(SqlConnection &connection)
 {
     connection.beginTransaction();
@@ -169,6 +202,8 @@ void SqlDatabase::commitTransactionLevel(SqlConnection &connection)
         _pendingAnnouncements.back().unite(written);
         return;
     }
+    if (ReadingConnection *reading = readingConnection())
+        reading->checkpointSoon();
     notifyFollowers(written);
     releaseDeferred();
 }
@@ -203,6 +238,8 @@ void SqlDatabase::announceWritten(const WrittenRows &written)
         _pendingAnnouncements.back().unite(written);
         return;
     }
+    if (ReadingConnection *reading = readingConnection())
+        reading->checkpointSoon();
     notifyFollowers(written);
 }
 

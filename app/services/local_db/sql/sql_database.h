@@ -55,6 +55,10 @@ class SqlDatabase : public QObject
 {
     Q_OBJECT
 
+signals:
+    /// A held transaction ended.
+    void writesReleased();
+
 public:
     explicit SqlDatabase(QObject *parent = nullptr);
     ~SqlDatabase() override;
@@ -88,6 +92,8 @@ public:
     template<class T>
     QCoro::Task<T> readHere(std::function<T(SqlConnection &)> reader)
     {
+        if (mustWaitForWritingTurn())
+            co_await waitForWritingTurn();
         SqlConnection *connection = co_await openedConnection();
         co_return reader(*connection);
     }
@@ -97,6 +103,8 @@ public:
     QCoro::Task<qint64> insertRow(Table table, typename Table::Companion changes)
     {
         const ColumnValues values = checkedValues(table, changes, true);
+        if (mustWaitForWritingTurn())
+            co_await waitForWritingTurn();
         SqlConnection *connection = co_await openedConnection();
         co_return executeInsert(*connection, table, values, false);
     }
@@ -107,6 +115,8 @@ public:
     QCoro::Task<qint64> upsertRow(Table table, typename Table::Companion changes)
     {
         const ColumnValues values = checkedValues(table, changes, true);
+        if (mustWaitForWritingTurn())
+            co_await waitForWritingTurn();
         SqlConnection *connection = co_await openedConnection();
         co_return executeInsert(*connection, table, values, true);
     }
@@ -119,6 +129,8 @@ public:
         const ColumnValues values = checkedValues(table, changes, false);
         if (values.empty())
             co_return 0;
+        if (mustWaitForWritingTurn())
+            co_await waitForWritingTurn();
         SqlConnection *connection = co_await openedConnection();
         co_return executeUpdate(*connection, table, filter, values);
     }
@@ -127,6 +139,8 @@ public:
     template<class Table>
     QCoro::Task<qint64> deleteRows(Table table, SqlExpression filter)
     {
+        if (mustWaitForWritingTurn())
+            co_await waitForWritingTurn();
         SqlConnection *connection = co_await openedConnection();
         co_return executeDelete(*connection, table, filter);
     }
@@ -137,6 +151,8 @@ public:
     auto transaction(F action) -> std::invoke_result_t<F &>
     {
         using Result = typename TaskValue<std::invoke_result_t<F &>>::type;
+        if (mustWaitForWritingTurn())
+            co_await waitForWritingTurn();
         SqlConnection *connection = co_await openedConnection();
         beginTransactionLevel(*connection);
         std::exception_ptr error;
@@ -156,6 +172,43 @@ public:
         if constexpr (!std::is_void_v<Result>)
             co_return std::move(*result);
     }
+
+    /// One transaction, as transaction() runs it, during which the action lets the event loop
+    /// run (awaiting yieldHeldTransaction() between slices of its work), so that a long local
+    /// batch does not hold the interface. Meanwhile every other write and every read on the
+    /// writing connection waits for the transaction's end instead of joining it; the live lists'
+    /// reads go on, on the reading connection, seeing the state before the transaction.
+    template<class F>
+    auto heldTransaction(F action) -> std::invoke_result_t<F &>
+    {
+        using Result = typename TaskValue<std::invoke_result_t<F &>>::type;
+        if (mustWaitForWritingTurn() || _writesHeld)
+            co_await waitForWritingTurn(true);
+        // Inside another's transaction (a caller awaiting between its statements), it becomes a
+        // level of that one and cannot hold the others back: it then runs in one go.
+        if (isInTransaction())
+            co_return co_await transaction(std::move(action));
+        _writesHeld = true;
+        _holderRunning = true;
+        std::exception_ptr error;
+        std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result {};
+        try {
+            if constexpr (std::is_void_v<Result>)
+                co_await transaction(std::move(action));
+            else
+                result.emplace(co_await transaction(std::move(action)));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        releaseWrites();
+        if (error)
+            std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<Result>)
+            co_return std::move(*result);
+    }
+    /// Inside heldTransaction's action: one turn of the event loop, other writers held back
+    /// (nothing when the transaction does not hold them).
+    QCoro::Task<void> yieldHeldTransaction();
 
     [[nodiscard]] bool isInTransaction() const { return !_pendingAnnouncements.empty(); }
 
@@ -183,6 +236,12 @@ protected:
     /// The connection for live queries' reads, once the database is open with one.
     [[nodiscard]] virtual ReadingConnection *readingConnection() { return nullptr; }
 
+    /// A held transaction is open and its holder is not the one running now.
+    [[nodiscard]] bool mustWaitForWritingTurn() const { return _writesHeld && !_holderRunning; }
+    /// Waits (without holding the thread) until no held transaction is open; `anyHolder`: also
+    /// while its holder runs.
+    QCoro::Task<void> waitForWritingTurn(bool anyHolder = false);
+
     [[nodiscard]] static ColumnValues checkedValues(const auto &table, const auto &changes, bool isInserting)
     {
         const IntegrityReport report = table.validateIntegrity(changes, isInserting);
@@ -209,6 +268,10 @@ private:
     void announceWritten(const WrittenRows &written);
     void notifyFollowers(const WrittenRows &written);
     void releaseDeferred();
+    void releaseWrites();
+
+    bool _writesHeld = false;
+    bool _holderRunning = false;
 
     QList<LiveFollower *> _followers;
     std::vector<std::weak_ptr<LiveFollower>> _deferred;

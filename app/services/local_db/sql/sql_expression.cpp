@@ -1,5 +1,8 @@
 #include "services/local_db/sql/sql_expression.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
@@ -57,14 +60,13 @@ SqlExpression columnIn(const ColumnDescription &column, const QStringList &value
 {
     if (values.isEmpty())
         return SqlExpression(u"0"_s, {});
-    QList<SqlValue> arguments;
-    arguments.reserve(values.size());
-    QString marks;
-    for (const QString &value : values) {
-        marks += marks.isEmpty() ? u"?"_s : u", ?"_s;
-        arguments.append(SqlValue(value));
-    }
-    return SqlExpression(column.qualifiedName() + u" IN ("_s + marks + u')', std::move(arguments));
+    // The values travel as one bound JSON array, so that the statement binds one value however
+    // many rows the list holds (a mark per value fails past the binding limit).
+    QJsonArray list;
+    for (const QString &value : values)
+        list.append(value);
+    return SqlExpression(column.qualifiedName() + u" IN (SELECT \"value\" FROM json_each(?))"_s,
+        { SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))) });
 }
 
 SqlExpression columnIsNull(const ColumnDescription &column)

@@ -44,7 +44,7 @@ private:
 /// column = value written with a unary plus on the column, so that no index on it serves the
 /// filter: for use beside a condition whose own index finds far fewer rows.
 [[nodiscard]] SqlExpression columnEqualsUnindexed(const ColumnDescription &column, const FieldValue &value);
-/// column IN (the values); no value matches no row.
+/// column IN (the values), bound as one value whatever their number; no value matches no row.
 [[nodiscard]] SqlExpression columnIn(const ColumnDescription &column, const QStringList &values);
 [[nodiscard]] SqlExpression columnIsNull(const ColumnDescription &column);
 [[nodiscard]] SqlExpression columnIsNotNull(const ColumnDescription &column);
