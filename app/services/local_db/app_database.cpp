@@ -384,8 +384,10 @@ QCoro::Task<void> AppDatabase::openNative()
         if (_connection && outcome->logged && !_closed) {
             _reading = std::make_unique<ReadingConnection>(readingOpener(_opened.databasePath, _opened.key));
             _reading->prepare();
-            // The reading connection's worker checkpoints after each commit instead.
+            // The reading connection's worker checkpoints instead, once a commit leaves as many
+            // pages in the log as the engine's own automatic checkpoint would wait for.
             _connection->execute(u"PRAGMA wal_autocheckpoint = 0;"_s);
+            sqlite3_wal_hook(_connection->handle(), &AppDatabase::afterLoggedCommit, this);
         }
     }
     Q_EMIT nativeOpeningFinished();
@@ -393,6 +395,17 @@ QCoro::Task<void> AppDatabase::openNative()
         std::rethrow_exception(outcome->setupError);
     if (_schemaError)
         std::rethrow_exception(_schemaError);
+}
+
+int AppDatabase::afterLoggedCommit(void *database, sqlite3 *, const char *, int pages)
+{
+    // The engine's default threshold of its automatic checkpoint.
+    constexpr int checkpointPages = 1000;
+    if (pages >= checkpointPages) {
+        if (ReadingConnection *reading = static_cast<AppDatabase *>(database)->readingConnection())
+            reading->checkpointSoon();
+    }
+    return SQLITE_OK;
 }
 
 ReadingConnection *AppDatabase::readingConnection()

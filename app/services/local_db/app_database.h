@@ -21,6 +21,8 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
+
 namespace tovira {
 
 class DocumentsFolder;
@@ -79,6 +81,9 @@ protected:
     ReadingConnection *readingConnection() override;
 
 private:
+    /// After each commit on the writing connection, with the pages now in the log.
+    static int afterLoggedCommit(void *database, sqlite3 *, const char *, int pages);
+
     struct OpenerResult
     {
         QString databasePath;

@@ -202,8 +202,6 @@ void SqlDatabase::commitTransactionLevel(SqlConnection &connection)
         _pendingAnnouncements.back().unite(written);
         return;
     }
-    if (ReadingConnection *reading = readingConnection())
-        reading->checkpointSoon();
     notifyFollowers(written);
     releaseDeferred();
 }
@@ -238,8 +236,6 @@ void SqlDatabase::announceWritten(const WrittenRows &written)
         _pendingAnnouncements.back().unite(written);
         return;
     }
-    if (ReadingConnection *reading = readingConnection())
-        reading->checkpointSoon();
     notifyFollowers(written);
 }
 
