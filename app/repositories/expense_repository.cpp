@@ -18,6 +18,7 @@ QCoro::Task<Expense> ExpenseRepository::write(Expense expense, QString clinicId,
     // The author is written once, by the push's answer.
     row.recordedBy = {};
     row.localOp = localOp;
+    co_await stampEdit(*database, row);
     co_await database->upsertRow(database->expensesTable(), std::move(row));
     co_return expense;
 }

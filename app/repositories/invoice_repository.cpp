@@ -32,6 +32,7 @@ QCoro::Task<Invoice> InvoiceRepository::createInvoice(Invoice invoice, QString c
     // The backend numbers the invoice.
     row.invoiceNumber = std::nullopt;
     row.localOp = u"insert"_s;
+    co_await stampEdit(*database, row);
 
     QList<InvoiceItemsTableCompanion> itemRows;
     for (const InvoiceItem &item : fields.items) {
@@ -64,8 +65,7 @@ LiveQuery<double> InvoiceRepository::watchTodayRevenue(QString clinicId) const
 
 LiveQuery<QList<Invoice>> InvoiceRepository::watchInvoices(QString clinicId) const
 {
-    return _database->watchInvoicesWithPatient(std::move(clinicId))
-        .mapEach(&InvoiceRepository::toInvoice);
+    return _database->watchInvoicesWithPatient(std::move(clinicId)).mapEach(&InvoiceRepository::toInvoice);
 }
 
 PagedLiveQuery<Invoice> InvoiceRepository::pageInvoices(QString clinicId) const

@@ -77,8 +77,8 @@ QCoro::Task<LabReport> LabReportRepository::createReport(
     row.filePath = std::nullopt;
     row.localFilePath = localFilePath;
     row.createdAt = f.createdAt;
-    row.updatedAt = f.updatedAt;
     row.localOp = u"insert"_s;
+    co_await stampEdit(*database, row);
     co_await database->upsertRow(database->labReportsTable(), std::move(row));
     co_return report;
 }

@@ -19,8 +19,8 @@ QCoro::Task<Patient> PatientRepository::registerPatient(Patient patient, QString
     // The backend numbers the patient.
     row.patientNumber = std::nullopt;
     row.createdBy = createdBy;
-    row.updatedAt = patient.updatedAt();
     row.localOp = u"insert"_s;
+    co_await stampEdit(*database, row);
     co_await database->upsertRow(database->patientsTable(), std::move(row));
     co_return patient;
 }
@@ -31,8 +31,8 @@ QCoro::Task<Patient> PatientRepository::updatePatient(Patient patient, QString c
     PatientsTableCompanion row = local_rows::toRow(patient, clinicId);
     // The number is the backend's: an edit keeps the stored one.
     row.patientNumber = {};
-    row.updatedAt = Clock::now();
     row.localOp = u"update"_s;
+    co_await stampEdit(*database, row);
     co_await database->upsertRow(database->patientsTable(), std::move(row));
     co_return patient;
 }

@@ -18,6 +18,7 @@ QCoro::Task<Visit> VisitRepository::createVisit(Visit visit, QString clinicId)
     // The backend records the visit's doctor as its author, not the signed-in user.
     row.createdBy = visit.fields().doctorId;
     row.localOp = u"insert"_s;
+    co_await stampEdit(*database, row);
     co_await database->upsertRow(database->visitsTable(), std::move(row));
     co_return visit;
 }

@@ -1,5 +1,7 @@
 #include "http_connection.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -300,6 +302,12 @@ void HttpConnection::send(const HttpReply &reply, bool headOnly, bool close)
         = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
+    // As the hosted backend does: clients learn the server's clock from it.
+    out += "Date: "
+        + QLocale::c()
+              .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+              .toLatin1()
+        + "\r\n";
     if (reply.status != 204 && reply.status != 304)
         out += "Content-Length: " + QByteArray::number(headOnly ? 0 : reply.body.size()) + "\r\n";
     if (close)

@@ -191,6 +191,14 @@ public:
             auto working = work();
             co_await std::move(working);
         }
+        if (_args.isSet(u"edit-last"_s)) {
+            auto editing = editLast();
+            co_await std::move(editing);
+        }
+        if (_args.isSet(u"rename"_s)) {
+            auto renaming = rename(_args.value(u"rename"_s));
+            co_await std::move(renaming);
+        }
         if (_args.isSet(u"edit-in-flight"_s)) {
             auto editing = editInFlight();
             co_await std::move(editing);
@@ -310,6 +318,38 @@ private:
         co_await std::move(last);
     }
 
+    /// Edits the device's last patient, then one run.
+    QCoro::Task<void> editLast()
+    {
+        WriteLog log(_args.value(u"log"_s));
+        DeviceWork device(_db, _account.clinicId, _account.userId, log, readWriteLog(_args.value(u"log"_s)),
+            _args.value(u"seed"_s).toUInt());
+        auto editing = device.editPatient(device.lastPatient());
+        co_await std::move(editing);
+        say(u"edited"_s);
+        auto syncing = syncOnce();
+        co_await std::move(syncing);
+    }
+
+    /// Renames a patient of the clinic, whoever made it ("<id>=<name>"), then one run. Not in
+    /// the write log: two devices writing one row have no one last value to check.
+    QCoro::Task<void> rename(QString what)
+    {
+        const QString id = what.section(u'=', 0, 0);
+        PatientRepository patients(_db);
+        auto reading = patients.getPatientById(id, _account.clinicId);
+        const std::optional<Patient> found = co_await std::move(reading);
+        if (!found)
+            throw std::runtime_error("no such patient");
+        Patient::Fields f = found->fields();
+        f.fullName = what.section(u'=', 1);
+        auto writing = patients.updatePatient(Patient(f), _account.clinicId);
+        co_await std::move(writing);
+        say(u"renamed"_s);
+        auto syncing = syncOnce();
+        co_await std::move(syncing);
+    }
+
     /// Edits the device's last patient and syncs; edits it once more the moment the push of the
     /// first edit leaves.
     QCoro::Task<void> editInFlight()
@@ -399,11 +439,12 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QCommandLineParser args;
     for (const char *name : { "dir", "url", "anon-key", "log", "seed", "sign-up", "join", "sign-in", "writes",
-             "dump", "request-timeout" })
+             "dump", "request-timeout", "rename" })
         args.addOption({ QString::fromLatin1(name), QString(), u"value"_s });
     args.addOption({ u"heal"_s, QString() });
     args.addOption({ u"status-all"_s, QString() });
     args.addOption({ u"edit-in-flight"_s, QString() });
+    args.addOption({ u"edit-last"_s, QString() });
     args.process(application);
     QDir().mkpath(args.value(u"dir"_s));
     Driver driver(args);

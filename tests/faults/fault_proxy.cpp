@@ -15,6 +15,16 @@ namespace tovira::faults {
 
 namespace {
 
+/// A whole error answer as the backend's REST layer gives one.
+QByteArray serverError(int status, const QByteArray &reason)
+{
+    const QByteArray body
+        = R"({"code":"XX000","details":null,"hint":null,"message":"injected )" + reason + R"("})";
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\n\r\n" + body;
+}
+
 /// The length of a complete HTTP message at the start of `buffer` (head and Content-Length
 /// body), or none while it is incomplete.
 std::optional<qsizetype> messageLength(const QByteArray &buffer, qsizetype *headLength = nullptr)
@@ -85,6 +95,11 @@ private:
             end();
             return;
         }
+        if (_fault == Fault::Unavailable) {
+            _client->write(serverError(503, "Service Unavailable"));
+            fromClient();
+            return;
+        }
         _waitingForAnswer = true;
         _upstream->write(request);
     }
@@ -110,6 +125,10 @@ private:
         case Fault::Truncate:
             _client->write(answer.left(head + (*length - head) / 2));
             closeAfterWrite();
+            return;
+        case Fault::ErrorAfterStore:
+            _client->write(serverError(500, "Internal Server Error"));
+            fromClient();
             return;
         case Fault::Hold: {
             _proxy.holdingAnswer();
@@ -205,7 +224,7 @@ Fault FaultProxy::choose(const QByteArray &method, const QByteArray &path)
         return Fault::None;
     const Fault fault = _plan.kind
         ? *_plan.kind
-        : Fault(1 + std::uniform_int_distribution<int>(0, faultKinds - 2)(_random));
+        : Fault(1 + std::uniform_int_distribution<int>(0, randomFaultKinds - 2)(_random));
     ++_injected[int(fault)];
     return fault;
 }

@@ -21,8 +21,12 @@ enum class Fault {
     Truncate, ///< the head and part of the body arrive, then the connection closes
     HeadOnly, ///< the head arrives (announcing its whole length), then the connection closes
     Hold, ///< the answer waits `holdMs`, then arrives (unless the client gave up)
+    Unavailable, ///< answered 503 at once; the backend never sees the request
+    ErrorAfterStore, ///< the backend carries the request out; the client is answered 500
 };
-inline constexpr int faultKinds = 6;
+inline constexpr int faultKinds = 8;
+/// A plan without a kind chooses among the kinds before Unavailable.
+inline constexpr int randomFaultKinds = 6;
 
 /// Which exchanges get faults, and how often.
 struct FaultPlan

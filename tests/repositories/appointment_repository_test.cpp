@@ -2,6 +2,7 @@
 
 #include "features/appointments/providers/appointment_providers.h"
 #include "repositories/patient_repository.h"
+#include "services/local_db/sql/sql_errors.h"
 
 namespace tovira {
 namespace {
@@ -142,7 +143,7 @@ TEST_F(AppointmentAccess, DatabaseFailureReachesTheState)
     failWrites(u"appointments_table"_s, u"1"_s);
     EXPECT_FALSE(run(notifier().create(appointment(u"a1"_s, u"p1"_s, test::at(21)))));
     ASSERT_TRUE(notifier().state().errorMessage);
-    EXPECT_TRUE(notifier().state().errorMessage->contains(u"database or disk is full"_s));
+    EXPECT_EQ(*notifier().state().errorMessage, diskFullMessage());
 }
 
 } // namespace

@@ -34,6 +34,9 @@ public:
     /// 10^(precision - scale) - 10^-scale, in cents.
     static constexpr qint64 moneyMaxCents = 999'999'999'999LL;
     static constexpr double moneyMax = 9'999'999'999.99;
+    /// The longest text a synchronised column takes from the backend: far past anything typed
+    /// into a form (a note of some thirty pages), short of what would swamp a page of rows.
+    static constexpr qsizetype textMaxChars = 100'000;
 
     /// Every number column of the synchronised record tables.
     [[nodiscard]] static const QList<Column> &columns();

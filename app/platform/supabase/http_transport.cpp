@@ -149,6 +149,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     reply->deleteLater();
 
     if (timedOut) {
+        Q_EMIT requestTimedOut();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(request.deadline).count();
         throw networkFailure(BackendFailure::NetworkKind::Timeout,
             u"Connection timed out: no answer from the server within %1 s."_s.arg(seconds));

@@ -52,6 +52,8 @@ Q_SIGNALS:
     /// Emitted as each request leaves (tests count and inspect requests with it; connect
     /// directly, the request is not copied).
     void requestStarted(const tovira::HttpRequest &request);
+    /// Emitted when a request is given up at its deadline, no answer having come.
+    void requestTimedOut();
 
 private:
     QNetworkAccessManager _manager;

@@ -2,7 +2,13 @@
 
 #include "platform/supabase/backend_log.h"
 
+#include "core/utils/backend_clock.h"
+#include "core/utils/clock.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include <QPointer>
+#include <QTimeZone>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +23,22 @@ bool tokenExpiredAnswer(const HttpResponse &response)
     const QByteArray body = response.body;
     return body.contains("PGRST301") || body.contains("PGRST303")
         || response.header("WWW-Authenticate").contains("expired");
+}
+
+// The answer's Date header (whole seconds) teaches the backend clock's offset.
+void learnBackendTime(const HttpResponse &response, const DateTime &sentAt, const DateTime &answeredAt)
+{
+    const QByteArray date = response.header("Date").trimmed();
+    if (date.isEmpty())
+        return;
+    // The HTTP form, e.g. "Sun, 06 Nov 1994 08:49:37 GMT".
+    QDateTime stated = QLocale::c().toDateTime(
+        QString::fromLatin1(date), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+    stated.setTimeZone(QTimeZone::utc());
+    if (!stated.isValid())
+        return;
+    BackendClock::learn(DateTime::fromMillisecondsSinceEpoch(stated.toMSecsSinceEpoch(), true), sentAt,
+        answeredAt, 1'000'000);
 }
 
 BackendFailure clientGone()
@@ -88,9 +110,11 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(BackendService service,
             throw clientGone();
         request.setHeader("apikey", _options.anonKey.toUtf8());
         request.setHeader("Authorization", "Bearer " + token.toUtf8());
+        const DateTime sentAt = Clock::now();
         HttpResponse response = co_await _transport->send(request);
         if (!self)
             throw clientGone();
+        learnBackendTime(response, sentAt, Clock::now());
         if (response.status < 400)
             co_return response;
         if (attempt == 0 && _auth->currentSession() && tokenExpiredAnswer(response)) {

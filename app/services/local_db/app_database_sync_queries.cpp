@@ -1,5 +1,6 @@
 #include "services/local_db/app_database.h"
 
+#include "core/utils/backend_clock.h"
 #include "core/utils/date_time.h"
 #include "services/local_db/pending_changes_count.h"
 
@@ -68,7 +69,7 @@ QCoro::Task<void> AppDatabase::setStatusColumn(
         filter.arguments(), [&](const SqlValue *values, int) {
             current = isNull(values[0]) ? std::nullopt : std::optional(readText(values[0], localOp.name()));
         });
-    const ColumnValues values = { { column, std::move(value) }, { u"updated_at"_s, DateTime::now() },
+    const ColumnValues values = { { column, std::move(value) }, { u"updated_at"_s, BackendClock::now() },
         { u"local_op"_s, _nextPartialOp(current) } };
     executeUpdate(*connection, *table, filter, values);
 }
@@ -97,7 +98,7 @@ QCoro::Task<void> AppDatabase::decrementMedicineStock(QString id, qint64 newStoc
 {
     MedicinesTableCompanion changes;
     changes.stockQuantity = newStock;
-    changes.updatedAt = DateTime::now();
+    changes.updatedAt = BackendClock::now();
     changes.localOp = u"stock_pending"_s;
     auto update = updateRows(medicinesTable(), withId(medicinesTable(), id), std::move(changes));
     co_await std::move(update);

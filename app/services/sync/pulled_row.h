@@ -6,6 +6,8 @@
 #include <QCborMap>
 #include <QString>
 
+#include <optional>
+
 namespace tovira {
 
 /// A backend row as the pull merges it: the change-set to store, read straight from the JSON,
@@ -15,6 +17,8 @@ struct PulledRow
 {
     typename Table::Companion row {};
     DateTime watermark {};
+    /// The clinic the backend says the row is of; none when the answer left it out.
+    std::optional<QString> clinicId {};
 
     [[nodiscard]] QString id() const { return row.id.value().value_or(QString()); }
 };

@@ -3,12 +3,16 @@
 
 #include "services/sync/sync_service.h"
 
+#include "core/errors/app_exception.h"
+#include "core/utils/backend_clock.h"
 #include "core/utils/json_writer.h"
 #include "services/local_db/local_row_records.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/sync/pulled_row.h"
+#include "services/sync/pulled_row_checks.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,34 +103,74 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     PullFigures figures { synced.name };
     std::optional<DateTime> newest;
     const RemoteTable remote(*_client, synced.name);
-    // The patients' pages are held and merged together: the search index then catches up once
-    // for the table, which costs a fraction of catching up page by page.
-    constexpr bool mergedWhole = std::is_same_v<Record, Patient>;
     using Pulled = PulledRow<Table>;
-    QList<Pulled> held;
     const auto watermarkField = synced.watermark;
-    const auto read
-        = [watermarkField](const QCborMap &json) { return pulled_rows::read(json, watermarkField); };
+    const auto read = [watermarkField](const QCborMap &json) {
+        Pulled row = pulled_rows::read(json, watermarkField);
+        const QCborValue clinic = json.value(u"clinic_id"_s);
+        if (clinic.isString())
+            row.clinicId = clinic.toString();
+        return row;
+    };
+    // No backend row is changed later than the backend's own time; the tolerance covers what the
+    // offset learned from its answers may be off by.
+    const DateTime latest = BackendClock::backendNow().addSecs(futureToleranceSeconds);
+    // The ids this pull has read: a full page of none new is a server repeating itself.
+    QSet<QString> seen;
     auto pulling = remote.pullSince<Pulled>(column, since, read, [&](QList<Pulled> page, bool last) {
-        for (const Pulled &row : page)
+        if (page.size() > RemoteTable::pageSize)
+            throw AppException(
+                u"The server sent %1 %2 rows where at most %3 were asked for."_s.arg(page.size())
+                    .arg(synced.name)
+                    .arg(RemoteTable::pageSize));
+        qsizetype fresh = 0;
+        QList<Pulled> accepted;
+        accepted.reserve(page.size());
+        for (Pulled &row : page) {
+            if (const std::optional<QString> why
+                = pulled_row_checks::refusal(synced.name, row.row.toColumns()))
+                throw AppException(
+                    u"The server sent a %1 row that cannot be stored: %2."_s.arg(synced.name, *why));
+            if (!seen.contains(row.id())) {
+                seen.insert(row.id());
+                ++fresh;
+            }
+            if (row.clinicId && *row.clinicId != clinicId) {
+                qCWarning(lcSync) << "dropped a pulled" << synced.name << "row of another clinic";
+                continue;
+            }
+            if (row.watermark > latest) {
+                qCWarning(lcSync) << "dropped a pulled" << synced.name << "row dated"
+                                  << row.watermark.toUtcIso8601String() << "past the backend's own time";
+                continue;
+            }
             newest = std::max(newest.value_or(row.watermark), row.watermark);
-        figures.rows += page.size();
-        // Nothing pulled: nothing to merge and the watermark stays.
-        const auto watermark
-            = last && newest ? std::optional(newest->addSecs(-pullOverlapSeconds)) : std::nullopt;
-        if constexpr (mergedWhole) {
-            held.append(std::move(page));
-            page = last ? std::move(held) : QList<Pulled>();
+            accepted.append(std::move(row));
         }
-        return _mergePage(synced, clinicId, std::move(page), watermark, figures);
+        figures.rows += page.size();
+        if (!last && fresh == 0)
+            throw AppException(
+                u"The server sent the same %1 rows again and again; the pull stopped."_s.arg(synced.name));
+        // Nothing pulled: nothing to merge and the watermark stays.
+        const auto watermark = last && newest ? std::optional(watermarkAfter(*newest)) : std::nullopt;
+        return _mergePage(synced, clinicId, std::move(accepted), watermark, figures);
     });
     co_await std::move(pulling);
-    if (newest)
-        forgetOwnPushesUpTo(synced.name, newest->addSecs(-pullOverlapSeconds));
+    if (newest) {
+        auto forgetting = _forgetOwnPushesUpTo(synced.name, watermarkAfter(*newest));
+        co_await std::move(forgetting);
+    }
     figures.fetchNs = timer.nsecsElapsed() - figures.mergeNs;
     _pullFigures.append(figures);
     qCDebug(lcSync) << "pulled" << figures.rows << synced.name << "rows, waited"
                     << figures.fetchNs / 1'000'000 << "ms, merged in" << figures.mergeNs / 1'000'000 << "ms";
+}
+
+DateTime SyncService::watermarkAfter(const DateTime &newest)
+{
+    // The margin reads late commits again; and no watermark passes the backend's own time, so
+    // nothing it stores from now on can fall behind it.
+    return std::min(newest.addSecs(-pullOverlapSeconds), BackendClock::backendNow());
 }
 
 // One transaction for a page's rows, and for the table's new watermark with its last page: a

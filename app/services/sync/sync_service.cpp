@@ -1,10 +1,13 @@
 #include "services/sync/sync_service.h"
 
+#include "core/utils/backend_clock.h"
+#include "core/utils/clock.h"
 #include "core/utils/json_writer.h"
 #include "services/local_db/lab_file_cache.h"
 #include "services/local_db/local_row_records.h"
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/sql/record_mapping.h"
+#include "services/sync/backend_clock_store.h"
 
 #include <QElapsedTimer>
 
@@ -177,7 +180,9 @@ SqlExpression settledPushes(const AppDatabase &db, const QString &name, const Ta
             + table.columnNamed(u"id").qualifiedName() + u" FROM "_s + table.fromClause() + u" WHERE "_s
             + pending.sql() + u')',
         pending.arguments());
-    return columnEquals(pushes.entityTable(), name) && notPending;
+    // Those the backend answered stay until the watermark passes their time: the pull may still
+    // read them again.
+    return columnEquals(pushes.entityTable(), name) && notPending && columnIsNull(pushes.storedAt());
 }
 
 // Clears the running flag however the run ends.
@@ -226,6 +231,8 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
     , _labReportService(client)
     , _clinicService(client)
 {
+    QObject::connect(
+        &client.transport(), &HttpTransport::requestTimedOut, &_timeoutWatch, [this] { ++_timeouts; });
     // Parents before their children: a row is pushed after the rows it refers to.
     _add(SyncedTable<PatientsTableTable, Patient> {
         .name = u"patients"_s,
@@ -370,6 +377,8 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         auto reading = _readSentPushes();
         co_await std::move(reading);
     }
+    auto restoring = backend_clock_store::restore(*_db);
+    co_await std::move(restoring);
 
     for (const auto &table : _tables) {
         auto pushing = table->push(*this, clinicId, userId);
@@ -380,6 +389,8 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         co_await std::move(pulling);
     }
     co_await _refreshClinicCache(clinicId);
+    auto keeping = backend_clock_store::keep(*_db);
+    co_await std::move(keeping);
     qCDebug(lcSync) << "run ended with" << _errors.size() << "failed items";
 }
 
@@ -462,6 +473,9 @@ QCoro::Task<void> SyncService::_pushBatch(
     }
     std::exception_ptr failure;
     QHash<QString, Record> answers;
+    const qint64 timeoutsBefore = _timeouts;
+    DateTime sentAt;
+    DateTime answeredAt;
     try {
         // Remembered before the request leaves, in one commit for the batch.
         auto remembering = _db->transaction([&]() -> QCoro::Task<void> {
@@ -471,8 +485,10 @@ QCoro::Task<void> SyncService::_pushBatch(
             }
         });
         co_await std::move(remembering);
+        sentAt = tovira::Clock::now();
         auto sending = RemoteTable(*_client, synced.name).pushMany<Record>(std::move(bodies));
         answers = co_await std::move(sending);
+        answeredAt = tovira::Clock::now();
         // Every answer written back in one commit for the batch, the event loop let run now and
         // then.
         auto writing = _db->heldTransaction([&]() -> QCoro::Task<void> {
@@ -482,7 +498,7 @@ QCoro::Task<void> SyncService::_pushBatch(
                 const auto answer = answers.constFind(rows.at(i).id);
                 if (answer == answers.cend())
                     continue;
-                auto settling = _writeBackAnswer(synced, rows.at(i), *answer, sent.at(i));
+                auto settling = _writeBackAnswer(synced, rows.at(i), *answer, sent.at(i), sentAt, answeredAt);
                 co_await std::move(settling);
                 if (slice.elapsed() >= mergeSliceMs) {
                     auto yielding = _db->yieldHeldTransaction();
@@ -494,6 +510,13 @@ QCoro::Task<void> SyncService::_pushBatch(
         co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
+    }
+    // A backend that lets a request wait out its deadline would make every further one of the run
+    // wait as long: the run ends with it, and the rows stay pending.
+    if (failure && _timeouts > timeoutsBefore) {
+        _recordPushError(synced.name, failure);
+        qCInfo(lcSync) << "a batch of" << synced.name << "rows got no answer in time; the run ends";
+        std::rethrow_exception(failure);
     }
     if (failure)
         qCInfo(lcSync) << "a batch of" << rows.size() << synced.name
@@ -508,9 +531,12 @@ QCoro::Task<void> SyncService::_pushBatch(
 }
 
 template<class Table, class Record>
-QCoro::Task<void> SyncService::_writeBackAnswer(
-    const SyncedTable<Table, Record> &synced, typename Table::Data row, Record answer, QByteArray sent)
+QCoro::Task<void> SyncService::_writeBackAnswer(const SyncedTable<Table, Record> &synced,
+    typename Table::Data row, Record answer, QByteArray sent, DateTime sentAt, DateTime answeredAt)
 {
+    // An answer about another row is no answer to this push: the row stays pending.
+    if (answer.fields().id != row.id)
+        throw AppException(u"The server answered the push of a %1 row with another row."_s.arg(synced.name));
     auto changes = local_rows::toRow(answer, row.clinicId);
     if constexpr (requires { changes.createdAt; }) {
         if (synced.keepsLocalCreatedAt)
@@ -519,8 +545,11 @@ QCoro::Task<void> SyncService::_writeBackAnswer(
     std::optional<DateTime> stored;
     if constexpr (requires { changes.updatedAt; }) {
         stored = changes.updatedAt.value();
-        if (stored)
+        if (stored) {
             _ownPushes[synced.name].insert(row.id, *stored);
+            // The backend set this time during the exchange: the finest reading of its clock.
+            BackendClock::learn(*stored, sentAt, answeredAt);
+        }
     }
     auto writing = writeBack(*_db, synced.table, row, std::move(changes));
     const bool writtenBack = co_await std::move(writing);
@@ -535,7 +564,9 @@ QCoro::Task<void> SyncService::_pushRow(
     const RemoteTable remote(*_client, synced.name);
     std::exception_ptr failure;
     bool missingOnBackend = false;
+    const qint64 timeoutsBefore = _timeouts;
     try {
+        const DateTime sentAt = tovira::Clock::now();
         std::optional<Record> answer;
         QByteArray sent;
         // Remembered before the request leaves: its answer may be lost after the backend
@@ -564,13 +595,20 @@ QCoro::Task<void> SyncService::_pushRow(
             auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
             answer = co_await std::move(sending);
         }
-        auto settling = _writeBackAnswer(synced, row, std::move(*answer), sent);
+        auto settling = _writeBackAnswer(synced, row, std::move(*answer), sent, sentAt, tovira::Clock::now());
         co_await std::move(settling);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure)
         co_return;
+    // A backend that lets a push wait out its deadline would make every further request of the
+    // run wait as long: the run ends with it, and the row stays pending.
+    if (_timeouts > timeoutsBefore) {
+        _recordPushError(synced.name, failure);
+        qCInfo(lcSync) << "a" << synced.name << "push got no answer in time; the run ends";
+        std::rethrow_exception(failure);
+    }
     if (synced.onPushFailure) {
         auto handling = synced.onPushFailure(row, failure);
         if (co_await std::move(handling))
@@ -631,7 +669,8 @@ QCoro::Task<void> SyncService::_settleSentPushes(
     const SqlExpression ofRow
         = columnEquals(pushes.entityTable(), table) && columnEquals(pushes.entityId(), id);
     const SqlExpression theAnswered = columnEquals(pushes.sentContent(), QString::fromUtf8(answered));
-    if (writtenBack) {
+    // Without the backend's time of it nothing tells the echo of a written-back push.
+    if (writtenBack && !storedAt) {
         _sentPushes[table].remove(id);
         auto forgetting = _db->deleteRows(pushes, ofRow);
         co_await std::move(forgetting);
@@ -648,14 +687,27 @@ QCoro::Task<void> SyncService::_settleSentPushes(
     }
 }
 
-void SyncService::forgetOwnPushesUpTo(const QString &table, const DateTime &watermark)
+QCoro::Task<void> SyncService::_forgetOwnPushesUpTo(QString table, DateTime watermark)
 {
     const auto pushes = _ownPushes.find(table);
     if (pushes == _ownPushes.end())
-        return;
-    pushes->removeIf([&](const auto &pushed) { return pushed.value() <= watermark; });
+        co_return;
+    QStringList passed;
+    for (auto pushed = pushes->cbegin(); pushed != pushes->cend(); ++pushed)
+        if (pushed.value() <= watermark)
+            passed.append(pushed.key());
+    for (const QString &id : std::as_const(passed)) {
+        pushes->remove(id);
+        _sentPushes[table].remove(id);
+    }
     if (pushes->isEmpty())
         _ownPushes.erase(pushes);
+    if (passed.isEmpty())
+        co_return;
+    const auto &kept = _db->sentPushesTable();
+    auto forgetting = _db->deleteRows(
+        kept, columnEquals(kept.entityTable(), table) && columnAtMost(kept.storedAt(), watermark));
+    co_await std::move(forgetting);
 }
 
 QCoro::Task<bool> SyncService::_discardDuplicatePrescription(

@@ -2,6 +2,7 @@
 
 #include "platform/supabase/postgrest_query.h"
 
+#include "core/utils/backend_clock.h"
 #include "core/utils/date_time.h"
 #include "models/sync_error.h"
 #include "services/database/clinic_service.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QLoggingCategory>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,10 @@ public:
     /// Rows changed this many seconds before the newest pulled row are read again next run, so a
     /// row committed late with an earlier time is not missed.
     static constexpr qint64 pullOverlapSeconds = 60;
+    /// A pulled row may be this much later than the backend's time as this device knows it
+    /// (what that knowledge may be off by); a later one is refused. Below the overlap, so a
+    /// watermark stays behind the backend's time.
+    static constexpr qint64 futureToleranceSeconds = 30;
     /// The first run reads everything after this instant.
     static DateTime initialWatermark() { return DateTime::fromUtc(QDate(2000, 1, 1)); }
 
@@ -119,10 +125,11 @@ private:
     template<class Table, class Record>
     QCoro::Task<void> _pushRow(
         const SyncedTable<Table, Record> &table, typename Table::Data row, QString userId);
-    /// The backend's stored row written back into the local one, and its kept pushes settled.
+    /// The backend's stored row written back into the local one, and its kept pushes settled;
+    /// the exchange's times teach the backend clock. An answer about another row throws.
     template<class Table, class Record>
-    QCoro::Task<void> _writeBackAnswer(
-        const SyncedTable<Table, Record> &table, typename Table::Data row, Record answer, QByteArray sent);
+    QCoro::Task<void> _writeBackAnswer(const SyncedTable<Table, Record> &table, typename Table::Data row,
+        Record answer, QByteArray sent, DateTime sentAt, DateTime answeredAt);
     template<class Table, class Record>
     QCoro::Task<void> _pullTable(const SyncedTable<Table, Record> &table, QString clinicId);
     template<class Table, class Record>
@@ -154,6 +161,9 @@ private:
     ClinicService _clinicService;
     bool _running = false;
     QList<SyncError> _errors;
+    /// Requests of the client given up at their deadline; counted while the engine lives.
+    qint64 _timeouts = 0;
+    QObject _timeoutWatch;
     /// By table and row id, the backend's stored time of the engine's latest push of the row
     /// that a pull may still read again (a later time than the table's watermark). A pulled
     /// row with exactly that time is the device's own push coming back, not a change of another
@@ -175,8 +185,11 @@ private:
     bool _sentPushesRead = false;
     QList<PullFigures> _pullFigures;
     [[nodiscard]] bool isOwnPush(const QString &table, const QString &id, const DateTime &time) const;
-    /// Forgets the pushes a pull can no longer read again: those at or before the watermark.
-    void forgetOwnPushesUpTo(const QString &table, const DateTime &watermark);
+    /// Forgets the pushes a pull can no longer read again: those at or before the watermark,
+    /// in memory and in the local file.
+    QCoro::Task<void> _forgetOwnPushesUpTo(QString table, DateTime watermark);
+    /// The watermark a pull stores after reading rows up to `newest`.
+    [[nodiscard]] static DateTime watermarkAfter(const DateTime &newest);
     /// Whether the pulled row holds what one of the kept pushes of its row sent.
     template<class Companion>
     [[nodiscard]] bool isSentPush(const QString &table, const QString &id, const Companion &pulled) const
@@ -193,7 +206,7 @@ private:
     /// back into it, else the answered one alone kept, with the backend's time of it.
     QCoro::Task<void> _settleSentPushes(
         QString table, QString id, QByteArray answered, bool writtenBack, std::optional<DateTime> storedAt);
-    Clock _clock = [] { return DateTime::now(); };
+    Clock _clock = [] { return BackendClock::now(); };
 };
 
 } // namespace tovira

@@ -165,7 +165,10 @@ TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesItsEchoAfterARestart)
         device->sync();
         EXPECT_EQ(rowOf(*device->db, device->db->patientsTable(), id)->localOp, u"none"_s);
         EXPECT_EQ(remoteName(id), u"Edited In Flight"_s);
-        EXPECT_TRUE(await(device->db->select(device->db->sentPushesTable()).get()).isEmpty());
+        // What stays kept is the answered push, with the backend's time of it, until the
+        // watermark passes that time.
+        const auto &kept = device->db->sentPushesTable();
+        EXPECT_TRUE(await(device->db->select(kept).where(columnIsNull(kept.storedAt())).get()).isEmpty());
     }
 }
 
@@ -178,8 +181,11 @@ TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
         { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
             { "executed"_L1, true }, { "times"_L1, 1 } });
     first->sync();
-    const auto &kept = first->db->sentPushesTable();
-    EXPECT_EQ(await(first->db->select(kept).get()).size(), 1);
+    // Kept: the push awaiting its answer (and the answered earlier one, with the backend's time).
+    const auto &pushes = first->db->sentPushesTable();
+    const auto unanswered
+        = [&] { return await(first->db->select(pushes).where(columnIsNull(pushes.storedAt())).get()); };
+    EXPECT_EQ(unanswered().size(), 1);
 
     // A later edit of the other device replaces the pending one: the row is settled without a
     // write-back of the kept push.
@@ -193,7 +199,7 @@ TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
     EXPECT_EQ(rowOf(*first->db, first->db->patientsTable(), id)->fullName, u"Bilal (second)"_s);
 
     first->sync();
-    EXPECT_TRUE(await(first->db->select(kept).get()).isEmpty());
+    EXPECT_TRUE(unanswered().isEmpty());
 }
 
 TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)

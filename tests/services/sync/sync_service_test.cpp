@@ -152,8 +152,10 @@ TEST_F(SyncPush, RowsTravelInBatchesAndARefusedRowFailsAlone)
     const auto errors = device->engine->lastErrors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().table(), u"visits"_s);
-    // Only the refused row's kept push is left for a pull to recognise.
-    const auto kept = await(db.select(db.sentPushesTable()).get());
+    // Only the refused row's kept push awaits an answer; the answered ones keep the backend's time
+    // of them until the watermark passes it.
+    const auto &pushes = db.sentPushesTable();
+    const auto kept = await(db.select(pushes).where(columnIsNull(pushes.storedAt())).get());
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept.first().entityId, visits.at(3));
 }

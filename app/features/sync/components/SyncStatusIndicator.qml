@@ -90,6 +90,21 @@ ToolButton {
                 wrapMode: Text.WordWrap
             }
             AppLabel {
+                objectName: "syncStatusRunFailure"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: dialog.texts.runFailure !== undefined ? dialog.texts.runFailure : ""
+                wrapMode: Text.WordWrap
+                color: AppTheme.error
+            }
+            AppLabel {
+                objectName: "syncStatusClockWarning"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: dialog.texts.clockWarning !== undefined ? dialog.texts.clockWarning : ""
+                wrapMode: Text.WordWrap
+            }
+            AppLabel {
                 objectName: "syncStatusFailedHeading"
                 Layout.fillWidth: true
                 visible: text !== ""

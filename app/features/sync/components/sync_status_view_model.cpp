@@ -1,6 +1,7 @@
 #include "features/sync/components/sync_status_view_model.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/backend_clock.h"
 #include "features/sync/providers/sync_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,6 +15,12 @@ const QColor red(0xFFF44336u);
 const QColor grey(0xFF9E9E9Eu);
 const QColor green(0xFF4CAF50u);
 const QColor orange(0xFFFF9800u);
+
+QString clockUntrustedMessage()
+{
+    return u"This computer's clock is more than a day off. Set the right date and time so that edits are "
+           u"ordered correctly."_s;
+}
 
 QString counted(qint64 count, const QString &noun)
 {
@@ -33,6 +40,9 @@ SyncStatusLook syncStatusLook(const SyncStatusInputs &inputs)
             return { u"error_outline"_s, red };
         if (!inputs.isOnline() || inputs.backendUnreachable())
             return { u"cloud_off"_s, grey };
+        // A run that failed never reads as synced, even with nothing pending.
+        if (inputs.phase == SyncPhase::error)
+            return { u"error_outline"_s, red };
         if (inputs.pendingCount == 0)
             return { u"cloud_done"_s, green };
         return { u"cloud_upload"_s, orange };
@@ -54,9 +64,17 @@ SyncStatusTexts syncStatusTexts(const SyncStatusInputs &inputs)
         texts.connection = AppException::unableToConnectMessage();
     else
         texts.connection = u"Online"_s;
-    texts.pending = inputs.pendingCount == 0
-        ? u"Everything is synced."_s
-        : counted(inputs.pendingCount, u"change"_s) + u" waiting to sync."_s;
+    const bool failed = inputs.phase == SyncPhase::error;
+    if (inputs.pendingCount != 0)
+        texts.pending = counted(inputs.pendingCount, u"change"_s) + u" waiting to sync."_s;
+    else
+        texts.pending = failed ? u"No changes waiting to sync."_s : u"Everything is synced."_s;
+    if (failed)
+        texts.runFailure = u"The last sync did not finish: "_s
+            + (inputs.runFailure.isEmpty() ? AppException::fromSupabase(QString()).message()
+                                           : inputs.runFailure);
+    if (inputs.clockUntrusted)
+        texts.clockWarning = clockUntrustedMessage();
     if (!inputs.failedItems.isEmpty()) {
         texts.failedHeading
             = counted(inputs.failedItems.size(), u"record"_s) + u" failed to sync last attempt:"_s;
@@ -93,8 +111,15 @@ void SyncStatusViewModel::bindContainer(ProviderContainer *container)
     follow(isOnlineProvider, &SyncStatusInputs::online);
     follow(backendAnsweredProvider, &SyncStatusInputs::backendAnswered);
     follow(pendingChangesCountProvider, &SyncStatusInputs::pendingCount);
-    followState(*container, syncControllerProvider,
-        [this](SyncPhase phase) { _update([&](SyncStatusInputs &in) { in.phase = phase; }); });
+    const std::weak_ptr<SyncStateNotifier> controller = container->read(syncControllerProvider);
+    followState(*container, syncControllerProvider, [this, controller](SyncPhase phase) {
+        _update([&](SyncStatusInputs &in) {
+            in.phase = phase;
+            const std::shared_ptr<SyncStateNotifier> notifier = controller.lock();
+            in.runFailure = notifier ? notifier->lastFailure() : QString();
+            in.clockUntrusted = !BackendClock::offsetTrusted();
+        });
+    });
     followState(*container, lastSyncErrorsProvider, [this](const QList<SyncError> &errors) {
         _update([&](SyncStatusInputs &in) { in.failedItems = errors; });
     });
@@ -125,6 +150,8 @@ QVariantMap SyncStatusViewModel::dialogTexts() const
     return {
         { u"connection"_s, texts.connection },
         { u"pending"_s, texts.pending },
+        { u"runFailure"_s, texts.runFailure },
+        { u"clockWarning"_s, texts.clockWarning },
         { u"failedHeading"_s, texts.failedHeading },
         { u"failedLines"_s, texts.failedLines },
         { u"canSyncNow"_s, texts.canSyncNow },

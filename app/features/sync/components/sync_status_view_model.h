@@ -24,6 +24,10 @@ struct SyncStatusInputs
     QList<SyncError> failedItems;
     /// Whether the backend answered the last run; none before a run has ended.
     std::optional<bool> backendAnswered;
+    /// What ended the last run, when it failed (the phase is then error).
+    QString runFailure;
+    /// The device clock is too far off the backend's for its offset to be applied.
+    bool clockUntrusted = false;
 
     /// Unknown connectivity counts as online.
     [[nodiscard]] bool isOnline() const { return online.value_or(true); }
@@ -47,6 +51,10 @@ struct SyncStatusTexts
 {
     QString connection;
     QString pending;
+    /// Why the last run failed; empty when it did not.
+    QString runFailure;
+    /// Said when the device clock is too far off the backend's; empty otherwise.
+    QString clockWarning;
     /// Empty when the last run left no failed items.
     QString failedHeading;
     QStringList failedLines;

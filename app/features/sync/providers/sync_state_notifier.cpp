@@ -3,6 +3,7 @@
 #include "core/errors/app_exception.h"
 #include "core/errors/backend_failure.h"
 #include "core/utils/notifying_setter.h"
+#include "services/local_db/sql/sql_errors.h"
 #include "services/sync/connectivity_service.h"
 
 #include <QLoggingCategory>
@@ -150,6 +151,7 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     // Whether the backend answered: a completed run, or a failure it answered; none for a
     // failure of the device itself (its database).
     std::optional<bool> answered;
+    QString failure;
     try {
         engine = _hooks.engine();
         auto run = engine->syncAll(profile->clinicId(), profile->id());
@@ -158,11 +160,21 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     } catch (const AppException &error) {
         failed = true;
         answered = !error.isConnectionFailure();
+        failure = error.message();
     } catch (const BackendFailure &error) {
         failed = true;
         answered = error.kind != BackendFailure::Kind::Network;
+        failure = AppException::fromSupabase(error).message();
+    } catch (const SqlError &error) {
+        // The local database's own words (a full disk) say what the user can do.
+        failed = true;
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failed = true;
+        failure = AppException::fromSupabase(error).message();
     } catch (...) {
         failed = true;
+        failure = AppException::fromSupabase(std::current_exception()).message();
     }
     if (failed)
         qCInfo(lcSyncController) << "synchronisation run failed";
@@ -181,6 +193,7 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
         co_return;
     if (answered && _hooks.reportBackendAnswered)
         _hooks.reportBackendAnswered(*answered);
+    _lastFailure = failure;
     setState(failed ? SyncPhase::error : SyncPhase::idle);
     publish(std::move(failures));
     _running = false;

@@ -86,6 +86,8 @@ public:
 
     [[nodiscard]] SyncPhase state() const { return _state; }
     [[nodiscard]] int stateValue() const { return int(_state); }
+    /// What ended the last run in the user's words; empty after a run that completed.
+    [[nodiscard]] const QString &lastFailure() const { return _lastFailure; }
 
     /// Runs the engine once; completes at once when nobody is signed in or a run is going (that
     /// run is then followed by one more). Never fails: the phase tells.
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<SyncTimer> _debounceTimer;
     std::optional<qint64> _lastCount;
     SyncPhase _state = SyncPhase::idle;
+    QString _lastFailure;
     bool _online = false;
     bool _running = false;
     bool _rerunRequested = false;

@@ -160,6 +160,10 @@ void SqlConnection::fail(int code, const QString &context) const
         = _handle ? QString::fromUtf8(sqlite3_errmsg(_handle)) : QString::fromUtf8(sqlite3_errstr(code));
     const int extended = _handle ? sqlite3_extended_errcode(_handle) : code;
     qCDebug(lcLocalDbSql) << "statement failed:" << context << "code" << extended;
+    // The engine's words name neither the cause nor the outcome for the user: the statement
+    // (and its transaction) was undone, and the file is as it was.
+    if ((extended & 0xff) == SQLITE_FULL || engine == u"database or disk is full")
+        throw SqlError(diskFullMessage(), extended);
     throw SqlError(engine, extended);
 }
 

@@ -25,6 +25,13 @@ private:
     int _code;
 };
 
+/// What a write that found the disk full says; nothing of it was stored.
+inline QString diskFullMessage()
+{
+    return QStringLiteral(
+        "The disk is full, so nothing was saved. Free some space on this computer and try again.");
+}
+
 /// A change-set refused by the integrity check; nothing was written.
 class IntegrityError : public SqlError
 {
