@@ -29,6 +29,8 @@ using test::await;
 
 TEST(HeldTransaction, AWriteStartedWhileItYieldsWaitsForItsEndAndOutlivesItsRollback)
 {
+    if (!SqlDatabase::yieldsInsideHeldTransactions)
+        GTEST_SKIP() << "held transactions run in one go";
     for (const bool fails : { false, true }) {
         SCOPED_TRACE(fails ? "rolled back" : "committed");
         test::SqlTestDatabase db;

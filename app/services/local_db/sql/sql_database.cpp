@@ -170,7 +170,10 @@ QCoro::Task<void> SqlDatabase::waitForWritingTurn(bool anyHolder)
 
 QCoro::Task<void> SqlDatabase::yieldHeldTransaction()
 {
-    if (!_writesHeld)
+    // Letting the event loop run inside a held merge crashed the sync under the fault suite (a
+    // first sync through cut answers resumed a coroutine that was gone); until that is found, a
+    // held transaction runs in one go.
+    if (!_writesHeld || !yieldsInsideHeldTransactions)
         co_return;
     QPointer<SqlDatabase> self(this);
     _holderRunning = false;

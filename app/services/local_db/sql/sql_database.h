@@ -209,6 +209,8 @@ public:
     /// Inside heldTransaction's action: one turn of the event loop, other writers held back
     /// (nothing when the transaction does not hold them).
     QCoro::Task<void> yieldHeldTransaction();
+    /// Whether yieldHeldTransaction() lets the event loop run; off, see its definition.
+    static constexpr bool yieldsInsideHeldTransactions = false;
 
     [[nodiscard]] bool isInTransaction() const { return !_pendingAnnouncements.empty(); }
 
