@@ -27,11 +27,17 @@ ComboBox {
     // Material's entry, its text drawn as plain text: the choices can be doctors' names.
     delegate: MenuItem {
         id: entry
+        required property var model
+        required property var modelData
+        required property int index
+        // The entry is made in the list's own context; the combo box is reached by its id, which the
+        // linter cannot follow into a delegate.
+        readonly property ComboBox combo: control // qmllint disable unqualified
         width: ListView.view.width
-        text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole]) : modelData
-        Material.foreground: control.currentIndex === index ? ListView.view.contentItem.Material.accent : ListView.view.contentItem.Material.foreground
-        highlighted: control.highlightedIndex === index
-        hoverEnabled: control.hoverEnabled
+        text: !combo ? "" : combo.textRole ? (Array.isArray(combo.model) ? entry.modelData[combo.textRole] : entry.model[combo.textRole]) : entry.modelData
+        Material.foreground: combo && combo.currentIndex === entry.index ? ListView.view.contentItem.Material.accent : ListView.view.contentItem.Material.foreground
+        highlighted: combo !== null && combo.highlightedIndex === entry.index
+        hoverEnabled: combo !== null && combo.hoverEnabled
         contentItem: AppLabel {
             text: entry.text
             font: entry.font
