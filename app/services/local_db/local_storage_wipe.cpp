@@ -87,7 +87,8 @@ QCoro::Task<bool> isWipeDue(DocumentsFolder &documents)
 QCoro::Task<void> cancelWipeDue(DocumentsFolder &documents)
 {
     const QString path = co_await wipeDuePath(documents);
-    if (co_await FileOperations::exists(path))
+    const bool due = co_await FileOperations::exists(path);
+    if (due)
         co_await FileOperations::remove(path);
 }
 
@@ -96,7 +97,8 @@ QCoro::Task<void> finishSignOut(SecureStore &store, DocumentsFolder &documents)
     const QString database = QDir(co_await documents.path()).filePath(AppDatabase::fileName);
     co_await DatabaseEncryptionService::forgetDatabaseKey(store, database);
     const QString path = co_await wipeDuePath(documents);
-    if (co_await FileOperations::exists(path))
+    const bool due = co_await FileOperations::exists(path);
+    if (due)
         co_await FileOperations::remove(path);
     syncFolder(QFileInfo(path).absolutePath());
 }
@@ -144,7 +146,8 @@ QCoro::Task<QString> moveLockedDataAside(DocumentsFolder &documents)
     // The log goes with its file: the file alone would lack what the log still holds.
     for (const QString &name : std::as_const(names)) {
         const QString from = folder.filePath(name);
-        if (co_await FileOperations::exists(from))
+        const bool there = co_await FileOperations::exists(from);
+        if (there)
             co_await FileOperations::rename(from, QDir(aside).filePath(name));
     }
     syncFolder(folder.path());

@@ -611,7 +611,8 @@ QCoro::Task<void> SyncService::_pushRow(
     }
     if (synced.onPushFailure) {
         auto handling = synced.onPushFailure(row, failure);
-        if (co_await std::move(handling))
+        const bool handled = co_await std::move(handling);
+        if (handled)
             co_return;
     }
     if (missingOnBackend) {
