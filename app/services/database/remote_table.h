@@ -137,8 +137,22 @@ public:
                 auto sending = QCoro::sleepFor(std::chrono::milliseconds(0));
                 co_await std::move(sending);
             }
-            auto handling = onPage(std::move(rows), last);
-            co_await std::move(handling);
+            std::exception_ptr failure;
+            try {
+                auto handling = onPage(std::move(rows), last);
+                co_await std::move(handling);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                // The next page already asked for ends before the pull does: left running, its
+                // answer would arrive after the run, and the client with it, may be gone.
+                if (!last) {
+                    auto settling = settled(std::move(next));
+                    co_await std::move(settling);
+                }
+                std::rethrow_exception(failure);
+            }
             if (last)
                 co_return;
         }
@@ -147,6 +161,16 @@ public:
     [[nodiscard]] const QString &table() const { return _table; }
 
 private:
+    /// Waits for a page nobody will read; what it brings or throws is dropped.
+    template<typename Row>
+    static QCoro::Task<void> settled(QCoro::Task<QList<Row>> page)
+    {
+        try {
+            co_await std::move(page);
+        } catch (...) {
+        }
+    }
+
     template<typename Row>
     static QCoro::Task<QList<Row>> readPage(PostgrestQuery query, std::function<Row(const QCborMap &)> read)
     {

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,30 @@ TEST_F(HostileAnswers, PageLongerThanAskedOrRepeatingForEverEndsThePull)
     EXPECT_GT(asked, before);
     std::printf("figures: a repeating server was asked for %lld pages\n",
         static_cast<long long>(device->requestsTo("GET", u"patients"_s) - asked));
+}
+
+TEST_F(HostileAnswers, APullThatStopsEndsOnlyOnceThePageItAlreadyAskedForHasEnded)
+{
+    // The third page is asked for while the second is read, and never answered: the pull that
+    // stops at the second page must not leave that request running past the run.
+    constexpr std::chrono::milliseconds deadline(1500);
+    SyncDevice slow(*standIn, u"Saima"_s, u"Stopping Clinic"_s, {}, deadline);
+    QSignalSpy timedOut(&slow.client->transport(), &HttpTransport::requestTimedOut);
+    fault(slow,
+        { { "table"_L1, u"patients"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"hang"_s },
+            { "query"_L1, u"offset=%1"_s.arg(2 * RemoteTable::pageSize) } });
+    fault(slow,
+        { { "table"_L1, u"patients"_s }, { "method"_L1, u"GET"_s }, { "status"_L1, 200 },
+            { "body"_L1, patients(int(RemoteTable::pageSize)) } });
+    QString failure;
+    try {
+        slow.sync();
+    } catch (const AppException &error) {
+        failure = error.message();
+    }
+    EXPECT_EQ(failure, u"The server sent the same patients rows again and again; the pull stopped."_s);
+    EXPECT_EQ(timedOut.count(), 1) << "the run ended with its third page still asked for";
+    clearFaults(slow);
 }
 
 TEST_F(HostileAnswers, FarFutureAndForeignRowsAreDroppedAndTheWatermarkStaysBehindTheBackend)

@@ -23,9 +23,9 @@ struct SyncStatusInputs
     qint64 pendingCount = 0;
     QList<SyncError> failedItems;
     /// Whether the backend answered the last run; none before a run has ended.
-    std::optional<bool> backendAnswered;
+    std::optional<bool> backendAnswered {};
     /// What ended the last run, when it failed (the phase is then error).
-    QString runFailure;
+    QString runFailure {};
     /// The device clock is too far off the backend's for its offset to be applied.
     bool clockUntrusted = false;
 

@@ -71,7 +71,7 @@ public:
         std::function<QCoro::Task<bool>()> isOnlineNow;
         /// Told after each run whether the backend answered it; a run that failed before any
         /// backend call tells nothing.
-        std::function<void(bool answered)> reportBackendAnswered;
+        std::function<void(bool answered)> reportBackendAnswered {};
         /// Makes the controller's timers; QTimer-based ones when not given.
         SyncTimerFactory makeTimer;
         /// Calls the action once the start-up has settled (the first screen's figures are in);
