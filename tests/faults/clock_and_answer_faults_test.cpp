@@ -6,13 +6,12 @@
 #include "fault_proxy.h"
 
 #include "support/standin_control.h"
+#include "support/wait_until.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -103,9 +102,8 @@ protected:
     }
     void waitForBackendClock(double seconds) const
     {
-        QDeadlineTimer deadline(10'000);
-        while (backendSeconds() < seconds && !deadline.hasExpired())
-            QThread::msleep(50);
+        ASSERT_TRUE(test::waitUntil([&] { return backendSeconds() >= seconds; }))
+            << "the backend's clock never reached " << seconds;
     }
 
     /// The backend's name of the patient.
