@@ -246,9 +246,12 @@ TEST_F(ClockAndAnswerFaults, ServiceUnavailableAndErrorsAfterStoringLoseNoAcknow
                 between(0, 25)))
             lostAtKills += verifyOwnWrites(a, a.dump(urlOf(proxy), key));
     }
-    std::printf("figures: 503 answers %lld, 500 after storing %lld\n",
+    std::printf("figures: 503 answers %lld, 500 after storing %lld (the backend had stored %lld of them)\n",
         static_cast<long long>(proxy.injected(Fault::Unavailable)),
-        static_cast<long long>(proxy.injected(Fault::ErrorAfterStore)));
+        static_cast<long long>(proxy.injected(Fault::ErrorAfterStore)),
+        static_cast<long long>(proxy.storedThenFailed()));
+    // Pushes the backend stored and the device was told had failed: the case this is about.
+    EXPECT_GT(proxy.storedThenFailed(), 0);
     EXPECT_TRUE(lostAtKills.isEmpty()) << lostAtKills.join(u'\n').toStdString();
     const Verdict verdict = healAndVerify({ { &a, &proxy } }, clinicId);
     EXPECT_TRUE(verdict.problems.isEmpty());
