@@ -6,13 +6,12 @@
 #include "fault_proxy.h"
 
 #include "support/standin_control.h"
+#include "support/wait_until.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -103,9 +102,8 @@ protected:
     }
     void waitForBackendClock(double seconds) const
     {
-        QDeadlineTimer deadline(10'000);
-        while (backendSeconds() < seconds && !deadline.hasExpired())
-            QThread::msleep(50);
+        ASSERT_TRUE(test::waitUntil([&] { return backendSeconds() >= seconds; }))
+            << "the backend's clock never reached " << seconds;
     }
 
     /// The backend's name of the patient.
@@ -248,9 +246,12 @@ TEST_F(ClockAndAnswerFaults, ServiceUnavailableAndErrorsAfterStoringLoseNoAcknow
                 between(0, 25)))
             lostAtKills += verifyOwnWrites(a, a.dump(urlOf(proxy), key));
     }
-    std::printf("figures: 503 answers %lld, 500 after storing %lld\n",
+    std::printf("figures: 503 answers %lld, 500 after storing %lld (the backend had stored %lld of them)\n",
         static_cast<long long>(proxy.injected(Fault::Unavailable)),
-        static_cast<long long>(proxy.injected(Fault::ErrorAfterStore)));
+        static_cast<long long>(proxy.injected(Fault::ErrorAfterStore)),
+        static_cast<long long>(proxy.storedThenFailed()));
+    // Pushes the backend stored and the device was told had failed: the case this is about.
+    EXPECT_GT(proxy.storedThenFailed(), 0);
     EXPECT_TRUE(lostAtKills.isEmpty()) << lostAtKills.join(u'\n').toStdString();
     const Verdict verdict = healAndVerify({ { &a, &proxy } }, clinicId);
     EXPECT_TRUE(verdict.problems.isEmpty());

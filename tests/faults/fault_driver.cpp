@@ -5,7 +5,8 @@
 //
 //   tovira_fault_driver --dir D --url U --anon-key K --log L --seed S
 //       [--sign-up CLINIC | --join CODE | --sign-in EMAIL:PASSWORD]
-//       [--writes N] [--status-all] [--edit-in-flight] [--heal] [--dump FILE] [--request-timeout MS]
+//       [--writes N] [--status-all] [--edit-in-flight] [--runs N] [--heal] [--dump FILE]
+//       [--request-timeout MS]
 //
 // Tasks are named before they are awaited and no braced list is built inside a coroutine:
 // GCC 12 may destroy temporaries of an awaited expression twice.
@@ -202,6 +203,10 @@ public:
         if (_args.isSet(u"edit-in-flight"_s)) {
             auto editing = editInFlight();
             co_await std::move(editing);
+        }
+        for (int run = 0; run < _args.value(u"runs"_s).toInt(); ++run) {
+            auto syncing = syncOnce();
+            co_await std::move(syncing);
         }
         if (_args.isSet(u"heal"_s)) {
             auto healing = heal();
@@ -439,7 +444,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QCommandLineParser args;
     for (const char *name : { "dir", "url", "anon-key", "log", "seed", "sign-up", "join", "sign-in", "writes",
-             "dump", "request-timeout", "rename" })
+             "dump", "request-timeout", "rename", "runs" })
         args.addOption({ QString::fromLatin1(name), QString(), u"value"_s });
     args.addOption({ u"heal"_s, QString() });
     args.addOption({ u"status-all"_s, QString() });

@@ -127,6 +127,9 @@ private:
             closeAfterWrite();
             return;
         case Fault::ErrorAfterStore:
+            // "HTTP/1.1 201 ...": the backend did store what it was sent.
+            if (answer.mid(9, 1) == "2")
+                _proxy.failingStored();
             _client->write(serverError(500, "Internal Server Error"));
             fromClient();
             return;

@@ -70,6 +70,10 @@ public:
     [[nodiscard]] qint64 heldAnswers() const { return _held.load(); }
     /// Counts an answer held (called on the proxy's thread).
     void holdingAnswer() { ++_held; }
+    /// Requests answered 500 after the backend had carried them out and answered 2xx.
+    [[nodiscard]] qint64 storedThenFailed() const { return _storedThenFailed.load(); }
+    /// Counts one (called on the proxy's thread).
+    void failingStored() { ++_storedThenFailed; }
 
 private:
     QThread _thread;
@@ -83,6 +87,7 @@ private:
     std::atomic<qint64> _exchanges { 0 };
     std::atomic<qint64> _refreshes { 0 };
     std::atomic<qint64> _held { 0 };
+    std::atomic<qint64> _storedThenFailed { 0 };
 };
 
 } // namespace tovira::faults

@@ -2,6 +2,7 @@
 
 #include "platform/supabase/backend_errors.h"
 #include "platform/supabase/backend_log.h"
+#include "platform/supabase/json_list_counter.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
@@ -113,6 +114,12 @@ BackendFailure redirectRefused(int status)
 
 } // namespace
 
+ListPastLimit::ListPastLimit(qsizetype limit)
+    : BackendFailure(Kind::Rest, u"The server sent more than the %1 items asked for."_s.arg(limit))
+    , limit(limit)
+{
+}
+
 HttpTransport::HttpTransport(QObject *parent)
     : QObject(parent)
 {
@@ -142,11 +149,29 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     });
     deadline.start(request.deadline);
 
+    // A list answer is counted as it arrives and cut at the first item past its limit, before
+    // the rest of it can reach memory.
+    QByteArray counted;
+    bool pastLimit = false;
+    JsonListCounter counter;
+    QObject counting;
+    if (request.maxListItems)
+        QObject::connect(reply.data(), &QIODevice::readyRead, &counting, [&, reply] {
+            const QByteArray piece = reply->readAll();
+            counted += piece;
+            if (counter.feed(piece) > *request.maxListItems) {
+                pastLimit = true;
+                reply->abort();
+            }
+        });
+
     co_await reply.data();
     deadline.stop();
     if (!reply)
         throw networkFailure(BackendFailure::NetworkKind::Other, u"The request was cancelled."_s);
     reply->deleteLater();
+    if (pastLimit)
+        throw ListPastLimit(*request.maxListItems);
 
     if (timedOut) {
         Q_EMIT requestTimedOut();
@@ -169,7 +194,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     response.status = status.toInt();
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({ pair.first, pair.second });
-    response.body = reply->readAll();
+    response.body = request.maxListItems ? counted + reply->readAll() : reply->readAll();
     if (const auto announced = announcedLength(request, response);
         announced && response.body.size() < *announced)
         throw networkFailure(BackendFailure::NetworkKind::Other,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors/backend_failure.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace tovira {
@@ -21,6 +24,10 @@ struct HttpRequest
     QByteArray body;
     /// The request is aborted when no complete answer has arrived by then.
     std::chrono::milliseconds deadline { 60'000 };
+    /// When set, an answer whose body is a JSON list is read no further than this many items:
+    /// the request is aborted at the first item past it and fails with ListPastLimit, so a
+    /// server sending more than was asked for costs no more memory than the limit's worth.
+    std::optional<qsizetype> maxListItems;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
 };
@@ -34,6 +41,14 @@ struct HttpResponse
 
     /// The value of a header, matched without regard to case; empty when absent.
     [[nodiscard]] QByteArray header(QByteArrayView name) const;
+};
+
+/// The failure of a request whose answer listed more than HttpRequest::maxListItems items.
+class ListPastLimit : public BackendFailure
+{
+public:
+    explicit ListPastLimit(qsizetype limit);
+    qsizetype limit;
 };
 
 /// Sends HTTP requests with a deadline each. Throws BackendFailure of kind Network when no

@@ -121,6 +121,7 @@ PostgrestQuery &PostgrestQuery::offset(qint64 rows)
 PostgrestQuery &PostgrestQuery::limit(qint64 rows)
 {
     _query.append({ u"limit"_s, QString::number(rows) });
+    _limit = rows;
     return *this;
 }
 
@@ -167,6 +168,8 @@ HttpRequest PostgrestQuery::request(const QByteArray &method, QByteArray body, c
         request.setHeader("Accept", "application/vnd.pgrst.object+json");
     else
         request.setHeader("Accept", "application/json");
+    if (_answer == Answer::Rows && _limit)
+        request.maxListItems = qsizetype(*_limit);
     if (!prefer.isEmpty())
         request.setHeader("Prefer", prefer);
     if (!body.isNull()) {

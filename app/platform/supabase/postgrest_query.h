@@ -49,6 +49,8 @@ public:
     PostgrestQuery &order(const QString &column, SortOrder direction = SortOrder::Ascending,
         NullsOrder nulls = NullsOrder::Default);
     PostgrestQuery &offset(qint64 rows);
+    /// At most that many rows: a longer list answer is cut off as it arrives and fails with
+    /// ListPastLimit.
     PostgrestQuery &limit(qint64 rows);
     /// Exactly one row: the answer is that object; none or several fail with PGRST116.
     PostgrestQuery &single();
@@ -91,6 +93,7 @@ private:
     QList<std::pair<QString, QString>> _query;
     Answer _answer = Answer::Rows;
     std::optional<std::chrono::milliseconds> _timeout;
+    std::optional<qint64> _limit;
 };
 
 } // namespace tovira

@@ -110,7 +110,8 @@ public:
     /// goes to `onPage` in order, `last` set on the final one. The next page is asked for before
     /// `onPage` runs, so that its request overlaps the handling of this one; each answer's rows
     /// are read by `read` on a pool thread, so it must touch nothing shared. A failed page or
-    /// `onPage` ends the pull; the pages handed on before it stay handed on.
+    /// `onPage` ends the pull; the pages handed on before it stay handed on. A page of more than
+    /// 500 rows is cut off as it arrives and fails the pull with an AppException saying so.
     template<typename Row>
     QCoro::Task<void> pullSince(QString watermarkColumn, DateTime since,
         std::function<Row(const QCborMap &json)> read,
@@ -121,10 +122,10 @@ public:
                                          .select()
                                          .gt(watermarkColumn, since.toUtcIso8601String())
                                          .order(watermarkColumn, SortOrder::Descending, NullsOrder::Last);
-        const auto page = [query, read](qint64 offset) {
+        const auto page = [query, read, table = _table](qint64 offset) {
             PostgrestQuery paged = query;
             paged.offset(offset).limit(pageSize);
-            return readPage<Row>(std::move(paged), read);
+            return readPage<Row>(std::move(paged), read, table);
         };
         QCoro::Task<QList<Row>> next = page(0);
         for (qint64 offset = 0;; offset += pageSize) {
@@ -172,7 +173,8 @@ private:
     }
 
     template<typename Row>
-    static QCoro::Task<QList<Row>> readPage(PostgrestQuery query, std::function<Row(const QCborMap &)> read)
+    static QCoro::Task<QList<Row>> readPage(
+        PostgrestQuery query, std::function<Row(const QCborMap &)> read, QString table)
     {
         try {
             auto answering = query.getResponse();
@@ -188,6 +190,11 @@ private:
             });
             co_await std::move(reading);
             co_return records;
+        } catch (const ListPastLimit &) {
+            // Cut off as it arrived: a page of a million rows never reaches memory whole.
+            throw AppException(QStringLiteral("The server sent more than %1 %2 rows where at most %1 were asked for.")
+                                   .arg(pageSize)
+                                   .arg(table));
         } catch (...) {
             throw AppException::fromSupabase(std::current_exception());
         }

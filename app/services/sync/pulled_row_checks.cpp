@@ -36,10 +36,18 @@ bool isUuid(const QString &text)
 std::optional<QString> refusal(const QString &table, const ColumnValues &values)
 {
     for (const auto &[name, value] : values) {
+        // A reference left empty is none; the row's own id never is.
+        if (const auto *text = std::get_if<QString>(&value);
+            text && isIdColumn(name) && (name == u"id" || !text->isEmpty()) && !isUuid(*text))
+            return u"its %1 is not a UUID"_s.arg(name);
+    }
+    return pastColumnLimits(table, values);
+}
+
+std::optional<QString> pastColumnLimits(const QString &table, const ColumnValues &values)
+{
+    for (const auto &[name, value] : values) {
         if (const auto *text = std::get_if<QString>(&value)) {
-            // A reference left empty is none; the row's own id never is.
-            if (isIdColumn(name) && (name == u"id" || !text->isEmpty()) && !isUuid(*text))
-                return u"its %1 is not a UUID"_s.arg(name);
             if (text->size() > ColumnLimits::textMaxChars)
                 return u"its %1 is %2 characters long, past the %3 the column takes"_s.arg(name)
                     .arg(text->size())

@@ -118,11 +118,6 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     // The ids this pull has read: a full page of none new is a server repeating itself.
     QSet<QString> seen;
     auto pulling = remote.pullSince<Pulled>(column, since, read, [&](QList<Pulled> page, bool last) {
-        if (page.size() > RemoteTable::pageSize)
-            throw AppException(
-                u"The server sent %1 %2 rows where at most %3 were asked for."_s.arg(page.size())
-                    .arg(synced.name)
-                    .arg(RemoteTable::pageSize));
         qsizetype fresh = 0;
         QList<Pulled> accepted;
         accepted.reserve(page.size());

@@ -8,6 +8,7 @@
 #include "services/local_db/pending_changes_count.h"
 #include "services/local_db/sql/record_mapping.h"
 #include "services/sync/backend_clock_store.h"
+#include "services/sync/pulled_row_checks.h"
 
 #include <QElapsedTimer>
 
@@ -111,6 +112,8 @@ const QString statusOp = u"update_status"_s;
 const QString uniqueViolation = u"23505"_s;
 // The failure of a status change that found no row and whose whole row then failed too.
 const QString missingRowMessage = u"This record was missing on the server and could not be sent again: %1"_s;
+// The failure of a row holding a value its backend column cannot take.
+const QString unsendableRowMessage = u"This record was not sent: %1. Change it and save it again."_s;
 
 template<class Table>
 QCoro::Task<std::optional<typename Table::Data>> rowById(AppDatabase &db, Table table, QString id)
@@ -425,6 +428,14 @@ QCoro::Task<void> SyncService::_pushTable(
     QList<QStringList> shapes;
     QList<QList<Data>> batches;
     for (const Data &row : rows) {
+        // A value the backend cannot hold, or one that every device's pull would refuse, is not
+        // sent: the row fails here, run after run, until it is changed.
+        if (const std::optional<QString> why
+            = pulled_row_checks::pastColumnLimits(synced.name, pulled_rows::restated(row).toColumns())) {
+            qCWarning(lcSync) << "a" << synced.name << "row holds a value past its column; not sent";
+            _errors.append(SyncError(synced.name, unsendableRowMessage.arg(*why)));
+            continue;
+        }
         if (synced.statusColumn && row.localOp == statusOp) {
             auto pushing = _pushRow(synced, row, userId);
             co_await std::move(pushing);

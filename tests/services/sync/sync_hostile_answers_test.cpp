@@ -129,7 +129,7 @@ TEST_F(HostileAnswers, PageLongerThanAskedOrRepeatingForEverEndsThePull)
 {
     const qsizetype before = device->requestsTo("GET", u"patients"_s);
     answerPulls(patients(int(RemoteTable::pageSize) + 1));
-    EXPECT_EQ(runFailure(), u"The server sent 501 patients rows where at most 500 were asked for."_s);
+    EXPECT_EQ(runFailure(), u"The server sent more than 500 patients rows where at most 500 were asked for."_s);
 
     // The same full page for every offset: the second page brings nothing new.
     const QJsonArray page = patients(int(RemoteTable::pageSize));

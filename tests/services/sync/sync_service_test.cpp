@@ -1,5 +1,6 @@
 #include "sync_test_support.h"
 
+#include "core/utils/column_limits.h"
 #include "models/prescription.h"
 #include "repositories/pending_changes_total.h"
 #include "services/database/remote_table.h"
@@ -102,6 +103,82 @@ TEST_F(SyncPush, RefusedRowStaysPendingWhileTheOthersGoThrough)
     for (const QString &id : ids)
         EXPECT_EQ(rowOf(db, db.patientsTable(), id)->localOp, u"none"_s);
     EXPECT_TRUE(device->engine->lastErrors().isEmpty());
+}
+
+// A local value that the backend's column cannot take, or that every device's pull would refuse
+// (a text past the longest one a pull stores), is never sent: its row fails saying why and stays
+// pending, while the rows beside it go; changed, it goes too.
+TEST_F(SyncPush, RowWithAValuePastItsColumnIsNotSentAndFailsSayingWhy)
+{
+    AppDatabase &db = *device->db;
+    const QString clinic = device->account.clinicId;
+    struct Case
+    {
+        const char *name;
+        std::function<void(PatientsTableCompanion &)> bend;
+        QString said; ///< empty: the row fits and is sent
+    };
+    const Case cases[] = {
+        { "notes as long as a column takes",
+            [](PatientsTableCompanion &row) { row.notes = QString(ColumnLimits::textMaxChars, u'n'); }, {} },
+        { "notes one character longer",
+            [](PatientsTableCompanion &row) { row.notes = QString(ColumnLimits::textMaxChars + 1, u'n'); },
+            u"This record was not sent: its notes is 100001 characters long, past the 100000 the column "
+            "takes. Change it and save it again."_s },
+        { "an age past the integer column",
+            [](PatientsTableCompanion &row) { row.age = ColumnLimits::integerMax + 1; },
+            u"This record was not sent: its age is past what the column holds. Change it and save it "
+            "again."_s },
+    };
+    QStringList ids;
+    for (const Case &c : cases) {
+        auto row = localPatient(clinic, QString::fromLatin1(c.name), u"03001112223"_s);
+        c.bend(row);
+        ids.append(row.id.value().value());
+        await(db.upsertRow(db.patientsTable(), row));
+    }
+    // An amount past the money column, in a table of its own.
+    const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    auto expense = ExpensesTableCompanion::insert(
+        { .id = newId(), .clinicId = clinic, .category = u"Rent"_s, .expenseDate = at, .createdAt = at, .updatedAt = at });
+    expense.amount = ColumnLimits::moneyMax * 10;
+    expense.localOp = u"insert"_s;
+    const QString expenseId = expense.id.value().value();
+    await(db.upsertRow(db.expensesTable(), expense));
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        device->requests.clear();
+        device->sync();
+        // Only the row that fits left, alone, and only the first time.
+        EXPECT_EQ(device->requestsTo("POST", u"patients"_s), run == 0 ? 1 : 0);
+        EXPECT_EQ(device->requestsTo("POST", u"expenses"_s), 0);
+        QStringList said;
+        for (const SyncError &error : device->engine->lastErrors())
+            said.append(error.table() + u": "_s + error.message());
+        QStringList expected;
+        for (const Case &c : cases)
+            if (!c.said.isEmpty())
+                expected.append(u"patients: "_s + c.said);
+        expected.append(
+            u"expenses: This record was not sent: its amount is past what the column holds. Change it and "
+            "save it again."_s);
+        EXPECT_EQ(said, expected);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(rowOf(db, db.patientsTable(), ids.at(i))->localOp,
+                cases[i].said.isEmpty() ? u"none"_s : u"insert"_s)
+                << cases[i].name;
+        EXPECT_EQ(rowOf(db, db.expensesTable(), expenseId)->localOp, u"insert"_s);
+    }
+    EXPECT_EQ(await(device->client->from(u"patients"_s).select().eq(u"id"_s, ids.at(1)).get()).toArray().size(), 0);
+
+    // Shortened, the notes go.
+    PatientsTableCompanion shorter;
+    shorter.notes = u"Shortened"_s;
+    await(test::editRow(db, db.patientsTable(), ids.at(1), shorter));
+    device->sync();
+    EXPECT_EQ(rowOf(db, db.patientsTable(), ids.at(1))->localOp, u"none"_s);
+    EXPECT_EQ(remoteRow(*device->client, u"patients"_s, ids.at(1)).value(u"notes"_s).toString(), u"Shortened"_s);
 }
 
 // Many pending rows travel a batch a request, each written back with what the backend stored;
