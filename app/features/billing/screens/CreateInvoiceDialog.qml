@@ -220,11 +220,12 @@ AppDialog {
                 onTextChanged: dialog.form.notes = text
             }
             AppLabel {
+                id: invoiceError
                 objectName: "invoiceDialogError"
                 Layout.fillWidth: true
                 visible: dialog.form.errorText.length > 0
                 text: dialog.form.errorText
-                onTextChanged: if (text.length > 0) ScrollReveal.reveal(this)
+                onTextChanged: if (invoiceError.text.length > 0) ScrollReveal.reveal(invoiceError)
                 color: AppTheme.error
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13

@@ -298,11 +298,12 @@ Page {
                     onTextChanged: medicineDialog.form.threshold = text
                 }
                 AppLabel {
+                    id: medicineError
                     objectName: "medicineDialogError"
                     Layout.fillWidth: true
                     visible: medicineDialog.form.errorText.length > 0
                     text: medicineDialog.form.errorText
-                    onTextChanged: if (text.length > 0) ScrollReveal.reveal(this)
+                    onTextChanged: if (medicineError.text.length > 0) ScrollReveal.reveal(medicineError)
                     color: AppTheme.error
                     wrapMode: Text.WordWrap
                     font.pixelSize: 13
