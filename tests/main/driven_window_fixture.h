@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_window_fixture.h"
+#include "models/qt_print.h"
 #include "features/patients/providers/patient_providers.h"
 #include "repositories/patient_repository.h"
 

@@ -1,5 +1,6 @@
 #include "support/qml_warning_guard.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 
@@ -12,15 +13,15 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-/// Warnings printed by Qt's own code about Qt's own files, with nothing of ours behind them.
+/// Warnings printed by Qt's own code about Qt's own files, with nothing of ours behind them:
+/// a pattern matched against the message, and why it may pass. None is needed today; every
+/// warning seen in a run of the suite came from the application's own QML.
 struct AllowedWarning
 {
-    const char *pattern;
-    const char *reason;
+    QString pattern;
+    QString reason;
 };
-const AllowedWarning allowedWarnings[] = {
-    { nullptr, nullptr },
-};
+const QList<AllowedWarning> allowedWarnings = {};
 
 /// A warning about QML: one from the engine's categories, or one that names a QML file's line.
 bool aboutQml(const QMessageLogContext &context, const QString &message)
@@ -34,7 +35,7 @@ bool aboutQml(const QMessageLogContext &context, const QString &message)
 bool allowed(const QString &message)
 {
     for (const AllowedWarning &warning : allowedWarnings) {
-        if (warning.pattern && QRegularExpression(QString::fromUtf8(warning.pattern)).match(message).hasMatch())
+        if (QRegularExpression(warning.pattern).match(message).hasMatch())
             return true;
     }
     return false;
