@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_window_fixture.h"
-#include "models/qt_print.h"
 #include "features/patients/providers/patient_providers.h"
+#include "models/qt_print.h"
 #include "repositories/patient_repository.h"
 
 #include <QCoroTask>
@@ -126,7 +126,8 @@ protected:
     /// Waits for the page stack to have that depth and the transition to end.
     bool arriveAtDepth(int depth)
     {
-        return waitUntil([&] { return root->router()->depth() == depth; }) && tovira::test::waitForRest(window);
+        return waitUntil([&] { return root->router()->depth() == depth; })
+            && tovira::test::waitForRest(window);
     }
     /// The page at a location, reached through the router.
     void openPage(const QString &location, const char *screen)

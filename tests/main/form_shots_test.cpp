@@ -50,8 +50,9 @@ TEST_F(FormShots, TheFormsInBothThemesAtTwoSizes)
                     form.path, form.path.contains(patient.id()) ? QVariant::fromValue(patient) : QVariant());
                 ASSERT_NE(waitFor(form.screen, 10000), nullptr);
                 ASSERT_TRUE(test::waitForRest(window));
-                const QString name = u"form-%1-%2-%3x%4"_s.arg(QString::fromLatin1(form.name),
-                    dark ? u"dark"_s : u"light"_s, QString::number(size.width()), QString::number(size.height()));
+                const QString name
+                    = u"form-%1-%2-%3x%4"_s.arg(QString::fromLatin1(form.name), dark ? u"dark"_s : u"light"_s,
+                        QString::number(size.width()), QString::number(size.height()));
                 if (form.opener) {
                     click(item(form.opener));
                     ASSERT_TRUE(waitUntil([&] { return dialogOpen(form.dialog); }));

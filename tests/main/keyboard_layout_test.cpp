@@ -94,14 +94,16 @@ TEST_F(KeyboardAndLayout, TabAndShiftTabMoveOnFromEveryMultiLineFieldAndTypeNoTa
         { "/billing", "billingScreen", "createInvoiceButton", "createInvoiceDialog", "invoiceNotes" },
         { "/appointments", "appointmentsScreen", "scheduleAppointmentButton", "appointmentDialog",
             "appointmentNotes" },
-        { "/medicines", "medicineManagementScreen", "addMedicineButton", "medicineDialog", "medicineInstructions" },
+        { "/medicines", "medicineManagementScreen", "addMedicineButton", "medicineDialog",
+            "medicineInstructions" },
         { "/lab-reports", "labReportsScreen", "labUploadButton", "labReportUploadDialog", "uploadSummary" },
     };
     for (const MultiLine &row : fields) {
         SCOPED_TRACE(std::string(row.path) + " " + row.field);
         QString path = QString::fromLatin1(row.path);
         path.replace(u":id"_s, patient.id());
-        AppServices::instance()->go(path, path.contains(patient.id()) ? QVariant::fromValue(patient) : QVariant());
+        AppServices::instance()->go(
+            path, path.contains(patient.id()) ? QVariant::fromValue(patient) : QVariant());
         ASSERT_NE(waitFor(row.screen, 10000), nullptr);
         ASSERT_TRUE(test::waitForRest(window));
         if (row.opener) {
@@ -282,16 +284,18 @@ TEST_F(KeyboardAndLayout, OneMedicineResultInThePrescriptionBuilderTakesOnlyItsO
 {
     addMedicine(u"Amoxicillin"_s, 30);
     const DateTime now = DateTime::now();
-    const Visit visit = wait(container->read(visitRepositoryProvider)
-                                 ->createVisit(Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                   .patientId = patient.id(),
-                                                   .visitDate = now,
-                                                   .createdAt = now,
-                                                   .updatedAt = now }),
-                                     clinicId));
+    const Visit visit
+        = wait(container->read(visitRepositoryProvider)
+                   ->createVisit(Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                     .patientId = patient.id(),
+                                     .visitDate = now,
+                                     .createdAt = now,
+                                     .updatedAt = now }),
+                       clinicId));
     ASSERT_TRUE(test::resizeTo(window, 1366, 800));
     AppServices::instance()->go(u"/patients/"_s + patient.id() + u"/prescription"_s,
-        QVariantMap { { u"patient"_s, QVariant::fromValue(patient) }, { u"visit"_s, QVariant::fromValue(visit) } });
+        QVariantMap {
+            { u"patient"_s, QVariant::fromValue(patient) }, { u"visit"_s, QVariant::fromValue(visit) } });
     ASSERT_NE(waitFor("rxSearch", 10000), nullptr);
     type("rxSearch", u"Amox"_s);
     QQuickItem *result = waitFor("rxResult0");

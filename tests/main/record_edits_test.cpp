@@ -1,5 +1,5 @@
-#include "driven_window_fixture.h"
 #include "core/theme/snack_bar_queue.h"
+#include "driven_window_fixture.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/billing/screens/billing_view.h"

@@ -23,8 +23,9 @@ protected:
         type("expenseAmountField", amount);
         click(item("expenseDialogSave"));
         ASSERT_TRUE(waitUntil([&] { return !dialogOpen("expenseDialog"); }))
-            << textOf("expenseAmountFieldError").toStdString() << " | " << textOf("expenseAmountField").toStdString()
-            << " | " << textOf("expenseDialogError").toStdString();
+            << textOf("expenseAmountFieldError").toStdString() << " | "
+            << textOf("expenseAmountField").toStdString() << " | "
+            << textOf("expenseDialogError").toStdString();
         ASSERT_TRUE(test::waitForRest(window));
     }
 

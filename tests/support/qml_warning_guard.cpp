@@ -29,7 +29,8 @@ bool aboutQml(const QMessageLogContext &context, const QString &message)
     static const QRegularExpression qmlLocation(u"\\.qml:\\d+"_s);
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
     return category.startsWith("qt.qml") || category == "qml" || category == "js"
-        || (context.file && QByteArray(context.file).endsWith(".qml")) || qmlLocation.match(message).hasMatch();
+        || (context.file && QByteArray(context.file).endsWith(".qml"))
+        || qmlLocation.match(message).hasMatch();
 }
 
 bool allowed(const QString &message)

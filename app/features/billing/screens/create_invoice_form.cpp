@@ -165,7 +165,8 @@ void CreateInvoiceForm::addItem()
             reason = u"a total of at most "_s + ColumnLimits::moneyMaxText();
         else if (_unitPrice.trimmed().toDouble() >= 0)
             reason = ColumnLimits::moneyRefusal(_unitPrice);
-        _setError(reason.isEmpty() ? u"Enter a valid unit price."_s : u"Enter a valid unit price ("_s + reason + u")."_s);
+        _setError(reason.isEmpty() ? u"Enter a valid unit price."_s
+                                   : u"Enter a valid unit price ("_s + reason + u")."_s);
         return;
     }
     _lines.append(InvoiceItem({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),

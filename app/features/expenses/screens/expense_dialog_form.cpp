@@ -108,7 +108,8 @@ bool ExpenseDialogForm::checkFields()
         // Zero, a negative amount and text that is no number get the message alone.
         const double amount = _amount.trimmed().toDouble();
         const QString reason = amount > 0 ? ColumnLimits::moneyRefusal(_amount) : QString();
-        _amountError = reason.isEmpty() ? u"Enter a valid amount"_s : u"Enter a valid amount ("_s + reason + u')';
+        _amountError
+            = reason.isEmpty() ? u"Enter a valid amount"_s : u"Enter a valid amount ("_s + reason + u')';
     }
     return _amountError.isEmpty();
 }

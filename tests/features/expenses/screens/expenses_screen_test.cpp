@@ -101,11 +101,11 @@ TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
     const QString pastColumn = u"Enter a valid amount (at most 9,999,999,999.99)"_s;
     const QString pastPaisa = u"Enter a valid amount (at most two decimals)"_s;
     const std::pair<QString, QString> cases[] = { { u"0"_s, plain }, { u"-10"_s, plain }, { u"abc"_s, plain },
-        { u"NaN"_s, plain }, { u""_s, plain }, { u"inf"_s, plain }, { u"0.00"_s, plain }, { u"-0.001"_s, plain },
-        { u"1e20"_s, pastColumn }, { u"1e300"_s, pastColumn }, { u"10000000000"_s, pastColumn },
-        { u"9999999999.995"_s, pastColumn }, { u"0.001"_s, pastPaisa }, { u"0.004"_s, pastPaisa },
-        { u"0.005"_s, pastPaisa }, { u"1e-3"_s, pastPaisa }, { u"1.999"_s, pastPaisa },
-        { u"12.345"_s, pastPaisa } };
+        { u"NaN"_s, plain }, { u""_s, plain }, { u"inf"_s, plain }, { u"0.00"_s, plain },
+        { u"-0.001"_s, plain }, { u"1e20"_s, pastColumn }, { u"1e300"_s, pastColumn },
+        { u"10000000000"_s, pastColumn }, { u"9999999999.995"_s, pastColumn }, { u"0.001"_s, pastPaisa },
+        { u"0.004"_s, pastPaisa }, { u"0.005"_s, pastPaisa }, { u"1e-3"_s, pastPaisa },
+        { u"1.999"_s, pastPaisa }, { u"12.345"_s, pastPaisa } };
     for (const auto &[amount, message] : cases) {
         SCOPED_TRACE(amount.toStdString());
         page->openAdd();

@@ -66,9 +66,8 @@ TEST_F(RegistrationFormTest, AgeOfLettersOrPastTheBackendColumnIsRefusedUnderIts
 {
     form.setFullName(u"Amina Khan"_s);
     form.setMobile(u"03001234567"_s);
-    for (const QString &age :
-        { u"2147483648"_s, u"99999999999"_s, u"-2147483649"_s, u"123456789012345678901234"_s, u"abc"_s,
-            u"forty"_s, u"12.5"_s }) {
+    for (const QString &age : { u"2147483648"_s, u"99999999999"_s, u"-2147483649"_s,
+             u"123456789012345678901234"_s, u"abc"_s, u"forty"_s, u"12.5"_s }) {
         SCOPED_TRACE(age.toStdString());
         form.setAgeText(age);
         EXPECT_FALSE(form.submit());
