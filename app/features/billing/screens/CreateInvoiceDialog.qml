@@ -220,12 +220,12 @@ AppDialog {
                 onTextChanged: dialog.form.notes = text
             }
             AppLabel {
-                id: invoiceError
                 objectName: "invoiceDialogError"
                 Layout.fillWidth: true
                 visible: dialog.form.errorText.length > 0
                 text: dialog.form.errorText
-                onTextChanged: if (invoiceError.text.length > 0) ScrollReveal.reveal(invoiceError)
+                // A bare `text` here would read the signal's undeclared parameter.
+                onTextChanged: if (this.text.length > 0) ScrollReveal.reveal(this)
                 color: AppTheme.error
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13

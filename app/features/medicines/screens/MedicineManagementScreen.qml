@@ -298,12 +298,12 @@ Page {
                     onTextChanged: medicineDialog.form.threshold = text
                 }
                 AppLabel {
-                    id: medicineError
                     objectName: "medicineDialogError"
                     Layout.fillWidth: true
                     visible: medicineDialog.form.errorText.length > 0
                     text: medicineDialog.form.errorText
-                    onTextChanged: if (medicineError.text.length > 0) ScrollReveal.reveal(medicineError)
+                    // A bare `text` here would read the signal's undeclared parameter.
+                    onTextChanged: if (this.text.length > 0) ScrollReveal.reveal(this)
                     color: AppTheme.error
                     wrapMode: Text.WordWrap
                     font.pixelSize: 13
