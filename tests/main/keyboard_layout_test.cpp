@@ -150,25 +150,27 @@ TEST_F(KeyboardAndLayout, TheFirstFieldInErrorComesWhollyIntoViewWithItsLabel)
         EXPECT_TRUE(inView(item(part))) << part << " is out of view";
     grab(u"registration-first-error-in-view"_s);
 
-    // An age of letters is the first error now: it gets the form's message, in view, and the
-    // date of birth beside it stays where it was.
+    // An age the backend cannot hold, then one of letters, is the first error now: each gets
+    // the form's message, in view, and the date of birth beside it stays level with it.
     type("fullNameField", u"Zainab Bibi"_s);
     type("mobileField", u"03111234567"_s);
-    type("ageField", u"abc"_s);
-    const QRectF birthBefore = sceneBox(item("dateOfBirth"));
-    const qreal ageTopBefore = sceneBox(input("ageField")).top();
-    wheel(item("patientFormHeading"), -20);
-    click(submit);
-    ASSERT_TRUE(waitUntil([&] { return textOf("ageFieldError") == u"Enter a valid age"_s; }))
-        << textOf("ageFieldError").toStdString();
-    ASSERT_TRUE(test::waitForRest(window));
-    for (const char *part : { "ageFieldLabel", "ageFieldInput", "ageFieldError" })
-        EXPECT_TRUE(inView(item(part))) << part << " is out of view";
-    const QRectF birthAfter = sceneBox(item("dateOfBirth"));
-    const qreal shift = sceneBox(input("ageField")).top() - ageTopBefore;
-    EXPECT_NEAR(birthAfter.top() - birthBefore.top(), shift, 0.5)
-        << "the date of birth moved against the age field when the message showed";
-    EXPECT_NEAR(sceneBox(item("dateOfBirth")).top(), sceneBox(item("ageField")).top(), 0.5);
+    for (const QString &age : { u"99999999999"_s, u"abc"_s }) {
+        SCOPED_TRACE(age.toStdString());
+        type("ageField", age);
+        const QRectF birthBefore = sceneBox(item("dateOfBirth"));
+        const qreal ageTopBefore = sceneBox(input("ageField")).top();
+        wheel(item("patientFormHeading"), -20);
+        click(submit);
+        EXPECT_TRUE(waitUntil([&] { return textOf("ageFieldError") == u"Enter a valid age"_s; }))
+            << textOf("ageFieldError").toStdString();
+        ASSERT_TRUE(test::waitForRest(window));
+        for (const char *part : { "ageFieldLabel", "ageFieldInput", "ageFieldError" })
+            EXPECT_TRUE(inView(item(part))) << part << " is out of view";
+        const qreal shift = sceneBox(input("ageField")).top() - ageTopBefore;
+        EXPECT_NEAR(sceneBox(item("dateOfBirth")).top() - birthBefore.top(), shift, 0.5)
+            << "the date of birth moved against the age field when the message showed";
+        EXPECT_NEAR(sceneBox(item("dateOfBirth")).top(), sceneBox(item("ageField")).top(), 0.5);
+    }
     grab(u"registration-age-letters"_s);
     EXPECT_FALSE(dialogOpen("patientSavedDialog"));
 }
