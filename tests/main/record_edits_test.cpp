@@ -1,5 +1,5 @@
-#include "app_window_fixture.h"
 #include "core/theme/snack_bar_queue.h"
+#include "driven_window_fixture.h"
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/billing/providers/invoice_providers.h"
 #include "features/billing/screens/billing_view.h"
@@ -19,137 +19,8 @@ namespace {
 
 /// Records edited in the running application, through its router and window, the way staff
 /// meet them: a page left below another, a doctor renamed since, amounts typed past the paisa.
-class RecordEdits : public test::SignedUpWindowFixture
+class RecordEdits : public test::DrivenWindowFixture
 {
-protected:
-    void signedUp() override
-    {
-        const std::optional<QString> clinic = container->read(currentClinicIdProvider);
-        const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
-        ASSERT_TRUE(clinic && user);
-        clinicId = *clinic;
-        userId = user->id();
-    }
-
-    template<class T>
-    T wait(QCoro::Task<T> task)
-    {
-        return QCoro::waitFor(std::move(task));
-    }
-
-    /// A live provider's value once it has one.
-    template<class P>
-    auto valueOf(const P &provider)
-    {
-        auto subscription = container->listen(provider, [](const auto &) {});
-        return wait(container->future(provider));
-    }
-
-    Patient registerPatient(const QString &name, const QString &mobile)
-    {
-        const Patient patient({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-            .fullName = name,
-            .mobile = mobile,
-            .address = u"Lahore"_s });
-        return wait(container->read(patientRepositoryProvider)->registerPatient(patient, clinicId, userId));
-    }
-    std::optional<Patient> storedPatient(const QString &id)
-    {
-        return wait(container->read(patientRepositoryProvider)->getPatientById(id, clinicId));
-    }
-
-    /// The named item the window shows: pages left below the top one keep theirs, hidden.
-    QQuickItem *item(const char *name) const
-    {
-        const QString wanted = QString::fromLatin1(name);
-        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
-            if (!at->isVisible())
-                return nullptr;
-            if (at->objectName() == wanted)
-                return at;
-            for (QQuickItem *child : at->childItems()) {
-                if (QQuickItem *found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return find(window->contentItem());
-    }
-    QQuickItem *waitFor(const char *name, int timeoutMs = 10000)
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, timeoutMs);
-        return found;
-    }
-
-    /// The field's own text input: "<name>Input" of a labelled field, else the named item.
-    QQuickItem *input(const char *field) const
-    {
-        const QByteArray inner = QByteArray(field) + "Input";
-        QQuickItem *found = item(inner.constData());
-        return found ? found : item(field);
-    }
-    [[nodiscard]] QString textOf(const char *name) const
-    {
-        QQuickItem *found = input(name);
-        return found ? found->property("text").toString() : QString();
-    }
-    /// Clicks into the field, selects what it holds and types the text with the keyboard.
-    void type(const char *field, const QString &text)
-    {
-        QQuickItem *target = input(field);
-        ASSERT_NE(target, nullptr) << field;
-        click(target);
-        target->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-        ASSERT_EQ(target->property("text").toString(), text) << field;
-    }
-    /// Whether the named dialog is open on the window.
-    bool dialogOpen(const char *name) const
-    {
-        for (QObject *o : window->findChildren<QObject *>(QString::fromLatin1(name))) {
-            if (o->property("opened").toBool())
-                return true;
-        }
-        return false;
-    }
-    bool waitUntil(const std::function<bool()> &condition, int timeoutMs = test::patienceMs)
-    {
-        return test::waitUntil(condition, timeoutMs);
-    }
-    /// Waits for the router to stand on the location and the page's transition to end.
-    bool arrive(const QString &location)
-    {
-        return waitForLocation(location, 10000) && test::waitForRest(window);
-    }
-    /// Waits for the page stack to have that depth and the transition to end.
-    bool arriveAtDepth(int depth)
-    {
-        return waitUntil([&] { return root->router()->depth() == depth; }) && test::waitForRest(window);
-    }
-    /// The page at a location, reached through the router.
-    void openPage(const QString &location, const char *screen)
-    {
-        AppServices::instance()->go(location);
-        ASSERT_NE(waitFor(screen, 10000), nullptr) << screen;
-        ASSERT_TRUE(test::waitForRest(window)) << screen;
-    }
-    /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder.
-    void grab(const QString &name) const
-    {
-        const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
-        if (folder.isEmpty())
-            return;
-        EXPECT_TRUE(test::waitForRest(window));
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
-    }
-
-    QString clinicId;
-    QString userId;
 };
 
 TEST_F(RecordEdits, AnEditFromAnOlderProfileKeepsWhatWasSavedOrPulledSince)
@@ -255,19 +126,28 @@ TEST_F(RecordEdits, AnAppointmentKeepsItsDoctorAfterTheDoctorWasRenamed)
         << textOf("appointmentSubtitle").toStdString();
 }
 
-TEST_F(RecordEdits, AmountsPastThePaisaAreRefusedByEachFormsOwnMessage)
+TEST_F(RecordEdits, AmountsPastThePaisaOrTheColumnAreRefusedByEachFormsOwnMessageAndWhy)
 {
     const QStringList pastThePaisa { u"0.001"_s, u"0.004"_s, u"0.005"_s, u"1e-3"_s, u"1.999"_s, u"12.345"_s };
+    const QStringList pastTheColumn { u"10000000000"_s, u"9999999999.995"_s, u"1e20"_s };
 
     openPage(u"/expenses"_s, "expensesScreen");
     click(item("addExpenseButton"));
     ASSERT_TRUE(waitUntil([&] { return dialogOpen("expenseDialog"); }));
-    for (const QString &amount : pastThePaisa) {
+    // Each message keeps the form's words and says why the amount was refused.
+    for (const QString &amount : pastThePaisa + pastTheColumn) {
         SCOPED_TRACE(QString(u"expense "_s + amount).toStdString());
         type("expenseAmountField", amount);
         click(item("expenseDialogSave"));
-        EXPECT_EQ(textOf("expenseAmountFieldError"), u"Enter a valid amount"_s);
+        EXPECT_EQ(textOf("expenseAmountFieldError"),
+            pastThePaisa.contains(amount) ? u"Enter a valid amount (at most two decimals)"_s
+                                          : u"Enter a valid amount (at most 9,999,999,999.99)"_s);
         EXPECT_TRUE(dialogOpen("expenseDialog"));
+    }
+    for (const QString &amount : { u"abc"_s, u"-10"_s }) {
+        type("expenseAmountField", amount);
+        click(item("expenseDialogSave"));
+        EXPECT_EQ(textOf("expenseAmountFieldError"), u"Enter a valid amount"_s);
     }
     grab(u"expense-sub-paisa-refused"_s);
     type("expenseAmountField", u"0.01"_s);
@@ -281,14 +161,19 @@ TEST_F(RecordEdits, AmountsPastThePaisaAreRefusedByEachFormsOwnMessage)
     openPage(u"/billing"_s, "billingScreen");
     click(item("createInvoiceButton"));
     ASSERT_TRUE(waitUntil([&] { return dialogOpen("createInvoiceDialog"); }));
-    for (const QString &price : pastThePaisa) {
+    for (const QString &price : pastThePaisa + pastTheColumn) {
         SCOPED_TRACE(QString(u"unit price "_s + price).toStdString());
         type("invoiceItemName", u"Consultation"_s);
         type("invoiceItemPrice", price);
         click(item("invoiceAddItem"));
-        EXPECT_EQ(textOf("invoiceDialogError"), u"Enter a valid unit price."_s);
+        EXPECT_EQ(textOf("invoiceDialogError"),
+            pastThePaisa.contains(price) ? u"Enter a valid unit price (at most two decimals)."_s
+                                         : u"Enter a valid unit price (at most 9,999,999,999.99)."_s);
         EXPECT_EQ(item("invoiceLine"), nullptr);
     }
+    type("invoiceItemPrice", u"abc"_s);
+    click(item("invoiceAddItem"));
+    EXPECT_EQ(textOf("invoiceDialogError"), u"Enter a valid unit price."_s);
     grab(u"invoice-sub-paisa-refused"_s);
     type("invoiceItemPrice", u"0.01"_s);
     click(item("invoiceAddItem"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ public:
     /// A right-to-left text that the toolkit drew at the far end of its item: names read from
     /// the start of their row, next to their avatar, as every other text does.
     [[nodiscard]] QStringList farEndProblems() const;
+    /// Turns the mouse wheel by one notch over the point (120 up, -120 down), as the window
+    /// system would, at the pace of a hand.
+    void turnWheel(QPointF scenePoint, int angle) const { _sendNotch(scenePoint, angle); }
     /// True when the window shows all of the item: not scrolled out of, nor cut by, an area.
     [[nodiscard]] bool isShownWhole(const QQuickItem *item) const;
 

@@ -23,6 +23,7 @@ protected:
         fixture.emplace();
         warnings().clear();
         previousHandler = qInstallMessageHandler(&ScreenProbe::collect);
+        chained() = previousHandler;
     }
     void stopScreens()
     {
@@ -77,10 +78,18 @@ protected:
         static QStringList list;
         return list;
     }
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         if (type >= QtWarningMsg)
             warnings().append(message);
+        // On to the test run's own handler, which fails the test on a QML warning.
+        if (chained())
+            chained()(type, context, message);
+    }
+    static QtMessageHandler &chained()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
     }
 
     std::optional<QuickFixture> fixture;

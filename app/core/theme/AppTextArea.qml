@@ -17,6 +17,13 @@ ColumnLayout {
 
     spacing: 6
 
+    function moveFocus(event, forward) {
+        const next = input.nextItemInFocusChain(forward)
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        event.accepted = true
+    }
+
     FieldLabel {
         objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
         visible: root.label.length > 0
@@ -28,6 +35,10 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: Math.max(48, root.lines * 22 + 28)
         wrapMode: TextEdit.Wrap
+        // Tab and Shift+Tab move on through the form as in every other field: a typed tab would
+        // trap keyboard users here and be saved unseen with the text.
+        Keys.onTabPressed: event => root.moveFocus(event, true)
+        Keys.onBacktabPressed: event => root.moveFocus(event, false)
         // A record shown for editing is drawn without direction controls, as on every page.
         onTextChanged: DrawnText.neutralise(this)
         color: AppTheme.theme(root.dark).textPrimary

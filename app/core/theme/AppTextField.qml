@@ -35,8 +35,9 @@ ColumnLayout {
     signal textEdited()
 
     spacing: 6
-    // A message that appears after a save scrolls into view, the form's first one on top.
-    onErrorTextChanged: if (errorText.length > 0) ScrollReveal.reveal(errorLabel)
+    // A field whose message appears after a save scrolls wholly into view, label included, the
+    // form's first one on top.
+    onErrorTextChanged: if (errorText.length > 0) ScrollReveal.reveal(root)
 
     FieldLabel {
         objectName: root.objectName.length > 0 ? root.objectName + "Label" : ""
@@ -88,7 +89,8 @@ ColumnLayout {
                 width: 30
                 height: 30
                 radius: 8
-                color: root.dark ? AppTheme.withOpacity("white", 0.08) : "white"
+                // The light theme sets the icon on a white tile; the dark one on the field's own fill.
+                color: root.dark ? "transparent" : "white"
                 AppIcon {
                     anchors.centerIn: parent
                     name: root.prefixIcon

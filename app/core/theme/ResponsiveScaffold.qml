@@ -46,71 +46,75 @@ Item {
         anchors.bottomMargin: 34
         color: AppTheme.shellBackground
 
-        // The whole bar scrolls when the window is too low for it; its place is kept across pages.
-        Flickable {
-            id: sidebarFlick
-            objectName: "sidebarScroll"
+        // The heading and the analytics card stay at the ends of the bar; the entries between
+        // them scroll when the window is too low for them all, and their place is kept across
+        // pages.
+        ColumnLayout {
+            id: sidebarColumn
             anchors.fill: parent
-            contentHeight: sidebarColumn.implicitHeight + 24
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            ScrollBar.vertical: ScrollBar { policy: sidebarFlick.contentHeight > sidebarFlick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
-            // The saved place is applied again as the content grows (entries arrive after the
-            // heading), until the bar is scrolled; from then on its place is saved.
-            property real appliedY: -1
-            property bool scrolled: false
-            onContentHeightChanged: restore()
-            onHeightChanged: restore()
-            function restore() {
-                if (scrolled || height <= 0)
-                    return;
-                appliedY = Math.max(0, Math.min(nav.sidebarOffset, contentHeight - height));
-                contentY = appliedY;
-            }
-            onContentYChanged: {
-                if (!scrolled && appliedY >= 0 && Math.abs(contentY - appliedY) > 0.5)
-                    scrolled = true;
-                if (scrolled)
-                    nav.sidebarOffset = contentY;
+            anchors.margins: 12
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 12
+                spacing: 10
+                AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
+                AppLabel {
+                    objectName: "sidebarHeading"
+                    text: "Vornel Soft"
+                    color: "white"
+                    font.pixelSize: 18
+                    font.bold: true
+                }
             }
 
-            ColumnLayout {
-                id: sidebarColumn
-                x: 12
-                y: 12
-                width: sidebarFlick.width - 24
-                height: Math.max(implicitHeight, sidebarFlick.height - 24)
-                spacing: 6
+            NavTile {
+                objectName: "sidebarDashboard"
+                Layout.fillWidth: true
+                icon: "dashboard"
+                label: "Dashboard"
+                selected: nav.dashboardSelected
+                onTapped: nav.open("/dashboard")
+            }
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 12
-                    spacing: 10
-                    AppIcon { name: "local_hospital"; size: 26; color: AppTheme.primary }
-                    AppLabel {
-                        objectName: "sidebarHeading"
-                        text: "Vornel Soft"
-                        color: "white"
-                        font.pixelSize: 18
-                        font.bold: true
-                    }
+            Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.shellDivider; Layout.topMargin: 6; Layout.bottomMargin: 6 }
+
+            Flickable {
+                id: sidebarFlick
+                objectName: "sidebarScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // Room for two entries at least, however low the window.
+                Layout.minimumHeight: 96
+                contentHeight: sidebarEntries.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar { policy: sidebarFlick.contentHeight > sidebarFlick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+                // The saved place is applied again as the content grows (entries arrive after the
+                // heading), until the list is scrolled; from then on its place is saved.
+                property real appliedY: -1
+                property bool scrolled: false
+                onContentHeightChanged: restore()
+                onHeightChanged: restore()
+                function restore() {
+                    if (scrolled || height <= 0)
+                        return;
+                    appliedY = Math.max(0, Math.min(nav.sidebarOffset, contentHeight - height));
+                    contentY = appliedY;
                 }
-
-                NavTile {
-                    objectName: "sidebarDashboard"
-                    Layout.fillWidth: true
-                    icon: "dashboard"
-                    label: "Dashboard"
-                    selected: nav.dashboardSelected
-                    onTapped: nav.open("/dashboard")
+                onContentYChanged: {
+                    if (!scrolled && appliedY >= 0 && Math.abs(contentY - appliedY) > 0.5)
+                        scrolled = true;
+                    if (scrolled)
+                        nav.sidebarOffset = contentY;
                 }
-
-                Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.shellDivider; Layout.topMargin: 6; Layout.bottomMargin: 6 }
 
                 NavEntryColumn {
+                    id: sidebarEntries
                     objectName: "sidebarEntries"
-                    Layout.fillWidth: true
+                    width: sidebarFlick.width
                     spacing: 4
                     onOpened: (path) => nav.open(path)
                     Repeater {
@@ -127,40 +131,39 @@ Item {
                         }
                     }
                 }
-                Item { Layout.fillHeight: true }
+            }
 
-                Rectangle {
-                    objectName: "analyticsCard"
-                    visible: nav.showAnalyticsCard
-                    Layout.fillWidth: true
-                    implicitHeight: cardColumn.implicitHeight + 24
-                    radius: 14
-                    color: AppTheme.shellSurface
-                    ColumnLayout {
-                        id: cardColumn
-                        anchors.fill: parent
-                        anchors.margins: 12
+            Rectangle {
+                objectName: "analyticsCard"
+                visible: nav.showAnalyticsCard
+                Layout.fillWidth: true
+                implicitHeight: cardColumn.implicitHeight + 24
+                radius: 14
+                color: AppTheme.shellSurface
+                ColumnLayout {
+                    id: cardColumn
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 4
+                    AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
+                    AppLabel { text: "Clinic Analytics"; color: "white"; font.pixelSize: 14; font.bold: true }
+                    AppLabel {
+                        Layout.fillWidth: true
+                        text: "Track your clinic growth and performance"
+                        wrapMode: Text.WordWrap
+                        color: AppTheme.shellMutedText
+                        font.pixelSize: 12
+                    }
+                    RowLayout {
                         spacing: 4
-                        AppIcon { name: "insights"; size: 22; color: AppTheme.primary }
-                        AppLabel { text: "Clinic Analytics"; color: "white"; font.pixelSize: 14; font.bold: true }
-                        AppLabel {
-                            Layout.fillWidth: true
-                            text: "Track your clinic growth and performance"
-                            wrapMode: Text.WordWrap
-                            color: AppTheme.shellMutedText
-                            font.pixelSize: 12
-                        }
-                        RowLayout {
-                            spacing: 4
-                            AppLabel { text: "View Analytics"; color: AppTheme.primary; font.pixelSize: 12; font.bold: true }
-                            AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
-                        }
+                        AppLabel { text: "View Analytics"; color: AppTheme.primary; font.pixelSize: 12; font.bold: true }
+                        AppIcon { name: "arrow_forward"; size: 14; color: AppTheme.primary }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: nav.open("/reports")
-                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: nav.open("/reports")
                 }
             }
         }

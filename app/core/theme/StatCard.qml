@@ -52,7 +52,10 @@ Rectangle {
                 objectName: "statCardValue"
                 Layout.fillWidth: true
                 text: card.value
-                elide: Text.ElideRight
+                // A figure is never cut: a long one (ten digits of rupees) is drawn smaller to
+                // fit the card's width instead.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
                 color: AppTheme.theme(card.dark).textPrimary
                 font.pixelSize: 22
                 font.weight: Font.Bold

@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/arabic_script_fallback.h"
 #include "core/theme/status_chip_style.h"
 
 #include <QDir>
@@ -36,22 +37,6 @@ QString loadInter()
         QFontDatabase::addApplicationFont(dir.filePath(file));
     }
     return QFontDatabase::hasFamily(family) ? family : QString();
-}
-
-// Inter has no Arabic letters. Left to the system's fallback, an Urdu name takes most letters
-// from a font that lacks some of Urdu's own (ہ, ے), which then draw as boxes; named first, one
-// font that covers the whole script draws every letter of the name.
-void addArabicScriptFallback(const QString &family)
-{
-    static const QStringList covering = { u"Noto Sans Arabic UI"_s, u"Noto Sans Arabic"_s,
-        u"Noto Naskh Arabic UI"_s, u"Noto Naskh Arabic"_s };
-    QStringList found;
-    for (const QString &candidate : covering) {
-        if (QFontDatabase::hasFamily(candidate))
-            found.append(candidate);
-    }
-    if (!found.isEmpty())
-        QFont::insertSubstitutions(family, found);
 }
 
 } // namespace

@@ -95,4 +95,22 @@ std::optional<double> ColumnLimits::money(const QString &text)
     return amount;
 }
 
+QString ColumnLimits::moneyRefusal(const QString &text)
+{
+    bool ok = false;
+    const double amount = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        return {};
+    if (!holdsMoney(amount))
+        return u"at most "_s + moneyMaxText();
+    if (!wholePaisa(amount))
+        return u"at most two decimals"_s;
+    return {};
+}
+
+QString ColumnLimits::moneyMaxText()
+{
+    return u"9,999,999,999.99"_s;
+}
+
 } // namespace tovira

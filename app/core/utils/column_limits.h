@@ -60,6 +60,11 @@ public:
     /// text ("NaN", "inf", amounts past the column, and 0.001 or "1e-3", which have more than two
     /// decimals once read, included).
     [[nodiscard]] static std::optional<double> money(const QString &text);
+    /// Why the trimmed text, a finite number, is no amount a money column holds: "at most two
+    /// decimals" or the column's maximum; empty for any other text, and for an amount it holds.
+    [[nodiscard]] static QString moneyRefusal(const QString &text);
+    /// The largest amount a money column holds, as forms write it: "9,999,999,999.99".
+    [[nodiscard]] static QString moneyMaxText();
 };
 
 } // namespace tovira

@@ -1,5 +1,7 @@
 #include "services/pdf/pdf_fonts.h"
 
+#include "core/theme/arabic_script_fallback.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
@@ -55,7 +57,11 @@ QString loadFamily()
 
 QString PdfFonts::family()
 {
-    static const QString loaded = loadFamily();
+    static const QString loaded = [] {
+        const QString family = loadFamily();
+        addArabicScriptFallback(family);
+        return family;
+    }();
     return loaded;
 }
 

@@ -56,6 +56,22 @@ QString PdfReader::run(const QStringList &arguments) const
     return _outputs[arguments] = QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QStringList PdfReader::fonts() const
+{
+    QProcess process;
+    process.start(u"pdffonts"_s, { _file.fileName() });
+    process.waitForFinished();
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    QStringList names;
+    // Two lines of heading, then one font a line, its name first: "ABCDEF+LiberationSans ...".
+    for (const QString &line : lines.mid(2)) {
+        const QString name = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        if (!name.isEmpty())
+            names.append(name.section(u'+', -1));
+    }
+    return names;
+}
+
 QString PdfReader::text(int page) const
 {
     static const QRegularExpression blanks(u"\\s+"_s);

@@ -52,6 +52,8 @@ public:
     [[nodiscard]] int colouredSamples(int page, const QRectF &area) const;
     /// The colour rendered at a point of the page (in points).
     [[nodiscard]] QColor colorAt(int page, QPointF point) const;
+    /// The names of the fonts the document embeds (poppler's pdffonts), without the subset tag.
+    [[nodiscard]] QStringList fonts() const;
 
 private:
     [[nodiscard]] QString run(const QStringList &arguments) const;

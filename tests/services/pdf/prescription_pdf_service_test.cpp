@@ -83,6 +83,29 @@ TEST(PrescriptionPdf, A4PageShowsHeaderPatientTableAndFooter)
     EXPECT_NEAR(pdf.find(0, u"Mobile"_s).left(), 32 + 531 * 0.75, 1);
 }
 
+TEST(PrescriptionPdf, AnUrduNamePrintsEachWordInOneFont)
+{
+    // The final ہ is one of Urdu's own letters, which not every Arabic font has: taken from
+    // another font it prints apart from the letters before it.
+    Patient::Fields urdu = patient().fields();
+    urdu.fullName = u"عائشہ بی بی"_s;
+    for (const bool roll : { false, true }) {
+        SCOPED_TRACE(roll ? "roll" : "A4");
+        const Prescription rx = prescription({ amoxicillin() });
+        const QByteArray bytes = roll
+            ? PrescriptionPdfService::buildThermalReceipt(clinic, doctor, Patient(urdu), rx, printedAt)
+            : PrescriptionPdfService::buildA4(clinic, doctor, Patient(urdu), rx, printedAt);
+        const PdfReader pdf(bytes);
+        // The document's own typeface, plain and bold, and one font for the whole name.
+        QStringList others;
+        for (const QString &font : pdf.fonts()) {
+            if (!font.startsWith(u"LiberationSans"_s) && !others.contains(font))
+                others.append(font);
+        }
+        EXPECT_EQ(others.size(), 1) << others.join(u", "_s).toStdString();
+    }
+}
+
 TEST(PrescriptionPdf, ReceiptListsEachLineWithoutTheRouteOnOneGrowingPage)
 {
     const PdfReader one(PrescriptionPdfService::buildThermalReceipt(

@@ -224,7 +224,8 @@ AppDialog {
                 Layout.fillWidth: true
                 visible: dialog.form.errorText.length > 0
                 text: dialog.form.errorText
-                onTextChanged: if (text.length > 0) ScrollReveal.reveal(this)
+                // A bare `text` here would read the signal's undeclared parameter.
+                onTextChanged: if (this.text.length > 0) ScrollReveal.reveal(this)
                 color: AppTheme.error
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13

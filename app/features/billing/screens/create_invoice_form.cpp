@@ -159,7 +159,14 @@ void CreateInvoiceForm::addItem()
         total += lineAmount(item);
     if (!unitPrice || *unitPrice < 0 || !ColumnLimits::holdsMoney(double(quantity) * *unitPrice)
         || !ColumnLimits::holdsMoney(total)) {
-        _setError(u"Enter a valid unit price."_s);
+        // Text that is no number and a negative price get the message alone.
+        QString reason;
+        if (unitPrice && *unitPrice >= 0)
+            reason = u"a total of at most "_s + ColumnLimits::moneyMaxText();
+        else if (_unitPrice.trimmed().toDouble() >= 0)
+            reason = ColumnLimits::moneyRefusal(_unitPrice);
+        _setError(reason.isEmpty() ? u"Enter a valid unit price."_s
+                                   : u"Enter a valid unit price ("_s + reason + u")."_s);
         return;
     }
     _lines.append(InvoiceItem({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),

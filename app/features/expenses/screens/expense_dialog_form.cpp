@@ -44,8 +44,9 @@ QStringList ExpenseDialogForm::categories()
 
 QString ExpenseDialogForm::amountText(double amount)
 {
-    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(amount) && !text.contains(u'.') && !text.contains(u'e'))
+    // Fixed notation: the shortest 'g' text writes a million as "1e+06".
+    QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(amount) && !text.contains(u'.'))
         text += u".0"_s;
     return text;
 }
@@ -102,7 +103,14 @@ QCoro::Task<void> ExpenseDialogForm::_pickDate()
 
 bool ExpenseDialogForm::checkFields()
 {
-    _amountError = validAmount(_amount) ? QString() : u"Enter a valid amount"_s;
+    _amountError.clear();
+    if (!validAmount(_amount)) {
+        // Zero, a negative amount and text that is no number get the message alone.
+        const double amount = _amount.trimmed().toDouble();
+        const QString reason = amount > 0 ? ColumnLimits::moneyRefusal(_amount) : QString();
+        _amountError
+            = reason.isEmpty() ? u"Enter a valid amount"_s : u"Enter a valid amount ("_s + reason + u')';
+    }
     return _amountError.isEmpty();
 }
 

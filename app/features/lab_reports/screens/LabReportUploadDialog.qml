@@ -15,11 +15,15 @@ AppDialog {
     parent: Overlay.overlay
     // Placed by its height as it opens, before any patient is found; the results then open
     // downwards: centring on the whole height would move the search field from the pointer.
-    property real restingHeight: implicitHeight
+    property real restingHeight: 0
     onAboutToShow: restingHeight = implicitHeight
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? Math.max(16, (parent.height - restingHeight) / 2) : 0
+    readonly property real restingY: parent ? Math.max(16, (parent.height - restingHeight) / 2) : 0
+    y: restingY
     width: 420
+    // Never past the window's foot: the content scrolls instead, so that the summary and the
+    // file stay within reach on a low window.
+    height: parent ? Math.min(implicitHeight, parent.height - restingY - 16) : implicitHeight
     modal: true
     closePolicy: form.busy ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
     title: "Upload Lab Report"
@@ -157,7 +161,15 @@ AppDialog {
     }
 
 
-    contentItem: UploadContent { uploadForm: form }
+    contentItem: ScrollView {
+        objectName: "uploadScroll"
+        clip: true
+        contentWidth: availableWidth
+        UploadContent {
+            width: parent.width
+            uploadForm: form
+        }
+    }
 
     footer: DialogButtonBox {
         Button {

@@ -167,8 +167,20 @@ QCoro::Task<void> LabReportUploadForm::pickOneFile()
         _setError(u"File must be smaller than 20MB."_s);
         co_return;
     }
+    // An empty file holds no report, though the upload itself would succeed; an earlier pick
+    // stays, as with a file too large.
+    const QString emptyMessage = u"The chosen file is empty (0 bytes)."_s;
+    if (picked->size() == 0) {
+        _setError(emptyMessage);
+        co_return;
+    }
     try {
-        _file = PickedBytes { picked->name(), picked->readBytes() };
+        QByteArray bytes = picked->readBytes();
+        if (bytes.isEmpty()) {
+            _setError(emptyMessage);
+            co_return;
+        }
+        _file = PickedBytes { picked->name(), std::move(bytes) };
     } catch (const FileReadError &error) {
         _setError(error.message());
         co_return;

@@ -108,6 +108,9 @@ ScrollView {
                         objectName: "dateOfBirth"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        // Both halves hang from the top, so that the age's message grows the row
+                        // downwards without moving either box.
+                        Layout.alignment: Qt.AlignTop
                         label: "Date of Birth"
                         iconName: "cake"
                         text: root.form.dateOfBirthText
@@ -117,7 +120,7 @@ ScrollView {
                         objectName: "ageField"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignBottom
+                        Layout.alignment: Qt.AlignTop
                         label: "Age"
                         inputMethodHints: Qt.ImhDigitsOnly
                         text: root.form.ageText

@@ -123,9 +123,11 @@ QString PatientForm::_mobileMessage() const
 
 QString PatientForm::_ageMessage() const
 {
-    // Text that is no whole number is stored as no age; a whole number past the column would
-    // be stored here and refused by every push.
-    return ColumnLimits::pastIntegerColumn(_ageText) ? u"Enter a valid age"_s : QString();
+    // Typed text that is no whole number would be dropped without a word, and a whole number
+    // past the column would be stored here and refused by every push.
+    if (_ageText.trimmed().isEmpty())
+        return {};
+    return ColumnLimits::wholeNumber(_ageText) ? QString() : u"Enter a valid age"_s;
 }
 
 void PatientForm::_forgetMetErrors()

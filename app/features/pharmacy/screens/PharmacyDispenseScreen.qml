@@ -110,9 +110,12 @@ Page {
                         }
                     }
                 }
+                // Its room is kept while nothing is chosen: appearing under a choice, it would move
+                // the quantity field and the button out from under the pointer.
                 Rectangle {
+                    objectName: "pharmacySelectedBox"
                     Layout.fillWidth: true
-                    visible: form.selectedText.length > 0
+                    opacity: form.selectedText.length > 0 ? 1 : 0
                     implicitHeight: selectedRow.implicitHeight + 20
                     radius: 10
                     color: AppTheme.primarySoftOf(screen.dark)
@@ -125,7 +128,8 @@ Page {
                             objectName: "pharmacySelected"
                             Layout.fillWidth: true
                             text: form.selectedText
-                            wrapMode: Text.WordWrap
+                            // One line always, so that a long name does not move what follows.
+                            elide: Text.ElideRight
                             color: AppTheme.theme(screen.dark).textPrimary
                         }
                     }

@@ -132,7 +132,8 @@ Page {
                 ResultList {
                     objectName: "rxResults"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 120
+                    // At most 120 high: a result or two take only their own room.
+                    Layout.preferredHeight: Math.min(120, contentHeight)
                     visible: form.results.errorMessage.length === 0 && form.results.count > 0
                     clip: true
                     model: form.results

@@ -154,6 +154,9 @@ TEST_F(BillingScreenTest, ItemLineChecksComeInOrder)
     };
     const QString quantityError = u"Quantity must be at least 1."_s;
     const QString priceError = u"Enter a valid unit price."_s;
+    const QString pastColumn = u"Enter a valid unit price (at most 9,999,999,999.99)."_s;
+    const QString pastTotal = u"Enter a valid unit price (a total of at most 9,999,999,999.99)."_s;
+    const QString pastPaisa = u"Enter a valid unit price (at most two decimals)."_s;
     for (const Case &c :
         { Case { u"  "_s, u"0"_s, u"-5"_s, u"Item name is required."_s },
             Case { u"X-ray"_s, u"0"_s, u"-5"_s, quantityError },
@@ -165,17 +168,17 @@ TEST_F(BillingScreenTest, ItemLineChecksComeInOrder)
             // Past the backend's columns: integer quantity, numeric(12,2) price and line amount.
             Case { u"X-ray"_s, u"2147483648"_s, u"5"_s, quantityError },
             Case { u"X-ray"_s, u"99999999999"_s, u"5"_s, quantityError },
-            Case { u"X-ray"_s, u"1"_s, u"1e20"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"1e300"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"10000000000"_s, priceError },
-            Case { u"X-ray"_s, u"2"_s, u"9999999999.99"_s, priceError },
+            Case { u"X-ray"_s, u"1"_s, u"1e20"_s, pastColumn },
+            Case { u"X-ray"_s, u"1"_s, u"1e300"_s, pastColumn },
+            Case { u"X-ray"_s, u"1"_s, u"10000000000"_s, pastColumn },
+            Case { u"X-ray"_s, u"2"_s, u"9999999999.99"_s, pastTotal },
             // Past the paisa: the column would round it (0.001 to 0.00).
-            Case { u"X-ray"_s, u"1"_s, u"0.001"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"0.004"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"0.005"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"1e-3"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"1.999"_s, priceError },
-            Case { u"X-ray"_s, u"1"_s, u"12.345"_s, priceError } }) {
+            Case { u"X-ray"_s, u"1"_s, u"0.001"_s, pastPaisa },
+            Case { u"X-ray"_s, u"1"_s, u"0.004"_s, pastPaisa },
+            Case { u"X-ray"_s, u"1"_s, u"0.005"_s, pastPaisa },
+            Case { u"X-ray"_s, u"1"_s, u"1e-3"_s, pastPaisa },
+            Case { u"X-ray"_s, u"1"_s, u"1.999"_s, pastPaisa },
+            Case { u"X-ray"_s, u"1"_s, u"12.345"_s, pastPaisa } }) {
         SCOPED_TRACE(QString(c.name + u"|"_s + c.quantity + u"|"_s + c.price).toStdString());
         form->setProperty("itemName", c.name);
         form->setProperty("quantity", c.quantity);
@@ -211,7 +214,7 @@ TEST_F(BillingScreenTest, InvoiceTotalPastTheMoneyColumnRefusesTheLine)
     add(u"1"_s, u"9999999999.99"_s);
     EXPECT_TRUE(form->errorText().isEmpty());
     add(u"1"_s, u"0.01"_s);
-    EXPECT_EQ(form->errorText(), u"Enter a valid unit price."_s);
+    EXPECT_EQ(form->errorText(), u"Enter a valid unit price (a total of at most 9,999,999,999.99)."_s);
     add(u"1"_s, u"0"_s);
     EXPECT_TRUE(form->errorText().isEmpty());
     add(u"2147483647"_s, u"0"_s);

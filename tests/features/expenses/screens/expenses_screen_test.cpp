@@ -96,15 +96,22 @@ TEST_F(ExpensesScreenTest, AmountMustBeANumberAboveZero)
     ASSERT_NE(page, nullptr);
     ExpenseDialogForm *form = page->dialog();
     // Past the backend's numeric(12,2) too: 9,999,999,999.995 rounds to 10,000,000,000.00; and
-    // anything past the paisa, which the column would round (0.001 to 0.00).
-    for (const QString &amount : { u"0"_s, u"-10"_s, u"abc"_s, u"NaN"_s, u""_s, u"inf"_s, u"1e20"_s,
-             u"1e300"_s, u"10000000000"_s, u"9999999999.995"_s, u"0.001"_s, u"0.004"_s, u"0.005"_s, u"1e-3"_s,
-             u"1.999"_s, u"12.345"_s, u"0.00"_s }) {
+    // anything past the paisa, which the column would round (0.001 to 0.00). Those say why.
+    const QString plain = u"Enter a valid amount"_s;
+    const QString pastColumn = u"Enter a valid amount (at most 9,999,999,999.99)"_s;
+    const QString pastPaisa = u"Enter a valid amount (at most two decimals)"_s;
+    const std::pair<QString, QString> cases[] = { { u"0"_s, plain }, { u"-10"_s, plain }, { u"abc"_s, plain },
+        { u"NaN"_s, plain }, { u""_s, plain }, { u"inf"_s, plain }, { u"0.00"_s, plain },
+        { u"-0.001"_s, plain }, { u"1e20"_s, pastColumn }, { u"1e300"_s, pastColumn },
+        { u"10000000000"_s, pastColumn }, { u"9999999999.995"_s, pastColumn }, { u"0.001"_s, pastPaisa },
+        { u"0.004"_s, pastPaisa }, { u"0.005"_s, pastPaisa }, { u"1e-3"_s, pastPaisa },
+        { u"1.999"_s, pastPaisa }, { u"12.345"_s, pastPaisa } };
+    for (const auto &[amount, message] : cases) {
         SCOPED_TRACE(amount.toStdString());
         page->openAdd();
         form->setProperty("amount", amount);
         form->save();
-        EXPECT_EQ(form->amountError(), u"Enter a valid amount"_s);
+        EXPECT_EQ(form->amountError(), message);
     }
     EXPECT_TRUE(stored().isEmpty());
 

@@ -62,12 +62,12 @@ TEST_F(RegistrationFormTest, BlankRequiredFieldsShowTheirMessagesAndSendNothing)
         0);
 }
 
-TEST_F(RegistrationFormTest, AgePastTheBackendColumnIsRefusedUnderItsFieldAndTheLimitStored)
+TEST_F(RegistrationFormTest, AgeOfLettersOrPastTheBackendColumnIsRefusedUnderItsFieldAndTheLimitStored)
 {
     form.setFullName(u"Amina Khan"_s);
     form.setMobile(u"03001234567"_s);
-    for (const QString &age :
-        { u"2147483648"_s, u"99999999999"_s, u"-2147483649"_s, u"123456789012345678901234"_s }) {
+    for (const QString &age : { u"2147483648"_s, u"99999999999"_s, u"-2147483649"_s,
+             u"123456789012345678901234"_s, u"abc"_s, u"forty"_s, u"12.5"_s }) {
         SCOPED_TRACE(age.toStdString());
         form.setAgeText(age);
         EXPECT_FALSE(form.submit());
@@ -92,7 +92,7 @@ TEST_F(RegistrationFormTest, OnlyTheRequiredFieldsStoreAbsentChoicesAndEmptyText
     form.setFullName(u"  Amina Khan "_s);
     form.setMobile(u" 0300 1234567 "_s);
     form.setCnic(u"   "_s);
-    form.setAgeText(u"forty"_s);
+    form.setAgeText(u"  "_s);
     submitAndWait();
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(form.errorText(), QString());
