@@ -162,6 +162,17 @@ void Device::launch(QProcess &process, const QStringList &arguments)
 
 int Device::run(const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs)
 {
+    return runJudged(url, anonKey, more, timeoutMs, true);
+}
+
+int Device::runMayFail(const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs)
+{
+    return runJudged(url, anonKey, more, timeoutMs, false);
+}
+
+int Device::runJudged(
+    const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs, bool mustSucceed)
+{
     QProcess process;
     launch(process, arguments(url, anonKey, more));
     if (!process.waitForFinished(timeoutMs)) {
@@ -171,7 +182,7 @@ int Device::run(const QString &url, const QString &anonKey, const QStringList &m
     }
     const QByteArray output = process.readAllStandardOutput();
     keepOutput(output);
-    if (process.exitCode() != 0)
+    if (mustSucceed && process.exitCode() != 0)
         ADD_FAILURE() << _name.toStdString() << " ended with " << process.exitCode() << ":\n"
                       << output.right(3000).toStdString();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -56,8 +56,12 @@ public:
 
     /// A start of the driver with these arguments (the folder, log, seed and address are added).
     QStringList arguments(const QString &url, const QString &anonKey, const QStringList &more);
-    /// Runs the driver to its end; its exit code (-1 when it had to be stopped).
+    /// Runs the driver to its end; its exit code (-1 when it had to be stopped). Anything but 0
+    /// fails the test.
     int run(const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs = 120'000);
+    /// The same, where the run may end unhealed (its network keeps failing): the code is only
+    /// given back.
+    int runMayFail(const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs = 120'000);
     /// Starts the driver and kills it (SIGKILL) at the `count`th line of its output that starts
     /// with `mark`, `delayMs` later; true when it was killed, false when it ended first.
     bool runAndKill(const QString &url, const QString &anonKey, const QStringList &more, const QString &mark,
@@ -85,6 +89,8 @@ public:
 
 private:
     void launch(QProcess &process, const QStringList &arguments);
+    int runJudged(
+        const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs, bool mustSucceed);
     /// The driver's output goes to <name>.stdout beside its folder, for looking into a run.
     void keepOutput(const QByteArray &output) const;
     /// Reads the driver's output until the `count`th line starting with `mark`; false when the

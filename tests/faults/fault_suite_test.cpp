@@ -207,9 +207,9 @@ TEST_F(FaultSuite, FirstSyncOfALargeClinicThroughCutAnswersMissesNoRow)
         c.runAndKill(urlOf(proxyC), key, { u"--sign-in"_s, signIn, u"--heal"_s }, u"pull"_s, between(3, 20),
             between(0, 20));
     }
-    // Runs that end under the same faults, then healing on a sound network.
+    // Runs that end under the same faults (healed or not), then healing on a sound network.
     proxyC.setPlan({ .rate = 0.15, .pullsOnly = true, .kind = Fault::HeadOnly, .seed = seed + 7 });
-    c.run(urlOf(proxyC), key, { u"--heal"_s });
+    c.runMayFail(urlOf(proxyC), key, { u"--heal"_s });
 
     const Verdict verdict = healAndVerify({ { &c, &proxyC }, { &a, &proxyA } }, clinicId, seeded);
     EXPECT_TRUE(verdict.problems.isEmpty());
