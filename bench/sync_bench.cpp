@@ -376,14 +376,15 @@ int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &ac
             const auto oneGoDb = freshDatabase(oneGoDir);
             const auto oneGoEngine = engineOver(oneGoDb, client);
             auto oneGoList = oneGoDb->watchPatients(account.clinicId, QString());
-            auto oneGoSubscription = oneGoList.listen([](const QList<PatientsTableData> &) { });
+            auto oneGoSubscription = oneGoList.listen([](const QList<PatientsTableData> &) {});
             const Timed oneGo = timedSync(*oneGoEngine, account);
             changeOnBackend();
             const Timed oneGoPulled = timedSync(*oneGoEngine, account);
             SqlDatabase::yieldsInsideHeldTransactions = true;
-            std::printf("run %d, merges in one go: first sync with the list open %.0f ms (longest gap %.0f ms, "
-                        "%d gaps over 100 ms)%s; pull of %d changed patients %.0f ms (longest gap %.0f ms, %d "
-                        "gaps over 100 ms)%s\n",
+            std::printf(
+                "run %d, merges in one go: first sync with the list open %.0f ms (longest gap %.0f ms, "
+                "%d gaps over 100 ms)%s; pull of %d changed patients %.0f ms (longest gap %.0f ms, %d "
+                "gaps over 100 ms)%s\n",
                 run, oneGo.ms, oneGo.longestGapMs, oneGo.gapsOver100,
                 oneGo.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + oneGo.failure), changed,
                 oneGoPulled.ms, oneGoPulled.longestGapMs, oneGoPulled.gapsOver100,

@@ -61,7 +61,8 @@ public:
     int run(const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs = 120'000);
     /// The same, where the run may end unhealed (its network keeps failing): the code is only
     /// given back.
-    int runMayFail(const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs = 120'000);
+    int runMayFail(
+        const QString &url, const QString &anonKey, const QStringList &more, int timeoutMs = 120'000);
     /// Starts the driver and kills it (SIGKILL) at the `count`th line of its output that starts
     /// with `mark`, `delayMs` later; true when it was killed, false when it ended first.
     bool runAndKill(const QString &url, const QString &anonKey, const QStringList &more, const QString &mark,

@@ -197,7 +197,8 @@ void SqlDatabase::releaseWrites()
     if (_turnWaiters.empty() || _turnResumePosted)
         return;
     _turnResumePosted = true;
-    QMetaObject::invokeMethod(this, [this] { resumeTurnWaiters(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { resumeTurnWaiters(); }, Qt::QueuedConnection);
 }
 
 void SqlDatabase::resumeTurnWaiters()
