@@ -5,13 +5,15 @@
 //
 //   scripts/backend --background --dir D
 //   sync_bench --standin-dir D [--rounds N]   (N = 0: no plain upserts, only the two runs)
-//   sync_bench --standin-dir D --clinic-scale S [--runs R] [--changed P] [--edits E]
+//   sync_bench --standin-dir D --clinic-scale S [--runs R] [--changed P] [--edits E] [--in-one-go]
 //
 // With --clinic-scale the clinic is S times the default one (5: 100,000 patients, 825,000 rows);
 // each of R runs (5) times a first sync into a new file with no list open and one with the
 // patients list open, measuring the longest gap of a 5 ms timer on this thread; then, with the
 // list still open, a pull of P patients (20,000) changed on the backend and a push of E offline
-// edits (10,000).
+// edits (10,000). With --in-one-go each run also times, just before, the first sync with the list
+// open and the pull of the changed patients with the held merges run in one go (the event loop not
+// let run inside them), as they ran before the merge was sliced.
 //   scripts/backend --stop --dir D
 //
 // The rows are written straight into the stand-in's PostgreSQL with psql, their times spread over
@@ -340,7 +342,7 @@ double median(std::vector<double> values)
 /// list open and one with the patients list open, then with the list still open a pull of
 /// `changed` patients changed on the backend and a push of `edits` offline edits.
 int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &account, int scale, int runs,
-    int changed, int edits)
+    int changed, int edits, bool inOneGoToo)
 {
     QElapsedTimer seedTimer;
     seedTimer.start();
@@ -357,7 +359,42 @@ int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &ac
             firstGetNs = pushTimer.nsecsElapsed();
     });
     std::vector<double> closedMs, openMs, ratios, rates, openGaps, changedGaps, changedMs, pushMs;
+    std::vector<double> oneGoOpenMs, oneGoOpenGaps, oneGoChangedGaps;
+    int changes = 0;
+    const auto changeOnBackend = [&] {
+        ++changes;
+        psql(standIn,
+            u"update public.patients set full_name = full_name || ' r%1', updated_at = now() where id in "
+            "(select id from public.patients where clinic_id = '%2' order by id limit %3)"_s.arg(changes)
+                .arg(account.clinicId)
+                .arg(changed));
+    };
     for (int run = 1; run <= runs; ++run) {
+        if (inOneGoToo) {
+            SqlDatabase::yieldsInsideHeldTransactions = false;
+            QTemporaryDir oneGoDir;
+            const auto oneGoDb = freshDatabase(oneGoDir);
+            const auto oneGoEngine = engineOver(oneGoDb, client);
+            auto oneGoList = oneGoDb->watchPatients(account.clinicId, QString());
+            auto oneGoSubscription = oneGoList.listen([](const QList<PatientsTableData> &) {});
+            const Timed oneGo = timedSync(*oneGoEngine, account);
+            changeOnBackend();
+            const Timed oneGoPulled = timedSync(*oneGoEngine, account);
+            SqlDatabase::yieldsInsideHeldTransactions = true;
+            std::printf(
+                "run %d, merges in one go: first sync with the list open %.0f ms (longest gap %.0f ms, "
+                "%d gaps over 100 ms)%s; pull of %d changed patients %.0f ms (longest gap %.0f ms, %d "
+                "gaps over 100 ms)%s\n",
+                run, oneGo.ms, oneGo.longestGapMs, oneGo.gapsOver100,
+                oneGo.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + oneGo.failure), changed,
+                oneGoPulled.ms, oneGoPulled.longestGapMs, oneGoPulled.gapsOver100,
+                oneGoPulled.failure.isEmpty() ? "" : qPrintable(u" FAILED: "_s + oneGoPulled.failure));
+            std::fflush(stdout);
+            oneGoOpenMs.push_back(oneGo.ms);
+            oneGoOpenGaps.push_back(oneGo.longestGapMs);
+            oneGoChangedGaps.push_back(oneGoPulled.longestGapMs);
+            await(oneGoDb->close());
+        }
         QTemporaryDir closedDir;
         const auto closedDb = freshDatabase(closedDir);
         const Timed closed = timedSync(*engineOver(closedDb, client), account);
@@ -386,11 +423,7 @@ int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &ac
         openGaps.push_back(open.longestGapMs);
 
         // Patients changed on the backend by another device, pulled with the list open.
-        psql(standIn,
-            u"update public.patients set full_name = full_name || ' r%1', updated_at = now() where id in "
-            "(select id from public.patients where clinic_id = '%2' order by id limit %3)"_s.arg(run)
-                .arg(account.clinicId)
-                .arg(changed));
+        changeOnBackend();
         const Timed pulled = timedSync(*engine, account);
         std::printf("  pull of %d changed patients with the list open: %.0f ms, longest gap %.0f ms, %d gaps "
                     "over 100 ms%s\n",
@@ -434,6 +467,10 @@ int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &ac
         "longest gap %.0f ms; pull of %d changed %.0f ms, longest gap %.0f ms; push of %d edits %.0f ms\n",
         runs, median(closedMs), median(openMs), median(ratios), median(rates), median(openGaps), changed,
         median(changedMs), median(changedGaps), edits, median(pushMs));
+    if (inOneGoToo)
+        std::printf("merges in one go, medians: first sync with the list open %.0f ms, longest gap %.0f ms; "
+                    "pull of %d changed, longest gap %.0f ms\n",
+            median(oneGoOpenMs), median(oneGoOpenGaps), changed, median(oneGoChangedGaps));
     return 0;
 }
 
@@ -460,7 +497,7 @@ int main(int argc, char **argv)
     };
     if (args.contains(u"--clinic-scale"_s))
         return runAtScale(standIn, client, account, option(u"--clinic-scale"_s, 5), option(u"--runs"_s, 5),
-            option(u"--changed"_s, 20'000), option(u"--edits"_s, 10'000));
+            option(u"--changed"_s, 20'000), option(u"--edits"_s, 10'000), args.contains(u"--in-one-go"_s));
     QElapsedTimer seedTimer;
     seedTimer.start();
     seed(standIn, account.clinicId, account.userId);

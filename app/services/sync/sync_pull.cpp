@@ -239,6 +239,9 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
             auto storing = _db->setLastPulledAt(synced.name, *watermark);
             co_await std::move(storing);
         }
+        // The commit writes the search index's new entries out: a slice of its own.
+        auto yielding = yieldWhenDue();
+        co_await std::move(yielding);
     });
     co_await std::move(merging);
     figures.mergeNs += timer.nsecsElapsed();

@@ -112,9 +112,9 @@ private:
     /// A merge lets the event loop run after this many milliseconds of work.
     static constexpr qint64 mergeSliceMs = 12;
     /// Pulled rows whose local rows one query reads.
-    static constexpr qsizetype mergeLookupRows = 1000;
+    static constexpr qsizetype mergeLookupRows = 250;
     /// Patients whose search entries one slice makes again at the end of a merge.
-    static constexpr qsizetype searchIndexSliceRows = 200;
+    static constexpr qsizetype searchIndexSliceRows = 100;
     /// Rows of one push request.
     static constexpr qsizetype pushBatchSize = 500;
     /// One request for rows of the same keys; a failed batch goes row by row.

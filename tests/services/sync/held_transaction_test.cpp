@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,6 @@ using test::await;
 
 TEST(HeldTransaction, AWriteStartedWhileItYieldsWaitsForItsEndAndOutlivesItsRollback)
 {
-    if (!SqlDatabase::yieldsInsideHeldTransactions)
-        GTEST_SKIP() << "held transactions run in one go";
     for (const bool fails : { false, true }) {
         SCOPED_TRACE(fails ? "rolled back" : "committed");
         test::SqlTestDatabase db;
@@ -73,6 +72,41 @@ TEST(HeldTransaction, AWriteStartedWhileItYieldsWaitsForItsEndAndOutlivesItsRoll
             = fails ? QStringList { u"other"_s } : QStringList { u"held"_s, u"other"_s };
         EXPECT_EQ(ids, expected);
     }
+}
+
+// Two held transactions end in one turn of the event loop (a page's merge, then the next page's
+// short one) while a write waits for its turn: the write is resumed once and runs once, after
+// both; a second resume would run a coroutine that had already finished.
+TEST(HeldTransaction, AWriteWaitingThroughTwoEndsInOneTurnResumesOnce)
+{
+    test::SqlTestDatabase db;
+    const auto &patients = db.patientsTable();
+    const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+    std::optional<QCoro::Task<void>> waiting;
+    int writes = 0;
+    const auto otherWrite = [&db, &patients, &writes, at]() -> QCoro::Task<void> {
+        co_await db.insertRow(patients, test::patientRow(u"other"_s, u"c1"_s, u"O"_s, u"1"_s, at));
+        ++writes;
+    };
+    await([&]() -> QCoro::Task<void> {
+        co_await db.heldTransaction([&]() -> QCoro::Task<void> {
+            co_await db.insertRow(patients, test::patientRow(u"first"_s, u"c1"_s, u"F"_s, u"2"_s, at));
+            QTimer::singleShot(0, [&] { waiting.emplace(otherWrite()); });
+            for (int turn = 0; turn < 3; ++turn)
+                co_await db.yieldHeldTransaction();
+        });
+        // No turn of the event loop between the two ends.
+        co_await db.heldTransaction([&]() -> QCoro::Task<void> {
+            co_await db.insertRow(patients, test::patientRow(u"second"_s, u"c1"_s, u"S"_s, u"3"_s, at));
+        });
+    }());
+    ASSERT_TRUE(waiting.has_value());
+    await(std::move(*waiting));
+    // Turns enough for any further resume to have come.
+    for (int turn = 0; turn < 5; ++turn)
+        await(QCoro::sleepFor(std::chrono::milliseconds(0)));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(await(db.select(patients).get()).size(), 3);
 }
 
 } // namespace

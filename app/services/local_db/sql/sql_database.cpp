@@ -1,6 +1,5 @@
 #include "services/local_db/sql/sql_database.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <algorithm>
@@ -158,11 +157,19 @@ qint64 SqlDatabase::runAnnounced(SqlConnection &connection, const TableDescripti
     return changed;
 }
 
+struct SqlDatabase::TurnAwaiter
+{
+    SqlDatabase &database;
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) { database._turnWaiters.push_back(waiting); }
+    void await_resume() const noexcept { }
+};
+
 QCoro::Task<void> SqlDatabase::waitForWritingTurn(bool anyHolder)
 {
     QPointer<SqlDatabase> self(this);
     while (_writesHeld && (anyHolder || !_holderRunning)) {
-        co_await qCoro(this, &SqlDatabase::writesReleased);
+        co_await TurnAwaiter { *this };
         if (!self)
             throw SqlError(QStringLiteral("The database connection is closed."));
     }
@@ -170,9 +177,6 @@ QCoro::Task<void> SqlDatabase::waitForWritingTurn(bool anyHolder)
 
 QCoro::Task<void> SqlDatabase::yieldHeldTransaction()
 {
-    // Letting the event loop run inside a held merge crashed the sync under the fault suite (a
-    // first sync through cut answers resumed a coroutine that was gone); until that is found, a
-    // held transaction runs in one go.
     if (!_writesHeld || !yieldsInsideHeldTransactions)
         co_return;
     QPointer<SqlDatabase> self(this);
@@ -187,7 +191,23 @@ void SqlDatabase::releaseWrites()
 {
     _writesHeld = false;
     _holderRunning = false;
-    emit writesReleased();
+    // One posted resume for all the waiters, however many held transactions end before it runs:
+    // a queued signal resumed a waiter once per end, and a second resume ran a coroutine that
+    // had already finished (queued calls are delivered even after their connection is cut).
+    if (_turnWaiters.empty() || _turnResumePosted)
+        return;
+    _turnResumePosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { resumeTurnWaiters(); }, Qt::QueuedConnection);
+}
+
+void SqlDatabase::resumeTurnWaiters()
+{
+    _turnResumePosted = false;
+    // A waiter finding the writes held again waits anew.
+    const std::vector<std::coroutine_handle<>> waiting = std::exchange(_turnWaiters, {});
+    for (const std::coroutine_handle<> waiter : waiting)
+        waiter.resume();
 }
 
 void SqlDatabase::beginTransactionLevel(SqlConnection &connection)

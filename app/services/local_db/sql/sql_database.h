@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -54,10 +55,6 @@ struct TaskValue<QCoro::Task<T>>
 class SqlDatabase : public QObject
 {
     Q_OBJECT
-
-signals:
-    /// A held transaction ended.
-    void writesReleased();
 
 public:
     explicit SqlDatabase(QObject *parent = nullptr);
@@ -209,8 +206,9 @@ public:
     /// Inside heldTransaction's action: one turn of the event loop, other writers held back
     /// (nothing when the transaction does not hold them).
     QCoro::Task<void> yieldHeldTransaction();
-    /// Whether yieldHeldTransaction() lets the event loop run; off, see its definition.
-    static constexpr bool yieldsInsideHeldTransactions = false;
+    /// Whether yieldHeldTransaction() lets the event loop run; only the sync benchmark turns it
+    /// off, to time a held merge in one go beside the sliced one.
+    static inline bool yieldsInsideHeldTransactions = true;
 
     [[nodiscard]] bool isInTransaction() const { return !_pendingAnnouncements.empty(); }
 
@@ -271,9 +269,15 @@ private:
     void notifyFollowers(const WrittenRows &written);
     void releaseDeferred();
     void releaseWrites();
+    void resumeTurnWaiters();
+
+    struct TurnAwaiter;
 
     bool _writesHeld = false;
     bool _holderRunning = false;
+    /// The coroutines waiting for the end of a held transaction, each resumed once.
+    std::vector<std::coroutine_handle<>> _turnWaiters;
+    bool _turnResumePosted = false;
 
     QList<LiveFollower *> _followers;
     std::vector<std::weak_ptr<LiveFollower>> _deferred;
