@@ -4,6 +4,7 @@
 #include "platform/providers/list_edit_plan.h"
 #include "platform/providers/provider_container.h"
 #include "platform/providers/provider_status.h"
+#include "platform/threads/thread_pool_task.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVariant>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include <concepts>
@@ -218,7 +218,7 @@ public:
         }
         _comparing = true;
         _compared = next;
-        _comparison.setFuture(QtConcurrent::run([before = _records, next, most = _mostSteps] {
+        _comparison.setFuture(startOnPool(QThreadPool::globalInstance(), [before = _records, next, most = _mostSteps] {
             return ListEditPlan::make(before, next, &keyOf, &sameListRow<Record>, most);
         }));
     }
@@ -252,7 +252,9 @@ private:
 
     void compared()
     {
+        takenOver();
         const ListEditPlan plan = _comparison.future().takeResult();
+        handedOver();
         _comparing = false;
         play(plan, std::exchange(_compared, {}));
         if (_waiting)

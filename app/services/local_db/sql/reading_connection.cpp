@@ -31,7 +31,7 @@ ReadingConnection::~ReadingConnection()
 
 void ReadingConnection::prepare()
 {
-    _pool.start([this] {
+    (void)startOnPool(&_pool, [this] {
         try {
             inTransaction([](SqlConnection &) {});
         } catch (...) {
@@ -73,18 +73,20 @@ void ReadingConnection::inTransaction(const std::function<void(SqlConnection &)>
 
 QCoro::Task<void> ReadingConnection::releaseCachedPages()
 {
-    QFuture<void> done = QtConcurrent::run(&_pool, [this] {
+    QFuture<void> done = startOnPool(&_pool, [this] {
         if (!_closed && _connection && _connection->isOpen())
             sqlite3_db_release_memory(_connection->handle());
     });
     co_await done;
+    takenOver();
+    handedOver();
 }
 
 void ReadingConnection::checkpointSoon()
 {
     if (_closed || _checkpointQueued.exchange(true))
         return;
-    _pool.start([this] {
+    (void)startOnPool(&_pool, [this] {
         _checkpointQueued = false;
         try {
             inTransaction([](SqlConnection &) {});
@@ -107,6 +109,7 @@ void ReadingConnection::close()
             sqlite3_interrupt(_connection->handle());
     }
     _pool.waitForDone();
+    takenOver();
     // The worker is idle: the connection is closed here, on the closing thread.
     if (_connection)
         _connection->close();
