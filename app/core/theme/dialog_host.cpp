@@ -175,7 +175,8 @@ QCoro::Task<std::optional<DateRange>> DialogHost::pickDateRange(
 
 QCoro::Task<std::optional<QTime>> DialogHost::pickTime(QTime initial)
 {
-    const auto answer = co_await _open(timeSpec(initial.isValid() ? initial : QTime(0, 0)));
+    const QTime shown = initial.isValid() ? initial : QTime(0, 0);
+    const auto answer = co_await _open(timeSpec(shown));
     if (!answer)
         co_return std::nullopt;
     co_return answer->toTime();

@@ -4,13 +4,14 @@
 #include "platform/providers/list_edit_plan.h"
 #include "platform/providers/provider_container.h"
 #include "platform/providers/provider_status.h"
+#include "platform/threads/thread_pool_task.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVariant>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include <concepts>
@@ -143,7 +144,13 @@ template<class Record>
 class RecordListModelOf : public RecordListModel
 {
 public:
-    using RecordListModel::RecordListModel;
+    explicit RecordListModelOf(QObject *parent = nullptr)
+        : RecordListModel(parent)
+    {
+        // The watcher is the model's own, so a comparison that ends after the model is gone
+        // reaches nothing: no worker ever touches the model.
+        connect(&_comparison, &QFutureWatcherBase::finished, this, [this] { compared(); });
+    }
 
     /// Deliveries of up to this many rows (before and after together) are compared at once;
     /// longer ones on a worker thread, so that the interface never waits for the comparison.
@@ -210,14 +217,10 @@ public:
             return;
         }
         _comparing = true;
-        QtConcurrent::run([before = _records, next, most = _mostSteps] {
+        _compared = next;
+        _comparison.setFuture(startOnPool(QThreadPool::globalInstance(), [before = _records, next, most = _mostSteps] {
             return ListEditPlan::make(before, next, &keyOf, &sameListRow<Record>, most);
-        }).then(this, [this, next](const ListEditPlan &plan) {
-            _comparing = false;
-            play(plan, next);
-            if (_waiting)
-                setRows(*std::exchange(_waiting, std::nullopt));
-        });
+        }));
     }
 
 protected:
@@ -246,6 +249,17 @@ private:
     };
 
     [[nodiscard]] static QString keyOf(const Record &record) { return listKeyOf(record); }
+
+    void compared()
+    {
+        takenOver();
+        const ListEditPlan plan = _comparison.future().takeResult();
+        handedOver();
+        _comparing = false;
+        play(plan, std::exchange(_compared, {}));
+        if (_waiting)
+            setRows(*std::exchange(_waiting, std::nullopt));
+    }
 
     [[nodiscard]] const Record &shownAt(qsizetype row) const
     {
@@ -311,7 +325,9 @@ private:
     QList<Record> _records;
     const Playing *_playing = nullptr;
     bool _comparing = false;
+    QList<Record> _compared;
     std::optional<QList<Record>> _waiting;
+    QFutureWatcher<ListEditPlan> _comparison;
     qsizetype _mostSteps = mostSteps;
 };
 

@@ -349,7 +349,8 @@ QCoro::Task<void> SupabaseAuth::restoreSession()
     if (!store)
         co_return;
     QPointer<SupabaseAuth> self(this);
-    if (!co_await store->hasAccessToken())
+    const bool stored = co_await store->hasAccessToken();
+    if (!stored)
         co_return;
     const std::optional<QString> text = co_await store->accessToken();
     if (!self || !text)

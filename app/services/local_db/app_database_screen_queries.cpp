@@ -130,7 +130,8 @@ QCoro::Task<bool> AppDatabase::patientDuplicateExists(
     const auto &t = patientsTable();
     const auto inClinic = columnEquals(t.clinicId(), clinicId);
     auto byMobile = select(t).where(inClinic && columnEquals(t.mobile(), mobile)).limit(1).get();
-    if (!(co_await std::move(byMobile)).isEmpty())
+    const auto mobileMatches = co_await std::move(byMobile);
+    if (!mobileMatches.isEmpty())
         co_return true;
     if (!cnic || cnic->isEmpty())
         co_return false;

@@ -143,7 +143,8 @@ QCoro::Task<QString> cacheLabFile(
 
 QCoro::Task<std::optional<QByteArray>> readCachedLabFile(QString path, QByteArray key)
 {
-    if (!co_await FileOperations::exists(path))
+    const bool cached = co_await FileOperations::exists(path);
+    if (!cached)
         co_return std::nullopt;
     const QByteArray stored = co_await FileOperations::readFile(path);
     co_return unseal(key, path, stored);
@@ -151,24 +152,31 @@ QCoro::Task<std::optional<QByteArray>> readCachedLabFile(QString path, QByteArra
 
 QCoro::Task<void> deleteCachedLabFile(QString path)
 {
-    if (co_await FileOperations::exists(path))
+    const bool cached = co_await FileOperations::exists(path);
+    if (cached)
         co_await FileOperations::remove(path);
     const QString folder = QFileInfo(path).absolutePath();
-    if (co_await FileOperations::exists(folder) && (co_await FileOperations::listFolder(folder)).isEmpty())
+    const bool folderLeft = co_await FileOperations::exists(folder);
+    if (!folderLeft)
+        co_return;
+    const QList<FolderEntry> left = co_await FileOperations::listFolder(folder);
+    if (left.isEmpty())
         co_await FileOperations::remove(folder);
 }
 
 QCoro::Task<void> sweepCachedLabFiles(DocumentsFolder &documents, LabFileSweepDecision mayDelete)
 {
     const QString root = QDir(co_await documents.path()).filePath(labFileCacheFolderName);
-    if (!co_await FileOperations::exists(root))
+    const bool cacheMade = co_await FileOperations::exists(root);
+    if (!cacheMade)
         co_return;
     const QList<FolderEntry> entries = co_await FileOperations::listFolder(root);
     for (const FolderEntry &entry : entries) {
         if (!entry.isFolder)
             continue;
         try {
-            if (co_await mayDelete(entry.name))
+            const bool deletable = co_await mayDelete(entry.name);
+            if (deletable)
                 co_await FileOperations::removeRecursively(entry.path);
         } catch (...) {
             // One folder that cannot be judged or deleted must not stop the sweep.

@@ -37,12 +37,14 @@ QCoro::Task<void> deleteLocalStorage(DocumentsFolder &documents)
             files.append(database + conversion + suffix);
     }
     for (const QString &file : std::as_const(files)) {
-        if (co_await FileOperations::exists(file))
+        const bool present = co_await FileOperations::exists(file);
+        if (present)
             co_await FileOperations::remove(file);
     }
 
     const QString cache = folder.filePath(labFileCacheFolderName);
-    if (co_await FileOperations::exists(cache))
+    const bool cacheMade = co_await FileOperations::exists(cache);
+    if (cacheMade)
         co_await FileOperations::removeRecursively(cache);
 }
 

@@ -117,7 +117,8 @@ QCoro::Task<PinTry> AppLockService::tryPin(QString userId, QString pin) const
     const qint64 wait = std::chrono::milliseconds(waitAfter(before.failures + 1)).count();
     const PinAttempts counted { before.failures + 1, wait > 0 ? now + wait : 0 };
     co_await storeAttempts(userId, counted);
-    if (!co_await verifyPin(userId, pin))
+    const bool correct = co_await verifyPin(userId, pin);
+    if (!correct)
         co_return PinTry { PinTry::Result::wrong, counted };
     co_await _store->remove(attemptsKeyFor(userId));
     co_return PinTry { PinTry::Result::correct, {} };

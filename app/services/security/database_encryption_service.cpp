@@ -71,7 +71,8 @@ QCoro::Task<QString> DatabaseEncryptionService::databaseKey(SecureStore &store, 
 
     // A store that lost the entry, or answers "not found" for a moment, must not have the key
     // replaced for good: a new key never opens a file made with the old one.
-    if (const auto locked = co_await _fileNeedingEarlierKey(databasePath)) {
+    const std::optional<QString> locked = co_await _fileNeedingEarlierKey(databasePath);
+    if (locked) {
         qCWarning(lcLocalDbSql).noquote()
             << "The local database stays locked: the secure store holds no database key, but" << *locked
             << "exists; no key was made and no file was touched";
@@ -106,7 +107,8 @@ QCoro::Task<std::optional<QString>> DatabaseEncryptionService::_fileNeedingEarli
     for (const QString &suffix : { QString(), plaintextMigrationSuffix, encryptedMigrationSuffix,
              plaintextBackupSuffix, rebuiltMigrationSuffix }) {
         const QString path = databasePath + suffix;
-        if (co_await FileOperations::exists(path) && !co_await _hasPlaintextSqliteHeader(path))
+        const std::optional<bool> plaintext = co_await _plaintextIfExists(path);
+        if (plaintext && !*plaintext)
             co_return path;
     }
     co_return std::nullopt;
@@ -133,8 +135,11 @@ void DatabaseEncryptionService::configureRawDatabase(sqlite3 *connection, const 
 QCoro::Task<void> DatabaseEncryptionService::_restoreInterruptedMigration(
     QString databasePath, QString plaintextMigrationPath)
 {
-    if (!co_await FileOperations::exists(databasePath)
-        && co_await FileOperations::exists(plaintextMigrationPath)) {
+    const bool databaseThere = co_await FileOperations::exists(databasePath);
+    if (databaseThere)
+        co_return;
+    const bool conversionThere = co_await FileOperations::exists(plaintextMigrationPath);
+    if (conversionThere) {
         co_await FileOperations::rename(plaintextMigrationPath, databasePath);
         qCInfo(lcLocalDbSql) << "An interrupted conversion was moved back to the database path";
     }
@@ -142,13 +147,16 @@ QCoro::Task<void> DatabaseEncryptionService::_restoreInterruptedMigration(
 
 QCoro::Task<void> DatabaseEncryptionService::_migratePlaintextIfNeeded(QString databasePath, QString key)
 {
-    if (!co_await FileOperations::exists(databasePath) || !co_await _hasPlaintextSqliteHeader(databasePath))
+    const std::optional<bool> plaintext = co_await _plaintextIfExists(databasePath);
+    if (!plaintext.value_or(false))
         co_return;
 
     const QString plaintextPath = databasePath + plaintextMigrationSuffix;
     const QString encryptedPath = databasePath + encryptedMigrationSuffix;
     const QString backupPath = databasePath + plaintextBackupSuffix;
-    if (co_await FileOperations::exists(plaintextPath) || co_await FileOperations::exists(encryptedPath))
+    const bool plaintextLeft = co_await FileOperations::exists(plaintextPath);
+    const bool encryptedLeft = co_await FileOperations::exists(encryptedPath);
+    if (plaintextLeft || encryptedLeft)
         throw DatabaseStateError(needsAttentionMessage);
 
     _checkpointAndClearJournals(databasePath);
@@ -161,7 +169,8 @@ QCoro::Task<void> DatabaseEncryptionService::_migratePlaintextIfNeeded(QString d
         connection.close();
         co_await FileOperations::rename(encryptedPath, databasePath);
         co_await _deleteSideFiles(databasePath);
-        if (co_await FileOperations::exists(backupPath))
+        const bool backupLeft = co_await FileOperations::exists(backupPath);
+        if (backupLeft)
             co_await FileOperations::remove(backupPath);
         co_await FileOperations::rename(plaintextPath, backupPath);
     } catch (...) {
@@ -174,8 +183,12 @@ QCoro::Task<void> DatabaseEncryptionService::_migratePlaintextIfNeeded(QString d
 
     // Put the unencrypted file back unless the encrypted copy already stands in its place.
     try {
-        if (!co_await FileOperations::exists(databasePath) && co_await FileOperations::exists(plaintextPath))
-            co_await FileOperations::rename(plaintextPath, databasePath);
+        const bool replaced = co_await FileOperations::exists(databasePath);
+        if (!replaced) {
+            const bool plaintextThere = co_await FileOperations::exists(plaintextPath);
+            if (plaintextThere)
+                co_await FileOperations::rename(plaintextPath, databasePath);
+        }
     } catch (const std::exception &error) {
         qCWarning(lcLocalDbSql) << "The unencrypted database could not be moved back:" << describe(error);
     }
@@ -187,12 +200,16 @@ QCoro::Task<void> DatabaseEncryptionService::_recoverFromPlaintextRemnant(
 {
     std::optional<QString> remnant;
     for (const QString &candidate : candidates) {
-        if (co_await FileOperations::exists(candidate) && co_await _hasPlaintextSqliteHeader(candidate)) {
+        const std::optional<bool> plaintext = co_await _plaintextIfExists(candidate);
+        if (plaintext.value_or(false)) {
             remnant = candidate;
             break;
         }
     }
-    if (!remnant || !co_await FileOperations::exists(databasePath))
+    if (!remnant)
+        co_return;
+    const bool databaseThere = co_await FileOperations::exists(databasePath);
+    if (!databaseThere)
         co_return;
 
     qint64 encryptedTotal = 0;
@@ -210,7 +227,8 @@ QCoro::Task<void> DatabaseEncryptionService::_recoverFromPlaintextRemnant(
         const QString rebuiltPath = databasePath + rebuiltMigrationSuffix;
         bool rebuilt = false;
         try {
-            if (co_await FileOperations::exists(rebuiltPath))
+            const bool rebuiltLeft = co_await FileOperations::exists(rebuiltPath);
+            if (rebuiltLeft)
                 co_await FileOperations::remove(rebuiltPath);
             {
                 RawSqliteConnection connection = RawSqliteConnection::open(*remnant);
@@ -226,7 +244,8 @@ QCoro::Task<void> DatabaseEncryptionService::_recoverFromPlaintextRemnant(
         }
         if (!rebuilt) {
             try {
-                if (co_await FileOperations::exists(rebuiltPath))
+                const bool rebuiltLeft = co_await FileOperations::exists(rebuiltPath);
+                if (rebuiltLeft)
                     co_await FileOperations::remove(rebuiltPath);
             } catch (const std::exception &) {
             }
@@ -251,6 +270,15 @@ QCoro::Task<bool> DatabaseEncryptionService::_hasPlaintextSqliteHeader(QString p
     if (file.error() != QFileDevice::NoError)
         throw FileOperationError(u"Could not read %1: %2"_s.arg(path, file.errorString()));
     co_return head == plaintextHeader;
+}
+
+QCoro::Task<std::optional<bool>> DatabaseEncryptionService::_plaintextIfExists(QString path)
+{
+    const bool present = co_await FileOperations::exists(path);
+    if (!present)
+        co_return std::nullopt;
+    const bool plaintext = co_await _hasPlaintextSqliteHeader(path);
+    co_return plaintext;
 }
 
 qint64 DatabaseEncryptionService::_countUserRows(const QString &path, const std::optional<QString> &key)
@@ -287,7 +315,8 @@ QCoro::Task<void> DatabaseEncryptionService::_deleteSideFiles(QString databasePa
     for (const QString &suffix : sideFileSuffixes) {
         const QString path = databasePath + suffix;
         try {
-            if (co_await FileOperations::exists(path))
+            const bool present = co_await FileOperations::exists(path);
+            if (present)
                 co_await FileOperations::remove(path);
         } catch (const std::exception &error) {
             qCWarning(lcLocalDbSql) << "A side file could not be deleted:" << describe(error);

@@ -54,6 +54,8 @@ public:
     static QCoro::Task<void> _recoverFromPlaintextRemnant(
         QString databasePath, QString key, QStringList candidates);
     static QCoro::Task<bool> _hasPlaintextSqliteHeader(QString path);
+    /// Whether the file at `path` is an unencrypted database; none when there is no file.
+    static QCoro::Task<std::optional<bool>> _plaintextIfExists(QString path);
     /// The first of the database file and its conversion files that exists and is not an
     /// unencrypted database, i.e. that only an earlier key may open; none when there is none.
     static QCoro::Task<std::optional<QString>> _fileNeedingEarlierKey(QString databasePath);

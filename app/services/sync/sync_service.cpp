@@ -11,6 +11,7 @@
 #include "services/sync/pulled_row_checks.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 Q_LOGGING_CATEGORY(lcSync, "tovira.sync", QtInfoMsg)
 
@@ -375,6 +376,8 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
         co_return;
     const RunningFlag running(_running);
     _errors = {};
+    _pushFailures.clear();
+    const auto countRepeats = qScopeGuard([this] { _logRepeatedPushFailures(); });
     _pullFigures.clear();
     if (!_sentPushesRead) {
         auto reading = _readSentPushes();
@@ -401,8 +404,18 @@ void SyncService::_recordPushError(const QString &table, const std::exception_pt
 {
     // The remote services' messages pass the phrase table once more, where each of its
     // sentences maps to itself (a failure to reach the backend stays one).
-    qCInfo(lcSync) << "push of a" << table << "row failed";
-    _errors.append(SyncError(table, AppException::fromSupabase(failure).message()));
+    const QString message = AppException::fromSupabase(failure).message();
+    if (_pushFailures[{ table, message }]++ == 0)
+        qCInfo(lcSync) << "push of a" << table << "row failed";
+    _errors.append(SyncError(table, message));
+}
+
+void SyncService::_logRepeatedPushFailures() const
+{
+    for (auto it = _pushFailures.cbegin(); it != _pushFailures.cend(); ++it) {
+        if (it.value() > 1)
+            qCInfo(lcSync) << "push of" << it.value() << it.key().first << "rows failed alike in this run";
+    }
 }
 
 // Sends each pending row of the clinic and writes its answer back; a failed row is recorded and

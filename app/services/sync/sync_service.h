@@ -106,6 +106,7 @@ private:
 
     /// Records a row's failure; an AppException keeps its own message.
     void _recordPushError(const QString &table, const std::exception_ptr &failure);
+    void _logRepeatedPushFailures() const;
 
     template<class Table, class Record>
     QCoro::Task<void> _pushTable(const SyncedTable<Table, Record> &table, QString clinicId, QString userId);
@@ -161,6 +162,9 @@ private:
     ClinicService _clinicService;
     bool _running = false;
     QList<SyncError> _errors;
+    /// This run's push failures by table and message, with how often each came: offline, every
+    /// pending row fails alike, and that is logged once with its count.
+    QHash<std::pair<QString, QString>, qsizetype> _pushFailures;
     /// Requests of the client given up at their deadline; counted while the engine lives.
     qint64 _timeouts = 0;
     QObject _timeoutWatch;

@@ -5,8 +5,13 @@
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +235,87 @@ TEST(RecordListModel, LongDeliveriesAreComparedAwayAndTakenInOrder)
     ASSERT_EQ(model.rowCount(), 14'286);
     EXPECT_EQ(model.index(14'285).data().toString(), u"99995"_s);
     EXPECT_EQ(model.index(14'285).data(Qt::UserRole).toString(), u"latest"_s);
+}
+
+/// Holds the worker that compares a long delivery at its first row read off the interface
+/// thread, until the test lets it go: the moment a model is deleted is the test's to choose.
+struct ComparisonGate
+{
+    std::atomic<bool> armed = false;
+    QSemaphore reached;
+    QSemaphore released;
+
+    void pass()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() && armed.exchange(false)) {
+            reached.release();
+            released.acquire();
+        }
+    }
+};
+ComparisonGate gate;
+
+struct GatedRow
+{
+    QString key;
+    [[nodiscard]] const QString &id() const
+    {
+        gate.pass();
+        return key;
+    }
+};
+
+class GatedModel : public RecordListModelOf<GatedRow>
+{
+public:
+    using RecordListModelOf::RecordListModelOf;
+};
+
+QList<GatedRow> gatedRows(qsizetype count)
+{
+    QList<GatedRow> out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        out.append({ QString::number(i) });
+    return out;
+}
+
+enum class DeletedWhen { BeforeTheWorkerRuns, WhileItCompares, WithADeliveryWaiting, AfterItFinished };
+
+// A model deleted while a long delivery of its is compared elsewhere is simply gone: the
+// comparison's end reaches nothing (no assertion, no read of the freed model), whenever the
+// deletion falls.
+TEST(RecordListModel, DeletedDuringALongComparison)
+{
+    for (const DeletedWhen when : { DeletedWhen::BeforeTheWorkerRuns, DeletedWhen::WhileItCompares,
+                                    DeletedWhen::WithADeliveryWaiting, DeletedWhen::AfterItFinished }) {
+        SCOPED_TRACE(int(when));
+        auto *model = new GatedModel;
+        const bool gated = when == DeletedWhen::WhileItCompares || when == DeletedWhen::WithADeliveryWaiting;
+        gate.armed = gated;
+        model->setRows(gatedRows(RecordListModelOf<GatedRow>::comparedInPlace + 1'000));
+        if (gated)
+            ASSERT_TRUE(gate.reached.tryAcquire(1, test::patienceMs));
+        if (when == DeletedWhen::WithADeliveryWaiting)
+            model->setRows(gatedRows(3'000));
+        if (when == DeletedWhen::AfterItFinished)
+            QThreadPool::globalInstance()->waitForDone(); // done, its result not yet handed over
+        delete model;
+        if (gated)
+            gate.released.release();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(test::patienceMs));
+        // Whatever the worker's end posted is delivered now, to a model that is gone.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    gate.armed = false;
+
+    // A model of the same kind still takes a long delivery after all that.
+    GatedModel model;
+    QSignalSpy delivered(&model, &RecordListModel::rowsDelivered);
+    model.setRows(gatedRows(RecordListModelOf<GatedRow>::comparedInPlace + 1'000));
+    ASSERT_TRUE(delivered.wait(test::patienceMs));
+    EXPECT_EQ(model.rowCount(), RecordListModelOf<GatedRow>::comparedInPlace + 1'000);
 }
 
 // A kept row's new data reaches the views by dataChanged over its row.

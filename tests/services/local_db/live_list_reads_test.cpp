@@ -427,6 +427,30 @@ TEST_F(OffThreadReads, CloseEndsTheReadUnderWay)
     EXPECT_EQ(db.state(), AppDatabase::State::Closed);
 }
 
+// A close that falls between two statements of a read ends the read as well: the statement
+// after it stops at once instead of running to its end.
+TEST_F(OffThreadReads, CloseEndsTheReadBetweenItsStatements)
+{
+    std::atomic<bool> between = false;
+    std::atomic<bool> ranToTheEnd = false;
+    auto reading = db.readAway<int>([&](SqlConnection &connection) {
+        (void)connection.select(u"SELECT 1"_s);
+        between = true;
+        // The close's interruption finds no statement running; the next one starts after it.
+        const QDeadlineTimer deadline(test::patienceMs);
+        while (!sqlite3_is_interrupted(connection.handle()) && !deadline.hasExpired())
+            std::this_thread::yield();
+        (void)connection.select(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                u"WHERE i < 20000000) SELECT count(*) FROM n"_s);
+        ranToTheEnd = true;
+        return 0;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return between.load(); }));
+    test::await(db.close());
+    EXPECT_FALSE(ranToTheEnd);
+    EXPECT_THROW(test::await(std::move(reading)), SqlError);
+}
+
 // Both connections' page caches, filled by a long list, are emptied once the screens are gone;
 // the list reads the same rows afterwards, and a closed database releases nothing.
 TEST_F(OffThreadReads, ReleasingCachedPagesEmptiesBothConnectionsCaches)

@@ -104,7 +104,8 @@ const std::vector<Printed> printed = {
 QCoro::Task<QString> failureOf(QCoro::Task<bool> printing)
 {
     try {
-        if (!co_await std::move(printing))
+        const bool printed = co_await std::move(printing);
+        if (!printed)
             co_return u"not printed"_s;
     } catch (const AppException &error) {
         co_return error.message();

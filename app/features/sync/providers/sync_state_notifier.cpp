@@ -182,7 +182,8 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     if (self && !_disposed && !failures.isEmpty() && engine && engine->pendingCount) {
         try {
             auto counting = engine->pendingCount();
-            if (co_await std::move(counting) == 0)
+            const auto pending = co_await std::move(counting);
+            if (pending == 0)
                 failures.clear();
         } catch (const std::exception &) {
             qCInfo(lcSyncController) << "the pending count after the run could not be read";

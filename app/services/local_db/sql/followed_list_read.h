@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/threads/thread_pool_task.h"
 #include "services/local_db/sql/sql_connection.h"
 #include "services/local_db/sql/sql_expression.h"
 #include "services/local_db/sql/written_rows.h"
@@ -12,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QFuture>
 
 #include <algorithm>
 #include <exception>
@@ -196,7 +197,7 @@ private:
                     last = pieceOf(batch, _decode, orderColumns);
                     return;
                 }
-                made.push_back(QtConcurrent::run(followedListPieces(),
+                made.push_back(startOnPool(followedListPieces(),
                     [full = std::exchange(batch, spares->take()), decode = _decode, orderColumns,
                         spares]() mutable {
                         Piece piece = pieceOf(full, decode, orderColumns);
@@ -212,7 +213,11 @@ private:
         std::vector<Piece> pieces;
         pieces.reserve(made.size() + 1);
         for (QFuture<Piece> &piece : made)
+            piece.waitForFinished();
+        takenOver();
+        for (QFuture<Piece> &piece : made)
             pieces.push_back(piece.takeResult());
+        handedOver();
         pieces.push_back(std::move(last));
 
         QList<Row> rows;

@@ -8,6 +8,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
+namespace {
+
+/// VM steps between two looks at the close: often enough that a close ends a read within
+/// milliseconds, seldom enough to cost nothing measurable.
+constexpr int stepsBetweenLooks = 1000;
+
+} // namespace
+
 ReadingConnection::ReadingConnection(Opener opener)
     : _opener(std::move(opener))
 {
@@ -23,7 +31,7 @@ ReadingConnection::~ReadingConnection()
 
 void ReadingConnection::prepare()
 {
-    _pool.start([this] {
+    (void)startOnPool(&_pool, [this] {
         try {
             inTransaction([](SqlConnection &) {});
         } catch (...) {
@@ -39,6 +47,18 @@ void ReadingConnection::inTransaction(const std::function<void(SqlConnection &)>
     if (!_connection) {
         sqlite3 *handle = _opener();
         const std::lock_guard lock(_handleLock);
+        // Opening takes long (the key's derivation); a close that came meanwhile had no handle
+        // to interrupt.
+        if (_closed) {
+            sqlite3_close_v2(handle);
+            throw SqlError(u"The database connection is closed."_s);
+        }
+        // sqlite3_interrupt stops only the statement running; this stops the ones a read
+        // starts after it too.
+        sqlite3_progress_handler(
+            handle, stepsBetweenLooks,
+            [](void *closed) { return static_cast<std::atomic<bool> *>(closed)->load() ? 1 : 0; },
+            &_closed);
         _connection = std::make_unique<SqlConnection>(handle);
     }
     _connection->beginTransaction();
@@ -53,18 +73,20 @@ void ReadingConnection::inTransaction(const std::function<void(SqlConnection &)>
 
 QCoro::Task<void> ReadingConnection::releaseCachedPages()
 {
-    QFuture<void> done = QtConcurrent::run(&_pool, [this] {
+    QFuture<void> done = startOnPool(&_pool, [this] {
         if (!_closed && _connection && _connection->isOpen())
             sqlite3_db_release_memory(_connection->handle());
     });
     co_await done;
+    takenOver();
+    handedOver();
 }
 
 void ReadingConnection::checkpointSoon()
 {
     if (_closed || _checkpointQueued.exchange(true))
         return;
-    _pool.start([this] {
+    (void)startOnPool(&_pool, [this] {
         _checkpointQueued = false;
         try {
             inTransaction([](SqlConnection &) {});
@@ -87,6 +109,7 @@ void ReadingConnection::close()
             sqlite3_interrupt(_connection->handle());
     }
     _pool.waitForDone();
+    takenOver();
     // The worker is idle: the connection is closed here, on the closing thread.
     if (_connection)
         _connection->close();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/threads/thread_pool_task.h"
 #include "services/local_db/sql/sql_connection.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <exception>
@@ -44,7 +44,7 @@ public:
     QCoro::Task<T> read(std::function<T(SqlConnection &)> reader)
     {
         auto outcome = std::make_shared<Outcome<T>>();
-        QFuture<void> done = QtConcurrent::run(&_pool, [this, reader = std::move(reader), outcome] {
+        QFuture<void> done = startOnPool(&_pool, [this, reader = std::move(reader), outcome] {
             try {
                 inTransaction([&](SqlConnection &connection) { outcome->value.emplace(reader(connection)); });
             } catch (...) {
@@ -52,9 +52,12 @@ public:
             }
         });
         co_await done;
-        if (outcome->error)
-            std::rethrow_exception(outcome->error);
-        co_return std::move(*outcome->value);
+        takenOver();
+        Outcome<T> taken = std::move(*outcome);
+        handedOver();
+        if (taken.error)
+            std::rethrow_exception(taken.error);
+        co_return std::move(*taken.value);
     }
 
     /// Gives the connection's cached pages back to the allocator, on the worker after the reads

@@ -36,21 +36,14 @@ TableDescription::TableDescription(SqlDatabase *database, QString tableName, Spe
     QList<QString> primaryKeyNames, std::optional<QString> alias)
     : _database(database)
     , _tableName(std::move(tableName))
-    , _specs(specs)
     , _primaryKeyNames(std::move(primaryKeyNames))
     , _alias(std::move(alias))
 {
-}
-
-const std::vector<ColumnDescription> &TableDescription::columns() const
-{
-    if (_columns.empty()) {
-        const auto &specs = _specs();
-        _columns.reserve(specs.size());
-        for (const ColumnSpec &spec : specs)
-            _columns.emplace_back(spec, aliasedName());
-    }
-    return _columns;
+    // Made here, not on first use: copies of a description are read on several threads at once.
+    const auto &columnSpecs = specs();
+    _columns.reserve(columnSpecs.size());
+    for (const ColumnSpec &spec : columnSpecs)
+        _columns.emplace_back(spec, aliasedName());
 }
 
 std::vector<ColumnDescription> TableDescription::primaryKey() const

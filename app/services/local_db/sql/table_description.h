@@ -56,8 +56,7 @@ public:
     [[nodiscard]] const QString &actualTableName() const { return _tableName; }
     [[nodiscard]] const QString &aliasedName() const { return _alias ? *_alias : _tableName; }
     [[nodiscard]] const std::optional<QString> &alias() const { return _alias; }
-    /// Made on first use and kept.
-    [[nodiscard]] const std::vector<ColumnDescription> &columns() const;
+    [[nodiscard]] const std::vector<ColumnDescription> &columns() const { return _columns; }
     [[nodiscard]] std::vector<ColumnDescription> primaryKey() const;
     [[nodiscard]] const ColumnDescription &column(int index) const { return columns().at(size_t(index)); }
     /// The column with that SQL name; throws SqlError when the table has none.
@@ -83,10 +82,9 @@ public:
 private:
     SqlDatabase *_database;
     QString _tableName;
-    SpecList _specs;
     QList<QString> _primaryKeyNames;
     std::optional<QString> _alias;
-    mutable std::vector<ColumnDescription> _columns;
+    std::vector<ColumnDescription> _columns;
 };
 
 } // namespace tovira
