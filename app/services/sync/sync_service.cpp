@@ -615,10 +615,12 @@ QCoro::Task<void> SyncService::_pushRow(
         if (handled)
             co_return;
     }
-    if (missingOnBackend) {
+    // A switched-off account sees no row at all: its status change matching none says nothing
+    // of the record, and the refusal stands alone.
+    const QString refusal = AppException::fromSupabase(failure).message();
+    if (missingOnBackend && refusal != AppException::deactivatedMessage()) {
         qCInfo(lcSync) << "a" << synced.name << "row missing on the backend could not be sent whole";
-        _errors.append(
-            SyncError(synced.name, missingRowMessage.arg(AppException::fromSupabase(failure).message())));
+        _errors.append(SyncError(synced.name, missingRowMessage.arg(refusal)));
         co_return;
     }
     _recordPushError(synced.name, failure);
