@@ -373,6 +373,7 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
     const RunningFlag running(_running);
     _errors = {};
     _pullFigures.clear();
+    _pulledWrites = 0;
     if (!_sentPushesRead) {
         auto reading = _readSentPushes();
         co_await std::move(reading);

@@ -192,6 +192,13 @@ void DashboardView::follow(ProviderContainer &container)
         _failedItems = int(errors.size());
         notify();
     }));
+    disconnect(_runEnded);
+    if (const std::shared_ptr<SyncStateNotifier> controller = container.read(syncControllerProvider)) {
+        _runEnded = connect(controller.get(), &SyncStateNotifier::runEnded, this, [this](bool changedRows) {
+            if (changedRows)
+                _recountAfterPull();
+        });
+    }
 }
 
 QString DashboardView::fullName() const
@@ -282,6 +289,16 @@ void DashboardView::refresh()
         return;
     container()->invalidate(dashboardStatsProvider);
     container()->invalidate(todayVisitsCountProvider);
+}
+
+void DashboardView::_recountAfterPull()
+{
+    if (!container())
+        return;
+    container()->invalidate(dashboardStatsProvider);
+    container()->invalidate(todayVisitsCountProvider);
+    container()->invalidate(visitTypeCountsProvider);
+    container()->invalidate(appointmentsTrendProvider);
 }
 
 QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()

@@ -108,6 +108,9 @@ private:
     QCoro::Task<void> _syncThenLogout();
     QCoro::Task<std::optional<qint64>> _readPendingTotal();
     void _logout(bool discardUnsynced);
+    /// The figures computed once per opening, computed again: a run pulled rows that they
+    /// count, which the live panels beside them already show.
+    void _recountAfterPull();
 
     std::optional<QString> _clinicName;
     bool _statsLoading = true;
@@ -120,6 +123,7 @@ private:
     DashboardFigure _appointments;
     qint64 _pending = 0;
     int _failedItems = 0;
+    QMetaObject::Connection _runEnded;
 };
 
 } // namespace tovira
