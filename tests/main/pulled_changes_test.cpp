@@ -8,6 +8,7 @@
 #include "services/pdf/print_service_provider.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
 #include <QQuickItem>
@@ -304,9 +305,12 @@ TEST_F(PulledChanges, AnInvoicesLinesPrintInTheOrderTheyWereEntered)
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
 }
 
+/// The same window, for requests whose answers do not come.
+using UnansweredRequests = PulledChanges;
+
 // The backend stores the change but the connection breaks before its answer is in: the save is
 // not called failed, and the screen ends showing what the backend stores.
-TEST_F(PulledChanges, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStored)
+TEST_F(UnansweredRequests, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStored)
 {
     openPage(u"/settings"_s, u"settingsScreen"_s);
     ASSERT_TRUE(drawsSoon(u"profileName"_s, u"Sara Khan"_s)) << drawn(u"profileName"_s).toStdString();
@@ -325,6 +329,32 @@ TEST_F(PulledChanges, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStored)
     click(shown(u"profileDialogCancel"_s));
     EXPECT_TRUE(drawsSoon(u"profileName"_s, u"Sara Begum"_s)) << drawn(u"profileName"_s).toStdString();
     grab(u"unanswered-profile-save-read-again"_s);
+}
+
+// The server takes the connection and never answers the sign-out: the dashboard shows that it
+// waits, and the wait ends within the request's deadline with the network's message, still
+// signed in.
+TEST_F(UnansweredRequests, ASignOutTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"dashboardLogout"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitForRest(window));
+    session.addFault({ { u"path"_s, u"/auth/v1/logout"_s }, { u"kind"_s, u"hang"_s }, { u"times"_s, 1 } });
+    QElapsedTimer waited;
+    waited.start();
+    click(shown(u"dashboardLogout"_s));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"dashboardSigningOut"_s) != nullptr; }, 2000))
+        << "nothing shows the wait";
+    EXPECT_EQ(drawn(u"dashboardSigningOutText"_s), u"Signing out…"_s);
+    grab(u"sign-out-waiting"_s);
+    const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+    ASSERT_TRUE(test::waitUntil([&] { return drawn(u"snackBarText"_s) == unableToConnect; }, 40000))
+        << drawn(u"snackBarText"_s).toStdString();
+    const qint64 deadlineMs = SupabaseService::client().options().authTimeout.count();
+    EXPECT_LE(waited.elapsed(), deadlineMs + 3000);
+    EXPECT_EQ(shown(u"dashboardSigningOut"_s), nullptr);
+    EXPECT_NE(shown(u"dashboardLogout"_s), nullptr);
+    EXPECT_EQ(root->router()->location(), u"/dashboard"_s);
+    grab(u"sign-out-unanswered"_s);
 }
 
 TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)

@@ -313,11 +313,25 @@ QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()
     co_return total;
 }
 
+void DashboardView::_setSigningOut(bool signingOut)
+{
+    if (_signingOut == signingOut)
+        return;
+    _signingOut = signingOut;
+    Q_EMIT changed();
+}
+
 void DashboardView::_logout(bool discardUnsynced)
 {
     // The session holder of the page's container is the one the page shows.
-    if (container())
-        container()->read(authProvider)->signOut(discardUnsynced);
+    if (!container())
+        return;
+    const std::shared_ptr<AuthNotifier> auth = container()->read(authProvider);
+    // Shown until it ends: signed out (the page goes) or refused, said by the root.
+    _setSigningOut(true);
+    connect(auth.get(), &AuthNotifier::signOutFinished, this, [this] { _setSigningOut(false); },
+        Qt::SingleShotConnection);
+    auth->signOut(discardUnsynced);
 }
 
 void DashboardView::confirmLogout()
@@ -365,10 +379,12 @@ QCoro::Task<void> DashboardView::_syncThenLogout()
         co_return;
     // The controller lives as long as the container; keep it across the run.
     std::shared_ptr<SyncStateNotifier> controller = container()->read(syncControllerProvider);
+    _setSigningOut(true);
     if (controller)
         co_await controller->syncNow();
     if (!self)
         co_return;
+    _setSigningOut(false);
     const std::optional<qint64> total = co_await _readPendingTotal();
     if (!self || !total)
         co_return;
