@@ -70,7 +70,8 @@ protected:
     void onOtherDevice(const QByteArray &method, const QString &path, const QJsonValue &body)
     {
         const auto reply = session.backend->rest(method, u"/rest/v1/"_s + path, body, &other);
-        ASSERT_TRUE(reply.status >= 200 && reply.status < 300) << reply.status << " " << reply.body.toStdString();
+        ASSERT_TRUE(reply.status >= 200 && reply.status < 300)
+            << reply.status << " " << reply.body.toStdString();
     }
     QString insertPatient(const QString &name)
     {
@@ -146,15 +147,29 @@ protected:
             QTest::keyClick(window, c.toLatin1());
         ASSERT_EQ(target->property("text").toString(), text) << field.toStdString();
     }
-    /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder.
+    /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder, light and
+    /// dark, wide and narrow; the window is then as it was.
     void grab(const QString &name) const
     {
         const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
         if (folder.isEmpty())
             return;
-        EXPECT_TRUE(test::waitForRest(window));
         QDir().mkpath(folder);
-        EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
+        const QSize size = window->size();
+        for (const bool dark : { false, true }) {
+            AppServices::instance()->setDarkTheme(dark);
+            for (const QSize &shot : { QSize(1366, 800), QSize(800, 720) }) {
+                EXPECT_TRUE(test::resizeTo(window, shot.width(), shot.height()));
+                EXPECT_TRUE(test::waitForRest(window));
+                const QString file = u"%1-%2-%3x%4.png"_s.arg(name, dark ? u"dark"_s : u"light"_s)
+                                         .arg(shot.width())
+                                         .arg(shot.height());
+                EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(file)));
+            }
+        }
+        AppServices::instance()->setDarkTheme(false);
+        EXPECT_TRUE(test::resizeTo(window, size.width(), size.height()));
+        EXPECT_TRUE(test::waitForRest(window));
     }
     static QString pdfText(const QByteArray &pdf)
     {
@@ -197,7 +212,8 @@ TEST_F(PulledChanges, TheProfileAndTheHistoryShowWhatWasPulledSince)
     syncRun();
 
     openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
-    ASSERT_TRUE(drawsSoon(u"labTileSummary0"_s, u"Haemoglobin low"_s)) << drawn(u"labTileSummary0"_s).toStdString();
+    ASSERT_TRUE(drawsSoon(u"labTileSummary0"_s, u"Haemoglobin low"_s))
+        << drawn(u"labTileSummary0"_s).toStdString();
 
     // Every value of the tile follows its row: type, summary (an emptied one reads "No summary")
     // and status.
@@ -210,8 +226,9 @@ TEST_F(PulledChanges, TheProfileAndTheHistoryShowWhatWasPulledSince)
     const QList<Case> cases {
         { "summary edited", { { u"summary"_s, u"Haemoglobin normal"_s } }, u"CBC"_s, u"Haemoglobin normal"_s,
             u"pending"_s },
-        { "summary emptied, status changed", { { u"summary"_s, QJsonValue::Null }, { u"status"_s, u"ready"_s } },
-            u"CBC"_s, u"No summary"_s, u"ready"_s },
+        { "summary emptied, status changed",
+            { { u"summary"_s, QJsonValue::Null }, { u"status"_s, u"ready"_s } }, u"CBC"_s, u"No summary"_s,
+            u"ready"_s },
         { "type and summary", { { u"report_type"_s, u"LFT"_s }, { u"summary"_s, u"ALT raised"_s } }, u"LFT"_s,
             u"ALT raised"_s, u"ready"_s },
     };
@@ -228,10 +245,13 @@ TEST_F(PulledChanges, TheProfileAndTheHistoryShowWhatWasPulledSince)
     // The history, opened from the profile, and the profile below it both follow a rename.
     click(shown(u"profileFullHistory"_s));
     ASSERT_TRUE(test::waitUntil([&] { return shown(u"patientHistoryScreen"_s) != nullptr; }));
-    ASSERT_TRUE(drawsSoon(u"appBarTitle"_s, u"History — Amina Khan"_s)) << drawn(u"appBarTitle"_s).toStdString();
-    onOtherDevice("PATCH", u"patients?id=eq."_s + patientId, QJsonObject { { u"full_name"_s, u"Amina Bibi"_s } });
+    ASSERT_TRUE(drawsSoon(u"appBarTitle"_s, u"History — Amina Khan"_s))
+        << drawn(u"appBarTitle"_s).toStdString();
+    onOtherDevice(
+        "PATCH", u"patients?id=eq."_s + patientId, QJsonObject { { u"full_name"_s, u"Amina Bibi"_s } });
     syncRun();
-    EXPECT_TRUE(drawsSoon(u"appBarTitle"_s, u"History — Amina Bibi"_s)) << drawn(u"appBarTitle"_s).toStdString();
+    EXPECT_TRUE(drawsSoon(u"appBarTitle"_s, u"History — Amina Bibi"_s))
+        << drawn(u"appBarTitle"_s).toStdString();
     grab(u"pulled-history-title"_s);
     click(shown(u"appBarBack"_s));
     ASSERT_TRUE(test::waitUntil([&] { return shown(u"patientHistoryScreen"_s) == nullptr; }));
@@ -263,8 +283,10 @@ TEST_F(PulledChanges, TheDashboardsFiguresAgreeWithItsPanelsAfterAPull)
     onOtherDevice("POST", u"visits"_s, visits);
     QJsonArray appointments;
     for (int hours : { 1, 2 })
-        appointments.append(QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
-            { u"scheduled_at"_s, QDateTime::currentDateTimeUtc().addSecs(hours * 60).toString(Qt::ISODate) } });
+        appointments.append(
+            QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
+                { u"scheduled_at"_s,
+                    QDateTime::currentDateTimeUtc().addSecs(hours * 60).toString(Qt::ISODate) } });
     onOtherDevice("POST", u"appointments"_s, appointments);
     syncRun();
 
@@ -322,7 +344,8 @@ TEST_F(UnansweredRequests, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStor
         { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
     click(shown(u"profileDialogSave"_s));
     EXPECT_TRUE(drawsSoon(u"profileDialogError"_s,
-        u"The server did not answer: the change may not have reached it. This screen shows what is stored once "
+        u"The server did not answer: the change may not have reached it. This screen shows what is stored "
+        u"once "
         u"the server answers."_s))
         << drawn(u"profileDialogError"_s).toStdString();
     grab(u"unanswered-profile-save"_s);
@@ -363,8 +386,8 @@ TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)
     QMap<QString, QString> ids;
     for (const QString &name : { u"Panadol"_s, u"Augmentin"_s, u"Zyrtec"_s, u"Brufen"_s, u"Flagyl"_s }) {
         ids.insert(name, test::StandinClient::newId());
-        medicines.append(QJsonObject { { u"id"_s, ids.value(name) }, { u"medicine_name"_s, name }, { u"stock_quantity"_s, 2 },
-            { u"low_stock_threshold"_s, 10 } });
+        medicines.append(QJsonObject { { u"id"_s, ids.value(name) }, { u"medicine_name"_s, name },
+            { u"stock_quantity"_s, 2 }, { u"low_stock_threshold"_s, 10 } });
     }
     onOtherDevice("POST", u"medicines"_s, medicines);
     syncRun();
@@ -384,7 +407,8 @@ TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)
     EXPECT_TRUE(test::waitUntil([&] { return alerts() == byName; })) << alerts().join(u", "_s).toStdString();
     for (const QString &edited : { u"Augmentin"_s, u"Flagyl"_s, u"Brufen"_s }) {
         SCOPED_TRACE(edited.toStdString());
-        onOtherDevice("PATCH", u"medicines?id=eq."_s + ids.value(edited), QJsonObject { { u"stock_quantity"_s, 3 } });
+        onOtherDevice(
+            "PATCH", u"medicines?id=eq."_s + ids.value(edited), QJsonObject { { u"stock_quantity"_s, 3 } });
         syncRun();
         ASSERT_TRUE(test::waitForRest(window));
         EXPECT_EQ(alerts(), byName);

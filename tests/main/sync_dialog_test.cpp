@@ -234,9 +234,12 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsStatusChangeSaysOnlyThatTheAccountW
     const QString clinicId = container->read(signedInProfileProvider)()->clinicId();
     const QString patientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-    auto patient = PatientsTableCompanion::insert(
-        { .id = patientId, .clinicId = clinicId, .fullName = u"Farhan Ali"_s, .mobile = u"03001112233"_s,
-            .createdAt = at, .updatedAt = at });
+    auto patient = PatientsTableCompanion::insert({ .id = patientId,
+        .clinicId = clinicId,
+        .fullName = u"Farhan Ali"_s,
+        .mobile = u"03001112233"_s,
+        .createdAt = at,
+        .updatedAt = at });
     patient.localOp = u"insert"_s;
     const auto database = container->read(appDatabaseProvider);
     QCoro::waitFor(database->upsertRow(database->patientsTable(), patient));

@@ -24,8 +24,8 @@ struct PhraseRow
 constexpr QStringView unableToConnect = u"Unable to connect. Please check your internet connection.";
 constexpr QStringView fallbackMessage = u"Something went wrong. Please try again.";
 constexpr QStringView accountDeactivated = u"Your account has been deactivated. Contact admin.";
-constexpr QStringView changeUnanswered
-    = u"The server did not answer: the change may not have reached it. This screen shows what is stored once the server answers.";
+constexpr QStringView changeUnanswered = u"The server did not answer: the change may not have reached it. "
+                                         u"This screen shows what is stored once the server answers.";
 
 // Walked in order; the first row with a phrase contained in the lower-cased text wins.
 const std::array<PhraseRow, 10> &phraseTable()

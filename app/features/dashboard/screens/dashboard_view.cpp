@@ -329,7 +329,8 @@ void DashboardView::_logout(bool discardUnsynced)
     const std::shared_ptr<AuthNotifier> auth = container()->read(authProvider);
     // Shown until it ends: signed out (the page goes) or refused, said by the root.
     _setSigningOut(true);
-    connect(auth.get(), &AuthNotifier::signOutFinished, this, [this] { _setSigningOut(false); },
+    connect(
+        auth.get(), &AuthNotifier::signOutFinished, this, [this] { _setSigningOut(false); },
         Qt::SingleShotConnection);
     auth->signOut(discardUnsynced);
 }

@@ -39,6 +39,7 @@ protected:
     virtual void bind(ProviderContainer &container, const Patient &patient) = 0;
     [[nodiscard]] QPointer<ProviderContainer> providers() const { return container(); }
     [[nodiscard]] const std::optional<Patient> &shownPatient() const { return _patient; }
+
 private:
     void bindContainer(ProviderContainer *container) override;
     void _bind();
