@@ -89,6 +89,36 @@ protected:
         return test::QuickFixture::findIn(window->contentItem(), QString::fromLatin1(name));
     }
 
+    /// The named item the window shows: pages left below the top one keep theirs, hidden.
+    QQuickItem *shownItem(const QString &name) const
+    {
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
+            if (!at->isVisible())
+                return nullptr;
+            if (at->objectName() == name)
+                return at;
+            for (QQuickItem *child : at->childItems()) {
+                if (QQuickItem *found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(window->contentItem());
+    }
+
+    /// Clicks into the text input, selects what it holds and types the text with the keyboard.
+    void typeInto(QQuickItem *input, const QString &text)
+    {
+        ASSERT_NE(input, nullptr);
+        click(input);
+        input->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Delete);
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        ASSERT_EQ(input->property("text").toString(), text);
+    }
+
     /// Waits until the named control is on screen.
     QQuickItem *waitFor(const char *name, int timeoutMs = 30000)
     {

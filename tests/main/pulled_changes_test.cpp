@@ -81,22 +81,7 @@ protected:
         return id;
     }
 
-    /// The named item the window shows (pages left below the top one keep theirs, hidden).
-    QQuickItem *shown(const QString &name) const
-    {
-        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
-            if (!at->isVisible())
-                return nullptr;
-            if (at->objectName() == name)
-                return at;
-            for (QQuickItem *child : at->childItems()) {
-                if (QQuickItem *found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return find(window->contentItem());
-    }
+    QQuickItem *shown(const QString &name) const { return shownItem(name); }
     [[nodiscard]] QString drawn(const QString &name) const
     {
         QQuickItem *found = shown(name);
@@ -132,20 +117,12 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return shown(screen) != nullptr; })) << screen.toStdString();
         ASSERT_TRUE(test::waitForRest(window)) << screen.toStdString();
     }
-    /// Clicks into the field, selects what it holds and types the text with the keyboard.
+    /// Types into the labelled field's own input.
     void type(const QString &field, const QString &text)
     {
-        QQuickItem *target = shown(field + u"Input"_s);
-        if (!target)
-            target = shown(field);
-        ASSERT_NE(target, nullptr) << field.toStdString();
-        click(target);
-        target->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-        ASSERT_EQ(target->property("text").toString(), text) << field.toStdString();
+        SCOPED_TRACE(field.toStdString());
+        QQuickItem *input = shown(field + u"Input"_s);
+        typeInto(input ? input : shown(field), text);
     }
     /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder, light and
     /// dark, wide and narrow; the window is then as it was.
@@ -352,6 +329,31 @@ TEST_F(UnansweredRequests, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStor
     click(shown(u"profileDialogCancel"_s));
     EXPECT_TRUE(drawsSoon(u"profileName"_s, u"Sara Begum"_s)) << drawn(u"profileName"_s).toStdString();
     grab(u"unanswered-profile-save-read-again"_s);
+}
+
+// The same for an admin's change that goes through the clinic's settings: a new invite code.
+TEST_F(UnansweredRequests, AnInviteCodeRegeneratedWithoutAnAnswerEndsShowingTheStoredCode)
+{
+    openPage(u"/settings"_s, u"settingsScreen"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !drawn(u"inviteCode"_s).isEmpty(); }));
+    const QString before = drawn(u"inviteCode"_s);
+    click(shown(u"regenerateInviteCode"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"confirmDialogConfirm"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitForRest(window));
+    session.addFault({ { u"table"_s, u"clinics"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
+        { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
+    click(shown(u"confirmDialogConfirm"_s));
+    EXPECT_TRUE(drawsSoon(u"snackBarText"_s,
+        u"The server did not answer: the change may not have reached it. This screen shows what is stored "
+        u"once "
+        u"the server answers."_s))
+        << drawn(u"snackBarText"_s).toStdString();
+    const auto stored = session.backend->rest(
+        "GET", u"/rest/v1/clinics?select=invite_code&id=eq."_s + clinicId, {}, &other);
+    const QString storedCode = stored.array().at(0).toObject().value(u"invite_code"_s).toString();
+    ASSERT_NE(storedCode, before) << "the backend made the change";
+    EXPECT_TRUE(drawsSoon(u"inviteCode"_s, storedCode)) << drawn(u"inviteCode"_s).toStdString();
+    grab(u"unanswered-invite-code"_s);
 }
 
 // The server takes the connection and never answers the sign-out: the dashboard shows that it

@@ -59,22 +59,7 @@ protected:
     }
 
     /// The named item the window shows: pages left below the top one keep theirs, hidden.
-    QQuickItem *item(const char *name) const
-    {
-        const QString wanted = QString::fromLatin1(name);
-        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
-            if (!at->isVisible())
-                return nullptr;
-            if (at->objectName() == wanted)
-                return at;
-            for (QQuickItem *child : at->childItems()) {
-                if (QQuickItem *found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return find(window->contentItem());
-    }
+    QQuickItem *item(const char *name) const { return shownItem(QString::fromLatin1(name)); }
     QQuickItem *waitFor(const char *name, int timeoutMs = 10000)
     {
         QQuickItem *found = nullptr;
@@ -97,15 +82,8 @@ protected:
     /// Clicks into the field, selects what it holds and types the text with the keyboard.
     void type(const char *field, const QString &text)
     {
-        QQuickItem *target = input(field);
-        ASSERT_NE(target, nullptr) << field;
-        click(target);
-        target->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-        ASSERT_EQ(target->property("text").toString(), text) << field;
+        SCOPED_TRACE(field);
+        typeInto(input(field), text);
     }
     /// Whether the named dialog is open on the window.
     bool dialogOpen(const char *name) const

@@ -46,12 +46,13 @@ protected:
             timeoutMs);
     }
 
-    /// A patient saved on this machine only, as the registration form saves one.
-    void saveLocalPatient(const QString &name)
+    /// A patient saved on this machine only, as the registration form saves one; its id.
+    QString saveLocalPatient(const QString &name)
     {
         const QString clinicId = container->read(signedInProfileProvider)()->clinicId();
         const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-        auto row = PatientsTableCompanion::insert({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto row = PatientsTableCompanion::insert({ .id = id,
             .clinicId = clinicId,
             .fullName = name,
             .mobile = u"03001112233"_s,
@@ -60,6 +61,18 @@ protected:
         row.localOp = u"insert"_s;
         const auto database = container->read(appDatabaseProvider);
         QCoro::waitFor(database->upsertRow(database->patientsTable(), row));
+        return id;
+    }
+
+    /// The admin switches the account signed in here off.
+    void switchOff(const test::Account &admin)
+    {
+        const QString memberId = container->read(signedInProfileProvider)()->id();
+        ASSERT_EQ(session.backend
+                      ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
+                          QJsonObject { { u"is_active"_s, false } }, &admin)
+                      .status,
+            204);
     }
 
     struct DialogText
@@ -206,12 +219,7 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsPushSaysTheAccountWasDeactivated)
     if (HasFatalFailure())
         return;
 
-    const QString memberId = container->read(signedInProfileProvider)()->id();
-    ASSERT_EQ(session.backend
-                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
-                      QJsonObject { { u"is_active"_s, false } }, &admin)
-                  .status,
-        204);
+    switchOff(admin);
     QSignalSpy published(container->read(lastSyncErrorsProvider).get(), &SyncErrorsState::stateChanged);
     saveLocalPatient(u"Farhan Ali"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 30000)) << "the run ended";
@@ -231,18 +239,8 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsStatusChangeSaysOnlyThatTheAccountW
     joinThroughTheWindow(admin);
     if (HasFatalFailure())
         return;
-    const QString clinicId = container->read(signedInProfileProvider)()->clinicId();
-    const QString patientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString patientId = saveLocalPatient(u"Farhan Ali"_s);
     const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-    auto patient = PatientsTableCompanion::insert({ .id = patientId,
-        .clinicId = clinicId,
-        .fullName = u"Farhan Ali"_s,
-        .mobile = u"03001112233"_s,
-        .createdAt = at,
-        .updatedAt = at });
-    patient.localOp = u"insert"_s;
-    const auto database = container->read(appDatabaseProvider);
-    QCoro::waitFor(database->upsertRow(database->patientsTable(), patient));
     const QString appointmentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ASSERT_TRUE(QCoro::waitFor(container->read(appointmentActionProvider)
                                    ->create(Appointment({ .id = appointmentId,
@@ -253,14 +251,10 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsStatusChangeSaysOnlyThatTheAccountW
                                        .updatedAt = at }))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state() == SyncPhase::syncing; }, 30000));
     ASSERT_TRUE(runEnded(true));
-    ASSERT_EQ(QCoro::waitFor(pendingChangesTotal(database)), 0) << "both rows reached the server";
+    ASSERT_EQ(QCoro::waitFor(pendingChangesTotal(container->read(appDatabaseProvider))), 0)
+        << "both rows reached the server";
 
-    const QString memberId = container->read(signedInProfileProvider)()->id();
-    ASSERT_EQ(session.backend
-                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
-                      QJsonObject { { u"is_active"_s, false } }, &admin)
-                  .status,
-        204);
+    switchOff(admin);
     AppServices::instance()->go(u"/appointments"_s);
     QSignalSpy published(container->read(lastSyncErrorsProvider).get(), &SyncErrorsState::stateChanged);
     click(waitFor(QByteArray("checkIn_" + appointmentId.toLatin1()).constData()));
