@@ -307,6 +307,10 @@ TEST_F(PulledChanges, AnInvoicesLinesPrintInTheOrderTheyWereEntered)
 /// The same window, for requests whose answers do not come.
 using UnansweredRequests = PulledChanges;
 
+const QString unanswered
+    = u"The server did not answer: the change may not have reached it. This screen shows "
+      u"what is stored once the server answers."_s;
+
 // The backend stores the change but the connection breaks before its answer is in: the save is
 // not called failed, and the screen ends showing what the backend stores.
 TEST_F(UnansweredRequests, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStored)
@@ -320,10 +324,7 @@ TEST_F(UnansweredRequests, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStor
     session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
         { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
     click(shown(u"profileDialogSave"_s));
-    EXPECT_TRUE(drawsSoon(u"profileDialogError"_s,
-        u"The server did not answer: the change may not have reached it. This screen shows what is stored "
-        u"once "
-        u"the server answers."_s))
+    EXPECT_TRUE(drawsSoon(u"profileDialogError"_s, unanswered))
         << drawn(u"profileDialogError"_s).toStdString();
     grab(u"unanswered-profile-save"_s);
     click(shown(u"profileDialogCancel"_s));
@@ -343,11 +344,7 @@ TEST_F(UnansweredRequests, AnInviteCodeRegeneratedWithoutAnAnswerEndsShowingTheS
     session.addFault({ { u"table"_s, u"clinics"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
         { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
     click(shown(u"confirmDialogConfirm"_s));
-    EXPECT_TRUE(drawsSoon(u"snackBarText"_s,
-        u"The server did not answer: the change may not have reached it. This screen shows what is stored "
-        u"once "
-        u"the server answers."_s))
-        << drawn(u"snackBarText"_s).toStdString();
+    EXPECT_TRUE(drawsSoon(u"snackBarText"_s, unanswered)) << drawn(u"snackBarText"_s).toStdString();
     const auto stored = session.backend->rest(
         "GET", u"/rest/v1/clinics?select=invite_code&id=eq."_s + clinicId, {}, &other);
     const QString storedCode = stored.array().at(0).toObject().value(u"invite_code"_s).toString();

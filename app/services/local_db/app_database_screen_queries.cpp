@@ -183,8 +183,11 @@ LiveQuery<PatientPrescriptionRows> AppDatabase::watchPrescriptionsOfPatientVisit
     const auto ofPatientVisits = columnInSelect(prescriptions.visitId(), visits, visits.id(),
         ofPatientInClinic(visits.patientId(), patientId, visits.clinicId(), clinicId));
     const auto prescriptionsRead = select(prescriptions).where(ofPatientVisits);
-    const auto itemsRead = inLineOrder(select(items).where(columnInSelect(items.prescriptionId(),
-                                           prescriptions, prescriptions.id(), ofPatientVisits)),
+    // By prescription first, so that the lines come in their index's order, unsorted.
+    const auto itemsRead = inLineOrder(
+        select(items)
+            .where(columnInSelect(items.prescriptionId(), prescriptions, prescriptions.id(), ofPatientVisits))
+            .orderBy(items.prescriptionId()),
         items);
     // Both statements read one snapshot (a read runs in one transaction), so the lines are those
     // of exactly the prescriptions read.
