@@ -125,19 +125,24 @@ protected:
         typeInto(input ? input : shown(field), text);
     }
     /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder, light and
-    /// dark, wide and narrow; the window is then as it was.
-    void grab(const QString &name) const
+    /// dark, wide and narrow; the window is then as it was. A window with a spinner turning is
+    /// never at rest: each shot then waits for a frame at the new size.
+    void grab(const QString &name, bool spinning = false) const
     {
         const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
+        const auto resize = [&](QSize to) {
+            window->resize(to);
+            EXPECT_TRUE(test::waitUntil([&] { return window->contentItem()->size().toSize() == to; }));
+            EXPECT_TRUE(spinning ? test::waitForFrame(window) : test::waitForRest(window));
+        };
         const QSize size = window->size();
         for (const bool dark : { false, true }) {
             AppServices::instance()->setDarkTheme(dark);
             for (const QSize &shot : { QSize(1366, 800), QSize(800, 720) }) {
-                EXPECT_TRUE(test::resizeTo(window, shot.width(), shot.height()));
-                EXPECT_TRUE(test::waitForRest(window));
+                resize(shot);
                 const QString file = u"%1-%2-%3x%4.png"_s.arg(name, dark ? u"dark"_s : u"light"_s)
                                          .arg(shot.width())
                                          .arg(shot.height());
@@ -145,8 +150,7 @@ protected:
             }
         }
         AppServices::instance()->setDarkTheme(false);
-        EXPECT_TRUE(test::resizeTo(window, size.width(), size.height()));
-        EXPECT_TRUE(test::waitForRest(window));
+        resize(size);
     }
     static QString pdfText(const QByteArray &pdf)
     {
@@ -367,7 +371,7 @@ TEST_F(UnansweredRequests, ASignOutTheServerNeverAnswersShowsItWaitsAndEndsWithi
     EXPECT_TRUE(test::waitUntil([&] { return shown(u"dashboardSigningOut"_s) != nullptr; }, 2000))
         << "nothing shows the wait";
     EXPECT_EQ(drawn(u"dashboardSigningOutText"_s), u"Signing out…"_s);
-    grab(u"sign-out-waiting"_s);
+    grab(u"sign-out-waiting"_s, true);
     const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
     ASSERT_TRUE(test::waitUntil([&] { return drawn(u"snackBarText"_s) == unableToConnect; }, 40000))
         << drawn(u"snackBarText"_s).toStdString();
