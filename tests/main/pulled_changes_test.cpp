@@ -31,30 +31,12 @@ protected:
 
     void signedUp() override
     {
-        const std::optional<QString> clinic = container->read(currentClinicIdProvider);
-        const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
-        ASSERT_TRUE(clinic && user);
-        clinicId = *clinic;
-        userId = user->id();
-        auto watching = container->listen(currentClinicProvider, [](const auto &) {});
-        const std::optional<Clinic> cached = QCoro::waitFor(container->future(currentClinicProvider));
+        const std::optional<Clinic> cached = valueOf(currentClinicProvider);
         ASSERT_TRUE(cached);
         other = session.backend->joinClinic(cached->inviteCode());
         ASSERT_FALSE(other.accessToken.isEmpty());
         // The sign-in's own run, out of the way.
         ASSERT_TRUE(test::waitUntil([&] { return controller().state() != SyncPhase::syncing; }, 30000));
-    }
-
-    template<class T>
-    T wait(QCoro::Task<T> task)
-    {
-        return QCoro::waitFor(std::move(task));
-    }
-    template<class P>
-    auto valueOf(const P &provider)
-    {
-        auto subscription = container->listen(provider, [](const auto &) {});
-        return wait(container->future(provider));
     }
 
     [[nodiscard]] SyncStateNotifier &controller() const { return *container->read(syncControllerProvider); }
@@ -171,8 +153,6 @@ protected:
     }
 
     std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
-    QString clinicId;
-    QString userId;
     test::Account other;
 };
 

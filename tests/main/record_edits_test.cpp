@@ -22,29 +22,6 @@ namespace {
 class RecordEdits : public test::SignedUpWindowFixture
 {
 protected:
-    void signedUp() override
-    {
-        const std::optional<QString> clinic = container->read(currentClinicIdProvider);
-        const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
-        ASSERT_TRUE(clinic && user);
-        clinicId = *clinic;
-        userId = user->id();
-    }
-
-    template<class T>
-    T wait(QCoro::Task<T> task)
-    {
-        return QCoro::waitFor(std::move(task));
-    }
-
-    /// A live provider's value once it has one.
-    template<class P>
-    auto valueOf(const P &provider)
-    {
-        auto subscription = container->listen(provider, [](const auto &) {});
-        return wait(container->future(provider));
-    }
-
     Patient registerPatient(const QString &name, const QString &mobile)
     {
         const Patient patient({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -125,9 +102,6 @@ protected:
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
     }
-
-    QString clinicId;
-    QString userId;
 };
 
 TEST_F(RecordEdits, AnEditFromAnOlderProfileKeepsWhatWasSavedOrPulledSince)
