@@ -288,6 +288,38 @@ TEST_F(PulledChanges, AnInvoicesLinesPrintInTheOrderTheyWereEntered)
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
 }
 
+TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
+{
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    const QString visitId = test::StandinClient::newId();
+    onOtherDevice("POST", u"visits"_s, QJsonObject { { u"id"_s, visitId }, { u"patient_id"_s, patientId } });
+    const QString prescriptionId = test::StandinClient::newId();
+    onOtherDevice("POST", u"prescriptions"_s,
+        QJsonObject { { u"id"_s, prescriptionId }, { u"visit_id"_s, visitId }, { u"patient_id"_s, patientId },
+            { u"prescription_date"_s, QDateTime::currentDateTime().toString(Qt::ISODate) } });
+    const QStringList entered { u"Zyrtec"_s, u"Augmentin"_s, u"Panadol"_s, u"Flagyl"_s, u"Brufen"_s,
+        u"Omeprazole"_s };
+    QJsonArray lines;
+    for (const QString &name : entered)
+        lines.append(
+            QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"prescription_id"_s, prescriptionId },
+                { u"medicine_name_snapshot"_s, name }, { u"dosage"_s, u"1 tab"_s } });
+    onOtherDevice("POST", u"prescription_items"_s, lines);
+    syncRun();
+
+    openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"visitPrint0"_s) != nullptr; }));
+    click(shown(u"visitPrint0"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"choiceDialogOption0"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitForRest(window));
+    click(shown(u"choiceDialogOption0"_s)); // A4
+    ASSERT_TRUE(test::waitUntil([&] { return printer->calls().size() == 1; }, 30000));
+    const QString printed = pdfText(printer->calls().front().pdf);
+    const QList<qsizetype> at = positions(printed, entered);
+    ASSERT_FALSE(at.contains(-1)) << printed.toStdString();
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
+}
+
 /// The same window, for requests whose answers do not come.
 using UnansweredRequests = PulledChanges;
 
