@@ -143,6 +143,20 @@ protected:
         pdftotext.waitForFinished();
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
+    /// Prints on A4 through the print button and the paper choice; the texts print in that order.
+    void expectPrintedInOrder(const QString &printButton, const QStringList &texts)
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return shown(printButton) != nullptr; }));
+        click(shown(printButton));
+        ASSERT_TRUE(test::waitUntil([&] { return shown(u"choiceDialogOption0"_s) != nullptr; }));
+        ASSERT_TRUE(test::waitForRest(window));
+        click(shown(u"choiceDialogOption0"_s)); // A4
+        ASSERT_TRUE(test::waitUntil([&] { return printer->calls().size() == 1; }, 30000));
+        const QString printed = pdfText(printer->calls().front().pdf);
+        const QList<qsizetype> at = positions(printed, texts);
+        ASSERT_FALSE(at.contains(-1)) << printed.toStdString();
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
+    }
     /// Where each text first occurs in the printed text; -1 for one not printed.
     static QList<qsizetype> positions(const QString &printed, const QStringList &texts)
     {
@@ -276,16 +290,7 @@ TEST_F(PulledChanges, AnInvoicesLinesPrintInTheOrderTheyWereEntered)
     syncRun();
 
     openPage(u"/billing"_s, u"billingScreen"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return shown(u"invoicePrint"_s) != nullptr; }));
-    click(shown(u"invoicePrint"_s));
-    ASSERT_TRUE(test::waitUntil([&] { return shown(u"choiceDialogOption0"_s) != nullptr; }));
-    ASSERT_TRUE(test::waitForRest(window));
-    click(shown(u"choiceDialogOption0"_s)); // A4
-    ASSERT_TRUE(test::waitUntil([&] { return printer->calls().size() == 1; }, 30000));
-    const QString printed = pdfText(printer->calls().front().pdf);
-    const QList<qsizetype> at = positions(printed, entered);
-    ASSERT_FALSE(at.contains(-1)) << printed.toStdString();
-    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
+    expectPrintedInOrder(u"invoicePrint"_s, entered);
 }
 
 TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
@@ -308,16 +313,7 @@ TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
     syncRun();
 
     openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return shown(u"visitPrint0"_s) != nullptr; }));
-    click(shown(u"visitPrint0"_s));
-    ASSERT_TRUE(test::waitUntil([&] { return shown(u"choiceDialogOption0"_s) != nullptr; }));
-    ASSERT_TRUE(test::waitForRest(window));
-    click(shown(u"choiceDialogOption0"_s)); // A4
-    ASSERT_TRUE(test::waitUntil([&] { return printer->calls().size() == 1; }, 30000));
-    const QString printed = pdfText(printer->calls().front().pdf);
-    const QList<qsizetype> at = positions(printed, entered);
-    ASSERT_FALSE(at.contains(-1)) << printed.toStdString();
-    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
+    expectPrintedInOrder(u"visitPrint0"_s, entered);
 }
 
 /// The same window, for requests whose answers do not come.
