@@ -16,7 +16,8 @@
     X(quantity, "quantity", wholeOr(1))                                                                      \
     X(unitPrice, "unit_price", realOr(0.0))                                                                  \
     X(category, "category", optionalText)                                                                    \
-    X(createdAt, "created_at", strictTime)
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(lineSeq, "line_seq", optionalWhole)
 
 namespace tovira {
 
@@ -34,6 +35,9 @@ public:
         double unitPrice = 0.0;
         std::optional<QString> category {};
         DateTime createdAt {};
+        /// The server's count at the line's insert: lines of one insert share their time, and
+        /// this gives the order they were entered in. None until the line is stored there.
+        std::optional<qint64> lineSeq {};
 
         bool operator==(const Fields &) const = default;
     };

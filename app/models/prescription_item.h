@@ -22,7 +22,8 @@
     X(durationUnit, "duration_unit", optionalText)                                                           \
     X(route, "route", optionalText)                                                                          \
     X(instructions, "instructions", optionalText)                                                            \
-    X(createdAt, "created_at", strictTime)
+    X(createdAt, "created_at", strictTime)                                                                   \
+    X(lineSeq, "line_seq", optionalWhole)
 
 namespace tovira {
 
@@ -47,6 +48,9 @@ public:
         std::optional<QString> route {};
         std::optional<QString> instructions {};
         DateTime createdAt {};
+        /// The server's count at the line's insert: lines of one insert share their time, and
+        /// this gives the order they were entered in. None until the line is stored there.
+        std::optional<qint64> lineSeq {};
 
         friend bool operator==(const Fields &, const Fields &) = default;
     };

@@ -133,6 +133,13 @@ QCoro::Task<UserProfile> AuthRepository::updateProfile(QString userId, std::opti
     co_return profile;
 }
 
+QCoro::Task<UserProfile> AuthRepository::fetchProfile(QString userId)
+{
+    UserProfile profile = co_await _auth.fetchProfile(userId);
+    co_await _cacheProfile(profile);
+    co_return profile;
+}
+
 QCoro::Task<void> AuthRepository::changePassword(QString newPassword)
 {
     co_await _auth.changePassword(newPassword);

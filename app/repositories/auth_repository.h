@@ -41,6 +41,8 @@ public:
         std::optional<QString> clinicName, std::optional<QString> inviteCode, std::optional<QString> phone);
     QCoro::Task<UserProfile> updateProfile(QString userId, std::optional<bool> darkMode,
         std::optional<QString> fullName, std::optional<QString> phone);
+    /// The user's profile as the backend stores it, kept in the local cache too.
+    QCoro::Task<UserProfile> fetchProfile(QString userId);
     QCoro::Task<void> changePassword(QString newPassword);
     /// The full total of local changes not yet pushed, taken once every count has reported.
     QCoro::Task<qint64> pendingChangesCount();

@@ -10,6 +10,7 @@
 #include "support/standin_session.h"
 #include "support/window_at_rest.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -87,6 +88,50 @@ protected:
     QQuickItem *item(const char *name) const
     {
         return test::QuickFixture::findIn(window->contentItem(), QString::fromLatin1(name));
+    }
+
+    template<class T>
+    T wait(QCoro::Task<T> task)
+    {
+        return QCoro::waitFor(std::move(task));
+    }
+
+    /// A live provider's value once it has one.
+    template<class P>
+    auto valueOf(const P &provider)
+    {
+        auto subscription = container->listen(provider, [](const auto &) {});
+        return wait(container->future(provider));
+    }
+
+    /// The named item the window shows: pages left below the top one keep theirs, hidden.
+    QQuickItem *shownItem(const QString &name) const
+    {
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
+            if (!at->isVisible())
+                return nullptr;
+            if (at->objectName() == name)
+                return at;
+            for (QQuickItem *child : at->childItems()) {
+                if (QQuickItem *found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(window->contentItem());
+    }
+
+    /// Clicks into the text input, selects what it holds and types the text with the keyboard.
+    void typeInto(QQuickItem *input, const QString &text)
+    {
+        ASSERT_NE(input, nullptr);
+        click(input);
+        input->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Delete);
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        ASSERT_EQ(input->property("text").toString(), text);
     }
 
     /// Waits until the named control is on screen.
@@ -184,11 +229,20 @@ protected:
         signUpNewClinic();
         if (HasFatalFailure())
             return;
+        const std::optional<QString> clinic = container->read(currentClinicIdProvider);
+        const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
+        ASSERT_TRUE(clinic && user);
+        clinicId = *clinic;
+        userId = user->id();
         signedUp();
     }
 
     /// The fixture's own set-up, on the dashboard of the new clinic.
     virtual void signedUp() { }
+
+    /// The new clinic and its owner, signed in.
+    QString clinicId;
+    QString userId;
 };
 
 } // namespace tovira::test

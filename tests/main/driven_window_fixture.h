@@ -20,29 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 class DrivenWindowFixture : public SignedUpWindowFixture
 {
 protected:
-    void signedUp() override
-    {
-        const std::optional<QString> clinic = container->read(currentClinicIdProvider);
-        const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
-        ASSERT_TRUE(clinic && user);
-        clinicId = *clinic;
-        userId = user->id();
-    }
-
-    template<class T>
-    T wait(QCoro::Task<T> task)
-    {
-        return QCoro::waitFor(std::move(task));
-    }
-
-    /// A live provider's value once it has one.
-    template<class P>
-    auto valueOf(const P &provider)
-    {
-        auto subscription = container->listen(provider, [](const auto &) {});
-        return wait(container->future(provider));
-    }
-
     Patient registerPatient(const QString &name, const QString &mobile)
     {
         const Patient patient({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -56,29 +33,7 @@ protected:
         return wait(container->read(patientRepositoryProvider)->getPatientById(id, clinicId));
     }
 
-    /// The named item the window shows: pages left below the top one keep theirs, hidden.
-    QQuickItem *item(const char *name) const
-    {
-        const QString wanted = QString::fromLatin1(name);
-        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
-            if (!at->isVisible())
-                return nullptr;
-            if (at->objectName() == wanted)
-                return at;
-            for (QQuickItem *child : at->childItems()) {
-                if (QQuickItem *found = find(child))
-                    return found;
-            }
-            return nullptr;
-        };
-        return find(window->contentItem());
-    }
-    QQuickItem *waitFor(const char *name, int timeoutMs = 10000)
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, timeoutMs);
-        return found;
-    }
+    QQuickItem *item(const char *name) const { return shownItem(QString::fromLatin1(name)); }
 
     /// The field's own text input: "<name>Input" of a labelled field, else the named item.
     QQuickItem *input(const char *field) const
@@ -95,15 +50,8 @@ protected:
     /// Clicks into the field, selects what it holds and types the text with the keyboard.
     void type(const char *field, const QString &text)
     {
-        QQuickItem *target = input(field);
-        ASSERT_NE(target, nullptr) << field;
-        click(target);
-        target->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Delete);
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-        ASSERT_EQ(target->property("text").toString(), text) << field;
+        SCOPED_TRACE(field);
+        typeInto(input(field), text);
     }
     /// Whether the named dialog is open on the window.
     bool dialogOpen(const char *name) const
@@ -146,9 +94,6 @@ protected:
         QDir().mkpath(folder);
         EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(name + u".png"_s)));
     }
-
-    QString clinicId;
-    QString userId;
 };
 
 } // namespace tovira::test

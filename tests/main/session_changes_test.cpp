@@ -1,4 +1,5 @@
 #include "app_window_fixture.h"
+#include "core/errors/app_exception.h"
 
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/snack_bar_queue.h"
@@ -85,7 +86,9 @@ TEST_F(SessionChangesShortDeadline, AFailedProfileSaveKeepsItsDialogTextAndError
     session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"hang"_s },
         { u"user"_s, signedInId() } });
     click(item("profileDialogSave"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnText("profileDialogError") == unableToConnect; }, 30000))
+    // The request went and its answer never came: the save is not called failed.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return drawnText("profileDialogError") == AppException::changeUnansweredMessage(); }, 30000))
         << "error shown: " << drawnText("profileDialogError").toStdString();
     shot(u"settings-failed-profile-save"_s);
 

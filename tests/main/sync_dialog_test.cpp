@@ -1,6 +1,8 @@
 #include "app_window_fixture.h"
 
+#include "features/appointments/providers/appointment_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "repositories/pending_changes_total.h"
 #include "services/sync/connectivity_service.h"
 #include "support/loopback_relay.h"
 
@@ -44,12 +46,13 @@ protected:
             timeoutMs);
     }
 
-    /// A patient saved on this machine only, as the registration form saves one.
-    void saveLocalPatient(const QString &name)
+    /// A patient saved on this machine only, as the registration form saves one; its id.
+    QString saveLocalPatient(const QString &name)
     {
         const QString clinicId = container->read(signedInProfileProvider)()->clinicId();
         const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-        auto row = PatientsTableCompanion::insert({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        auto row = PatientsTableCompanion::insert({ .id = id,
             .clinicId = clinicId,
             .fullName = name,
             .mobile = u"03001112233"_s,
@@ -58,6 +61,18 @@ protected:
         row.localOp = u"insert"_s;
         const auto database = container->read(appDatabaseProvider);
         QCoro::waitFor(database->upsertRow(database->patientsTable(), row));
+        return id;
+    }
+
+    /// The admin switches the account signed in here off.
+    void switchOff(const test::Account &admin)
+    {
+        const QString memberId = container->read(signedInProfileProvider)()->id();
+        ASSERT_EQ(session.backend
+                      ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
+                          QJsonObject { { u"is_active"_s, false } }, &admin)
+                      .status,
+            204);
     }
 
     struct DialogText
@@ -68,6 +83,24 @@ protected:
         QStringList failedLines;
         bool canSyncNow = false;
     };
+
+    /// Signs up through the sign-up page as a member joining the admin's clinic.
+    void joinThroughTheWindow(const test::Account &admin)
+    {
+        ASSERT_NE(waitFor("loginScreen"), nullptr);
+        click(item("createAccountButton"));
+        ASSERT_NE(waitFor("signupScreen"), nullptr);
+        click(item("signupModeJoin"));
+        enter("signupFullNameInput", u"Bilal Ahmed"_s);
+        enter("signupEmailInput", test::StandinClient::uniqueEmail());
+        enter("signupPasswordInput", u"s3cret-pass"_s);
+        enter("signupWhatsAppInput", u"03007654321"_s);
+        enter("signupInviteCodeInput", session.backend->inviteCode(admin));
+        click(item("signupButton"));
+        ASSERT_TRUE(waitForLocation(u"/dashboard"_s)) << root->router()->location().toStdString();
+        ASSERT_NE(waitFor("dashboardScreen"), nullptr);
+        ASSERT_TRUE(runEnded(true));
+    }
 
     /// The wide dashboard's indicator in the app bar.
     [[nodiscard]] QQuickItem *indicator() const { return item("dashboardSyncIndicator"); }
@@ -182,26 +215,11 @@ TEST_F(SyncDialogWindow, ARowThatFailedAndThenSyncedIsNotListed)
 TEST_F(SyncDialogWindow, ASwitchedOffAccountsPushSaysTheAccountWasDeactivated)
 {
     const test::Account admin = session.backend->createClinic();
-    ASSERT_NE(waitFor("loginScreen"), nullptr);
-    click(item("createAccountButton"));
-    ASSERT_NE(waitFor("signupScreen"), nullptr);
-    click(item("signupModeJoin"));
-    enter("signupFullNameInput", u"Bilal Ahmed"_s);
-    enter("signupEmailInput", test::StandinClient::uniqueEmail());
-    enter("signupPasswordInput", u"s3cret-pass"_s);
-    enter("signupWhatsAppInput", u"03007654321"_s);
-    enter("signupInviteCodeInput", session.backend->inviteCode(admin));
-    click(item("signupButton"));
-    ASSERT_TRUE(waitForLocation(u"/dashboard"_s)) << root->router()->location().toStdString();
-    ASSERT_NE(waitFor("dashboardScreen"), nullptr);
-    ASSERT_TRUE(runEnded(true));
+    joinThroughTheWindow(admin);
+    if (HasFatalFailure())
+        return;
 
-    const QString memberId = container->read(signedInProfileProvider)()->id();
-    ASSERT_EQ(session.backend
-                  ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
-                      QJsonObject { { u"is_active"_s, false } }, &admin)
-                  .status,
-        204);
+    switchOff(admin);
     QSignalSpy published(container->read(lastSyncErrorsProvider).get(), &SyncErrorsState::stateChanged);
     saveLocalPatient(u"Farhan Ali"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 30000)) << "the run ended";
@@ -211,6 +229,44 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsPushSaysTheAccountWasDeactivated)
     EXPECT_EQ(shown.failedHeading, u"1 record failed to sync last attempt:"_s);
     EXPECT_EQ(shown.failedLines,
         QStringList { u"• patients: Your account has been deactivated. Contact admin."_s });
+}
+
+// A status change of a switched-off account matches no row (it sees none) and the whole row
+// is then refused: the record is not missing, and the dialog says only why it was refused.
+TEST_F(SyncDialogWindow, ASwitchedOffAccountsStatusChangeSaysOnlyThatTheAccountWasDeactivated)
+{
+    const test::Account admin = session.backend->createClinic();
+    joinThroughTheWindow(admin);
+    if (HasFatalFailure())
+        return;
+    const QString patientId = saveLocalPatient(u"Farhan Ali"_s);
+    const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    const QString appointmentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QCoro::waitFor(container->read(appointmentActionProvider)
+                                   ->create(Appointment({ .id = appointmentId,
+                                       .patientId = patientId,
+                                       .patientName = u"Farhan Ali"_s,
+                                       .scheduledAt = at.addSecs(3600),
+                                       .createdAt = at,
+                                       .updatedAt = at }))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().state() == SyncPhase::syncing; }, 30000));
+    ASSERT_TRUE(runEnded(true));
+    ASSERT_EQ(QCoro::waitFor(pendingChangesTotal(container->read(appDatabaseProvider))), 0)
+        << "both rows reached the server";
+
+    switchOff(admin);
+    AppServices::instance()->go(u"/appointments"_s);
+    QSignalSpy published(container->read(lastSyncErrorsProvider).get(), &SyncErrorsState::stateChanged);
+    click(waitFor(QByteArray("checkIn_" + appointmentId.toLatin1()).constData()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published.count() > 0; }, 30000)) << "the run ended";
+    ASSERT_TRUE(runEnded(true));
+    AppServices::instance()->go(u"/dashboard"_s);
+    ASSERT_NE(waitFor("dashboardSyncIndicator"), nullptr);
+    ASSERT_TRUE(test::waitForRest(window));
+    const DialogText shown = openDialog();
+    picture(u"sync-dialog-deactivated-status-change"_s);
+    EXPECT_EQ(shown.failedLines,
+        QStringList { u"• appointments: Your account has been deactivated. Contact admin."_s });
 }
 
 } // namespace

@@ -24,6 +24,8 @@ struct PhraseRow
 constexpr QStringView unableToConnect = u"Unable to connect. Please check your internet connection.";
 constexpr QStringView fallbackMessage = u"Something went wrong. Please try again.";
 constexpr QStringView accountDeactivated = u"Your account has been deactivated. Contact admin.";
+constexpr QStringView changeUnanswered = u"The server did not answer: the change may not have reached it. "
+                                         u"This screen shows what is stored once the server answers.";
 
 // Walked in order; the first row with a phrase contained in the lower-cased text wins.
 const std::array<PhraseRow, 10> &phraseTable()
@@ -112,8 +114,15 @@ AppException AppException::fromSupabase(const std::exception &error)
 {
     const auto *failure = dynamic_cast<const BackendFailure *>(&error);
     // Qt's wording for connection failures ("Host ... not found") holds none of the phrases.
-    if (failure && failure->kind == BackendFailure::Kind::Network)
-        return AppException(unableToConnect.toString());
+    if (failure && failure->kind == BackendFailure::Kind::Network) {
+        AppException mapped(unableToConnect.toString());
+        // No host, no connection, no secure channel: nothing was sent.
+        mapped._answerMissing = failure->networkKind == BackendFailure::NetworkKind::Timeout
+            || failure->networkKind == BackendFailure::NetworkKind::Other;
+        return mapped;
+    }
+    if (const auto *app = dynamic_cast<const AppException *>(&error); app && app->_answerMissing)
+        return *app;
     std::optional<QString> code;
     if (failure && failure->kind == BackendFailure::Kind::Rest)
         code = failure->code;
@@ -128,6 +137,11 @@ QString AppException::unableToConnectMessage()
 QString AppException::deactivatedMessage()
 {
     return accountDeactivated.toString();
+}
+
+QString AppException::changeUnansweredMessage()
+{
+    return changeUnanswered.toString();
 }
 
 bool AppException::isConnectionFailure() const

@@ -22,6 +22,9 @@ public:
     /// Whether the failure is one of reaching the backend: no answer came (refused, no host,
     /// timed out, connection closed).
     [[nodiscard]] bool isConnectionFailure() const;
+    /// Whether the request may have reached the backend and only its answer is missing (it timed
+    /// out, or the connection broke once it had gone): the change it carried may be stored or not.
+    [[nodiscard]] bool answerMissing() const { return _answerMissing; }
     [[nodiscard]] const char *what() const noexcept override { return _what.c_str(); }
 
     /// Maps any failure to the user-facing sentence of its first matching phrase; failures to
@@ -36,6 +39,8 @@ public:
     [[nodiscard]] static QString unableToConnectMessage();
     /// The sentence of a refusal because the account was switched off.
     [[nodiscard]] static QString deactivatedMessage();
+    /// The sentence of a change whose answer never came.
+    [[nodiscard]] static QString changeUnansweredMessage();
 
 private:
     [[nodiscard]] static QString _extractMessage(const std::exception &error);
@@ -43,6 +48,7 @@ private:
 
     QString _message;
     std::optional<QString> _code;
+    bool _answerMissing = false;
     std::string _what;
 };
 

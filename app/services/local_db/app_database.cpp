@@ -468,6 +468,16 @@ QStringList AppDatabase::upgradeStatements(qint64 fromVersion) const
         statements.append(visitsTable().addColumnStatement(u"visit_type"_s));
     if (fromVersion < 8)
         create(sentPushesTable());
+    if (fromVersion < 9) {
+        // Tables made by the steps above already have the column.
+        if (fromVersion >= 2) {
+            statements.append(prescriptionItemsTable().addColumnStatement(u"line_seq"_s));
+            // Replaced by the index in the lines' order, which the opening makes.
+            statements.append(u"DROP INDEX IF EXISTS \"prescription_items_table_prescription\";"_s);
+        }
+        if (fromVersion >= 3)
+            statements.append(invoiceItemsTable().addColumnStatement(u"line_seq"_s));
+    }
     return statements;
 }
 

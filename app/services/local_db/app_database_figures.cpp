@@ -204,7 +204,14 @@ SqlExpression lowStockFilter(const MedicinesTableTable &t, const QString &clinic
 
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchLowStockMedicines(QString clinicId)
 {
-    return select(medicinesTable()).where(lowStockFilter(medicinesTable(), clinicId)).watch();
+    // By name, the first made first between equal names: rewriting a row moves it in the table,
+    // not in the list.
+    const auto &t = medicinesTable();
+    return select(t)
+        .where(lowStockFilter(t, clinicId))
+        .orderBy(t.medicineName())
+        .orderBy(t.createdAt())
+        .watch();
 }
 
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchTrackedMedicines(QString clinicId, int count)

@@ -37,6 +37,15 @@ JoinedTexts<1> patientNameOnly(const PatientsTableTable &patients)
     return JoinedTexts<1>(patients, { patients.fullName() });
 }
 
+/// The lines of an invoice or prescription in the order they were entered: a line made here is
+/// stamped as it is added; the lines of one insert on the server share its time, and the
+/// server's count at their insert orders them.
+template<class Query, class Table>
+Query inLineOrder(const Query &query, const Table &lines)
+{
+    return query.orderBy(lines.createdAt()).orderBy(lines.lineSeq());
+}
+
 template<std::size_t N>
 QString patientName(const std::optional<std::array<QString, N>> &patient)
 {
@@ -163,7 +172,7 @@ LiveQuery<std::optional<PrescriptionsTableData>> AppDatabase::watchPrescriptionB
 LiveQuery<QList<PrescriptionItemsTableData>> AppDatabase::watchPrescriptionItems(QString prescriptionId)
 {
     const auto &t = prescriptionItemsTable();
-    return select(t).where(columnEquals(t.prescriptionId(), prescriptionId)).watch();
+    return inLineOrder(select(t).where(columnEquals(t.prescriptionId(), prescriptionId)), t).watch();
 }
 
 LiveQuery<PatientPrescriptionRows> AppDatabase::watchPrescriptionsOfPatientVisits(
@@ -175,8 +184,12 @@ LiveQuery<PatientPrescriptionRows> AppDatabase::watchPrescriptionsOfPatientVisit
     const auto ofPatientVisits = columnInSelect(prescriptions.visitId(), visits, visits.id(),
         ofPatientInClinic(visits.patientId(), patientId, visits.clinicId(), clinicId));
     const auto prescriptionsRead = select(prescriptions).where(ofPatientVisits);
-    const auto itemsRead = select(items).where(
-        columnInSelect(items.prescriptionId(), prescriptions, prescriptions.id(), ofPatientVisits));
+    // By prescription first, so that the lines come in their index's order, unsorted.
+    const auto itemsRead = inLineOrder(
+        select(items)
+            .where(columnInSelect(items.prescriptionId(), prescriptions, prescriptions.id(), ofPatientVisits))
+            .orderBy(items.prescriptionId()),
+        items);
     // Both statements read one snapshot (a read runs in one transaction), so the lines are those
     // of exactly the prescriptions read.
     return LiveQuery<PatientPrescriptionRows>::reading(this,
@@ -239,7 +252,7 @@ LiveQuery<QList<ExpensesTableData>> AppDatabase::watchExpenses(QString clinicId)
 LiveQuery<QList<InvoiceItemsTableData>> AppDatabase::watchInvoiceItems(QString invoiceId)
 {
     const auto &t = invoiceItemsTable();
-    return select(t).where(columnEquals(t.invoiceId(), invoiceId)).watch();
+    return inLineOrder(select(t).where(columnEquals(t.invoiceId(), invoiceId)), t).watch();
 }
 
 namespace {

@@ -89,6 +89,7 @@ QCoro::Task<void> SyncService::_merge(const SyncedTable<Table, Record> &synced, 
     }
     auto writing = _db->upsertRow(synced.table, std::move(changes));
     co_await std::move(writing);
+    ++_pulledWrites;
 }
 
 template<class Table, class Record>

@@ -302,6 +302,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .table = _db->prescriptionItemsTable(),
         .watermark = &PrescriptionItem::Fields::createdAt,
         .watermarkColumn = PrescriptionItemsTableColumns::createdAt,
+        .pushesInMadeOrder = true,
     });
     _add(SyncedTable<MedicineDispensesTableTable, MedicineDispense> {
         .name = u"medicine_dispenses"_s,
@@ -340,6 +341,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .table = _db->invoiceItemsTable(),
         .watermark = &InvoiceItem::Fields::createdAt,
         .watermarkColumn = InvoiceItemsTableColumns::createdAt,
+        .pushesInMadeOrder = true,
     });
     _add(SyncedTable<LabReportsTableTable, LabReport> {
         .name = u"lab_reports"_s,
@@ -379,6 +381,7 @@ QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
     _pushFailures.clear();
     const auto countRepeats = qScopeGuard([this] { _logRepeatedPushFailures(); });
     _pullFigures.clear();
+    _pulledWrites = 0;
     if (!_sentPushesRead) {
         auto reading = _readSentPushes();
         co_await std::move(reading);
@@ -432,7 +435,13 @@ QCoro::Task<void> SyncService::_pushTable(
     }
     const Table &table = synced.table;
     auto reading = _db->select(table).where(pendingRowsOfClinic(table, clinicId)).get();
-    const QList<Data> rows = co_await std::move(reading);
+    QList<Data> rows = co_await std::move(reading);
+    if constexpr (requires(const Data &row) { row.createdAt; }) {
+        // Each line is stamped as it is added.
+        if (synced.pushesInMadeOrder)
+            std::stable_sort(rows.begin(), rows.end(),
+                [](const Data &a, const Data &b) { return a.createdAt < b.createdAt; });
+    }
     // Kept pushes of rows settled otherwise: a pull replaced the row, or a kill came between its
     // write-back and the forgetting.
     auto forgetting = _db->deleteRows(_db->sentPushesTable(), settledPushes(*_db, synced.name, table));
@@ -456,7 +465,9 @@ QCoro::Task<void> SyncService::_pushTable(
         }
         // The author too may be left out of one row's body.
         const QStringList keys = upsertObjectOf(synced, row, userId).keys();
-        qsizetype at = shapes.indexOf(keys);
+        qsizetype at = synced.pushesInMadeOrder ? shapes.lastIndexOf(keys) : shapes.indexOf(keys);
+        if (synced.pushesInMadeOrder && at != shapes.size() - 1)
+            at = -1;
         if (at < 0) {
             shapes.append(keys);
             batches.append(QList<Data>());
@@ -639,10 +650,12 @@ QCoro::Task<void> SyncService::_pushRow(
         if (handled)
             co_return;
     }
-    if (missingOnBackend) {
+    // A switched-off account sees no row at all: its status change matching none says nothing
+    // of the record, and the refusal stands alone.
+    const QString refusal = AppException::fromSupabase(failure).message();
+    if (missingOnBackend && refusal != AppException::deactivatedMessage()) {
         qCInfo(lcSync) << "a" << synced.name << "row missing on the backend could not be sent whole";
-        _errors.append(
-            SyncError(synced.name, missingRowMessage.arg(AppException::fromSupabase(failure).message())));
+        _errors.append(SyncError(synced.name, missingRowMessage.arg(refusal)));
         co_return;
     }
     _recordPushError(synced.name, failure);

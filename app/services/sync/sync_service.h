@@ -73,6 +73,9 @@ public:
     [[nodiscard]] bool running() const { return _running; }
     /// The tables pulled in the current or last run, in order.
     [[nodiscard]] const QList<PullFigures> &lastPullFigures() const { return _pullFigures; }
+    /// Whether the pull of the current or last run wrote a row (new or changed); rows read again
+    /// with the values stored are not written.
+    [[nodiscard]] bool lastRunChangedRows() const { return _pulledWrites > 0; }
     [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _db; }
 
     /// The time written into a row after its file upload; tests fix it.
@@ -188,6 +191,7 @@ private:
     QHash<QString, QHash<QString, QList<SentPush>>> _sentPushes;
     bool _sentPushesRead = false;
     QList<PullFigures> _pullFigures;
+    qsizetype _pulledWrites = 0;
     [[nodiscard]] bool isOwnPush(const QString &table, const QString &id, const DateTime &time) const;
     /// Forgets the pushes a pull can no longer read again: those at or before the watermark,
     /// in memory and in the local file.

@@ -52,6 +52,9 @@ struct SyncedTable
     bool authorOmittedWhenEmpty = false;
     /// Whether the write-back after a push keeps the local created_at.
     bool keepsLocalCreatedAt = false;
+    /// The server numbers the rows as it inserts them (the lines of an invoice or prescription):
+    /// they go in the order they were made, batches being runs of consecutive rows.
+    bool pushesInMadeOrder = false;
 
     /// The column sent alone, as a change of the row, when a row's only pending change is its
     /// status (local_op "update_status"); unset when the table has no status change.

@@ -22,9 +22,10 @@ struct OldTable
     QStringList missingColumns;
 };
 
-/// The tables of a file at schema version `version` (1 to 7), with the columns they had then.
+/// The tables of a file at schema version `version` (1 to 8), with the columns they had then.
 std::vector<OldTable> tablesAtVersion(const AppDatabase &db, int version)
 {
+    const QStringList lineOrderBefore9 = version < 9 ? QStringList { u"line_seq"_s } : QStringList {};
     std::vector<OldTable> tables { { &db.patientsTable(), {} },
         { &db.visitsTable(), version < 7 ? QStringList { u"visit_type"_s } : QStringList {} },
         { &db.syncMetaTable(), {} }, { &db.syncConflictsTable(), {} }, { &db.profilesCacheTable(), {} },
@@ -33,14 +34,14 @@ std::vector<OldTable> tablesAtVersion(const AppDatabase &db, int version)
         const QStringList stock = { u"stock_quantity"_s, u"low_stock_threshold"_s, u"unit"_s };
         tables.push_back({ &db.medicinesTable(), version < 6 ? stock : QStringList {} });
         tables.push_back({ &db.prescriptionsTable(), {} });
-        tables.push_back({ &db.prescriptionItemsTable(), {} });
+        tables.push_back({ &db.prescriptionItemsTable(), lineOrderBefore9 });
     }
     if (version >= 3) {
         for (const TableDescription *table : { static_cast<const TableDescription *>(&db.appointmentsTable()),
                  static_cast<const TableDescription *>(&db.invoicesTable()),
-                 static_cast<const TableDescription *>(&db.invoiceItemsTable()),
                  static_cast<const TableDescription *>(&db.labReportsTable()) })
             tables.push_back({ table, {} });
+        tables.push_back({ &db.invoiceItemsTable(), lineOrderBefore9 });
     }
     if (version >= 4)
         tables.push_back({ &db.doctorsTable(), {} });
@@ -48,6 +49,8 @@ std::vector<OldTable> tablesAtVersion(const AppDatabase &db, int version)
         tables.push_back({ &db.expensesTable(), {} });
     if (version >= 6)
         tables.push_back({ &db.medicineDispensesTable(), {} });
+    if (version >= 8)
+        tables.push_back({ &db.sentPushesTable(), {} });
     return tables;
 }
 
@@ -141,7 +144,7 @@ public:
 
 TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrades)
 {
-    for (int version = 1; version <= 7; ++version) {
+    for (int version = 1; version <= 8; ++version) {
         SCOPED_TRACE(version);
         QTemporaryDir documents;
         const QString path = QDir(documents.path()).filePath(AppDatabase::fileName);
@@ -161,7 +164,7 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
         EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
 
         RawSqliteConnection file = test::openRaw(path, key);
-        EXPECT_EQ(test::userVersionOf(file), 8);
+        EXPECT_EQ(test::userVersionOf(file), 9);
         EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 17);
         for (const TableDescription *table : descriptions.allSchemaEntities()) {
             SCOPED_TRACE(table->actualTableName().toStdString());
@@ -181,13 +184,17 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
             EXPECT_EQ(medicine.value(u"stock_quantity"_s).toLongLong(), 0);
             EXPECT_TRUE(medicine.value(u"low_stock_threshold"_s).isNull());
             EXPECT_TRUE(medicine.value(u"unit"_s).isNull());
+            // Lines stored before the server numbered them have no number.
+            EXPECT_TRUE(scalar(file, u"SELECT \"line_seq\" FROM \"prescription_items_table\""_s).isNull());
         }
+        if (version >= 3)
+            EXPECT_TRUE(scalar(file, u"SELECT \"line_seq\" FROM \"invoice_items_table\""_s).isNull());
     }
 }
 
-TEST_F(Migration, VersionAboveEightKeepsItsTablesGainsTheirIndexesAndBecomesEight)
+TEST_F(Migration, VersionAboveNineKeepsItsTablesGainsTheirIndexesAndBecomesNine)
 {
-    writeEncryptedFile(9, { { &descriptions.patientsTable(), {} } });
+    writeEncryptedFile(10, { { &descriptions.patientsTable(), {} } });
     auto database = makeDatabase();
     await(database->openedConnection());
     await(database->close());
@@ -197,20 +204,20 @@ TEST_F(Migration, VersionAboveEightKeepsItsTablesGainsTheirIndexesAndBecomesEigh
     EXPECT_EQ(test::indexNamesOf(file),
         (QStringList { u"patients_table_clinic_created"_s, u"patients_table_cnic"_s,
             u"patients_table_mobile"_s, u"patients_table_pending"_s }));
-    EXPECT_EQ(test::userVersionOf(file), 8);
+    EXPECT_EQ(test::userVersionOf(file), 9);
 }
 
 TEST_F(Migration, FileThatRefusesAnIndexStillOpens)
 {
     // A later version's patients table without the column an index orders by.
-    writeEncryptedFile(9, { { &descriptions.patientsTable(), { u"created_at"_s } } });
+    writeEncryptedFile(10, { { &descriptions.patientsTable(), { u"created_at"_s } } });
     auto database = makeDatabase();
     EXPECT_EQ(schemaError(*database), u"no error"_s);
     EXPECT_EQ(database->state(), AppDatabase::State::Open);
     await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
-    EXPECT_EQ(test::userVersionOf(file), 8);
+    EXPECT_EQ(test::userVersionOf(file), 9);
     EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"patients_table\""_s).toInt(), 1);
 }
 
@@ -223,7 +230,7 @@ TEST_F(Migration, VersionZeroWithSomeTablesKeepsThemAndCreatesTheRest)
     await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
-    EXPECT_EQ(test::userVersionOf(file), 8);
+    EXPECT_EQ(test::userVersionOf(file), 9);
     EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 17);
     EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"visits_table\""_s).toInt(), 1);
     EXPECT_FALSE(test::columnNamesOf(file, u"doctors_table"_s).contains(u"specialization"_s));

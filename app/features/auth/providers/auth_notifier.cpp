@@ -8,6 +8,7 @@
 #include "services/local_db/local_storage_wipe.h"
 #include "services/local_db/platform/database_state_error.h"
 
+#include <QCoroTimer>
 #include <QLoggingCategory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,6 +18,9 @@ Q_LOGGING_CATEGORY(lcAuthNotifier, "tovira.session.state")
 namespace tovira {
 
 namespace {
+
+// Between readings of the profile after a change went unanswered.
+constexpr std::chrono::seconds rereadPause { 2 };
 
 // A store that cannot be read now may come back, so only a missing or wrong key offers the
 // way out; either way the text says what is wrong.
@@ -179,19 +183,59 @@ QCoro::Task<bool> AuthNotifier::updateProfile(ProfileChanges changes)
     const QString userId = _state.profile->id();
     std::optional<UserProfile> saved;
     QString failure;
+    bool unanswered = false;
     try {
         saved = co_await repository->updateProfile(userId, changes.darkMode, changes.fullName, changes.phone);
     } catch (const std::exception &) {
         failure = failureText(std::current_exception());
+        unanswered = AppException::fromSupabase(std::current_exception()).answerMissing();
     }
     if (!self)
         co_return saved.has_value();
     if (!saved) {
+        // The backend may have stored the change: it is neither called failed nor kept here,
+        // and the stored profile replaces the shown one once the backend answers.
+        if (unanswered) {
+            failure = AppException::changeUnansweredMessage();
+            auto rereading = _rereadProfile();
+            Q_UNUSED(rereading)
+        }
         setState(_state.copyWith(std::nullopt, std::nullopt, failure));
         co_return false;
     }
     setState(_state.copyWith(saved, std::nullopt, std::nullopt, true));
     co_return true;
+}
+
+QCoro::Task<void> AuthNotifier::_rereadProfile()
+{
+    if (_rereading)
+        co_return;
+    _rereading = true;
+    QPointer<AuthNotifier> self(this);
+    for (;;) {
+        co_await QCoro::sleepFor(rereadPause);
+        if (!self)
+            co_return;
+        if (!_state.profile)
+            break;
+        const QString userId = _state.profile->id();
+        auto repository = _repository;
+        std::optional<UserProfile> stored;
+        try {
+            stored = co_await repository->fetchProfile(userId);
+        } catch (const std::exception &) {
+            qCInfo(lcAuthNotifier) << "the profile could not be read again yet";
+        }
+        if (!self)
+            co_return;
+        if (stored) {
+            if (_state.profile && _state.profile->id() == userId)
+                setState(_state.copyWith(stored));
+            break;
+        }
+    }
+    _rereading = false;
 }
 
 QCoro::Task<bool> AuthNotifier::changePassword(QString newPassword)

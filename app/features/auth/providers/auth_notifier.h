@@ -97,10 +97,14 @@ private:
     QCoro::Task<void> finishSignIn(
         std::shared_ptr<AuthRepository> repository, QCoro::Task<UserProfile> operation);
     void startLabFileSweep();
+    /// After a change whose answer never came: reads the profile again until the backend
+    /// answers, so that what shows is what it stores.
+    QCoro::Task<void> _rereadProfile();
 
     std::shared_ptr<AuthRepository> _repository;
     QPointer<ProviderContainer> _container;
     AuthState _state;
+    bool _rereading = false;
 };
 
 } // namespace tovira

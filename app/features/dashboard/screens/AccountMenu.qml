@@ -20,7 +20,8 @@ Menu {
     }
     MenuItem {
         objectName: "dashboardMenuLogout"
-        text: "Logout"
+        enabled: !part.view.signingOut
+        text: part.view.signingOut ? "Signing out…" : "Logout"
         onTriggered: part.view.confirmLogout()
     }
 }

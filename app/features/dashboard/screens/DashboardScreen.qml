@@ -89,9 +89,25 @@ Page {
                 visible: screen.wide
                 container: AppServices.container
             }
+            // A sign-out waits on the server: shown until it ends, either way.
+            BusyIndicator {
+                objectName: "dashboardSigningOut"
+                visible: view.signingOut
+                running: visible
+                implicitWidth: 32
+                implicitHeight: 32
+                Material.accent: screen.theme.appBarText
+            }
+            AppLabel {
+                objectName: "dashboardSigningOutText"
+                visible: view.signingOut
+                text: "Signing out…"
+                color: screen.theme.appBarText
+                font.pixelSize: 13
+            }
             ToolButton {
                 objectName: "dashboardLogout"
-                visible: screen.wide
+                visible: screen.wide && !view.signingOut
                 ToolTip.visible: hovered
                 ToolTip.text: "Logout"
                 contentItem: AppIcon { name: "logout"; size: 22; color: screen.theme.appBarText }

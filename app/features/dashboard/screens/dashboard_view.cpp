@@ -192,6 +192,13 @@ void DashboardView::follow(ProviderContainer &container)
         _failedItems = int(errors.size());
         notify();
     }));
+    disconnect(_runEnded);
+    if (const std::shared_ptr<SyncStateNotifier> controller = container.read(syncControllerProvider)) {
+        _runEnded = connect(controller.get(), &SyncStateNotifier::runEnded, this, [this](bool changedRows) {
+            if (changedRows)
+                _recountAfterPull();
+        });
+    }
 }
 
 QString DashboardView::fullName() const
@@ -284,6 +291,16 @@ void DashboardView::refresh()
     container()->invalidate(todayVisitsCountProvider);
 }
 
+void DashboardView::_recountAfterPull()
+{
+    if (!container())
+        return;
+    container()->invalidate(dashboardStatsProvider);
+    container()->invalidate(todayVisitsCountProvider);
+    container()->invalidate(visitTypeCountsProvider);
+    container()->invalidate(appointmentsTrendProvider);
+}
+
 QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()
 {
     QPointer<DashboardView> self(this);
@@ -296,11 +313,26 @@ QCoro::Task<std::optional<qint64>> DashboardView::_readPendingTotal()
     co_return total;
 }
 
+void DashboardView::_setSigningOut(bool signingOut)
+{
+    if (_signingOut == signingOut)
+        return;
+    _signingOut = signingOut;
+    Q_EMIT changed();
+}
+
 void DashboardView::_logout(bool discardUnsynced)
 {
     // The session holder of the page's container is the one the page shows.
-    if (container())
-        container()->read(authProvider)->signOut(discardUnsynced);
+    if (!container())
+        return;
+    const std::shared_ptr<AuthNotifier> auth = container()->read(authProvider);
+    // Shown until it ends: signed out (the page goes) or refused, said by the root.
+    _setSigningOut(true);
+    connect(
+        auth.get(), &AuthNotifier::signOutFinished, this, [this] { _setSigningOut(false); },
+        Qt::SingleShotConnection);
+    auth->signOut(discardUnsynced);
 }
 
 void DashboardView::confirmLogout()
@@ -348,10 +380,12 @@ QCoro::Task<void> DashboardView::_syncThenLogout()
         co_return;
     // The controller lives as long as the container; keep it across the run.
     std::shared_ptr<SyncStateNotifier> controller = container()->read(syncControllerProvider);
+    _setSigningOut(true);
     if (controller)
         co_await controller->syncNow();
     if (!self)
         co_return;
+    _setSigningOut(false);
     const std::optional<qint64> total = co_await _readPendingTotal();
     if (!self || !total)
         co_return;

@@ -66,6 +66,8 @@ class DashboardView : public tovira::DashboardSection
     Q_PROPERTY(QString todayText READ todayText NOTIFY changed)
     Q_PROPERTY(bool everythingSynced READ everythingSynced NOTIFY changed)
     Q_PROPERTY(QString syncPillText READ syncPillText NOTIFY changed)
+    /// A sign-out (or the run before it) is waiting on the backend.
+    Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
     /// The navigation entries the role may open (every one when no profile is signed in).
     Q_PROPERTY(QVariantList navEntries READ navEntries NOTIFY changed)
 
@@ -90,6 +92,7 @@ public:
     [[nodiscard]] bool everythingSynced() const { return _pending <= 0; }
     [[nodiscard]] QString syncPillText() const;
     [[nodiscard]] QVariantList navEntries() const;
+    [[nodiscard]] bool signingOut() const { return _signingOut; }
 
     /// Computes the two one-shot stat figures again, without waiting for them.
     Q_INVOKABLE void refresh();
@@ -108,6 +111,9 @@ private:
     QCoro::Task<void> _syncThenLogout();
     QCoro::Task<std::optional<qint64>> _readPendingTotal();
     void _logout(bool discardUnsynced);
+    /// The figures computed once per opening, computed again: a run pulled rows that they
+    /// count, which the live panels beside them already show.
+    void _recountAfterPull();
 
     std::optional<QString> _clinicName;
     bool _statsLoading = true;
@@ -120,6 +126,9 @@ private:
     DashboardFigure _appointments;
     qint64 _pending = 0;
     int _failedItems = 0;
+    QMetaObject::Connection _runEnded;
+    bool _signingOut = false;
+    void _setSigningOut(bool signingOut);
 };
 
 } // namespace tovira

@@ -11,6 +11,8 @@ CareCard {
     readonly property int index: tile.row.sourceRow
     readonly property string reportType: tile.row.model.reportType
     readonly property string status: tile.row.model.status
+    // A role, like the others: a summary pulled or edited elsewhere shows at once.
+    readonly property string summary: tile.row.model.summary
     readonly property bool hasFile: tile.row.model.hasFile
     readonly property PatientCardList list: tile.row.cards
 
@@ -43,7 +45,7 @@ CareCard {
             AppLabel {
                 objectName: "labTileSummary" + tile.index
                 Layout.fillWidth: true
-                text: tile.list && tile.list.profile ? tile.list.profile.labSummaryAt(tile.index) : ""
+                text: tile.summary.length > 0 ? tile.summary : "No summary"
                 elide: Text.ElideRight
                 color: AppTheme.textSecondary(tile.dark)
                 font.pixelSize: 12

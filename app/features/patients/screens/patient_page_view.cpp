@@ -1,5 +1,7 @@
 #include "features/patients/screens/patient_page_view.h"
 
+#include "features/patients/providers/patient_providers.h"
+
 namespace tovira {
 
 void PatientPageView::bindContainer(ProviderContainer * /*container*/)
@@ -21,7 +23,7 @@ void PatientPageView::setPatient(const QVariant &patient)
     Q_EMIT patientChanged();
 }
 
-void PatientPageView::showStored(const Patient &stored)
+void PatientPageView::_showStored(const Patient &stored)
 {
     if (!_patient || stored.id() != _patient->id())
         return;
@@ -31,8 +33,18 @@ void PatientPageView::showStored(const Patient &stored)
 
 void PatientPageView::_bind()
 {
-    if (container() && _patient)
-        bind(*container(), *_patient);
+    if (!container() || !_patient)
+        return;
+    // A page left below another (the edit page, a later profile) shows what was saved or
+    // pulled meanwhile when the user comes back to it, and hands that on to the next page.
+    _stored = container()->listen(
+        storedPatientProvider(_patient->id()),
+        [this](const AsyncValue<std::optional<Patient>> &value) {
+            if (value.hasValue() && value.value())
+                _showStored(*value.value());
+        },
+        true);
+    bind(*container(), *_patient);
 }
 
 } // namespace tovira

@@ -12,7 +12,9 @@
 namespace tovira {
 
 /// The C++ side of a page that shows one patient handed over by its route: the container and
-/// the patient, and the page's live values bound once both are there.
+/// the patient, and the page's live values bound once both are there. The patient shown is the
+/// stored record from then on (every change saved or pulled since), so every page of one
+/// patient shows the same name.
 class PatientPageView : public tovira::ContainerBound
 {
     Q_OBJECT
@@ -37,14 +39,16 @@ protected:
     virtual void bind(ProviderContainer &container, const Patient &patient) = 0;
     [[nodiscard]] QPointer<ProviderContainer> providers() const { return container(); }
     [[nodiscard]] const std::optional<Patient> &shownPatient() const { return _patient; }
-    /// Shows the stored record of the same patient in place of the one shown, without binding again.
-    void showStored(const Patient &stored);
 
 private:
     void bindContainer(ProviderContainer *container) override;
     void _bind();
+    /// Shows the stored record of the same patient in place of the one shown, without binding again.
+    void _showStored(const Patient &stored);
 
     std::optional<Patient> _patient;
+    /// The stored record the page follows.
+    ProviderSubscription _stored;
 };
 
 } // namespace tovira

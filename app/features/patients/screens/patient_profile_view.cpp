@@ -89,15 +89,6 @@ void PatientProfileView::bind(ProviderContainer &container, const Patient &patie
 {
     bindListModel(container, patientVisitsProvider(patient.id()), &_visits);
     bindListModel(container, patientLabReportsProvider(patient.id()), &_labReports);
-    // A page left below another (the edit page, a later profile) shows what was saved or
-    // pulled meanwhile when the user comes back to it, and hands that on to the next page.
-    _stored = container.listen(
-        storedPatientProvider(patient.id()),
-        [this](const AsyncValue<std::optional<Patient>> &value) {
-            if (value.hasValue() && value.value())
-                showStored(*value.value());
-        },
-        true);
 }
 
 QString PatientProfileView::fullName() const
@@ -136,15 +127,6 @@ QString PatientProfileView::allergiesText() const
 {
     const std::optional<Patient> &shown = shownPatient();
     return shown && present(shown->allergies()) ? u"Allergies: "_s + *shown->allergies() : QString();
-}
-
-QString PatientProfileView::labSummaryAt(int row) const
-{
-    const auto &reports = _labReports.records();
-    if (row < 0 || row >= reports.size())
-        return {};
-    const std::optional<QString> &summary = reports.at(row).summary();
-    return present(summary) ? *summary : u"No summary"_s;
 }
 
 void PatientProfileView::openLabFile(int row)

@@ -58,8 +58,6 @@ public:
     [[nodiscard]] QString visitsFailure() const;
     [[nodiscard]] bool visitsEmpty() const;
 
-    /// The summary of the lab report at that row, or "No summary".
-    [[nodiscard]] Q_INVOKABLE QString labSummaryAt(int row) const;
     Q_INVOKABLE void openLabFile(int row);
     /// Prints a visit's prescription (a Prescription) after asking for the paper form.
     Q_INVOKABLE void printPrescription(const QVariant &prescription);
@@ -82,8 +80,6 @@ private:
     VisitListModel _visits;
     LabReportListModel _labReports;
     ProfileCardRows _cards { &_labReports, &_visits };
-    /// The stored record the header follows.
-    ProviderSubscription _stored;
 };
 
 } // namespace tovira

@@ -72,7 +72,8 @@ const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider { 
                                                   return engine->syncAll(clinicId, userId);
                                               },
                 [engine] { return engine->lastErrors(); },
-                [engine] { return pendingChangesTotal(engine->database()); } };
+                [engine] { return pendingChangesTotal(engine->database()); },
+                [engine] { return engine->lastRunChangedRows(); } };
         };
     } };
 

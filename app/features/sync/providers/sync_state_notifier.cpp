@@ -195,9 +195,13 @@ QCoro::Task<void> SyncStateNotifier::syncNow()
     if (answered && _hooks.reportBackendAnswered)
         _hooks.reportBackendAnswered(*answered);
     _lastFailure = failure;
+    const bool changedRows = engine && engine->changedRows && engine->changedRows();
     setState(failed ? SyncPhase::error : SyncPhase::idle);
     publish(std::move(failures));
     _running = false;
+    Q_EMIT runEnded(changedRows);
+    if (!self)
+        co_return;
     if (_rerunRequested) {
         _rerunRequested = false;
         startRun();

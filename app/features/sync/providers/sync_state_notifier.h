@@ -61,6 +61,8 @@ public:
         /// failures of a run whose rows have all synced since (a pull of the same run brought
         /// them) are not published.
         std::function<QCoro::Task<qint64>()> pendingCount = {};
+        /// Whether the run wrote rows it pulled; when not given, no run says so.
+        std::function<bool()> changedRows = {};
     };
     /// What the controller reads and writes around it; the providers fill these in.
     struct Hooks
@@ -107,6 +109,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    /// A run ended, well or not; `changedRows` when its pull wrote rows, so that what was
+    /// computed once from the local rows is out of date.
+    void runEnded(bool changedRows);
 
 private:
     void setState(SyncPhase state);
@@ -151,6 +156,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    /// A run ended, well or not; `changedRows` when its pull wrote rows, so that what was
+    /// computed once from the local rows is out of date.
+    void runEnded(bool changedRows);
 
 private:
     QList<SyncError> _errors;

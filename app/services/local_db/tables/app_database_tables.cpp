@@ -67,10 +67,13 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
             uR"(("clinic_id", "is_active", "stock_quantity", "low_stock_threshold") WHERE "low_stock_threshold" IS NOT NULL)"_s),
         index(u"lab_reports_table_waiting_file"_s, u"lab_reports_table"_s,
             uR"(("local_file_path") WHERE "local_file_path" IS NOT NULL AND "file_path" IS NULL)"_s),
-        // A visit's prescription and a prescription's lines, on the patient pages.
+        // A visit's prescription and a prescription's lines (in their order), on the patient pages.
         index(u"prescriptions_table_visit"_s, u"prescriptions_table"_s, uR"(("visit_id"))"_s),
-        index(u"prescription_items_table_prescription"_s, u"prescription_items_table"_s,
-            uR"(("prescription_id"))"_s),
+        index(u"prescription_items_table_prescription_order"_s, u"prescription_items_table"_s,
+            uR"(("prescription_id", "created_at", "line_seq"))"_s),
+        // An invoice's lines in their order, for the invoice and its print.
+        index(u"invoice_items_table_invoice_order"_s, u"invoice_items_table"_s,
+            uR"(("invoice_id", "created_at", "line_seq"))"_s),
         // One patient's invoices and lab reports in their list order, for the patient pages.
         index(u"invoices_table_patient_issued"_s, u"invoices_table"_s, uR"(("patient_id", "issued_at"))"_s),
         index(u"lab_reports_table_patient_created"_s, u"lab_reports_table"_s,

@@ -11,6 +11,7 @@
     X(quantity, Integer, NotNull, Default(qint64(1)), Field, sent)                                           \
     X(unitPrice, Real, NotNull, Default(0.0), Field, sent)                                                   \
     X(createdAt, DateTime, NotNull, NoDefault, Field, notSent)                                               \
+    X(lineSeq, Integer, Nullable, NoDefault, Field, notSent)                                                 \
     X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
     X(deviceId, Text, Nullable, NoDefault, Local)
 

@@ -16,6 +16,7 @@
     X(route, Text, Nullable, NoDefault, Field, nonEmptyOrNull)                                               \
     X(instructions, Text, Nullable, NoDefault, Field, nonEmptyOrNull)                                        \
     X(createdAt, DateTime, NotNull, NoDefault, Field, notSent)                                               \
+    X(lineSeq, Integer, Nullable, NoDefault, Field, notSent)                                                 \
     X(localOp, Text, NotNull, Default(u"none"_s), Local)                                                     \
     X(deviceId, Text, Nullable, NoDefault, Local)
 

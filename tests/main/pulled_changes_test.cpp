@@ -1,0 +1,431 @@
+#include "app_window_fixture.h"
+#include "features/lab_reports/providers/lab_report_providers.h"
+#include "features/settings/providers/clinic_providers.h"
+#include "features/sync/providers/sync_providers.h"
+#include "repositories/lab_report_repository.h"
+#include "repositories/patient_repository.h"
+#include "services/pdf/fake_print_service.h"
+#include "services/pdf/print_service_provider.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QProcess>
+#include <QQuickItem>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tovira {
+namespace {
+
+/// The application signed in as a clinic's owner while a second member of the clinic, on
+/// another device, changes records on the backend; each change reaches this window through a
+/// run of the synchronisation, as the regular timer would start one.
+class PulledChanges : public test::SignedUpWindowFixture
+{
+protected:
+    void configure(ProviderContainer &c) override
+    {
+        c.overrideWithValue(printServiceProvider, std::shared_ptr<PrintService>(printer));
+    }
+
+    void signedUp() override
+    {
+        const std::optional<Clinic> cached = valueOf(currentClinicProvider);
+        ASSERT_TRUE(cached);
+        other = session.backend->joinClinic(cached->inviteCode());
+        ASSERT_FALSE(other.accessToken.isEmpty());
+        // The sign-in's own run, out of the way.
+        ASSERT_TRUE(test::waitUntil([&] { return controller().state() != SyncPhase::syncing; }, 30000));
+    }
+
+    [[nodiscard]] SyncStateNotifier &controller() const { return *container->read(syncControllerProvider); }
+    /// One whole run: what this device has is pushed, what the other one changed is pulled.
+    void syncRun()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return controller().state() != SyncPhase::syncing; }, 30000));
+        QCoro::waitFor(controller().syncNow());
+        ASSERT_EQ(controller().state(), SyncPhase::idle) << controller().lastFailure().toStdString();
+    }
+
+    /// A request of the other member; the test fails unless the backend took it.
+    void onOtherDevice(const QByteArray &method, const QString &path, const QJsonValue &body)
+    {
+        const auto reply = session.backend->rest(method, u"/rest/v1/"_s + path, body, &other);
+        ASSERT_TRUE(reply.status >= 200 && reply.status < 300)
+            << reply.status << " " << reply.body.toStdString();
+    }
+    QString insertPatient(const QString &name)
+    {
+        const QString id = test::StandinClient::newId();
+        onOtherDevice("POST", u"patients"_s,
+            QJsonObject { { u"id"_s, id }, { u"full_name"_s, name }, { u"mobile"_s, u"03001234567"_s } });
+        return id;
+    }
+
+    QQuickItem *shown(const QString &name) const { return shownItem(name); }
+    [[nodiscard]] QString drawn(const QString &name) const
+    {
+        QQuickItem *found = shown(name);
+        return found ? found->property("text").toString() : u"<not shown>"_s;
+    }
+    /// The drawn texts of every shown item of that name, top to bottom.
+    [[nodiscard]] QStringList drawnAll(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
+            if (at->objectName() == name)
+                found.append(at);
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(window->contentItem());
+        std::sort(found.begin(), found.end(),
+            [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        QStringList texts;
+        for (QQuickItem *at : found)
+            texts.append(at->property("text").toString());
+        return texts;
+    }
+    bool drawsSoon(const QString &name, const QString &text)
+    {
+        return test::waitUntil([&] { return drawn(name) == text; });
+    }
+    void openPage(const QString &location, const QString &screen)
+    {
+        AppServices::instance()->go(location);
+        ASSERT_TRUE(test::waitUntil([&] { return shown(screen) != nullptr; })) << screen.toStdString();
+        ASSERT_TRUE(test::waitForRest(window)) << screen.toStdString();
+    }
+    /// Types into the labelled field's own input.
+    void type(const QString &field, const QString &text)
+    {
+        SCOPED_TRACE(field.toStdString());
+        QQuickItem *input = shown(field + u"Input"_s);
+        typeInto(input ? input : shown(field), text);
+    }
+    /// With TOVIRA_SCREEN_SHOTS set, saves what the window draws under that folder, light and
+    /// dark, wide and narrow; the window is then as it was. A window with a spinner turning is
+    /// never at rest: each shot then waits for a frame at the new size.
+    void grab(const QString &name, bool spinning = false) const
+    {
+        const QString folder = qEnvironmentVariable("TOVIRA_SCREEN_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const auto resize = [&](QSize to) {
+            window->resize(to);
+            EXPECT_TRUE(test::waitUntil([&] { return window->contentItem()->size().toSize() == to; }));
+            EXPECT_TRUE(spinning ? test::waitForFrame(window) : test::waitForRest(window));
+        };
+        const QSize size = window->size();
+        for (const bool dark : { false, true }) {
+            AppServices::instance()->setDarkTheme(dark);
+            for (const QSize &shot : { QSize(1366, 800), QSize(800, 720) }) {
+                resize(shot);
+                const QString file = u"%1-%2-%3x%4.png"_s.arg(name, dark ? u"dark"_s : u"light"_s)
+                                         .arg(shot.width())
+                                         .arg(shot.height());
+                EXPECT_TRUE(window->grabWindow().save(QDir(folder).filePath(file)));
+            }
+        }
+        AppServices::instance()->setDarkTheme(false);
+        resize(size);
+    }
+    static QString pdfText(const QByteArray &pdf)
+    {
+        QProcess pdftotext;
+        pdftotext.start(u"pdftotext"_s, { u"-"_s, u"-"_s });
+        pdftotext.write(pdf);
+        pdftotext.closeWriteChannel();
+        pdftotext.waitForFinished();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    /// Prints on A4 through the print button and the paper choice; the texts print in that order.
+    void expectPrintedInOrder(const QString &printButton, const QStringList &texts)
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return shown(printButton) != nullptr; }));
+        click(shown(printButton));
+        ASSERT_TRUE(test::waitUntil([&] { return shown(u"choiceDialogOption0"_s) != nullptr; }));
+        ASSERT_TRUE(test::waitForRest(window));
+        click(shown(u"choiceDialogOption0"_s)); // A4
+        ASSERT_TRUE(test::waitUntil([&] { return printer->calls().size() == 1; }, 30000));
+        const QString printed = pdfText(printer->calls().front().pdf);
+        const QList<qsizetype> at = positions(printed, texts);
+        ASSERT_FALSE(at.contains(-1)) << printed.toStdString();
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << printed.toStdString();
+    }
+    /// Where each text first occurs in the printed text; -1 for one not printed.
+    static QList<qsizetype> positions(const QString &printed, const QStringList &texts)
+    {
+        QList<qsizetype> at;
+        for (const QString &text : texts)
+            at.append(printed.indexOf(text));
+        return at;
+    }
+
+    std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
+    test::Account other;
+};
+
+TEST_F(PulledChanges, TheProfileAndTheHistoryShowWhatWasPulledSince)
+{
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    syncRun();
+    const QString reportId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const DateTime now = DateTime::now();
+    wait(container->read(labReportRepositoryProvider)
+             ->createReport(LabReport({ .id = reportId,
+                                .patientId = patientId,
+                                .reportType = u"CBC"_s,
+                                .summary = u"Haemoglobin low"_s,
+                                .createdAt = now,
+                                .updatedAt = now }),
+                 clinicId, std::nullopt));
+    syncRun();
+
+    openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
+    ASSERT_TRUE(drawsSoon(u"labTileSummary0"_s, u"Haemoglobin low"_s))
+        << drawn(u"labTileSummary0"_s).toStdString();
+
+    // Every value of the tile follows its row: type, summary (an emptied one reads "No summary")
+    // and status.
+    struct Case
+    {
+        const char *what;
+        QJsonObject change;
+        QString type, summary, status;
+    };
+    const QList<Case> cases {
+        { "summary edited", { { u"summary"_s, u"Haemoglobin normal"_s } }, u"CBC"_s, u"Haemoglobin normal"_s,
+            u"pending"_s },
+        { "summary emptied, status changed",
+            { { u"summary"_s, QJsonValue::Null }, { u"status"_s, u"ready"_s } }, u"CBC"_s, u"No summary"_s,
+            u"ready"_s },
+        { "type and summary", { { u"report_type"_s, u"LFT"_s }, { u"summary"_s, u"ALT raised"_s } }, u"LFT"_s,
+            u"ALT raised"_s, u"ready"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        onOtherDevice("PATCH", u"lab_reports?id=eq."_s + reportId, c.change);
+        syncRun();
+        EXPECT_TRUE(drawsSoon(u"labTileSummary0"_s, c.summary)) << drawn(u"labTileSummary0"_s).toStdString();
+        EXPECT_EQ(drawn(u"labTileTitle0"_s), c.type);
+        EXPECT_EQ(shown(u"labTileStatus0"_s)->property("status").toString(), c.status);
+    }
+    grab(u"pulled-lab-summary"_s);
+
+    // The history, opened from the profile, and the profile below it both follow a rename.
+    click(shown(u"profileFullHistory"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"patientHistoryScreen"_s) != nullptr; }));
+    ASSERT_TRUE(drawsSoon(u"appBarTitle"_s, u"History — Amina Khan"_s))
+        << drawn(u"appBarTitle"_s).toStdString();
+    onOtherDevice(
+        "PATCH", u"patients?id=eq."_s + patientId, QJsonObject { { u"full_name"_s, u"Amina Bibi"_s } });
+    syncRun();
+    EXPECT_TRUE(drawsSoon(u"appBarTitle"_s, u"History — Amina Bibi"_s))
+        << drawn(u"appBarTitle"_s).toStdString();
+    grab(u"pulled-history-title"_s);
+    click(shown(u"appBarBack"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"patientHistoryScreen"_s) == nullptr; }));
+    EXPECT_TRUE(drawsSoon(u"profileName"_s, u"Amina Bibi"_s)) << drawn(u"profileName"_s).toStdString();
+}
+
+TEST_F(PulledChanges, TheDashboardsFiguresAgreeWithItsPanelsAfterAPull)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"statCard_Today's Visits"_s) != nullptr; }));
+    const auto figure = [&](const QString &card) {
+        QQuickItem *at = shown(u"statCard_"_s + card);
+        QQuickItem *value = at ? test::QuickFixture::findIn(at, u"statValue"_s) : nullptr;
+        return value ? value->property("text").toString() : u"<not shown>"_s;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return figure(u"Today's Visits"_s) == u"0"_s; }));
+    QQuickItem *trend = shown(u"trendChart"_s);
+    ASSERT_NE(trend, nullptr);
+    const auto trendMessage = [&]() -> QString {
+        QQuickItem *message = test::QuickFixture::findIn(trend, u"panelMessage"_s);
+        return message && message->isVisible() ? message->property("text").toString() : QString();
+    };
+    ASSERT_EQ(trendMessage(), u"No appointments in this period."_s);
+
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    QJsonArray visits;
+    for (const QString &type : { u"Consultation"_s, u"Follow-up"_s, u"Consultation"_s })
+        visits.append(QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
+            { u"visit_type"_s, type } });
+    onOtherDevice("POST", u"visits"_s, visits);
+    QJsonArray appointments;
+    for (int hours : { 1, 2 })
+        appointments.append(
+            QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
+                { u"scheduled_at"_s,
+                    QDateTime::currentDateTimeUtc().addSecs(hours * 60).toString(Qt::ISODate) } });
+    onOtherDevice("POST", u"appointments"_s, appointments);
+    syncRun();
+
+    EXPECT_TRUE(test::waitUntil([&] { return figure(u"Today's Visits"_s) == u"3"_s; }))
+        << figure(u"Today's Visits"_s).toStdString();
+    EXPECT_EQ(figure(u"Total Patients"_s), u"1"_s);
+    EXPECT_EQ(figure(u"New Today"_s), u"1"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return trendMessage().isEmpty(); })) << trendMessage().toStdString();
+    grab(u"pulled-dashboard-figures"_s);
+}
+
+TEST_F(PulledChanges, AnInvoicesLinesPrintInTheOrderTheyWereEntered)
+{
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    const QString invoiceId = test::StandinClient::newId();
+    onOtherDevice("POST", u"invoices"_s,
+        QJsonObject { { u"id"_s, invoiceId }, { u"patient_id"_s, patientId }, { u"total_amount"_s, 1500 } });
+    // One insert, as a push of a new invoice sends its lines; names and ids in no order of their own.
+    const QStringList entered { u"Zinc syrup"_s, u"Consultation"_s, u"Nebulisation"_s, u"Blood test"_s,
+        u"Dressing"_s, u"ECG"_s, u"Injection"_s, u"X-ray"_s };
+    QJsonArray lines;
+    for (const QString &name : entered)
+        lines.append(QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"invoice_id"_s, invoiceId },
+            { u"item_name"_s, name }, { u"quantity"_s, 1 }, { u"unit_price"_s, 100 } });
+    onOtherDevice("POST", u"invoice_items"_s, lines);
+    syncRun();
+
+    openPage(u"/billing"_s, u"billingScreen"_s);
+    expectPrintedInOrder(u"invoicePrint"_s, entered);
+}
+
+TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
+{
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    const QString visitId = test::StandinClient::newId();
+    onOtherDevice("POST", u"visits"_s, QJsonObject { { u"id"_s, visitId }, { u"patient_id"_s, patientId } });
+    const QString prescriptionId = test::StandinClient::newId();
+    onOtherDevice("POST", u"prescriptions"_s,
+        QJsonObject { { u"id"_s, prescriptionId }, { u"visit_id"_s, visitId }, { u"patient_id"_s, patientId },
+            { u"prescription_date"_s, QDateTime::currentDateTime().toString(Qt::ISODate) } });
+    const QStringList entered { u"Zyrtec"_s, u"Augmentin"_s, u"Panadol"_s, u"Flagyl"_s, u"Brufen"_s,
+        u"Omeprazole"_s };
+    QJsonArray lines;
+    for (const QString &name : entered)
+        lines.append(
+            QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"prescription_id"_s, prescriptionId },
+                { u"medicine_name_snapshot"_s, name }, { u"dosage"_s, u"1 tab"_s } });
+    onOtherDevice("POST", u"prescription_items"_s, lines);
+    syncRun();
+
+    openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
+    expectPrintedInOrder(u"visitPrint0"_s, entered);
+}
+
+/// The same window, for requests whose answers do not come.
+using UnansweredRequests = PulledChanges;
+
+const QString unanswered
+    = u"The server did not answer: the change may not have reached it. This screen shows "
+      u"what is stored once the server answers."_s;
+
+// The backend stores the change but the connection breaks before its answer is in: the save is
+// not called failed, and the screen ends showing what the backend stores.
+TEST_F(UnansweredRequests, AProfileSaveWhoseAnswerNeverCameEndsShowingWhatIsStored)
+{
+    openPage(u"/settings"_s, u"settingsScreen"_s);
+    ASSERT_TRUE(drawsSoon(u"profileName"_s, u"Sara Khan"_s)) << drawn(u"profileName"_s).toStdString();
+    click(shown(u"profileTile"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"profileFullName"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitForRest(window));
+    type(u"profileFullName"_s, u"Sara Begum"_s);
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
+        { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
+    click(shown(u"profileDialogSave"_s));
+    EXPECT_TRUE(drawsSoon(u"profileDialogError"_s, unanswered))
+        << drawn(u"profileDialogError"_s).toStdString();
+    grab(u"unanswered-profile-save"_s);
+    click(shown(u"profileDialogCancel"_s));
+    EXPECT_TRUE(drawsSoon(u"profileName"_s, u"Sara Begum"_s)) << drawn(u"profileName"_s).toStdString();
+    grab(u"unanswered-profile-save-read-again"_s);
+}
+
+// The same for an admin's change that goes through the clinic's settings: a new invite code.
+TEST_F(UnansweredRequests, AnInviteCodeRegeneratedWithoutAnAnswerEndsShowingTheStoredCode)
+{
+    openPage(u"/settings"_s, u"settingsScreen"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !drawn(u"inviteCode"_s).isEmpty(); }));
+    const QString before = drawn(u"inviteCode"_s);
+    click(shown(u"regenerateInviteCode"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"confirmDialogConfirm"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitForRest(window));
+    session.addFault({ { u"table"_s, u"clinics"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
+        { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
+    click(shown(u"confirmDialogConfirm"_s));
+    EXPECT_TRUE(drawsSoon(u"snackBarText"_s, unanswered)) << drawn(u"snackBarText"_s).toStdString();
+    const auto stored = session.backend->rest(
+        "GET", u"/rest/v1/clinics?select=invite_code&id=eq."_s + clinicId, {}, &other);
+    const QString storedCode = stored.array().at(0).toObject().value(u"invite_code"_s).toString();
+    ASSERT_NE(storedCode, before) << "the backend made the change";
+    EXPECT_TRUE(drawsSoon(u"inviteCode"_s, storedCode)) << drawn(u"inviteCode"_s).toStdString();
+    grab(u"unanswered-invite-code"_s);
+}
+
+// The server takes the connection and never answers the sign-out: the dashboard shows that it
+// waits, and the wait ends within the request's deadline with the network's message, still
+// signed in.
+TEST_F(UnansweredRequests, ASignOutTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"dashboardLogout"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitForRest(window));
+    session.addFault({ { u"path"_s, u"/auth/v1/logout"_s }, { u"kind"_s, u"hang"_s }, { u"times"_s, 1 } });
+    QElapsedTimer waited;
+    waited.start();
+    click(shown(u"dashboardLogout"_s));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"dashboardSigningOut"_s) != nullptr; }, 2000))
+        << "nothing shows the wait";
+    EXPECT_EQ(drawn(u"dashboardSigningOutText"_s), u"Signing out…"_s);
+    grab(u"sign-out-waiting"_s, true);
+    const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+    ASSERT_TRUE(test::waitUntil([&] { return drawn(u"snackBarText"_s) == unableToConnect; }, 40000))
+        << drawn(u"snackBarText"_s).toStdString();
+    const qint64 deadlineMs = SupabaseService::client().options().authTimeout.count();
+    EXPECT_LE(waited.elapsed(), deadlineMs + 3000);
+    EXPECT_EQ(shown(u"dashboardSigningOut"_s), nullptr);
+    EXPECT_NE(shown(u"dashboardLogout"_s), nullptr);
+    EXPECT_EQ(root->router()->location(), u"/dashboard"_s);
+    grab(u"sign-out-unanswered"_s);
+}
+
+TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)
+{
+    QJsonArray medicines;
+    QMap<QString, QString> ids;
+    for (const QString &name : { u"Panadol"_s, u"Augmentin"_s, u"Zyrtec"_s, u"Brufen"_s, u"Flagyl"_s }) {
+        ids.insert(name, test::StandinClient::newId());
+        medicines.append(QJsonObject { { u"id"_s, ids.value(name) }, { u"medicine_name"_s, name },
+            { u"stock_quantity"_s, 2 }, { u"low_stock_threshold"_s, 10 } });
+    }
+    onOtherDevice("POST", u"medicines"_s, medicines);
+    syncRun();
+
+    openPage(u"/notifications"_s, u"notificationsScreen"_s);
+    click(shown(u"tabAlerts"_s));
+    ASSERT_TRUE(test::waitForRest(window));
+    const QStringList byName { u"Low stock — Augmentin"_s, u"Low stock — Brufen"_s, u"Low stock — Flagyl"_s,
+        u"Low stock — Panadol"_s, u"Low stock — Zyrtec"_s };
+    const auto alerts = [&] {
+        QStringList lowStock;
+        for (const QString &title : drawnAll(u"feedTitle"_s))
+            if (title.startsWith(u"Low stock"_s))
+                lowStock.append(title);
+        return lowStock;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return alerts() == byName; })) << alerts().join(u", "_s).toStdString();
+    for (const QString &edited : { u"Augmentin"_s, u"Flagyl"_s, u"Brufen"_s }) {
+        SCOPED_TRACE(edited.toStdString());
+        onOtherDevice(
+            "PATCH", u"medicines?id=eq."_s + ids.value(edited), QJsonObject { { u"stock_quantity"_s, 3 } });
+        syncRun();
+        ASSERT_TRUE(test::waitForRest(window));
+        EXPECT_EQ(alerts(), byName);
+    }
+    grab(u"pulled-low-stock-order"_s);
+}
+
+} // namespace
+} // namespace tovira
