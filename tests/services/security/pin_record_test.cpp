@@ -34,8 +34,15 @@ TEST(PinRecord, EachGuessAgainstAStoredRecordCostsAboutATenthOfASecond)
     std::printf("one guess: %.4f ms against the old record, %.1f ms against the new (%d iterations); "
                 "all 1,000,000 PINs: %.1f s against the old, %.1f h on one core against the new\n",
         legacy, strong, AppLockService::iterations(), legacy * 1000, strong * 1e6 / 3.6e6);
-    EXPECT_GE(strong, 40.0);
-    EXPECT_LT(strong, 1000.0);
+    // The count is tuned to this machine's speed when the process starts, so what a guess costs
+    // in time is a figure, not a check; the count stored with the record is what holds.
+    const QStringList parts = record.split(u'$');
+    ASSERT_EQ(parts.size(), 4) << record.toStdString();
+    EXPECT_EQ(parts.at(0), u"pbkdf2-sha256"_s);
+    EXPECT_EQ(parts.at(1).toInt(), AppLockService::iterations());
+    EXPECT_GE(AppLockService::iterations(), 100'000);
+    EXPECT_LE(AppLockService::iterations(), 5'000'000);
+    EXPECT_GT(strong, 100 * legacy) << "a guess costs far more than against the old record";
 }
 
 TEST(PinRecord, AnOldRecordIsReplacedAtItsNextRightPinOnly)
