@@ -66,8 +66,13 @@ void report(const QString &key, double value)
     std::fflush(stdout);
 }
 
+double residentMiB(const char *field = "VmRSS:");
+
 void report(const QString &key, const Shown &shown)
 {
+    // Where the high-water mark rises, in the run's log.
+    std::fprintf(stderr, "%s: resident %.0f MiB, high-water %.0f MiB\n", qPrintable(key), residentMiB(),
+        residentMiB("VmHWM:"));
     if (shown.timedOut)
         std::fprintf(stderr, "%s: timed out\n", qPrintable(key));
     report(key + u".shown"_s, shown.shownMs);
@@ -76,7 +81,7 @@ void report(const QString &key, const Shown &shown)
         report(key + u".timedOut"_s, 1);
 }
 
-double residentMiB(const char *field = "VmRSS:")
+double residentMiB(const char *field)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))

@@ -16,17 +16,20 @@ Page {
     component ResultRow: ItemDelegate {
         id: result
         readonly property bool dark: Material.theme === Material.Dark
-        required property var modelData
+        required property var model
         required property int index
+        required property string fullName
+        required property string patientNumber
+        required property string mobile
         objectName: "appointmentResult_" + result.index
-        width: parent ? parent.width : 0
-        highlighted: result.modelData.selected
+        width: ListView.view ? ListView.view.width : 0
+        highlighted: result.model.id === (ListView.view as AppointmentResultList).dialogForm.selectedId
         padding: 6
         contentItem: Column {
-            AppLabel { text: result.modelData.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
-            AppLabel { text: result.modelData.line; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
+            AppLabel { text: result.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
+            AppLabel { text: result.patientNumber + " • " + result.mobile; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
         }
-        onClicked: (result.parent as AppointmentResultColumn).dialogForm.selectResult(result.index)
+        onClicked: (ListView.view as AppointmentResultList).dialogForm.selectResult(result.index)
     }
 
     AppointmentsView {
@@ -240,20 +243,20 @@ Page {
                 }
                 Rectangle {
                     objectName: "appointmentResults"
-                    visible: !form.editing && form.results.length > 0
+                    visible: !form.editing && resultList.count > 0
                     Layout.fillWidth: true
-                    implicitHeight: childrenRect.height + 2
+                    implicitHeight: resultList.implicitHeight + 2
                     radius: 8
                     color: "transparent"
                     border.color: AppTheme.borderColor(page.dark)
-                    AppointmentResultColumn {
+                    AppointmentResultList {
+                        id: resultList
                         dialogForm: form
                         x: 1; y: 1
                         width: parent.width - 2
-                        Repeater {
-                            model: form.results
-                            delegate: ResultRow {}
-                        }
+                        height: implicitHeight
+                        model: form.results
+                        delegate: ResultRow {}
                     }
                 }
                 AppLabel {

@@ -8,6 +8,7 @@
 #include "features/dialog_answers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "support/rendered_tree.h"
+#include "support/wait_until.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -128,22 +129,27 @@ TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesT
     run(form.handleSave());
     EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
 
-    run(form.runSearch(u"   "_s));
-    EXPECT_TRUE(form.results().isEmpty()) << "spaces only: no search";
+    const auto search = [&](const QString &text) {
+        form.typePatient(text);
+        return test::waitUntil([&] { return !form.searching(); });
+    };
+    ASSERT_TRUE(search(u"   "_s));
+    EXPECT_EQ(form.results()->rowCount(), 0) << "spaces only: no search";
 
-    run(form.runSearch(patient.fullName().left(3)));
-    ASSERT_EQ(form.results().size(), 1);
+    ASSERT_TRUE(search(patient.fullName().left(3)));
+    ASSERT_EQ(form.results()->rowCount(), 1);
     form.selectResult(0);
     EXPECT_EQ(form.selectedText(), u"Selected: "_s + patient.fullName());
+    EXPECT_EQ(form.selectedId(), patient.id());
     EXPECT_EQ(form.patientText(), patient.fullName());
-    EXPECT_TRUE(form.results().isEmpty());
+    EXPECT_EQ(form.results()->rowCount(), 0);
 
     form.typePatient(patient.fullName() + u"x"_s);
     EXPECT_TRUE(form.selectedText().isEmpty()) << "typing again drops the selection";
     run(form.handleSave());
     EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
 
-    run(form.runSearch(patient.fullName().left(3)));
+    ASSERT_TRUE(search(patient.fullName().left(3)));
     form.selectResult(0);
     form.setReason(u"  "_s);
     form.setNotes(u"  bring reports  "_s);
