@@ -296,5 +296,27 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
     EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"cancelled"_s; }, 20000)) << status().toStdString();
 }
 
+TEST_F(AppointmentsScreenTest, DialogDrawsTheFoundPatientsAndATapSelectsOne)
+{
+    const Patient patient = storedPatient(u"p1"_s);
+    ASSERT_NE(fixture->load(u"Item { anchors.fill: parent\n"
+                            "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
+                            "  DialogLayer {}\n  SnackBarHost {} }"_s,
+                  1280, 720),
+        nullptr);
+    fixture->settle();
+    auto *form = fixture->find<AppointmentDialogForm>("appointmentDialogForm");
+    ASSERT_NE(form, nullptr);
+    form->openNew();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("appointmentPatient"); }, 20000));
+    form->typePatient(patient.fullName().left(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("appointmentResult_0"); }, 20000));
+    fixture->click(fixture->findItem("appointmentResult_0"));
+    EXPECT_EQ(form->selectedId(), patient.id());
+    EXPECT_EQ(shown("appointmentSelected"), u"Selected: "_s + patient.fullName());
+    EXPECT_FALSE(visible("appointmentResults"));
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace tovira
