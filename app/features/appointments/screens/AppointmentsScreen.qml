@@ -32,6 +32,27 @@ Page {
         onClicked: (ListView.view as AppointmentResultList).dialogForm.selectResult(result.index)
     }
 
+    // The found patients in their outline; its ids stay out of the dialog's deferred content.
+    component ResultBox: Rectangle {
+        id: box
+        property AppointmentDialogForm form
+        readonly property bool dark: Material.theme === Material.Dark
+        visible: box.form !== null && !box.form.editing && resultList.count > 0
+        implicitHeight: resultList.implicitHeight + 2
+        radius: 8
+        color: "transparent"
+        border.color: AppTheme.borderColor(box.dark)
+        AppointmentResultList {
+            id: resultList
+            dialogForm: box.form
+            x: 1; y: 1
+            width: parent.width - 2
+            height: implicitHeight
+            model: box.form ? box.form.results : null
+            delegate: ResultRow {}
+        }
+    }
+
     AppointmentsView {
         id: view
         objectName: "appointmentsView"
@@ -241,23 +262,10 @@ Page {
                         running: visible
                     }
                 }
-                Rectangle {
+                ResultBox {
                     objectName: "appointmentResults"
-                    visible: !form.editing && resultList.count > 0
+                    form: form
                     Layout.fillWidth: true
-                    implicitHeight: resultList.implicitHeight + 2
-                    radius: 8
-                    color: "transparent"
-                    border.color: AppTheme.borderColor(page.dark)
-                    AppointmentResultList {
-                        id: resultList
-                        dialogForm: form
-                        x: 1; y: 1
-                        width: parent.width - 2
-                        height: implicitHeight
-                        model: form.results
-                        delegate: ResultRow {}
-                    }
                 }
                 AppLabel {
                     objectName: "appointmentSelected"
