@@ -1,7 +1,6 @@
 #include "services/local_db/app_database.h"
 
 #include "platform/threads/thread_pool_task.h"
-#include "services/local_db/figure_days.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -197,7 +196,6 @@ void openFile(const QString &databasePath, const QString &key, const std::vector
         checkSchema(*connection, stepsFrom);
         createMissingIndexes(*connection, std::move(indexes));
         outcome.patientSearchIndexed = PatientSearchIndex::ensure(*connection);
-        FigureDays::ensure(*connection);
     } catch (...) {
         outcome.schemaError = std::current_exception();
         return;

@@ -1,7 +1,5 @@
 #include "sql_test_database.h"
 
-#include "services/local_db/figure_days.h"
-
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -151,76 +149,6 @@ TEST_F(Figures, FollowUpBoundsAndLowStockAreInclusive)
     low.sort();
     expected.sort();
     EXPECT_EQ(low, expected);
-}
-
-TEST_F(Figures, DayCountsAgreeWithTheRowsThroughMovesDeletesAndCutDays)
-{
-    f.now = local(2026, 3, 20, 10);
-    // Whole and fractional seconds, a day's first and last moments, before 1970.
-    const QList<DateTime> dates { local(2026, 3, 1), local(2026, 3, 1, 23, 59, 59), local(2026, 3, 2, 12),
-        DateTime::fromMicrosecondsSinceEpoch(local(2026, 3, 5).microsecondsSinceEpoch() - 1), local(2026, 3, 5),
-        local(2025, 12, 31, 23, 30), DateTime::fromSecondsSinceEpoch(-86'400 * 3 + 5), local(2026, 4, 1) };
-    for (const DateTime &date : dates)
-        addVisit(date);
-    const auto write = [&](const QString &sql) {
-        test::await(db.readHere<int>([sql](SqlConnection &connection) {
-            connection.execute(sql);
-            return 0;
-        }));
-    };
-    write(u"UPDATE visits_table SET visit_date = visit_date + 86400 * 30 WHERE id = 'id3';"_s);
-    write(u"UPDATE visits_table SET clinic_id = 'c2' WHERE id = 'id4';"_s);
-    write(u"DELETE FROM visits_table WHERE id = 'id5';"_s);
-    addVisit(local(2026, 3, 1, 8)); // id9
-    addVisit(local(2026, 3, 1, 9)); // id10, then written again as the sync's merge does
-    auto again = VisitsTableCompanion::insert(
-        { .id = u"id10"_s, .clinicId = u"c1"_s, .patientId = u"p1"_s, .visitDate = local(2026, 2, 27),
-            .createdAt = f.now, .updatedAt = f.now });
-    test::await(db.upsertRow(db.visitsTable(), again));
-
-    const auto direct = [&](std::optional<DateTime> start, std::optional<DateTime> end) {
-        return test::await(db.readHere<qint64>([&](SqlConnection &connection) {
-            QString sql = u"SELECT COUNT(*) FROM visits_table WHERE clinic_id = 'c1'"_s;
-            QList<SqlValue> values;
-            if (start) {
-                sql += u" AND visit_date >= ?"_s;
-                values.append(toSqlValue(*start));
-            }
-            if (end) {
-                sql += u" AND visit_date < ?"_s;
-                values.append(toSqlValue(*end));
-            }
-            return std::get<qint64>(connection.select(sql, values).front().at(0));
-        }));
-    };
-    const auto counted = [&](std::optional<DateTime> start, std::optional<DateTime> end) {
-        return test::await(db.readHere<qint64>([&](SqlConnection &connection) {
-            return FigureDays::count(connection, FigureDays::visits, u"c1"_s, start, end);
-        }));
-    };
-    using Range = std::pair<std::optional<DateTime>, std::optional<DateTime>>;
-    const QList<Range> ranges {
-        { std::nullopt, std::nullopt },
-        { local(2026, 3, 1), local(2026, 3, 6) },
-        { local(2026, 3, 1, 12), local(2026, 3, 1, 23, 59, 59) },
-        { local(2026, 3, 1, 12), local(2026, 4, 1) },
-        { local(2026, 3, 5), local(2026, 3, 1) },
-        { DateTime::fromSecondsSinceEpoch(-86'400 * 10), local(2026, 3, 2) },
-        { std::nullopt, local(2026, 3, 2) },
-        { local(2026, 3, 1, 9), std::nullopt },
-        { DateTime::fromSecondsSinceEpoch(0), DateTime::fromSecondsSinceEpoch(86'400) },
-    };
-    for (const auto &[start, end] : ranges) {
-        const auto us = [](const std::optional<DateTime> &at) {
-            return at ? QString::number(at->microsecondsSinceEpoch()) : u"none"_s;
-        };
-        const QString name = us(start) + u" to "_s + us(end);
-        EXPECT_EQ(counted(start, end), direct(start, end)) << name.toStdString();
-    }
-    EXPECT_EQ(counted(std::nullopt, std::nullopt), 8);
-    EXPECT_EQ(test::await(db.readHere<qint64>([](SqlConnection &connection) {
-        return FigureDays::count(connection, FigureDays::visits, u"c2"_s);
-    })), 1);
 }
 
 TEST_F(Figures, ReportsSummaryDefaultsToTheLocalMonthAcrossTheYearEnd)
