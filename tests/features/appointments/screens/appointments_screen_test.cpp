@@ -62,6 +62,15 @@ protected:
         ASSERT_TRUE(ready.count() > 0 || ready.wait(20000));
     }
     QList<Appointment> appointments() { return valueOf(appointmentsProvider); }
+    /// The page with the dialog and snack bar layers above it, as the window holds them.
+    bool loadWithLayers()
+    {
+        return fixture->load(u"Item { anchors.fill: parent\n"
+                             "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
+                             "  DialogLayer {}\n  SnackBarHost {} }"_s,
+                   1280, 720)
+            != nullptr;
+    }
 };
 
 TEST_F(AppointmentsScreenTest, CardAndFieldTimesDifferOnlyInPadding)
@@ -247,11 +256,7 @@ TEST_F(AppointmentsScreenTest, ScreenLoadsWithoutWarningsAndShowsTheEmptyList)
 TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
 {
     const Appointment appointment = stored(u"a1"_s, u"scheduled"_s);
-    ASSERT_NE(fixture->load(u"Item { anchors.fill: parent\n"
-                            "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
-                            "  DialogLayer {}\n  SnackBarHost {} }"_s,
-                  1280, 720),
-        nullptr);
+    ASSERT_TRUE(loadWithLayers());
     fixture->settle();
     const auto snackText = [&] {
         QQuickItem *bar = fixture->findItem("snackBarText");
@@ -299,11 +304,7 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
 TEST_F(AppointmentsScreenTest, DialogDrawsTheFoundPatientsAndATapSelectsOne)
 {
     const Patient patient = storedPatient(u"p1"_s);
-    ASSERT_NE(fixture->load(u"Item { anchors.fill: parent\n"
-                            "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
-                            "  DialogLayer {}\n  SnackBarHost {} }"_s,
-                  1280, 720),
-        nullptr);
+    ASSERT_TRUE(loadWithLayers());
     fixture->settle();
     auto *form = fixture->find<AppointmentDialogForm>("appointmentDialogForm");
     ASSERT_NE(form, nullptr);
