@@ -4,6 +4,7 @@
 // click does. See bench/results/screens.md for what is measured and how.
 //
 //   screens_bench [--runs N] [--quick | --large-only] [--label NAME] [--results FILE] [--data DIR]
+//                 [--skip invoicePicker,appointmentPicker,reports]
 //
 // --quick measures 100,000 patients only, --large-only 1,000,000 only; without either the runs
 // alternate between the two.
@@ -12,6 +13,7 @@
 
 #include "core/theme/startup_milestones.h"
 #include "features/patients/providers/patient_providers.h"
+#include "features/reports/screens/reports_view.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/clinic_app.h"
@@ -64,8 +66,13 @@ void report(const QString &key, double value)
     std::fflush(stdout);
 }
 
+double residentMiB(const char *field = "VmRSS:");
+
 void report(const QString &key, const Shown &shown)
 {
+    // Where the high-water mark rises, in the run's log.
+    std::fprintf(stderr, "%s: resident %.0f MiB, high-water %.0f MiB\n", qPrintable(key), residentMiB(),
+        residentMiB("VmHWM:"));
     if (shown.timedOut)
         std::fprintf(stderr, "%s: timed out\n", qPrintable(key));
     report(key + u".shown"_s, shown.shownMs);
@@ -74,7 +81,7 @@ void report(const QString &key, const Shown &shown)
         report(key + u".timedOut"_s, 1);
 }
 
-double residentMiB(const char *field = "VmRSS:")
+double residentMiB(const char *field)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
@@ -202,6 +209,29 @@ private:
     bool _figuresShown = false;
 };
 
+/// Sets a flag when a signal comes (a signal of QML-declared objects, by its signature).
+class ReadyFlag : public QObject
+{
+    Q_OBJECT
+
+public:
+    ReadyFlag(bool *flag, QObject *parent)
+        : QObject(parent)
+        , _flag(flag)
+    {
+    }
+
+public Q_SLOTS:
+    void set()
+    {
+        *_flag = true;
+        deleteLater();
+    }
+
+private:
+    bool *_flag;
+};
+
 /// The rows a paged list reads first.
 constexpr qint64 firstPage = 100;
 
@@ -212,6 +242,8 @@ struct ChildOptions
     int passes = 2;
     qint64 searchA = 0;
     qint64 searchAm = 0;
+    /// Screens left out (by their figure's key), such as one that would hold the run for good.
+    QStringList skipped;
 };
 
 QCoro::Task<> markWhenDone(QCoro::Task<> task, bool *done)
@@ -353,6 +385,94 @@ public:
         _probe.waitResponsive();
     }
 
+    /// The rows a dialog's patient picker holds: its model's, or its list's.
+    static qint64 pickerRows(QObject *form)
+    {
+        const QVariant value = form->property("results");
+        if (auto *model = qobject_cast<QAbstractItemModel *>(value.value<QObject *>()))
+            return model->rowCount();
+        return value.toList().size();
+    }
+    /// Every match shown, or the first page of them where the picker reads a page at a time.
+    static bool pickerShows(QObject *form, qint64 rows)
+    {
+        const qint64 shown = pickerRows(form);
+        return !form->property("searching").toBool()
+            && (shown == rows || (rows > firstPage && shown == firstPage));
+    }
+
+    /// The create-invoice dialog's patient search, "a" typed into it.
+    void invoicePicker(const ChildOptions &options)
+    {
+        (void)open(u"/billing"_s, u"billingScreen"_s, [](QQuickItem *page) { return rowsOf(page, "invoices") > 0; });
+        QQuickItem *page = _probe.page(u"billingScreen"_s);
+        QObject *view = page ? pageObjectWith(page, "openCreate") : nullptr;
+        QObject *form = view ? view->property("dialog").value<QObject *>() : nullptr;
+        if (!form)
+            qFatal("no create-invoice dialog on the billing page");
+        QMetaObject::invokeMethod(view, "openCreate");
+        _probe.waitResponsive();
+        _probe.begin();
+        form->setProperty("searchText", u"a"_s);
+        report(u"invoicePicker"_s,
+            _probe.waitShown(u"billingScreen"_s, [&](QQuickItem *) { return pickerShows(form, options.searchA); }));
+        form->setProperty("searchText", QString());
+        form->setProperty("shown", false);
+        backToDashboard();
+    }
+
+    /// The schedule dialog's patient search, "a" typed into it.
+    void appointmentPicker(const ChildOptions &options)
+    {
+        (void)open(u"/appointments"_s, u"appointmentsScreen"_s, [](QQuickItem *) { return true; });
+        QQuickItem *page = _probe.page(u"appointmentsScreen"_s);
+        QObject *form = page ? page->findChild<QObject *>(u"appointmentDialogForm"_s) : nullptr;
+        if (!form)
+            qFatal("no schedule dialog on the appointments page");
+        bool ready = false;
+        const QMetaObject::Connection readied
+            = QObject::connect(form, SIGNAL(ready()), new ReadyFlag(&ready, form), SLOT(set()));
+        QMetaObject::invokeMethod(form, "openNew");
+        (void)_probe.waitUntil([&] { return ready; });
+        QObject::disconnect(readied);
+        _probe.waitResponsive();
+        _probe.begin();
+        QMetaObject::invokeMethod(form, "typePatient", Q_ARG(QString, u"a"_s));
+        report(u"appointmentPicker"_s, _probe.waitShown(u"appointmentsScreen"_s, [&](QQuickItem *) {
+            return pickerShows(form, options.searchA);
+        }));
+        QMetaObject::invokeMethod(form, "typePatient", Q_ARG(QString, QString()));
+        QMetaObject::invokeMethod(form, "close");
+        backToDashboard();
+    }
+
+    /// The reports as they open (this month), then over the widest range the picker offers.
+    void reports()
+    {
+        const auto viewOf = [](QQuickItem *page) -> ReportsView * {
+            for (QObject *object : ScreenProbe::pageObjects(page)) {
+                if (auto *view = qobject_cast<ReportsView *>(object))
+                    return view;
+            }
+            return nullptr;
+        };
+        report(u"reports"_s, open(u"/reports"_s, u"reportsScreen"_s, [&](QQuickItem *page) {
+            const ReportsView *view = viewOf(page);
+            return view && view->hasFigures();
+        }));
+        ReportsView *view = viewOf(_probe.page(u"reportsScreen"_s));
+        if (!view)
+            qFatal("no reports view");
+        const auto [first, last] = ReportsView::pickerBounds(QDate::currentDate());
+        const QString firstDay = QLocale(QLocale::English, QLocale::UnitedStates).toString(first, u"d MMM yyyy"_s);
+        _probe.begin();
+        view->setRange(first, last);
+        report(u"reportsAllTime"_s, _probe.waitShown(u"reportsScreen"_s, [&](QQuickItem *) {
+            return view->rangeText().startsWith(firstDay + u' ');
+        }));
+        backToDashboard();
+    }
+
     void list(const QString &key, const QString &path, const QString &pageName)
     {
         report(key, open(path, pageName, [](QQuickItem *) { return true; }));
@@ -387,6 +507,12 @@ int runChild(const ChildOptions &options)
         run.list(u"labReports"_s, u"/lab-reports"_s, u"labReportsScreen"_s);
         run.list(u"medicines"_s, u"/medicines"_s, u"medicineManagementScreen"_s);
         run.savePatient(pass);
+        if (!options.skipped.contains(u"invoicePicker"_s))
+            run.invoicePicker(options);
+        if (!options.skipped.contains(u"appointmentPicker"_s))
+            run.appointmentPicker(options);
+        if (!options.skipped.contains(u"reports"_s))
+            run.reports();
     }
     std::printf("# pass 0\n");
     // As at the start: the application's own release follows a page's leaving by a moment.
@@ -422,8 +548,12 @@ int main(int argc, char *argv[])
         options.passes = options.scale == 1 ? 2 : 1;
         options.searchA = arguments.value(arguments.indexOf(u"--expect-a"_s) + 1).toLongLong();
         options.searchAm = arguments.value(arguments.indexOf(u"--expect-am"_s) + 1).toLongLong();
+        if (const qsizetype skip = arguments.indexOf(u"--skip"_s); skip > 0)
+            options.skipped = arguments.value(skip + 1).split(u',', Qt::SkipEmptyParts);
         return runChild(options);
     }
     QCoreApplication app(argc, argv);
     return runDriver(arguments);
 }
+
+#include "screens_bench.moc"

@@ -55,7 +55,7 @@ double median(std::vector<double> values)
 }
 
 bool runChild(const QString &home, const ClinicShape &shape, const ExpectedRows &expected, Figures &figures,
-    const QString &logPath)
+    const QString &logPath, const QString &skipped)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -65,7 +65,8 @@ bool runChild(const QString &home, const ClinicShape &shape, const ExpectedRows 
     process.setStandardErrorFile(logPath, QIODevice::Append);
     process.start(QCoreApplication::applicationFilePath(),
         { u"--child"_s, home, u"--scale"_s, QString::number(shape.scale), u"--expect-a"_s,
-            QString::number(expected.searchA), u"--expect-am"_s, QString::number(expected.searchAm) });
+            QString::number(expected.searchA), u"--expect-am"_s, QString::number(expected.searchAm), u"--skip"_s,
+            skipped });
     int pass = 0;
     QByteArray pending;
     while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
@@ -132,6 +133,10 @@ QString table(const Figures &small, const Figures &large, int pass, const Expect
         { u"medicines"_s, p + u"medicines"_s, true },
         { u"billing shown"_s, p + u"billing"_s, true },
         { u"saving a patient (duplicate check and write)"_s, p + u"savePatient"_s, true },
+        { u"create-invoice dialog: patients matching \"a\""_s, p + u"invoicePicker"_s, true },
+        { u"schedule dialog: patients matching \"a\""_s, p + u"appointmentPicker"_s, true },
+        { u"reports, this month"_s, p + u"reports"_s, true },
+        { u"reports, the widest range the picker offers"_s, p + u"reportsAllTime"_s, true },
         { u"dashboard: first frame → figures"_s, u"p0.dashboard"_s, true },
     };
     QString text
@@ -207,6 +212,7 @@ int runDriver(const QStringList &arguments)
     const QString logPath = data + u"/last-run.log"_s;
     QFile::remove(logPath);
 
+    const QString skipped = option(u"--skip"_s, QString());
     const bool largeOnly = arguments.contains(u"--large-only"_s);
     std::vector<ClinicShape> shapes;
     if (!largeOnly)
@@ -232,7 +238,7 @@ int runDriver(const QStringList &arguments)
         for (size_t s = 0; s < shapes.size(); ++s) {
             std::printf("run %d of %d, %s\n", run, runs, qPrintable(shapes[s].label()));
             std::fflush(stdout);
-            const bool ok = runChild(homes[s], shapes[s], expected[s], figures[s], logPath);
+            const bool ok = runChild(homes[s], shapes[s], expected[s], figures[s], logPath, skipped);
             restoreMarkedInvoices(homes[s]);
             if (!ok)
                 return 1;

@@ -103,6 +103,9 @@ void insertRows(SqlConnection &connection, const QString &table, const QStringLi
                 scope->finish();
         }
         connection.commitTransaction();
+        // Nonstop commits leave the worker's passive checkpoint no moment to finish, and the
+        // log would grow by the whole file (30 GB at 1,000,000 patients).
+        connection.execute(u"PRAGMA wal_checkpoint(TRUNCATE);"_s);
     }
     std::printf("  %-26s %9lld rows in %6.1f s\n", qPrintable(table), static_cast<long long>(count),
         double(timer.elapsed()) / 1000.0);

@@ -248,11 +248,18 @@ QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
                   .count();
           };
     const auto &patients = patientsTable();
-    auto newPatients = count(patients, patients.clinicId(), patients.createdAt());
-    f.newPatients = co_await std::move(newPatients);
-    auto totalPatients
-        = FigureQuery(this, patients, countAll()).where(columnEquals(patients.clinicId(), clinicId)).count();
-    f.totalPatients = co_await std::move(totalPatients);
+    // The clinic's patients and those new in the range in one pass over its (clinic, created) index.
+    const QString created = patients.createdAt().qualifiedName();
+    const SqlExpression bothCounts(
+        u"COUNT(*), COUNT(CASE WHEN "_s + created + u" >= ? AND "_s + created + u" < ? THEN 1 END)"_s,
+        { toSqlValue(f.start), toSqlValue(f.end) });
+    auto patientRows
+        = FigureQuery(this, patients, bothCounts).where(columnEquals(patients.clinicId(), clinicId)).get();
+    const std::vector<SqlRow> patientFigures = co_await std::move(patientRows);
+    if (!patientFigures.empty()) {
+        f.totalPatients = readInteger(patientFigures.front().at(0), u"total");
+        f.newPatients = readInteger(patientFigures.front().at(1), u"new");
+    }
     const auto &prescriptions = prescriptionsTable();
     auto issued = count(prescriptions, prescriptions.clinicId(), prescriptions.prescriptionDate());
     f.prescriptionsIssued = co_await std::move(issued);

@@ -16,17 +16,41 @@ Page {
     component ResultRow: ItemDelegate {
         id: result
         readonly property bool dark: Material.theme === Material.Dark
-        required property var modelData
+        required property var model
         required property int index
+        required property string fullName
+        required property string patientNumber
+        required property string mobile
         objectName: "appointmentResult_" + result.index
-        width: parent ? parent.width : 0
-        highlighted: result.modelData.selected
+        width: ListView.view ? ListView.view.width : 0
+        highlighted: result.model.id === (ListView.view as AppointmentResultList).dialogForm.selectedId
         padding: 6
         contentItem: Column {
-            AppLabel { text: result.modelData.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
-            AppLabel { text: result.modelData.line; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
+            AppLabel { text: result.fullName; font.pixelSize: 13; color: AppTheme.theme(result.dark).appBarText }
+            AppLabel { text: result.patientNumber + " • " + result.mobile; font.pixelSize: 11; color: AppTheme.textSecondary(result.dark) }
         }
-        onClicked: (result.parent as AppointmentResultColumn).dialogForm.selectResult(result.index)
+        onClicked: (ListView.view as AppointmentResultList).dialogForm.selectResult(result.index)
+    }
+
+    // The found patients in their outline; its ids stay out of the dialog's deferred content.
+    component ResultBox: Rectangle {
+        id: box
+        property AppointmentDialogForm form
+        readonly property bool dark: Material.theme === Material.Dark
+        visible: box.form !== null && !box.form.editing && resultList.count > 0
+        implicitHeight: resultList.implicitHeight + 2
+        radius: 8
+        color: "transparent"
+        border.color: AppTheme.borderColor(box.dark)
+        AppointmentResultList {
+            id: resultList
+            dialogForm: box.form
+            x: 1; y: 1
+            width: parent.width - 2
+            height: implicitHeight
+            model: box.form ? box.form.results : null
+            delegate: ResultRow {}
+        }
     }
 
     AppointmentsView {
@@ -238,23 +262,10 @@ Page {
                         running: visible
                     }
                 }
-                Rectangle {
+                ResultBox {
                     objectName: "appointmentResults"
-                    visible: !form.editing && form.results.length > 0
+                    form: form
                     Layout.fillWidth: true
-                    implicitHeight: childrenRect.height + 2
-                    radius: 8
-                    color: "transparent"
-                    border.color: AppTheme.borderColor(page.dark)
-                    AppointmentResultColumn {
-                        dialogForm: form
-                        x: 1; y: 1
-                        width: parent.width - 2
-                        Repeater {
-                            model: form.results
-                            delegate: ResultRow {}
-                        }
-                    }
                 }
                 AppLabel {
                     objectName: "appointmentSelected"

@@ -20,6 +20,7 @@ namespace tovira {
 AppointmentDialogForm::AppointmentDialogForm(QObject *parent)
     : ContainerBound(parent)
 {
+    connect(&_picker, &PatientPicker::searchingChanged, this, &AppointmentDialogForm::changed);
 }
 
 AppointmentDialogForm::~AppointmentDialogForm() = default;
@@ -49,8 +50,7 @@ QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existi
         co_return;
     _existing = std::move(existing);
     _selected.reset();
-    _results.clear();
-    _searching = false;
+    _picker.clear();
     _errorText.clear();
     _saving = false;
     _doctors = doctors;
@@ -100,56 +100,18 @@ void AppointmentDialogForm::typePatient(const QString &text)
     _patientText = text;
     _selected.reset();
     Q_EMIT changed();
-    detachAppointmentOperation(runSearch(text));
-}
-
-QCoro::Task<void> AppointmentDialogForm::runSearch(QString text)
-{
-    QPointer<AppointmentDialogForm> self(this);
-    if (text.trimmed().isEmpty() || !_clinicId || !container()) {
-        _results.clear();
-        Q_EMIT changed();
-        co_return;
-    }
-    _searching = true;
-    Q_EMIT changed();
-    std::shared_ptr<PatientRepository> repository = container()->read(patientRepositoryProvider);
-    try {
-        QList<Patient> found = co_await repository->searchPatients(text, *_clinicId);
-        if (!self)
-            co_return;
-        _results = std::move(found);
-    } catch (const std::exception &error) {
-        // The previous results stay; the search reports nothing.
-        qCInfo(lcAppointmentsScreen) << "patient search failed:" << error.what();
-        if (!self)
-            co_return;
-    }
-    _searching = false;
-    Q_EMIT changed();
+    _picker.search(container() ? container()->read(patientRepositoryProvider) : nullptr, text, _clinicId);
 }
 
 void AppointmentDialogForm::selectResult(int index)
 {
-    if (index < 0 || index >= _results.size())
+    const Patient *chosen = _picker.patientAt(index);
+    if (!chosen)
         return;
-    _selected = _results.at(index);
+    _selected = *chosen;
     _patientText = _selected->fullName();
-    _results.clear();
+    _picker.clear();
     Q_EMIT changed();
-}
-
-QVariantList AppointmentDialogForm::results() const
-{
-    QVariantList rows;
-    for (const Patient &patient : _results) {
-        rows.append(QVariantMap {
-            { u"fullName"_s, patient.fullName() },
-            { u"line"_s, QString(patient.patientNumber() + u" • "_s + patient.mobile()) },
-            { u"selected"_s, _selected && _selected->id() == patient.id() },
-        });
-    }
-    return rows;
 }
 
 QString AppointmentDialogForm::selectedText() const
@@ -303,6 +265,7 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
 void AppointmentDialogForm::close()
 {
     _shown = false;
+    _picker.clear();
 }
 
 } // namespace tovira

@@ -3,6 +3,7 @@
 #include "features/appointments/screens/appointments_view.h"
 #include "models/appointment.h"
 #include "models/doctor.h"
+#include "features/patients/providers/patient_picker.h"
 #include "models/patient.h"
 #include "platform/providers/container_bound.h"
 
@@ -26,8 +27,10 @@ class AppointmentDialogForm : public tovira::ContainerBound
     Q_PROPERTY(bool editing READ editing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString patientText READ patientText NOTIFY changed)
-    /// Rows: maps of fullName and line (number • mobile) and selected.
-    Q_PROPERTY(QVariantList results READ results NOTIFY changed)
+    /// The found patients, read a page at a time as the list scrolls.
+    Q_PROPERTY(tovira::PatientListModel *results READ results CONSTANT)
+    /// The selected patient's id, for its row's highlight; empty while none is selected.
+    Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
     Q_PROPERTY(bool searching READ searching NOTIFY changed)
     /// "Selected: " and the name; empty while no patient is selected.
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed)
@@ -60,8 +63,9 @@ public:
     /// A change of the typed text (new appointments only): drops the selection and searches.
     Q_INVOKABLE void typePatient(const QString &text);
     Q_INVOKABLE void selectResult(int index);
-    [[nodiscard]] QVariantList results() const;
-    [[nodiscard]] bool searching() const { return _searching; }
+    [[nodiscard]] PatientListModel *results() { return _picker.results(); }
+    [[nodiscard]] bool searching() const { return _picker.searching(); }
+    [[nodiscard]] QString selectedId() const { return _selected ? _selected->id() : QString(); }
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] QStringList doctorChoices() const;
     [[nodiscard]] int doctorIndex() const;
@@ -85,7 +89,6 @@ public:
     Q_INVOKABLE void close();
 
     /// Runs the search of a text and waits for its end (the dialog runs it without waiting).
-    QCoro::Task<void> runSearch(QString text);
     QCoro::Task<void> handleSave();
 
 Q_SIGNALS:
@@ -109,8 +112,7 @@ private:
     QString _notes;
     DateTime _scheduledAt;
     QString _status = QStringLiteral("scheduled");
-    QList<Patient> _results;
-    bool _searching = false;
+    PatientPicker _picker;
     std::optional<QString> _clinicId;
     QList<Doctor> _doctors;
     std::optional<QString> _doctorId;

@@ -17,7 +17,8 @@ AppDialog {
         property CreateInvoiceForm form
         readonly property bool dark: Material.theme === Material.Dark
         visible: results.count > 0
-        implicitHeight: results.contentHeight + 2
+        // A few rows high: the list scrolls on through the matches, a page read at a time.
+        implicitHeight: Math.min(results.contentHeight, 240) + 2
         radius: 8
         color: "transparent"
         border.color: AppTheme.borderColor(box.dark)
@@ -26,7 +27,9 @@ AppDialog {
             objectName: "invoicePatientResults"
             anchors.fill: parent
             anchors.margins: 1
-            interactive: false
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
             form: box.form
             model: box.form ? box.form.results : null
             delegate: ItemDelegate {

@@ -30,6 +30,7 @@ double lineAmount(const InvoiceItem &item)
 CreateInvoiceForm::CreateInvoiceForm(QObject *parent)
     : RecordDialogForm(parent)
 {
+    connect(&_picker, &PatientPicker::searchingChanged, this, &CreateInvoiceForm::searchingChanged);
 }
 
 void CreateInvoiceForm::start()
@@ -39,9 +40,8 @@ void CreateInvoiceForm::start()
         _patients = container()->read(patientRepositoryProvider);
         _clinicId = container()->read(currentClinicIdProvider);
     }
-    ++_searchRun; // an answer still on its way belongs to an earlier opening
     _searchText.clear();
-    _results.setValue(AsyncValue<QList<Patient>>::data({}));
+    _picker.clear(); // an answer still on its way belongs to an earlier opening
     _selected.reset();
     _diagnosis.clear();
     _notes.clear();
@@ -49,9 +49,7 @@ void CreateInvoiceForm::start()
     _quantity = u"1"_s;
     _unitPrice.clear();
     _lines.clear();
-    _searching = false;
     Q_EMIT searchTextChanged();
-    Q_EMIT searchingChanged();
     Q_EMIT selectionChanged();
     Q_EMIT fieldsChanged();
     Q_EMIT linesChanged();
@@ -68,46 +66,7 @@ void CreateInvoiceForm::setSearchText(const QString &text)
         _selected.reset();
         Q_EMIT selectionChanged();
     }
-    _runSearch(text);
-}
-
-QCoro::Task<void> CreateInvoiceForm::_runSearch(QString text)
-{
-    const quint64 run = ++_searchRun;
-    if (text.trimmed().isEmpty()) {
-        _setResults({});
-        _setSearching(false);
-        co_return;
-    }
-    if (!_patients || !_clinicId)
-        co_return;
-    _setSearching(true);
-    QPointer<CreateInvoiceForm> self(this);
-    std::optional<QList<Patient>> found;
-    try {
-        found = co_await _patients->searchPatients(text, *_clinicId);
-    } catch (...) {
-        // A failed search keeps the earlier results; the field stays usable.
-    }
-    // An answer overtaken by a newer search is dropped.
-    if (!self || run != _searchRun)
-        co_return;
-    _setSearching(false);
-    if (found)
-        _setResults(std::move(*found));
-}
-
-void CreateInvoiceForm::_setResults(QList<Patient> patients)
-{
-    _results.setValue(AsyncValue<QList<Patient>>::data(std::move(patients)));
-}
-
-void CreateInvoiceForm::_setSearching(bool searching)
-{
-    if (searching == _searching)
-        return;
-    _searching = searching;
-    Q_EMIT searchingChanged();
+    _picker.search(_patients, text, _clinicId);
 }
 
 QString CreateInvoiceForm::noPatientMessage()
@@ -123,14 +82,13 @@ void CreateInvoiceForm::_setError(const QString &text)
 
 void CreateInvoiceForm::selectResult(int row)
 {
-    if (row < 0 || row >= _results.rowCount())
+    const Patient *chosen = _picker.patientAt(row);
+    if (!chosen)
         return;
-    const Patient patient = _results.records().at(row);
-    ++_searchRun;
+    const Patient patient = *chosen;
     _searchText = patient.fullName();
     _selected = patient;
-    _setResults({});
-    _setSearching(false);
+    _picker.clear();
     Q_EMIT searchTextChanged();
     Q_EMIT selectionChanged();
     // The message asked for a patient; one is picked now.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/patients/providers/patient_list_models.h"
+#include "features/patients/providers/patient_picker.h"
 #include "features/shared/screens/record_dialog_form.h"
 #include "models/invoice_item.h"
 #include "models/patient.h"
@@ -52,8 +52,8 @@ public:
     [[nodiscard]] QString searchText() const { return _searchText; }
     /// Forgets the chosen patient, then searches for the new text.
     void setSearchText(const QString &text);
-    [[nodiscard]] PatientListModel *results() { return &_results; }
-    [[nodiscard]] bool searching() const { return _searching; }
+    [[nodiscard]] PatientListModel *results() { return _picker.results(); }
+    [[nodiscard]] bool searching() const { return _picker.searching(); }
     [[nodiscard]] QString selectedName() const { return _selected ? _selected->fullName() : QString(); }
     [[nodiscard]] const QList<InvoiceItem> &lines() const { return _lines; }
     [[nodiscard]] QVariantList lineRows() const;
@@ -78,19 +78,14 @@ Q_SIGNALS:
     void linesChanged();
 
 private:
-    QCoro::Task<void> _runSearch(QString text);
     QCoro::Task<void> _save();
-    void _setSearching(bool searching);
     void _setError(const QString &text);
-    void _setResults(QList<Patient> patients);
 
     std::shared_ptr<PatientRepository> _patients;
     std::optional<QString> _clinicId;
     QString _invoiceId;
     QString _searchText;
-    PatientListModel _results;
-    quint64 _searchRun = 0;
-    bool _searching = false;
+    PatientPicker _picker;
     std::optional<Patient> _selected;
     QString _diagnosis, _notes, _itemName, _quantity, _unitPrice;
     QList<InvoiceItem> _lines;

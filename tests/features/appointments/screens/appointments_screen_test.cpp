@@ -8,6 +8,7 @@
 #include "features/dialog_answers.h"
 #include "features/doctors/providers/doctor_providers.h"
 #include "support/rendered_tree.h"
+#include "support/wait_until.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -61,6 +62,15 @@ protected:
         ASSERT_TRUE(ready.count() > 0 || ready.wait(20000));
     }
     QList<Appointment> appointments() { return valueOf(appointmentsProvider); }
+    /// The page with the dialog and snack bar layers above it, as the window holds them.
+    bool loadWithLayers()
+    {
+        return fixture->load(u"Item { anchors.fill: parent\n"
+                             "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
+                             "  DialogLayer {}\n  SnackBarHost {} }"_s,
+                   1280, 720)
+            != nullptr;
+    }
 };
 
 TEST_F(AppointmentsScreenTest, CardAndFieldTimesDifferOnlyInPadding)
@@ -128,22 +138,27 @@ TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesT
     run(form.handleSave());
     EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
 
-    run(form.runSearch(u"   "_s));
-    EXPECT_TRUE(form.results().isEmpty()) << "spaces only: no search";
+    const auto search = [&](const QString &text) {
+        form.typePatient(text);
+        return test::waitUntil([&] { return !form.searching(); });
+    };
+    ASSERT_TRUE(search(u"   "_s));
+    EXPECT_EQ(form.results()->rowCount(), 0) << "spaces only: no search";
 
-    run(form.runSearch(patient.fullName().left(3)));
-    ASSERT_EQ(form.results().size(), 1);
+    ASSERT_TRUE(search(patient.fullName().left(3)));
+    ASSERT_EQ(form.results()->rowCount(), 1);
     form.selectResult(0);
     EXPECT_EQ(form.selectedText(), u"Selected: "_s + patient.fullName());
+    EXPECT_EQ(form.selectedId(), patient.id());
     EXPECT_EQ(form.patientText(), patient.fullName());
-    EXPECT_TRUE(form.results().isEmpty());
+    EXPECT_EQ(form.results()->rowCount(), 0);
 
     form.typePatient(patient.fullName() + u"x"_s);
     EXPECT_TRUE(form.selectedText().isEmpty()) << "typing again drops the selection";
     run(form.handleSave());
     EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
 
-    run(form.runSearch(patient.fullName().left(3)));
+    ASSERT_TRUE(search(patient.fullName().left(3)));
     form.selectResult(0);
     form.setReason(u"  "_s);
     form.setNotes(u"  bring reports  "_s);
@@ -241,11 +256,7 @@ TEST_F(AppointmentsScreenTest, ScreenLoadsWithoutWarningsAndShowsTheEmptyList)
 TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
 {
     const Appointment appointment = stored(u"a1"_s, u"scheduled"_s);
-    ASSERT_NE(fixture->load(u"Item { anchors.fill: parent\n"
-                            "  AppointmentsScreen { objectName: \"screenUnderTest\"; anchors.fill: parent }\n"
-                            "  DialogLayer {}\n  SnackBarHost {} }"_s,
-                  1280, 720),
-        nullptr);
+    ASSERT_TRUE(loadWithLayers());
     fixture->settle();
     const auto snackText = [&] {
         QQuickItem *bar = fixture->findItem("snackBarText");
@@ -288,6 +299,24 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
     ASSERT_TRUE(QTest::qWaitFor([&] { return snackText() == u"Appointment cancelled."_s; }, 20000))
         << snackText().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"cancelled"_s; }, 20000)) << status().toStdString();
+}
+
+TEST_F(AppointmentsScreenTest, DialogDrawsTheFoundPatientsAndATapSelectsOne)
+{
+    const Patient patient = storedPatient(u"p1"_s);
+    ASSERT_TRUE(loadWithLayers());
+    fixture->settle();
+    auto *form = fixture->find<AppointmentDialogForm>("appointmentDialogForm");
+    ASSERT_NE(form, nullptr);
+    form->openNew();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("appointmentPatient"); }, 20000));
+    form->typePatient(patient.fullName().left(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("appointmentResult_0"); }, 20000));
+    fixture->click(fixture->findItem("appointmentResult_0"));
+    EXPECT_EQ(form->selectedId(), patient.id());
+    EXPECT_EQ(shown("appointmentSelected"), u"Selected: "_s + patient.fullName());
+    EXPECT_FALSE(visible("appointmentResults"));
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "services/pdf/fake_print_service.h"
 #include "services/pdf/invoice_pdf_service.h"
 #include "services/pdf/print_service_provider.h"
+#include "support/wait_until.h"
 
 namespace tovira {
 namespace {
@@ -254,6 +255,39 @@ TEST_F(BillingScreenTest, SavingNeedsAChosenPatientAndALine)
     EXPECT_FALSE(form->searching());
     EXPECT_EQ(form->results()->rowCount(), 0);
     EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(BillingScreenTest, PatientSearchOpensOnAPageAndScrollsOnToEveryMatch)
+{
+    const int patients = int(ListPager::pageRows) + 30;
+    for (int i = 0; i < patients; ++i) {
+        run(container.read(patientRepositoryProvider)
+                ->registerPatient(test::patient(u"p%1"_s.arg(i), u"0300%1"_s.arg(i, 7, 10, QChar(u'0')),
+                                      std::nullopt, u"Amina %1"_s.arg(i)),
+                    u"c1"_s, u"u1"_s));
+    }
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    page->openCreate();
+    CreateInvoiceForm *form = page->dialog();
+    PatientListModel *results = form->results();
+
+    form->setSearchText(u"amina"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !form->searching() && results->rowCount() > 0; }));
+    EXPECT_EQ(results->rowCount(), ListPager::pageRows) << "one page first, not every match";
+    ASSERT_TRUE(results->canFetchMore({}));
+    results->fetchMore({});
+    ASSERT_TRUE(test::waitUntil([&] { return results->rowCount() == patients; }));
+    EXPECT_FALSE(results->canFetchMore({}));
+
+    // A new text replaces the list; its matches are fewer than a page.
+    form->setSearchText(u"Amina 12"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !form->searching() && results->rowCount() < patients; }));
+    EXPECT_EQ(results->rowCount(), 11); // 12 and 120 to 129
+    EXPECT_FALSE(results->canFetchMore({}));
+    form->selectResult(0);
+    EXPECT_EQ(results->rowCount(), 0);
+    EXPECT_FALSE(results->canFetchMore({}));
 }
 
 TEST_F(BillingScreenTest, CreateStoresThePendingInvoiceWithItsLines)
