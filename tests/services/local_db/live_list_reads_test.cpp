@@ -294,6 +294,37 @@ TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)
         deliveries, (QList<QStringList> { { u"d0"_s, u"d1"_s, u"d2"_s }, { u"d0"_s, u"d2"_s, u"d3"_s } }));
 }
 
+// A list ordered by its own key column: the key is read twice, as the key and as the ordering
+// value, and a written row read again must still land in its place.
+TEST_F(FollowedLists, ListOrderedByItsKeyFollowsWrites)
+{
+    const auto &t = db.doctorsTable();
+    for (int i = 0; i < 4; ++i) {
+        test::await(db.insertRow(t,
+            DoctorsTableCompanion::insert({ .id = u"d"_s + QString::number(i),
+                .clinicId = u"c1"_s,
+                .fullName = u"Dr "_s + QString::number(i),
+                .createdAt = base,
+                .updatedAt = base })));
+    }
+    QList<QStringList> deliveries;
+    const auto live = SelectQuery(&db, t).orderBy(t.id()).watch();
+    const Subscription subscription = live.listen([&](const QList<DoctorsTableData> &rows) {
+        QStringList shownRows;
+        for (const auto &row : rows)
+            shownRows.append(row.id + u' ' + row.fullName);
+        deliveries.append(shownRows);
+    });
+    test::drainEvents();
+    DoctorsTableCompanion renamed;
+    renamed.fullName = u"Dr Two"_s;
+    test::await(db.updateRows(t, columnEquals(t.id(), u"d2"_s), renamed));
+    test::drainEvents();
+    ASSERT_EQ(deliveries.size(), 2);
+    EXPECT_EQ(deliveries.first(), (QStringList { u"d0 Dr 0"_s, u"d1 Dr 1"_s, u"d2 Dr 2"_s, u"d3 Dr 3"_s }));
+    EXPECT_EQ(deliveries.last(), (QStringList { u"d0 Dr 0"_s, u"d1 Dr 1"_s, u"d2 Dr Two"_s, u"d3 Dr 3"_s }));
+}
+
 /// Watches the statements of the reading connection as they step, through SQLite's progress
 /// callback; when told to, holds the next step until the connection is interrupted.
 class ReadProbe
