@@ -82,6 +82,7 @@ protected:
         QString failedHeading; ///< empty when not shown
         QStringList failedLines;
         bool canSyncNow = false;
+        QString runFailure; ///< empty when not shown
     };
 
     /// Signs up through the sign-up page as a member joining the admin's clinic.
@@ -129,7 +130,8 @@ protected:
             return label && label->isVisible() ? label->property("text").toString() : QString();
         };
         DialogText shown { text("syncStatusConnection"), text("syncStatusPending"),
-            text("syncStatusFailedHeading"), {}, inDialog("syncStatusSyncNow")->isEnabled() };
+            text("syncStatusFailedHeading"), {}, inDialog("syncStatusSyncNow")->isEnabled(),
+            text("syncStatusRunFailure") };
         if (QQuickItem *list = inDialog("syncStatusFailedList"); list && list->isVisible()) {
             for (QQuickItem *line : list->property("contentItem").value<QQuickItem *>()->childItems())
                 if (line->isVisible() && !line->property("text").toString().isEmpty())
@@ -210,8 +212,8 @@ TEST_F(SyncDialogWindow, ARowThatFailedAndThenSyncedIsNotListed)
     EXPECT_TRUE(shown.failedHeading.isEmpty()) << shown.failedLines.join(u'\n').toStdString();
 }
 
-// An admin switches the account off while it works: its pushes are refused, and the dialog
-// says why.
+// An admin switches the account off while it works: its pushes are refused, its clinic is hidden
+// from it (the run's last read), and the dialog says why.
 TEST_F(SyncDialogWindow, ASwitchedOffAccountsPushSaysTheAccountWasDeactivated)
 {
     const test::Account admin = session.backend->createClinic();
@@ -229,6 +231,7 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsPushSaysTheAccountWasDeactivated)
     EXPECT_EQ(shown.failedHeading, u"1 record failed to sync last attempt:"_s);
     EXPECT_EQ(shown.failedLines,
         QStringList { u"• patients: Your account has been deactivated. Contact admin."_s });
+    EXPECT_EQ(shown.runFailure, u"The last sync did not finish: Your account has been deactivated. Contact admin."_s);
 }
 
 // A status change of a switched-off account matches no row (it sees none) and the whole row
@@ -267,6 +270,7 @@ TEST_F(SyncDialogWindow, ASwitchedOffAccountsStatusChangeSaysOnlyThatTheAccountW
     picture(u"sync-dialog-deactivated-status-change"_s);
     EXPECT_EQ(shown.failedLines,
         QStringList { u"• appointments: Your account has been deactivated. Contact admin."_s });
+    EXPECT_EQ(shown.runFailure, u"The last sync did not finish: Your account has been deactivated. Contact admin."_s);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "services/database/clinic_service.h"
 
+#include "core/errors/app_exception.h"
+#include "core/errors/backend_failure.h"
+
 #include <QRandomGenerator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +21,12 @@ QCoro::Task<Clinic> ClinicService::getClinic(QString id) const
     try {
         const QCborValue row = co_await client->from(u"clinics"_s).select().eq(u"id"_s, id).single().get();
         co_return Clinic::fromJson(row.toMap());
+    } catch (const BackendFailure &failure) {
+        // The backend hides a member's own clinic once their account is switched off, so "no
+        // such row" here means that, not a fault of the server.
+        if (failure.code == u"PGRST116"_s)
+            throw AppException(AppException::deactivatedMessage());
+        throw AppException::fromSupabase(failure);
     } catch (...) {
         throw AppException::fromSupabase(std::current_exception());
     }
