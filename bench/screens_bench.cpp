@@ -17,6 +17,7 @@
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/clinic_app.h"
+#include "main/freed_memory_release.h"
 #include "platform/providers/provider_container.h"
 #include "platform/supabase/supabase_session.h"
 #include "routes/app_router.h"
@@ -539,6 +540,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (const qsizetype at = arguments.indexOf(u"--child"_s); at > 0) {
+        // The child measures the program's memory, so it starts as the program does.
+        tovira::limitAllocatorHeaps();
         qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // nothing waits for the first frame, and Qt's event loop is the message loop.
 
 #include "engine_interface.h"
+#include "main/freed_memory_release.h"
 #include "platform_plugins.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    tovira::limitAllocatorHeaps();
     const std::vector<const char *> arguments(argv + 1, argv + argc);
     const UiEngineProject project { L"data/assets", L"data/icudtl.dat", L"data/app.so", nullptr,
         arguments.size(), arguments.data() };

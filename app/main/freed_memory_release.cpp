@@ -2,8 +2,6 @@
 
 #include "routes/app_router.h"
 
-#include <mutex>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -24,18 +22,21 @@ QStringList locationsOf(const AppRouter *router)
 
 } // namespace
 
-FreedMemoryRelease::FreedMemoryRelease(std::function<QCoro::Task<void>()> collect, QObject *parent)
-    : QObject(parent)
-    , _collect(std::move(collect))
+void limitAllocatorHeaps()
 {
 #ifdef __GLIBC__
     // Threads that allocate get heaps of their own, and the worker threads' heaps keep what their
     // long reads freed in pieces malloc_trim cannot give back. Four heaps for the process use
     // that memory again (155 against 171 MiB after two passes over a large clinic's screens, at
     // the same speed; two heaps held 139 MiB but slowed the lists).
-    static std::once_flag heapsLimited;
-    std::call_once(heapsLimited, [] { mallopt(M_ARENA_MAX, 4); });
+    mallopt(M_ARENA_MAX, 4);
 #endif
+}
+
+FreedMemoryRelease::FreedMemoryRelease(std::function<QCoro::Task<void>()> collect, QObject *parent)
+    : QObject(parent)
+    , _collect(std::move(collect))
+{
     _timer.setSingleShot(true);
     // Past a page's closing transition and its deferred deletion, and past a click that follows.
     _timer.setInterval(1000);

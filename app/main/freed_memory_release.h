@@ -12,6 +12,10 @@ namespace tovira {
 
 class AppRouter;
 
+/// Caps the allocator's heaps so that the memory the worker threads freed is used again. Called
+/// first thing in main(), before any thread exists: a heap made earlier stays.
+void limitAllocatorHeaps();
+
 /// Gives the memory of pages that left the screen back to the system. A page's lists and items
 /// are freed when it goes, but the script engine collects its garbage only under pressure, the
 /// database's page caches stay filled with what the lists read, and the allocator keeps freed

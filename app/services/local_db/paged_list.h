@@ -344,7 +344,7 @@ public:
     }
 
     /// The same list with each row converted as it is read.
-    template<class F>
+    template<RowConversion F>
     [[nodiscard]] auto mapEach(F convert) const
     {
         using U = std::decay_t<std::invoke_result_t<F &, Row &&>>;

@@ -803,7 +803,7 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
                 const QString op = current ? current->localOp : row.localOp;
                 changes.filePath = objectPath;
                 changes.status = u"ready"_s;
-                changes.updatedAt = _clock();
+                changes.updatedAt = BackendClock::now();
                 changes.localOp = op == insertOp ? insertOp : u"update"_s;
                 uploaded = true;
             }

@@ -45,8 +45,6 @@ public:
     /// The first run reads everything after this instant.
     static DateTime initialWatermark() { return DateTime::fromUtc(QDate(2000, 1, 1)); }
 
-    using Clock = std::function<DateTime()>;
-
     /// What one table's pull of the last run cost: rows read, time waiting for the backend and
     /// time merging.
     struct PullFigures
@@ -77,9 +75,6 @@ public:
     /// with the values stored are not written.
     [[nodiscard]] bool lastRunChangedRows() const { return _pulledWrites > 0; }
     [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _db; }
-
-    /// The time written into a row after its file upload; tests fix it.
-    void setClock(Clock clock) { _clock = std::move(clock); }
 
     /// The body of the row's upsert as a run sends it: its columns, then its author (the row's
     /// own when it keeps one, else the user).
@@ -214,7 +209,6 @@ private:
     /// back into it, else the answered one alone kept, with the backend's time of it.
     QCoro::Task<void> _settleSentPushes(
         QString table, QString id, QByteArray answered, bool writtenBack, std::optional<DateTime> storedAt);
-    Clock _clock = [] { return BackendClock::now(); };
 };
 
 } // namespace tovira

@@ -165,6 +165,22 @@ TEST_F(FollowedLists, WrittenRowsAreReadAloneWhereTheirPlaceHolds)
             u"i5 cancelled Amina Malik"_s, u"i3 paid Amina Malik"_s, u"i2 cancelled Unknown Patient"_s }));
 }
 
+// Row conversions run on several threads at once, so only those without state of their own are
+// taken: a function or a lambda that captures nothing.
+struct Counted
+{
+    int calls = 0;
+    int operator()(const InvoiceWithPatient &) { return ++calls; }
+};
+static_assert(RowConversion<decltype([](const InvoiceWithPatient &row) { return row.invoice.id; })>);
+static_assert(RowConversion<QString (*)(const InvoiceWithPatient &)>);
+static_assert(!RowConversion<Counted>);
+static_assert(!RowConversion<decltype([n = 0](const InvoiceWithPatient &) { return n; })>);
+static_assert(!RowConversion<std::function<int(const InvoiceWithPatient &)>>);
+
+// Counted across the decoding threads, which a stateless conversion reaches only this way.
+std::atomic<int> conversions = 0;
+
 // Conversions of a followed list's rows run as the rows are read: after a write of one row, for
 // that row alone. That row is found by the table's key, not by a pass over the clinic's rows.
 TEST_F(FollowedLists, ConversionsRunForTheWrittenRowsAlone)
@@ -172,13 +188,13 @@ TEST_F(FollowedLists, ConversionsRunForTheWrittenRowsAlone)
     test::await(db.upsertRow(db.patientsTable(), patient(u"p1"_s, u"Amina Khan"_s)));
     for (int i = 1; i <= 5; ++i)
         test::await(db.insertRow(invoices, invoice(u"i"_s + QString::number(i), u"p1"_s, i)));
-    int converted = 0;
+    conversions = 0;
     const auto live
         = LeftJoinQuery(&db, invoices, db.patientsTable(), db.patientsTable().id(), invoices.patientId())
               .where(columnEquals(invoices.clinicId(), u"c1"_s))
               .orderBy(invoices.issuedAt(), SortOrder::Descending)
-              .watchConverted([&converted](auto &&row) {
-                  ++converted;
+              .watchConverted([](auto &&row) {
+                  ++conversions;
                   return InvoiceWithPatient { std::move(row.main), row.joined->fullName };
               })
               .mapEach([](const InvoiceWithPatient &row) -> QString {
@@ -187,14 +203,14 @@ TEST_F(FollowedLists, ConversionsRunForTheWrittenRowsAlone)
     QList<QStringList> deliveries;
     const Subscription subscription = live.listen([&](const QStringList &rows) { deliveries.append(rows); });
     test::drainEvents();
-    ASSERT_EQ(converted, 5);
+    ASSERT_EQ(conversions, 5);
     StatementLog log(db.connection().handle());
 
     InvoicesTableCompanion paid;
     paid.status = u"paid"_s;
     test::await(db.updateRows(invoices, columnEquals(invoices.id(), u"i3"_s), paid));
     test::drainEvents();
-    EXPECT_EQ(converted, 6);
+    EXPECT_EQ(conversions, 6);
     ASSERT_EQ(deliveries.size(), 2);
     EXPECT_EQ(deliveries.last(),
         (QStringList { u"i5 pending"_s, u"i4 pending"_s, u"i3 paid"_s, u"i2 pending"_s, u"i1 pending"_s }));

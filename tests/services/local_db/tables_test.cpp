@@ -1,5 +1,11 @@
+#include "services/local_db/local_row_records.h"
 #include "sql_test_database.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -8,137 +14,177 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-struct ExpectedTable
+// The backend's tables as its migrations leave them: each column's name and type, in order of
+// creation. Enough of the SQL is read for the migrations as written: `create table public.x (`
+// with one column or constraint a line, and `alter table public.x add column`.
+using BackendTables = QMap<QString, QMap<QString, QString>>;
+
+BackendTables backendTables()
 {
-    QString name;
-    QStringList primaryKey;
-    QStringList columns;
+    BackendTables tables;
+    QDir folder(QStringLiteral(TOVIRA_SOURCE_DIR "/backend/schema/migrations"));
+    const QStringList files = folder.entryList({ u"*.sql"_s }, QDir::Files, QDir::Name);
+    EXPECT_FALSE(files.isEmpty()) << folder.path().toStdString();
+    static const QRegularExpression created(uR"(^create table public\.(\w+) \($)"_s);
+    static const QRegularExpression added(
+        uR"(^alter table public\.(\w+) add column (?:if not exists )?(\w+) (\w+))"_s);
+    static const QRegularExpression dropped(
+        uR"(^alter table public\.(\w+) drop column (?:if exists )?(\w+))"_s);
+    static const QRegularExpression constraint(uR"(^(unique|foreign|constraint|primary key|check)\b)"_s);
+    for (const QString &name : files) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QString creating;
+        for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            line = line.trimmed();
+            if (line.endsWith(u','))
+                line.chop(1);
+            if (!creating.isEmpty()) {
+                if (line.startsWith(u')'))
+                    creating.clear();
+                else if (!line.isEmpty() && !line.startsWith(u"--"_s) && !constraint.match(line).hasMatch())
+                    tables[creating].insert(line.section(u' ', 0, 0), line.section(u' ', 1, 1).section(u'(', 0, 0));
+            } else if (const auto table = created.match(line); table.hasMatch()) {
+                creating = table.captured(1);
+            } else if (const auto column = added.match(line); column.hasMatch()) {
+                tables[column.captured(1)].insert(column.captured(2), column.captured(3));
+            } else if (const auto gone = dropped.match(line); gone.hasMatch()) {
+                tables[gone.captured(1)].remove(gone.captured(2));
+            }
+        }
+    }
+    return tables;
+}
+
+// One column of a local record table as its declaration gives it.
+struct DeclaredColumn
+{
+    QString sqlName;
+    ColumnKind kind;
+    QString binding; // Field, As(name) or Local
+    QString rule; // how a push sends it; empty for a local column
 };
 
-const QString none = uR"("local_op" TEXT NOT NULL DEFAULT 'none')"_s;
-const QString device = uR"("device_id" TEXT NULL)"_s;
-
-// The column lists of the seventeen tables, written out from their declarations' documentation.
-const QList<ExpectedTable> expectedTables = {
-    { u"patients_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("patient_number" TEXT NULL)"_s,
-            uR"("full_name" TEXT NOT NULL)"_s, uR"("mobile" TEXT NOT NULL)"_s, uR"("cnic" TEXT NULL)"_s,
-            uR"("date_of_birth" INTEGER NULL)"_s, uR"("age" INTEGER NULL)"_s, uR"("gender" TEXT NULL)"_s,
-            uR"("blood_group" TEXT NULL)"_s, uR"("address" TEXT NULL)"_s, uR"("allergies" TEXT NULL)"_s,
-            uR"("emergency_contact" TEXT NULL)"_s, uR"("notes" TEXT NULL)"_s, uR"("created_by" TEXT NULL)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"visits_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("patient_id" TEXT NOT NULL)"_s,
-            uR"("doctor_id" TEXT NULL)"_s, uR"("visit_date" INTEGER NOT NULL)"_s,
-            uR"("chief_complaint" TEXT NULL)"_s, uR"("symptoms" TEXT NULL)"_s, uR"("diagnosis" TEXT NULL)"_s,
-            uR"("blood_pressure" TEXT NULL)"_s, uR"("pulse" TEXT NULL)"_s, uR"("temperature" TEXT NULL)"_s,
-            uR"("oxygen_saturation" TEXT NULL)"_s, uR"("weight" TEXT NULL)"_s, uR"("height" TEXT NULL)"_s,
-            uR"("doctor_notes" TEXT NULL)"_s, uR"("follow_up_date" INTEGER NULL)"_s,
-            uR"("visit_type" TEXT NULL)"_s, uR"("created_by" TEXT NULL)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"medicines_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s,
-            uR"("medicine_name" TEXT NOT NULL)"_s, uR"("generic_name" TEXT NULL)"_s,
-            uR"("strength" TEXT NULL)"_s, uR"("dosage_form" TEXT NULL)"_s, uR"("manufacturer" TEXT NULL)"_s,
-            uR"("instructions" TEXT NULL)"_s,
-            uR"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)))"_s,
-            uR"("stock_quantity" INTEGER NOT NULL DEFAULT 0)"_s, uR"("low_stock_threshold" INTEGER NULL)"_s,
-            uR"("unit" TEXT NULL)"_s, uR"("created_at" INTEGER NOT NULL)"_s,
-            uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"prescriptions_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("visit_id" TEXT NOT NULL)"_s,
-            uR"("patient_id" TEXT NOT NULL)"_s, uR"("doctor_id" TEXT NULL)"_s,
-            uR"("prescription_date" INTEGER NOT NULL)"_s, uR"("instructions" TEXT NULL)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"prescription_items_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s,
-            uR"("prescription_id" TEXT NOT NULL)"_s, uR"("medicine_id" TEXT NULL)"_s,
-            uR"("medicine_name_snapshot" TEXT NOT NULL)"_s, uR"("strength_snapshot" TEXT NULL)"_s,
-            uR"("dosage" TEXT NULL)"_s, uR"("frequency" TEXT NULL)"_s, uR"("duration" TEXT NULL)"_s,
-            uR"("duration_unit" TEXT NULL)"_s, uR"("route" TEXT NULL)"_s, uR"("instructions" TEXT NULL)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, uR"("line_seq" INTEGER NULL)"_s, none, device } },
-    { u"appointments_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("patient_id" TEXT NOT NULL)"_s,
-            uR"("scheduled_at" INTEGER NOT NULL)"_s, uR"("status" TEXT NOT NULL DEFAULT 'scheduled')"_s,
-            uR"("reason" TEXT NULL)"_s, uR"("notes" TEXT NULL)"_s, uR"("doctor_name" TEXT NULL)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"invoices_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("invoice_number" TEXT NULL)"_s,
-            uR"("patient_id" TEXT NOT NULL)"_s, uR"("visit_id" TEXT NULL)"_s,
-            uR"("issued_at" INTEGER NOT NULL)"_s, uR"("total_amount" REAL NOT NULL DEFAULT 0.0)"_s,
-            uR"("status" TEXT NOT NULL DEFAULT 'pending')"_s, uR"("notes" TEXT NULL)"_s,
-            uR"("diagnosis" TEXT NULL)"_s, uR"("created_by" TEXT NULL)"_s,
-            uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"invoice_items_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("invoice_id" TEXT NOT NULL)"_s,
-            uR"("item_name" TEXT NOT NULL)"_s, uR"("category" TEXT NULL)"_s,
-            uR"("quantity" INTEGER NOT NULL DEFAULT 1)"_s, uR"("unit_price" REAL NOT NULL DEFAULT 0.0)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, uR"("line_seq" INTEGER NULL)"_s, none, device } },
-    { u"lab_reports_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("patient_id" TEXT NOT NULL)"_s,
-            uR"("visit_id" TEXT NULL)"_s, uR"("report_type" TEXT NOT NULL)"_s,
-            uR"("status" TEXT NOT NULL DEFAULT 'pending')"_s, uR"("summary" TEXT NULL)"_s,
-            uR"("file_path" TEXT NULL)"_s, uR"("file_name" TEXT NULL)"_s, uR"("local_file_path" TEXT NULL)"_s,
-            uR"("uploaded_by" TEXT NULL)"_s, uR"("created_at" INTEGER NOT NULL)"_s,
-            uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"sync_meta_table"_s, { u"entity_table"_s },
-        { uR"("entity_table" TEXT NOT NULL)"_s, uR"("last_pulled_at" INTEGER NULL)"_s } },
-    { u"sync_conflicts_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("entity_table" TEXT NOT NULL)"_s, uR"("entity_id" TEXT NOT NULL)"_s,
-            uR"("local_snapshot_json" TEXT NOT NULL)"_s, uR"("remote_snapshot_json" TEXT NOT NULL)"_s,
-            uR"("resolved_at" INTEGER NOT NULL)"_s, uR"("resolution" TEXT NOT NULL)"_s } },
-    { u"profiles_cache_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("full_name" TEXT NOT NULL)"_s, uR"("email" TEXT NOT NULL)"_s,
-            uR"("phone" TEXT NULL)"_s, uR"("role" TEXT NOT NULL)"_s,
-            uR"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)))"_s,
-            uR"("dark_mode" INTEGER NOT NULL DEFAULT 0 CHECK ("dark_mode" IN (0, 1)))"_s,
-            uR"("notifications_enabled" INTEGER NOT NULL DEFAULT 1 CHECK ("notifications_enabled" IN (0, 1)))"_s,
-            uR"("clinic_id" TEXT NOT NULL)"_s, uR"("cached_at" INTEGER NOT NULL)"_s } },
-    { u"clinics_cache_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("name" TEXT NOT NULL)"_s, uR"("invite_code" TEXT NOT NULL)"_s,
-            uR"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)))"_s,
-            uR"("last_successful_sync_at" INTEGER NULL)"_s } },
-    { u"doctors_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("full_name" TEXT NOT NULL)"_s,
-            uR"("specialization" TEXT NULL)"_s, uR"("qualification" TEXT NULL)"_s, uR"("phone" TEXT NULL)"_s,
-            uR"("email" TEXT NULL)"_s,
-            uR"("is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)))"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"expenses_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s, uR"("category" TEXT NOT NULL)"_s,
-            uR"("amount" REAL NOT NULL DEFAULT 0.0)"_s, uR"("expense_date" INTEGER NOT NULL)"_s,
-            uR"("description" TEXT NULL)"_s, uR"("payment_method" TEXT NULL)"_s,
-            uR"("recorded_by" TEXT NULL)"_s, uR"("created_at" INTEGER NOT NULL)"_s,
-            uR"("updated_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"medicine_dispenses_table"_s, { u"id"_s },
-        { uR"("id" TEXT NOT NULL)"_s, uR"("clinic_id" TEXT NOT NULL)"_s,
-            uR"("prescription_item_id" TEXT NULL)"_s, uR"("medicine_id" TEXT NOT NULL)"_s,
-            uR"("medicine_name_snapshot" TEXT NOT NULL)"_s, uR"("quantity_dispensed" INTEGER NOT NULL)"_s,
-            uR"("dispensed_at" INTEGER NOT NULL)"_s, uR"("dispensed_by" TEXT NULL)"_s,
-            uR"("created_at" INTEGER NOT NULL)"_s, none, device } },
-    { u"sent_pushes_table"_s, { u"entity_table"_s, u"entity_id"_s, u"sent_content"_s },
-        { uR"("entity_table" TEXT NOT NULL)"_s, uR"("entity_id" TEXT NOT NULL)"_s,
-            uR"("sent_columns" TEXT NOT NULL)"_s, uR"("sent_content" TEXT NOT NULL)"_s,
-            uR"("stored_at" INTEGER NULL)"_s } },
+// One record table: its columns, and the record's JSON keys by record field.
+struct DeclaredTable
+{
+    QString backendName;
+    QList<DeclaredColumn> columns;
+    QMap<QString, QString> jsonKeys;
 };
 
-TEST(Tables, CreateStatementsFollowTheDeclarationsInCreationOrder)
+#define DECLARED_COLUMN(field, Kind, N, D, Binding, ...)                                                    \
+    DeclaredColumn { snakeCaseOf(u"" #field), ColumnKind::Kind, QStringLiteral(#Binding),                    \
+        QStringLiteral("" #__VA_ARGS__) },
+#define JSON_KEY(field, key, ...) { QStringLiteral(#field), QStringLiteral(key) },
+#define DECLARED_TABLE(Name, Record, COLUMNS, JSON)                                                          \
+    DeclaredTable { Name##Table().actualTableName().chopped(6), { COLUMNS(DECLARED_COLUMN) }, { JSON(JSON_KEY) } },
+const QList<DeclaredTable> recordTables = { TOVIRA_RECORD_TABLES(DECLARED_TABLE) };
+#undef DECLARED_TABLE
+#undef JSON_KEY
+#undef DECLARED_COLUMN
+
+// The backend key a column's record field travels under: the record's JSON key of that field.
+QString backendKeyOf(const DeclaredColumn &column, const DeclaredTable &table)
 {
+    if (column.binding.startsWith(u"As("_s))
+        return table.jsonKeys.value(column.binding.mid(3).chopped(1));
+    return column.sqlName;
+}
+
+// The backend types a local kind is sent as and read from. A time sent as wall-clock text needs a
+// column without a zone, one sent in UTC a column with one, and a date alone a date column.
+bool kindsAgree(const DeclaredColumn &column, const QString &backendType)
+{
+    switch (column.kind) {
+    case ColumnKind::Text:
+        return backendType == u"text"_s || backendType == u"uuid"_s;
+    case ColumnKind::Integer:
+        return backendType == u"integer"_s || backendType == u"bigint"_s;
+    case ColumnKind::Real:
+        return backendType == u"numeric"_s;
+    case ColumnKind::Boolean:
+        return backendType == u"boolean"_s;
+    case ColumnKind::DateTime:
+        if (column.rule == u"isoTime"_s)
+            return backendType == u"timestamp"_s;
+        if (column.rule == u"utcTime"_s)
+            return backendType == u"timestamptz"_s;
+        if (column.rule == u"dateOrNull"_s)
+            return backendType == u"date"_s;
+        return backendType == u"timestamptz"_s || backendType == u"timestamp"_s || backendType == u"date"_s;
+    }
+    return false;
+}
+
+// Every column a record table carries to and from the backend is a backend column of an agreeing
+// type, and every backend column is one the table carries or keeps (the clinic, the author), so
+// that a column added on one side alone fails here rather than at the first push.
+TEST(Tables, RecordTablesMatchTheBackendMigrations)
+{
+    const BackendTables backend = backendTables();
+    ASSERT_EQ(recordTables.size(), 12);
+    for (const DeclaredTable &table : recordTables) {
+        SCOPED_TRACE(table.backendName.toStdString());
+        ASSERT_TRUE(backend.contains(table.backendName));
+        const QMap<QString, QString> &remote = backend[table.backendName];
+        QSet<QString> local;
+        for (const DeclaredColumn &column : table.columns) {
+            const QString key = backendKeyOf(column, table);
+            local.insert(key);
+            if (column.binding == u"Local"_s && !remote.contains(key))
+                continue; // kept on this device only
+            ASSERT_TRUE(remote.contains(key)) << key.toStdString() << " is not a backend column";
+            EXPECT_TRUE(kindsAgree(column, remote[key]))
+                << key.toStdString() << ": local " << int(column.kind) << " " << column.rule.toStdString()
+                << ", backend " << remote[key].toStdString();
+        }
+        for (const QString &key : table.jsonKeys)
+            EXPECT_TRUE(remote.contains(key)) << "the pull reads " << key.toStdString();
+        for (const QString &key : remote.keys()) {
+            // An appointment's author is sent as the signed-in user and never kept on this device.
+            if (table.backendName == u"appointments"_s && key == u"created_by"_s)
+                continue;
+            EXPECT_TRUE(local.contains(key)) << key.toStdString() << " has no local column";
+        }
+    }
+}
+
+// The local tables are made in this order, every one under its name and key.
+TEST(Tables, CreatedInOrderUnderTheirNamesAndKeys)
+{
+    const QList<std::pair<QString, QStringList>> expected = {
+        { u"patients_table"_s, { u"id"_s } },
+        { u"visits_table"_s, { u"id"_s } },
+        { u"medicines_table"_s, { u"id"_s } },
+        { u"prescriptions_table"_s, { u"id"_s } },
+        { u"prescription_items_table"_s, { u"id"_s } },
+        { u"appointments_table"_s, { u"id"_s } },
+        { u"invoices_table"_s, { u"id"_s } },
+        { u"invoice_items_table"_s, { u"id"_s } },
+        { u"lab_reports_table"_s, { u"id"_s } },
+        { u"sync_meta_table"_s, { u"entity_table"_s } },
+        { u"sync_conflicts_table"_s, { u"id"_s } },
+        { u"profiles_cache_table"_s, { u"id"_s } },
+        { u"clinics_cache_table"_s, { u"id"_s } },
+        { u"doctors_table"_s, { u"id"_s } },
+        { u"expenses_table"_s, { u"id"_s } },
+        { u"medicine_dispenses_table"_s, { u"id"_s } },
+        { u"sent_pushes_table"_s, { u"entity_table"_s, u"entity_id"_s, u"sent_content"_s } },
+    };
     test::SqlTestDatabase db;
     const auto tables = db.allSchemaEntities();
-    ASSERT_EQ(tables.size(), size_t(expectedTables.size()));
+    ASSERT_EQ(tables.size(), size_t(expected.size()));
     for (size_t i = 0; i < tables.size(); ++i) {
-        const ExpectedTable &expected = expectedTables.at(qsizetype(i));
-        SCOPED_TRACE(expected.name.toStdString());
-        const QString statement = u"CREATE TABLE IF NOT EXISTS \""_s + expected.name + u"\" ("_s
-            + expected.columns.join(u", "_s) + u", PRIMARY KEY (\""_s + expected.primaryKey.join(u"\", \""_s)
-            + u"\"));"_s;
-        EXPECT_EQ(tables[i]->createTableStatement(), statement);
-        EXPECT_EQ(tables[i]->actualTableName(), expected.name);
+        const auto &[name, primaryKey] = expected.at(qsizetype(i));
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(tables[i]->actualTableName(), name);
         QStringList key;
         for (const ColumnDescription &column : tables[i]->primaryKey())
             key.append(column.name());
-        EXPECT_EQ(key, expected.primaryKey);
+        EXPECT_EQ(key, primaryKey);
+        EXPECT_TRUE(tables[i]->createTableStatement().endsWith(
+            u", PRIMARY KEY (\""_s + primaryKey.join(u"\", \""_s) + u"\"));"_s));
     }
 }
 

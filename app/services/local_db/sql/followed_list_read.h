@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,13 @@ struct FollowedListShape
     std::optional<std::pair<QString, QString>> joined;
 };
 
+/// A conversion that may be folded into a list's row decoding, which runs on several threads at
+/// once: a function, or a lambda that captures nothing. Holding no state, it has none to share
+/// between those threads; whatever it needs comes with the row.
+template<class F>
+concept RowConversion = (std::is_class_v<F> && std::is_empty_v<F>)
+    || (std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>);
+
 /// One listener's read of a live list that follows the rows written. The first run reads the
 /// whole list. A later run whose writes named their rows (by primary key) reads only those rows
 /// again and takes them in place: a row changed where its ordering values are unchanged, a row
@@ -60,7 +68,8 @@ struct FollowedListShape
 ///
 /// `decode` makes a list row from a row's columns; it runs only for the rows read, so a
 /// conversion folded into it (LiveQuery::mapEach) runs for the written rows alone. It runs on
-/// several threads at once over a long list, so it must not change shared state.
+/// several threads at once over a long list, so it must not change shared state; the
+/// conversions folded in are RowConversions for that reason.
 template<class Row>
 class FollowedListRead
 {

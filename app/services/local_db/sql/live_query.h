@@ -280,7 +280,7 @@ public:
     /// The same list with each row converted by `convert`, in order. Over a followed list the
     /// conversion becomes part of the row decoding, so a run that reads only the written rows
     /// converts only those, and the unchanged rows are delivered as they were.
-    template<class F>
+    template<RowConversion F>
     [[nodiscard]] auto mapEach(F convert) const requires FollowedRows<T>::isList
     {
         using Row = typename FollowedRows<T>::Row;

@@ -345,7 +345,7 @@ public:
         return rows;
     }
     /// Live, each joined row converted as it is read.
-    template<class F>
+    template<RowConversion F>
     [[nodiscard]] auto watchConverted(F convert) const
     {
         return watch().mapEach(std::move(convert));
