@@ -1,4 +1,5 @@
-import Tovira
+import Tovira.LabReports
+import Tovira.Theme
 
 // The lab reports page's list: a row's "View file" asks through the list.
 RefreshableListView {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Visits
+import Tovira.Theme
 
 // A card of the patient care pages: rounded, outlined, its children in a padded column.
 Rectangle {
