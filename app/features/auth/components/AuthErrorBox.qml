@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tovira.Auth
 import Tovira.Theme
 
 // A rounded box tinted red with an error icon and the message in red.

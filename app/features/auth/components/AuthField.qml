@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Tovira.Auth
 import Tovira.Theme
 
 // The sign-in page's field: lavender fill, the icon in a small white tile, no outline at rest,

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira.Auth
 import Tovira.Theme
 
 // Two light rules with "OR" between them.

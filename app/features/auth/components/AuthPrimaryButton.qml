@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira.Auth
 import Tovira.Theme
 
 // Full-width, 52 high, a horizontal violet gradient; a white spinner while busy. Without a tap

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira.Auth
 import Tovira.Theme
 
 // One side of the sign-up page's two-way choice: filled when selected, outlined otherwise.

@@ -1,4 +1,3 @@
-import Tovira.LabReports
 import Tovira.Theme
 
 // The lab reports page's list: a row's "View file" asks through the list.

@@ -1,5 +1,4 @@
 import QtQuick
-import Tovira.Patients
 import Tovira.Theme
 
 // The theme's text button at a size of the caller's choosing (the smaller timeline actions).

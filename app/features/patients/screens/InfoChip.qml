@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira.Patients
 import Tovira.Theme
 
 // A small rounded grey chip showing one detail of a patient.

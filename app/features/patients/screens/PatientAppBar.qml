@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira.Patients
 import Tovira.Theme
 
 // The app bar of the patient pages: a back arrow, the title and optional trailing actions.

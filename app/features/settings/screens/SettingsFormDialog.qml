@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira.Settings
 import Tovira.Theme
 
 // The frame of the settings dialogs: the fields given as children, the failure in red, and

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira.Visits
 import Tovira.Theme
 
 // A red box with a failure's text; hidden while there is none.
