@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QQmlEngine>
 
