@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.App
+import Tovira.Security
+import Tovira.Theme
+import Tovira.Update
 
 // The application's window. The page stack sits inside the PIN lock gate, then the update
 // banner, so that both stay above every page, sign-in included, and keep their state between

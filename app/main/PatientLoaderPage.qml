@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.App
+import Tovira.Theme
 
 // A patient page reached by its path alone: a progress indicator while the patient loads,
 // then the page (through patientLoaded), or the failure with a way back.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.App
+import Tovira.Theme
 
 // Stands in for a routed screen that is not built yet: its title, and a way back.
 Page {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Theme
 
 // One page of the stack: the route's screen, inside the responsive frame when the route is
 // framed.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.App
 
 // Builds a route's screen. A patient page reached by its path alone first loads its patient;
 // a screen whose file does not exist yet shows a placeholder with the route's title.

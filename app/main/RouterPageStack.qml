@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.App
 
 // The router's page stack on screen. A push, pop or replace of the router does the same here;
 // any other change (go, a new router) rebuilds the stack from its pages. The stack makes and

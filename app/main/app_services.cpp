@@ -14,7 +14,8 @@
 #include "services/local_db/app_database_provider.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDirIterator>
+#include <QHash>
 #include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
@@ -144,9 +145,19 @@ void AppServices::pop()
 
 QUrl AppServices::screenUrl(const QString &page) const
 {
-    // Every QML file of the module sits at the module's root under its own name.
-    const QString file = u":/Tovira/"_s + page + u".qml"_s;
-    return QFile::exists(file) ? QUrl(u"qrc"_s + file) : QUrl();
+    // Each feature's QML module sits in a folder of its own below :/Tovira, every file at its
+    // module's root under its own name; the resources are fixed, so they are listed once.
+    static const QHash<QString, QString> files = [] {
+        QHash<QString, QString> byPage;
+        QDirIterator it(u":/Tovira"_s, {u"*.qml"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            byPage.insert(it.fileInfo().completeBaseName(), file);
+        }
+        return byPage;
+    }();
+    const QString file = files.value(page);
+    return file.isEmpty() ? QUrl() : QUrl(u"qrc"_s + file);
 }
 
 PatientByIdLoader *AppServices::patientLoader(const QString &patientId)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The theme's raised button: primary fill, white text, flat, radius 12, at least 48 high, the
 // label centred and drawn as given (no capitals added, "&" shown as it is).

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A drop-down in the theme's input style: filled, radius 12, outlined like the typed fields,
 // as high as they are. Its list is flat too: Material draws both through a shadow layer that

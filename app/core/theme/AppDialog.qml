@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.impl
-import Tovira
+import Tovira.Theme
 
 // The theme's dialog: Material's, flat like the theme's cards and over the theme's dim layer.
 // Material's shadow is drawn through a layer that some GL drivers (Mesa's software one under

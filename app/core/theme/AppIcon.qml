@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Theme
 
 // A Material icon glyph, named by its ligature ("person", "lock", ...).
 Text {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Theme
 
 // The label of every screen. Names, notes and messages come from users and the backend, so
 // whatever it shows is drawn as plain text: markup in a name shows as the characters typed and

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A labelled field that is not typed into (a date, a time): its icon and text in the theme's
 // input style, as high as a typed field; a tap opens its picker.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A labelled text box of a few lines in the theme's input style, the look of AppTextField:
 // filled, radius 12, outlined, the outline in the primary colour while focused.

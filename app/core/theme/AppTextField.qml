@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A labelled text field in the theme's input style: filled, radius 12, the error under it.
 // It shows the error it is given; checking happens in C++ when the form is submitted.

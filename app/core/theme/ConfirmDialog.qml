@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A yes/no dialog: the confirm button answers yes, "Cancel" and every other close answer no.
 AppDialog {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The month's days under the weekday initials, Sunday first; the first row holds the 1st. A day
 // cell reaches the picker through its grid.

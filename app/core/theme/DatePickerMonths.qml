@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The twelve months of the displayed year, three a row; a month without an allowed day cannot be
 // picked. A month cell reaches the picker through its grid.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The picker's years, four a row, opened on the displayed year; a year cell reaches the picker
 // through its view.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Theme
+import Tovira.App
 
 // Shows the dialog that DialogHost has open, one at a time, and reports the answer back.
 // Any way of closing other than a confirm or pick button answers "dismissed".

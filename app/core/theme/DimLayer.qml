@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The layer behind a modal dialog or drawer: it darkens the page in both themes. (Material's
 // own dim is a light grey in the dark theme, which lightens the page instead.)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The label above a field, in one style for every kind of field: typed, multi-line, picked or
 // chosen from a list.

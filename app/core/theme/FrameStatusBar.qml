@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
+import Tovira.App
 
 // The wide frame's status bar: clock, signed-in user, state of unsaved data, version.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tovira
+import Tovira.Theme
 
 // One side-bar entry: icon and label; the selected one filled in the primary colour.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A list that asks to be refreshed when pulled down past its top, or when F5 is pressed
 // while its page is shown. The page answers `refreshRequested` by invalidating its provider.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
+import Tovira.App
 
 // The frame of every routed page but sign-in and sign-up: from 900 logical pixels a side bar
 // and a status bar; below, the page alone, with a floating bottom navigation on the four

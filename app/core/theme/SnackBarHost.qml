@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
+import Tovira.App
 
 // The snack bar at the root, above every page and every dialog (it sits in the popup overlay,
 // over the dim of a modal dialog): shows the queue's current message. The host covers the bar

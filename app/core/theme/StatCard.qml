@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A 220-wide card with an accent strip, an icon tile, a value and its label.
 Rectangle {

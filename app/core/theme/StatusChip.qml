@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Theme
 
 // A pill whose colour carries the meaning of a record's status.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The theme's text button. Its label is drawn as given: no capitals added by the style and no
 // "&" taken as a shortcut marker, so labels from data ("Logout & discard") show whole.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // An hour, a minute and AM/PM on three wheels, read back above them as the screens write a time
 // ("4:08 PM"); "OK" answers the hour (0-23) and minute, any other close answers nothing.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Theme
 
 // One wheel of the time picker; its cells read which wheel they are on to write their text.
 // The toolkit's wheel turns only by dragging: a notch of the mouse wheel, Up and Down and a

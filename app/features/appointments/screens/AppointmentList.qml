@@ -1,4 +1,5 @@
-import Tovira
+import Tovira.Appointments
+import Tovira.Theme
 
 // The appointment list, holding the page's view and dialog form for its cards: a delegate sees
 // no ids outside itself.

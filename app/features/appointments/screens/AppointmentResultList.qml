@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Appointments
 
 // The schedule dialog's found patients, holding the form their rows choose in. A few rows high:
 // it scrolls on through the matches, reading the next page as it nears the end.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Appointments
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/appointments": every appointment of the clinic, scheduling, editing,
 // cancelling and checking in.

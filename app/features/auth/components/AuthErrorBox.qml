@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tovira
+import Tovira.Theme
 
 // A rounded box tinted red with an error icon and the message in red.
 Rectangle {

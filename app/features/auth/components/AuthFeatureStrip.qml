@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // Four feature tiles, 8 apart: four to a row from 340 logical pixels up, else two.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The sign-in page's field: lavender fill, the icon in a small white tile, no outline at rest,
 // a light grey outline while enabled and the primary colour when focused.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Auth
+import Tovira.Theme
 
 // The card that holds the page's form under its title, with the feature strip, the security
 // note and the maker's footer below it.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Tovira
+import Tovira.Auth
+import Tovira.Theme
 
 // The violet panel with the maker, the product and the pitch. In compact form its lower edge
 // is cut to a wave.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Auth
+import Tovira.Theme
 
 // The frame of the sign-in and sign-up pages. From 900 logical pixels up: the hero (5 parts)
 // beside a scrolling pane (6 parts) that centres the form sheet at up to 440 wide. Narrower:

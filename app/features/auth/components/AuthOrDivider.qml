@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // Two light rules with "OR" between them.
 RowLayout {

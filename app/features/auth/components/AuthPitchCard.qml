@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tovira
+import Tovira.Auth
+import Tovira.Theme
 
 // A translucent white box with a shield icon and the pitch, its highlight in bold amber.
 Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // Full-width, 52 high, a horizontal violet gradient; a white spinner while busy. Without a tap
 // action (or while busy) it is drawn at 70 % and does not react.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Theme
 
 // Full-width, 52 high, outlined in the primary colour, with an icon and a label.
 AbstractButton {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A centred line with a shield: the promise that the data stays private.
 Item {

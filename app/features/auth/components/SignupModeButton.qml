@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // One side of the sign-up page's two-way choice: filled when selected, outlined otherwise.
 AbstractButton {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Auth
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/login": e-mail, password and remember-me, handed to the session holder.
 Item {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Auth
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/signup": create a clinic, or join one with an invite code.
 Item {

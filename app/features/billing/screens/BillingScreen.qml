@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Billing
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/billing": totals by status, the invoices with status changes and printing,
 // and the create-invoice dialog.

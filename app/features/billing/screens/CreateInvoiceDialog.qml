@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Billing
+import Tovira.Theme
 
 // The billing page's create-invoice dialog: patient search, item lines, diagnosis and notes.
 AppDialog {

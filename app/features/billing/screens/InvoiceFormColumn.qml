@@ -1,5 +1,5 @@
 import QtQuick.Layouts
-import Tovira
+import Tovira.Billing
 
 // The create dialog's fields, holding the form the item lines remove themselves from.
 ColumnLayout {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Billing
 
 // The create dialog's found patients, holding the form their rows choose in.
 ListView {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Dashboard
+import Tovira.App
 
 // The narrow dashboard's account menu: who is signed in, the settings and the sign-out.
 Menu {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Dashboard
+import Tovira.App
+import Tovira.Theme
 
 // The dashboard's body below its app bar: the greeting, the figures of the day and the panels.
 // The screen makes it between frames, after its first one.

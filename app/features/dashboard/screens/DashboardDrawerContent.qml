@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Dashboard
+import Tovira.App
+import Tovira.Sync
+import Tovira.Theme
 
 // What the dashboard's drawer shows: the clinic, every page the role may open, the sync state.
 ColumnLayout {

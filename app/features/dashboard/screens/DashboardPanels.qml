@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Dashboard
+import Tovira.App
+import Tovira.Theme
 
 // The dashboard's lower part. Wide: trend, today's appointments and quick actions; the
 // visit-type donut, recent patients and stock; the month calendar. Narrow: the two charts

@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Dashboard
+import Tovira.App
+import Tovira.Sync
+import Tovira.Theme
 
 // The page of "/dashboard": greeting, six figures of the day, the panels, the way to every
 // page the role may open, and sign-out guarded against losing unsynchronised changes.

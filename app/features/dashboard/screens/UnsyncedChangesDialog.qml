@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Dashboard
+import Tovira.Theme
 
 // Asks what a sign-out does with the changes that have not reached the backend.
 AppDialog {

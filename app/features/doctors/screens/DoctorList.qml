@@ -1,4 +1,5 @@
-import Tovira
+import Tovira.Doctors
+import Tovira.Theme
 
 // The doctors page's list, which hands the page's view, typed, to its header and cards.
 RefreshableListView {

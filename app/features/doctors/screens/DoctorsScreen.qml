@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Doctors
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/doctors": counts, the clinic's doctors, add/edit and disable/enable.
 Page {

@@ -1,4 +1,5 @@
-import Tovira
+import Tovira.Expenses
+import Tovira.Theme
 
 // The expense list, holding the expenses page's view for its header and cards: they see no ids
 // outside themselves.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Expenses
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/expenses": this month's and the overall spending, every expense, add and edit.
 Page {

@@ -1,4 +1,4 @@
-import Tovira
+import Tovira.Theme
 
 // The lab reports page's list: a row's "View file" asks through the list.
 RefreshableListView {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.LabReports
+import Tovira.App
+import Tovira.Theme
 
 // "Upload Lab Report": the patient (fixed by `patient`, or searched), the type, notes and an
 // optional file. Each opening starts afresh: make a new one per opening.

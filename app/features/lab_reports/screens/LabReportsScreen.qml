@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.LabReports
+import Tovira.App
+import Tovira.Theme
+import Tovira.Visits
 
 // The page of "/lab-reports": every lab report of the clinic, and the upload of a new one.
 Page {

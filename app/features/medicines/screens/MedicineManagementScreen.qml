@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Medicines
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/medicines": counts, the catalogue with stock marks, add/edit and disable/enable.
 Page {

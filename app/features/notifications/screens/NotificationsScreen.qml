@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Notifications
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/notifications": what needs attention today, in the coming week, and alerts.
 Page {

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Theme
 
 // The theme's text button at a size of the caller's choosing (the smaller timeline actions).
 TextButton {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The app bar of the patient pages: a back arrow, the title and optional trailing actions.
 ToolBar {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Patients
 
 // The cards of a patient page as a list that makes only the cards on screen, centred at most
 // 700 pixels wide. Its cards reach the profile and ask for dispensing through it, their view,

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/patients/:id/edit": the patient form filled with the stored values.
 Page {

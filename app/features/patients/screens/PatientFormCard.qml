@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.Theme
 
 // The patient form of the registration and edit pages: one card, at most 600 wide, centred
 // and scrolling; the fields are checked by the form when the button is pressed.

@@ -2,7 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.App
+import Tovira.Pharmacy
+import Tovira.Theme
+import Tovira.Visits
 
 // The page of "/patients/:id/history": the patient's visits, invoices and lab reports as one
 // timeline, newest first; a visit with a prescription offers dispensing.

@@ -2,7 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.App
+import Tovira.Auth
+import Tovira.LabReports
+import Tovira.Pharmacy
+import Tovira.Theme
+import Tovira.Visits
 
 // The page of "/patients/:id": the handed-over patient's header, the ways on, the lab reports
 // and the "Visit Timeline" with what was prescribed at each visit.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.App
+import Tovira.Theme
 
 // "Medicines given:" and one line per prescribed medicine of a visit; nothing while the
 // prescription loads, fails or has no lines. Actions of the card go in as children.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Patients
 
 // One row of the profile's card list: a lab report tile, the timeline's heading or a visit card,
 // made for its kind alone. The card reads the row's values through the row.

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import Tovira
+import Tovira.Patients
+import Tovira.Theme
+import Tovira.Visits
 
 // One lab report of the profile: its type, its summary, its status and, once stored, its file.
 CareCard {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import Tovira
+import Tovira.Patients
+import Tovira.Theme
 
 // The "Visit Timeline" heading of the profile, with the visits' loading, failure or empty state.
 ColumnLayout {

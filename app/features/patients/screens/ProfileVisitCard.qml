@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.Theme
+import Tovira.Visits
 
 // One visit of the profile's timeline with what was prescribed at it.
 CareCard {

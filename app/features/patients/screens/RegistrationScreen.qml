@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/patients/register": the patient form, and once saved the ways on.
 Page {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Patients
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/patients/search": a debounced search field over the clinic's patients.
 Page {

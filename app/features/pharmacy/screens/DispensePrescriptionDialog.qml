@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Pharmacy
+import Tovira.App
+import Tovira.Theme
 
 // "Dispense & Deduct Stock" for one saved prescription: a quantity per catalogue line, all
 // dispensed in one step. `finished(true)` follows a dispensing, `finished(false)` a cancel.

@@ -1,5 +1,5 @@
 import QtQuick.Layouts
-import Tovira
+import Tovira.Pharmacy
 
 // The dispense dialog's quantity rows, which reach the dialog's form, typed, through it.
 ColumnLayout {

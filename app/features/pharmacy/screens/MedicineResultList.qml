@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Pharmacy
 
 // The pharmacy search's results, which hand the counter's form, typed, to their entries.
 ListView {

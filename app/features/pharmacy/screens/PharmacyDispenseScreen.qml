@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Pharmacy
+import Tovira.App
+import Tovira.Theme
+import Tovira.Visits
 
 // The page of "/pharmacy/dispense": one catalogue medicine dispensed at the counter, and the
 // clinic's recent dispensings below.

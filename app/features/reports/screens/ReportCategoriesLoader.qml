@@ -1,5 +1,5 @@
 import QtQuick
-import Tovira
+import Tovira.Reports
 
 // The Expenses tab's category list, made with the page's view it is handed.
 Loader {

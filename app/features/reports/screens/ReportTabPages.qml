@@ -1,5 +1,5 @@
 import QtQuick.Layouts
-import Tovira
+import Tovira.Reports
 
 // The reports page's tab pages, handing the page's view on to the Expenses tab's category list.
 StackLayout {

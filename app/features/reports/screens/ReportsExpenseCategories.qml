@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Reports
+import Tovira.Theme
 
 // The Expenses tab's list under its total: the amount of each category, or a note when the
 // range has no expenses.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Reports
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/reports": the figures of a date range in six tabs, with the range picker and
 // the PDF export.

@@ -1,5 +1,6 @@
 import QtQuick
-import Tovira
+import Tovira.Security
+import Tovira.App
 
 // Sits above the whole page stack: while the lock is closed the PIN screen covers its child
 // and nothing of the child is shown. The child keeps its state; the page stack inside it is

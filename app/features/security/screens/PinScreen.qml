@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Security
+import Tovira.App
+import Tovira.Theme
 
 // Covers every page while the lock is closed: the signed-in user's 6-digit PIN opens it.
 Rectangle {

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Settings
+import Tovira.Theme
 
 // The admin's part of the settings page: the clinic card with its invite code, then the
 // staff card with each member's role and access.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Settings
+import Tovira.Theme
 
 // The settings page's three dialogs: edit profile, app lock PIN and change password.
 Item {

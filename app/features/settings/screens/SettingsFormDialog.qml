@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // The frame of the settings dialogs: the fields given as children, the failure in red, and
 // "Cancel" with a save button that shows a small spinner while saving.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Settings
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/settings": the signed-in user's profile and security, and for an admin the
 // clinic's invite code and staff.

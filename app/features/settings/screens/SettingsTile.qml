@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // One row of the settings list: icon, title, subtitle and a trailing control (a chevron by
 // default). Tapping the row runs `tapped`.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Tovira
+import Tovira.Sync
+import Tovira.Theme
 
 // The toolbar button that shows the state of synchronisation at a glance, with the pending
 // count as a badge; a tap opens the "Sync Status" dialog with the values of that moment.

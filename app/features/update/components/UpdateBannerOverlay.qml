@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Tovira
+import Tovira.Update
+import Tovira.Theme
 
 // Sits above the page stack: a one-line violet banner when a newer version is published and
 // not dismissed, then the child (the page stack), which fills the remaining height.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Theme
 
 // A card of the patient care pages: rounded, outlined, its children in a padded column.
 Rectangle {

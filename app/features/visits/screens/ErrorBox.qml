@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tovira
+import Tovira.Theme
 
 // A red box with a failure's text; hidden while there is none.
 Rectangle {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Visits
+import Tovira.App
+import Tovira.Theme
 
 // The page of "/patients/:id/new-visit": one consultation of the patient, saved on to the
 // prescription builder.

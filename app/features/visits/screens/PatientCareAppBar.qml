@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.App
+import Tovira.Theme
 
 // The app bar of the patient care and pharmacy pages: a back arrow and the title. Without a
 // fallback the arrow shows only when a page lies below; with one it always shows and leads

@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tovira
+import Tovira.Visits
+import Tovira.App
+import Tovira.Pharmacy
+import Tovira.Theme
 
 // The page of "/patients/:id/prescription": the lines of one visit's prescription, saved and
 // then printed or dispensed.
