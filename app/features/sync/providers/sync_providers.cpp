@@ -61,16 +61,16 @@ const Provider<AsyncValue<qint64>> pendingChangesCountProvider { "pendingChanges
 const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider { "lastSyncErrors",
     [](Ref &) { return makeStateHolder<SyncErrorsState>(); } };
 
-const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider { "syncEngine",
-    [](Ref &ref) -> std::function<SyncStateNotifier::Engine()> {
+const Provider<std::function<SyncEngine()>> syncEngineProvider { "syncEngine",
+    [](Ref &ref) -> std::function<SyncEngine()> {
         QPointer<ProviderContainer> container = ref.container();
         return [container] {
             if (!container)
                 throw std::runtime_error("the provider container has ended");
             std::shared_ptr<SyncService> engine = container->read(syncServiceProvider);
-            return SyncStateNotifier::Engine { [engine](QString clinicId, QString userId) {
-                                                  return engine->syncAll(clinicId, userId);
-                                              },
+            return SyncEngine { [engine](QString clinicId, QString userId) {
+                                   return engine->syncAll(clinicId, userId);
+                               },
                 [engine] { return engine->lastErrors(); },
                 [engine] { return pendingChangesTotal(engine->database()); },
                 [engine] { return engine->lastRunChangedRows(); } };
@@ -83,30 +83,45 @@ const Provider<SyncTimerFactory> syncTimerFactoryProvider { "syncTimerFactory",
 const Provider<SyncStartupGate> syncStartupGateProvider { "syncStartupGate",
     [](Ref &) { return SyncStartupGate(); } };
 
+const Provider<std::shared_ptr<SyncScheduler>> syncSchedulerProvider { "syncScheduler",
+    [](Ref &ref) {
+        const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
+        SyncScheduler::Hooks hooks;
+        hooks.profile = ref.read(signedInProfileProvider);
+        hooks.engine = ref.read(syncEngineProvider);
+        hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
+        hooks.makeTimer = ref.read(syncTimerFactoryProvider);
+        hooks.startupSettled = ref.read(syncStartupGateProvider);
+        auto scheduler = std::make_shared<SyncScheduler>(std::move(hooks), connectivity.get());
+        // The count's current value is where rises are measured from; it starts nothing itself.
+        scheduler->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());
+        ref.listen(
+            pendingChangesCountProvider, [weak = std::weak_ptr(scheduler)](const AsyncValue<qint64> &value) {
+                if (auto self = weak.lock())
+                    self->pendingCountChanged(value.valueOrNone(), value.hasError());
+            });
+        ref.onDispose([scheduler] { scheduler->dispose(); });
+        return scheduler;
+    } };
+
 const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
     [](Ref &ref) {
         // Guarded: a run still going when the container ends must not reach into it.
         QPointer<ProviderContainer> container = ref.container();
         const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
         SyncStateNotifier::Hooks hooks;
-        hooks.profile = ref.read(signedInProfileProvider);
-        hooks.engine = ref.read(syncEngineProvider);
         hooks.publishErrors = [container](QList<SyncError> errors) {
             if (container)
                 container->read(lastSyncErrorsProvider)->set(std::move(errors));
         };
-        hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
         hooks.reportBackendAnswered
             = [connectivity](bool answered) { connectivity->setBackendAnswered(answered); };
-        hooks.makeTimer = ref.read(syncTimerFactoryProvider);
-        hooks.startupSettled = ref.read(syncStartupGateProvider);
-        auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());
-        // The count's current value is where rises are measured from; it starts nothing itself.
-        notifier->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());
+        auto notifier
+            = makeStateHolder<SyncStateNotifier>(ref.watch(syncSchedulerProvider), std::move(hooks));
         ref.listen(
             pendingChangesCountProvider, [weak = std::weak_ptr(notifier)](const AsyncValue<qint64> &value) {
                 if (auto self = weak.lock())
-                    self->pendingCountChanged(value.valueOrNone(), value.hasError());
+                    self->pendingCountChanged(value.valueOrNone());
             });
         ref.onDispose([notifier] { notifier->dispose(); });
         return notifier;

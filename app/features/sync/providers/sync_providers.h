@@ -24,13 +24,15 @@ extern const Provider<AsyncValue<qint64>> pendingChangesCountProvider;
 extern const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider;
 /// Gives the engine for one run, read anew at each run (after sign-out the database, and so
 /// the engine, is new). Tests put a run of their own here.
-extern const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider;
-/// Makes the controller's timers; empty: QTimer-based ones. Tests put a clock of their own here.
+extern const Provider<std::function<SyncEngine()>> syncEngineProvider;
+/// Makes the scheduler's timers; empty: QTimer-based ones. Tests put a clock of their own here.
 extern const Provider<SyncTimerFactory> syncTimerFactoryProvider;
 /// Holds the start-up run back until the start-up has settled; empty: it runs at once. The
 /// application root puts the start-up's own gate here.
 extern const Provider<SyncStartupGate> syncStartupGateProvider;
-/// The sync controller, alive for the container's life.
+/// Decides when the engine runs and runs it, alive for the container's life.
+extern const Provider<std::shared_ptr<SyncScheduler>> syncSchedulerProvider;
+/// The state of the scheduler's runs as the screens show it.
 extern const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider;
 
 } // namespace tovira
