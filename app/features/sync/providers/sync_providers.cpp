@@ -2,20 +2,9 @@
 
 #include "features/auth/providers/auth_providers.h"
 #include "platform/providers/action_notifier.h"
-#include "repositories/pending_changes_total.h"
-#include "services/database/backend_client_provider.h"
-#include "services/local_db/app_database_provider.h"
 #include "services/sync/connectivity_service.h"
 
-#include <stdexcept>
-
 namespace tovira {
-
-const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService", [](Ref &ref) {
-                                                                      return std::make_shared<SyncService>(
-                                                                          ref.watch(appDatabaseProvider),
-                                                                          *ref.watch(backendClientProvider));
-                                                                  } };
 
 const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider { "connectivityService",
     [](Ref &) { return std::make_shared<ConnectivityService>(); } };
@@ -48,34 +37,8 @@ const Provider<AsyncValue<bool>> backendAnsweredProvider { "backendAnswered",
         return known ? AsyncValue<bool>::data(*known) : AsyncValue<bool>::loading();
     } };
 
-const Provider<AsyncValue<qint64>> pendingChangesCountProvider { "pendingChangesCount",
-    [](Ref &ref) {
-        auto stream = std::make_shared<BroadcastStream<qint64>>(
-            ref.watch(appDatabaseProvider)->watchPendingChangesCount());
-        auto subscription = std::make_shared<Subscription>(
-            stream->listen([ref](const qint64 &count) mutable { ref.set(AsyncValue<qint64>::data(count)); }));
-        ref.onDispose([stream, subscription] { subscription->cancel(); });
-        return AsyncValue<qint64>::loading();
-    } };
-
 const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider { "lastSyncErrors",
     [](Ref &) { return makeStateHolder<SyncErrorsState>(); } };
-
-const Provider<std::function<SyncEngine()>> syncEngineProvider { "syncEngine",
-    [](Ref &ref) -> std::function<SyncEngine()> {
-        QPointer<ProviderContainer> container = ref.container();
-        return [container] {
-            if (!container)
-                throw std::runtime_error("the provider container has ended");
-            std::shared_ptr<SyncService> engine = container->read(syncServiceProvider);
-            return SyncEngine { [engine](QString clinicId, QString userId) {
-                                   return engine->syncAll(clinicId, userId);
-                               },
-                [engine] { return engine->lastErrors(); },
-                [engine] { return pendingChangesTotal(engine->database()); },
-                [engine] { return engine->lastRunChangedRows(); } };
-        };
-    } };
 
 const Provider<SyncTimerFactory> syncTimerFactoryProvider { "syncTimerFactory",
     [](Ref &) { return SyncTimerFactory(); } };
@@ -93,13 +56,7 @@ const Provider<std::shared_ptr<SyncScheduler>> syncSchedulerProvider { "syncSche
         hooks.makeTimer = ref.read(syncTimerFactoryProvider);
         hooks.startupSettled = ref.read(syncStartupGateProvider);
         auto scheduler = std::make_shared<SyncScheduler>(std::move(hooks), connectivity.get());
-        // The count's current value is where rises are measured from; it starts nothing itself.
-        scheduler->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());
-        ref.listen(
-            pendingChangesCountProvider, [weak = std::weak_ptr(scheduler)](const AsyncValue<qint64> &value) {
-                if (auto self = weak.lock())
-                    self->pendingCountChanged(value.valueOrNone(), value.hasError());
-            });
+        followPendingCount(ref, scheduler);
         ref.onDispose([scheduler] { scheduler->dispose(); });
         return scheduler;
     } };

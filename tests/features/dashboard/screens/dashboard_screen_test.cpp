@@ -5,7 +5,7 @@
 #include "features/dashboard/screens/dashboard_view.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "repositories/pending_changes_total.h"
+#include "services/local_db/pending_changes_total.h"
 #include "support/rendered_tree.h"
 #include "support/standin_session.h"
 
