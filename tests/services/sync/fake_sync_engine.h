@@ -41,9 +41,12 @@ public:
         QCoreApplication::processEvents();
     }
 
-    /// The engine as the scheduler takes it, with a pending count when one is set.
+    /// The engine as the scheduler takes it, with a pending count when one is set; none to be
+    /// had while `unavailable`.
     [[nodiscard]] SyncEngine engine()
     {
+        if (unavailable)
+            throw std::runtime_error("the local database does not open");
         SyncEngine run { [this](QString clinicId, QString userId) { return syncAll(clinicId, userId); },
             [this] { return errors; } };
         if (pendingAfterRun)
@@ -56,6 +59,7 @@ public:
     int released = 0;
     bool hold = false;
     bool failNext = false;
+    bool unavailable = false;
     /// The next run fails with this.
     std::exception_ptr failWith;
     /// What the pending count reads after a run; none: the engine offers no count.

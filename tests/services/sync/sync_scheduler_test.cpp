@@ -25,11 +25,7 @@ protected:
         monitor->setKinds({ online ? ConnectivityKind::wifi : ConnectivityKind::none });
         SyncScheduler::Hooks hooks;
         hooks.profile = [this] { return profile; };
-        hooks.engine = [this] {
-            if (engineUnavailable)
-                throw std::runtime_error("the local database does not open");
-            return engine.engine();
-        };
+        hooks.engine = [this] { return engine.engine(); };
         hooks.isOnlineNow = [this] { return connectivity.isOnlineNow(); };
         hooks.makeTimer = timeline.factory();
         scheduler = std::make_unique<SyncScheduler>(std::move(hooks), &connectivity);
@@ -62,7 +58,6 @@ protected:
     FakeTimeline timeline;
     FakeSyncEngine engine;
     std::optional<UserProfile> profile = test::signedInUser();
-    bool engineUnavailable = false;
     std::unique_ptr<SyncScheduler> scheduler;
     int runsStarted = 0;
     int runsEnded = 0;
@@ -252,12 +247,12 @@ TEST_F(SyncSchedulerTest, EachRunReportsWhetherItFailedAndWithWhichItems)
     EXPECT_TRUE(outcomes.back().failures.isEmpty());
 
     // No engine to be had (the database does not open): a failed run, and the next one goes.
-    engineUnavailable = true;
+    engine.unavailable = true;
     scheduler->runNow();
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_TRUE(outcomes.back().failed);
     EXPECT_FALSE(running());
-    engineUnavailable = false;
+    engine.unavailable = false;
     scheduler->runNow();
     EXPECT_FALSE(outcomes.back().failed);
     EXPECT_EQ(engine.started, 3);

@@ -30,11 +30,7 @@ protected:
     {
         SyncScheduler::Hooks hooks;
         hooks.profile = [this] { return profile; };
-        hooks.engine = [this] {
-            if (engineUnavailable)
-                throw std::runtime_error("the local database does not open");
-            return engine.engine();
-        };
+        hooks.engine = [this] { return engine.engine(); };
         hooks.makeTimer = timeline.factory();
         controller
             = std::make_unique<SyncStateNotifier>(std::make_shared<SyncScheduler>(std::move(hooks), nullptr),
@@ -50,7 +46,6 @@ protected:
     FakeTimeline timeline;
     FakeSyncEngine engine;
     std::optional<UserProfile> profile = signedInUser();
-    bool engineUnavailable = false;
     std::unique_ptr<SyncStateNotifier> controller;
     std::vector<SyncPhase> phases;
     QList<QList<SyncError>> published;
@@ -87,11 +82,11 @@ TEST_F(SyncControllerTest, PhaseAndPublishedFailuresFollowTheRunsOutcome)
             SyncPhase::syncing, SyncPhase::idle }));
 
     // No engine to be had (the database does not open): a failed run, and the next one goes.
-    engineUnavailable = true;
+    engine.unavailable = true;
     controller->syncNow();
     EXPECT_EQ(controller->state(), SyncPhase::error);
     EXPECT_EQ(published.size(), 4);
-    engineUnavailable = false;
+    engine.unavailable = false;
     controller->syncNow();
     EXPECT_EQ(controller->state(), SyncPhase::idle);
     EXPECT_EQ(engine.started, 4);
