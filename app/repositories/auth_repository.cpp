@@ -1,5 +1,5 @@
 #include "repositories/auth_repository.h"
-#include "repositories/pending_changes_total.h"
+#include "services/local_db/pending_changes_total.h"
 
 #include "core/errors/app_exception.h"
 #include "core/utils/date_time.h"

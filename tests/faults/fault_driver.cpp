@@ -17,10 +17,10 @@
 
 #include "core/utils/json_writer.h"
 #include "platform/supabase/supabase_client.h"
-#include "repositories/pending_changes_total.h"
 #include "services/database/clinic_service.h"
 #include "services/database/secure_session_storage.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/pending_changes_total.h"
 #include "services/local_db/platform/documents_folder.h"
 #include "services/sync/sync_service.h"
 

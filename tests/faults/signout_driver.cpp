@@ -11,9 +11,9 @@
 
 #include "platform/supabase/supabase_client.h"
 #include "repositories/auth_repository.h"
-#include "repositories/pending_changes_total.h"
 #include "services/database/secure_session_storage.h"
 #include "services/local_db/app_database.h"
+#include "services/local_db/pending_changes_total.h"
 #include "services/local_db/platform/documents_folder.h"
 
 #include <QCommandLineParser>

@@ -45,18 +45,17 @@ protected:
         runs = std::make_shared<int>(0);
         container = session.boundContainer();
         container->overrideFactory(syncControllerProvider, [runs = runs](Ref &) {
-            SyncStateNotifier::Hooks hooks;
+            SyncScheduler::Hooks hooks;
             hooks.profile = [] { return std::optional<UserProfile>(UserProfile(UserProfile::Fields {})); };
             hooks.engine = [runs] {
-                return SyncStateNotifier::Engine {
+                return SyncEngine {
                     [runs](QString, QString) { return countRun(runs); },
                     [] { return QList<SyncError>(); },
                 };
             };
-            hooks.publishErrors = [](QList<SyncError>) {};
             // Offline, so that only the root's requests start runs.
             hooks.isOnlineNow = []() -> QCoro::Task<bool> { co_return false; };
-            return std::make_shared<SyncStateNotifier>(hooks, nullptr);
+            return std::make_shared<SyncStateNotifier>(std::make_shared<SyncScheduler>(hooks, nullptr));
         });
         root = std::make_unique<ClinicApp>(*container);
         settled();

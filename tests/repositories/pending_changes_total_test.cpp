@@ -1,7 +1,7 @@
 #include "data_access_fixture.h"
 
-#include "repositories/pending_changes_total.h"
 #include "services/local_db/local_row_records.h"
+#include "services/local_db/pending_changes_total.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "sync_test_support.h"
 
-#include "features/sync/providers/sync_state_notifier.h"
 #include "services/local_db/local_row_records.h"
+#include "services/sync/sync_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -93,37 +93,42 @@ qsizetype backendRows(
     return await(client.from(table).select().eq(column, value).get()).toArray().size();
 }
 
-/// The controller over a device's engine, with the device's user signed in and no trigger but
+/// The scheduler over a device's engine, with the device's user signed in and no trigger but
 /// the explicit request.
 struct Controller
 {
     explicit Controller(SyncDevice &device)
-        : notifier({ .profile =
-                           [&device] {
-                               return std::optional(UserProfile(
-                                   { .id = device.account.userId, .clinicId = device.account.clinicId }));
-                           },
-                       .engine =
-                           [&device] {
-                               SyncService *engine = device.engine.get();
-                               return SyncStateNotifier::Engine {
-                                   .syncAll = [engine](QString clinic,
-                                                  QString user) { return engine->syncAll(clinic, user); },
-                                   .lastErrors = [engine] { return engine->lastErrors(); },
-                               };
-                           },
-                       .publishErrors = [this](QList<SyncError> errors) { published = std::move(errors); },
-                       .isOnlineNow = {},
-                       .makeTimer = {},
-                       .startupSettled = {} },
+        : scheduler({ .profile =
+                            [&device] {
+                                return std::optional(UserProfile(
+                                    { .id = device.account.userId, .clinicId = device.account.clinicId }));
+                            },
+                        .engine =
+                            [&device] {
+                                SyncService *engine = device.engine.get();
+                                return SyncEngine {
+                                    .syncAll = [engine](QString clinic,
+                                                   QString user) { return engine->syncAll(clinic, user); },
+                                    .lastErrors = [engine] { return engine->lastErrors(); },
+                                };
+                            },
+                        .isOnlineNow = {},
+                        .makeTimer = {},
+                        .startupSettled = {} },
             nullptr)
     {
+        QObject::connect(
+            &scheduler, &SyncScheduler::runFinished, &scheduler, [this](const SyncRunOutcome &outcome) {
+                published = outcome.failures;
+                failed = outcome.failed;
+            });
     }
 
-    SyncPhase run()
+    /// Whether the run failed.
+    bool run()
     {
-        await(notifier.syncNow());
-        return notifier.state();
+        await(scheduler.runNow());
+        return failed;
     }
 
     [[nodiscard]] QStringList failedTables() const
@@ -135,14 +140,15 @@ struct Controller
     }
 
     QList<SyncError> published;
-    SyncStateNotifier notifier;
+    bool failed = false;
+    SyncScheduler scheduler;
 };
 
 struct FaultCase
 {
     const char *name;
     QJsonObject fault;
-    SyncPhase phase;
+    bool runFails;
     QStringList failedTables;
 };
 
@@ -153,21 +159,20 @@ class SyncFaults : public test::StandInSyncTest
 TEST_F(SyncFaults, RunRecordsOrFailsLosesNoPendingRowAndRecoversOnceTheFaultIsGone)
 {
     const FaultCase cases[] = {
-        { "visits upserts refused", { { "table"_L1, u"visits"_s }, { "method"_L1, u"POST"_s } },
-            SyncPhase::idle, { u"visits"_s } },
+        { "visits upserts refused", { { "table"_L1, u"visits"_s }, { "method"_L1, u"POST"_s } }, false,
+            { u"visits"_s } },
         { "connection lost after the backend stored the patient",
             { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
                 { "executed"_L1, true }, { "times"_L1, 1 } },
-            SyncPhase::idle, { u"patients"_s } },
+            false, { u"patients"_s } },
         { "connection dropped in the middle of a pull answer",
-            { { "table"_L1, u"medicines"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"drop"_s } },
-            SyncPhase::error, {} },
+            { { "table"_L1, u"medicines"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"drop"_s } }, true,
+            {} },
         { "a push never answered: the run ends rather than wait again for every row",
-            { { "table"_L1, u"appointments"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"hang"_s } },
-            SyncPhase::error, { u"appointments"_s } },
+            { { "table"_L1, u"appointments"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"hang"_s } }, true,
+            { u"appointments"_s } },
         { "a pull never answered",
-            { { "table"_L1, u"visits"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"hang"_s } },
-            SyncPhase::error, {} },
+            { { "table"_L1, u"visits"_s }, { "method"_L1, u"GET"_s }, { "kind"_L1, u"hang"_s } }, true, {} },
     };
     for (const FaultCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +182,7 @@ TEST_F(SyncFaults, RunRecordsOrFailsLosesNoPendingRowAndRecoversOnceTheFaultIsGo
         fault(device, c.fault);
         Controller controller(device);
 
-        EXPECT_EQ(controller.run(), c.phase);
+        EXPECT_EQ(controller.run(), c.runFails);
         EXPECT_EQ(controller.failedTables(), c.failedTables);
         const auto afterFault = work.pendingOn(db);
         clearFaults(device);
@@ -190,7 +195,7 @@ TEST_F(SyncFaults, RunRecordsOrFailsLosesNoPendingRowAndRecoversOnceTheFaultIsGo
                 EXPECT_EQ(backendRows(*device.client, table, u"id"_s, work.idIn(table)), 1);
             }
         }
-        EXPECT_EQ(controller.run(), SyncPhase::idle);
+        EXPECT_FALSE(controller.run());
         EXPECT_TRUE(controller.published.isEmpty());
         for (const auto &[table, op] : work.pendingOn(db)) {
             SCOPED_TRACE(table.toStdString());

@@ -2,9 +2,9 @@
 
 #include "core/utils/column_limits.h"
 #include "models/prescription.h"
-#include "repositories/pending_changes_total.h"
 #include "services/database/remote_table.h"
 #include "services/local_db/lab_file_cache.h"
+#include "services/local_db/pending_changes_total.h"
 
 #include <QDir>
 #include <QFile>

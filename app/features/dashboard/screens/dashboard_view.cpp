@@ -11,8 +11,8 @@
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
 #include "features/visits/providers/visit_providers.h"
-#include "repositories/pending_changes_total.h"
 #include "services/local_db/app_database_provider.h"
+#include "services/local_db/pending_changes_total.h"
 
 #include "core/theme/snack_bar_queue.h"
 #include "core/theme/startup_milestones.h"

@@ -2,20 +2,9 @@
 
 #include "features/auth/providers/auth_providers.h"
 #include "platform/providers/action_notifier.h"
-#include "repositories/pending_changes_total.h"
-#include "services/database/backend_client_provider.h"
-#include "services/local_db/app_database_provider.h"
 #include "services/sync/connectivity_service.h"
 
-#include <stdexcept>
-
 namespace tovira {
-
-const Provider<std::shared_ptr<SyncService>> syncServiceProvider { "syncService", [](Ref &ref) {
-                                                                      return std::make_shared<SyncService>(
-                                                                          ref.watch(appDatabaseProvider),
-                                                                          *ref.watch(backendClientProvider));
-                                                                  } };
 
 const Provider<std::shared_ptr<ConnectivityService>> connectivityServiceProvider { "connectivityService",
     [](Ref &) { return std::make_shared<ConnectivityService>(); } };
@@ -48,34 +37,8 @@ const Provider<AsyncValue<bool>> backendAnsweredProvider { "backendAnswered",
         return known ? AsyncValue<bool>::data(*known) : AsyncValue<bool>::loading();
     } };
 
-const Provider<AsyncValue<qint64>> pendingChangesCountProvider { "pendingChangesCount",
-    [](Ref &ref) {
-        auto stream = std::make_shared<BroadcastStream<qint64>>(
-            ref.watch(appDatabaseProvider)->watchPendingChangesCount());
-        auto subscription = std::make_shared<Subscription>(
-            stream->listen([ref](const qint64 &count) mutable { ref.set(AsyncValue<qint64>::data(count)); }));
-        ref.onDispose([stream, subscription] { subscription->cancel(); });
-        return AsyncValue<qint64>::loading();
-    } };
-
 const Provider<std::shared_ptr<SyncErrorsState>> lastSyncErrorsProvider { "lastSyncErrors",
     [](Ref &) { return makeStateHolder<SyncErrorsState>(); } };
-
-const Provider<std::function<SyncStateNotifier::Engine()>> syncEngineProvider { "syncEngine",
-    [](Ref &ref) -> std::function<SyncStateNotifier::Engine()> {
-        QPointer<ProviderContainer> container = ref.container();
-        return [container] {
-            if (!container)
-                throw std::runtime_error("the provider container has ended");
-            std::shared_ptr<SyncService> engine = container->read(syncServiceProvider);
-            return SyncStateNotifier::Engine { [engine](QString clinicId, QString userId) {
-                                                  return engine->syncAll(clinicId, userId);
-                                              },
-                [engine] { return engine->lastErrors(); },
-                [engine] { return pendingChangesTotal(engine->database()); },
-                [engine] { return engine->lastRunChangedRows(); } };
-        };
-    } };
 
 const Provider<SyncTimerFactory> syncTimerFactoryProvider { "syncTimerFactory",
     [](Ref &) { return SyncTimerFactory(); } };
@@ -83,30 +46,39 @@ const Provider<SyncTimerFactory> syncTimerFactoryProvider { "syncTimerFactory",
 const Provider<SyncStartupGate> syncStartupGateProvider { "syncStartupGate",
     [](Ref &) { return SyncStartupGate(); } };
 
+const Provider<std::shared_ptr<SyncScheduler>> syncSchedulerProvider { "syncScheduler",
+    [](Ref &ref) {
+        const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
+        SyncScheduler::Hooks hooks;
+        hooks.profile = ref.read(signedInProfileProvider);
+        hooks.engine = ref.read(syncEngineProvider);
+        hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
+        hooks.makeTimer = ref.read(syncTimerFactoryProvider);
+        hooks.startupSettled = ref.read(syncStartupGateProvider);
+        auto scheduler = std::make_shared<SyncScheduler>(std::move(hooks), connectivity.get());
+        followPendingCount(ref, scheduler);
+        ref.onDispose([scheduler] { scheduler->dispose(); });
+        return scheduler;
+    } };
+
 const Provider<std::shared_ptr<SyncStateNotifier>> syncControllerProvider { "syncController",
     [](Ref &ref) {
         // Guarded: a run still going when the container ends must not reach into it.
         QPointer<ProviderContainer> container = ref.container();
         const std::shared_ptr<ConnectivityService> connectivity = ref.read(connectivityServiceProvider);
         SyncStateNotifier::Hooks hooks;
-        hooks.profile = ref.read(signedInProfileProvider);
-        hooks.engine = ref.read(syncEngineProvider);
         hooks.publishErrors = [container](QList<SyncError> errors) {
             if (container)
                 container->read(lastSyncErrorsProvider)->set(std::move(errors));
         };
-        hooks.isOnlineNow = [connectivity] { return connectivity->isOnlineNow(); };
         hooks.reportBackendAnswered
             = [connectivity](bool answered) { connectivity->setBackendAnswered(answered); };
-        hooks.makeTimer = ref.read(syncTimerFactoryProvider);
-        hooks.startupSettled = ref.read(syncStartupGateProvider);
-        auto notifier = makeStateHolder<SyncStateNotifier>(std::move(hooks), connectivity.get());
-        // The count's current value is where rises are measured from; it starts nothing itself.
-        notifier->seedPendingCount(ref.read(pendingChangesCountProvider).valueOrNone());
+        auto notifier
+            = makeStateHolder<SyncStateNotifier>(ref.watch(syncSchedulerProvider), std::move(hooks));
         ref.listen(
             pendingChangesCountProvider, [weak = std::weak_ptr(notifier)](const AsyncValue<qint64> &value) {
                 if (auto self = weak.lock())
-                    self->pendingCountChanged(value.valueOrNone(), value.hasError());
+                    self->pendingCountChanged(value.valueOrNone());
             });
         ref.onDispose([notifier] { notifier->dispose(); });
         return notifier;

@@ -5,7 +5,7 @@
 #include "features/dashboard/screens/dashboard_view.h"
 #include "features/settings/providers/clinic_providers.h"
 #include "features/sync/providers/sync_providers.h"
-#include "repositories/pending_changes_total.h"
+#include "services/local_db/pending_changes_total.h"
 #include "support/rendered_tree.h"
 #include "support/standin_session.h"
 
@@ -32,17 +32,18 @@ protected:
                 Clinic({ .id = u"clinic-a"_s, .name = u"Hill Clinic"_s })));
         container.overrideWithValue(isOnlineProvider, AsyncValue<bool>::data(true));
         container.overrideFactory(syncControllerProvider, [this](Ref &) {
-            SyncStateNotifier::Hooks hooks;
+            SyncScheduler::Hooks hooks;
             hooks.profile = [] { return std::optional(test::careUser()); };
             hooks.engine = [this] {
-                return SyncStateNotifier::Engine { [this](QString, QString) -> QCoro::Task<void> {
-                                                      ++syncRuns;
-                                                      co_return;
-                                                  },
+                return SyncEngine { [this](QString, QString) -> QCoro::Task<void> {
+                                       ++syncRuns;
+                                       co_return;
+                                   },
                     [] { return QList<SyncError> {}; } };
             };
             hooks.isOnlineNow = []() -> QCoro::Task<bool> { co_return true; };
-            return makeStateHolder<SyncStateNotifier>(std::move(hooks), nullptr);
+            return makeStateHolder<SyncStateNotifier>(
+                std::make_shared<SyncScheduler>(std::move(hooks), nullptr));
         });
         auth = test::StandinSession::signUp(container, u"Sana Malik"_s, u"Hill Clinic"_s);
         AppServices::instance()->setAuth(auth.get());

@@ -20,7 +20,7 @@ struct SyncContainer
         container.overrideWithValue(isOnlineProvider, AsyncValue<bool>::data(online));
         container.overrideWithValue(pendingChangesCountProvider, AsyncValue<qint64>::data(pending));
         container.overrideFactory(syncControllerProvider, [this](Ref &) {
-            SyncStateNotifier::Hooks hooks;
+            SyncScheduler::Hooks hooks;
             hooks.profile = [] {
                 UserProfile::Fields fields;
                 fields.id = u"u1"_s;
@@ -28,13 +28,14 @@ struct SyncContainer
                 return std::optional(UserProfile(fields));
             };
             hooks.engine = [this] {
-                return SyncStateNotifier::Engine { [this](QString, QString) -> QCoro::Task<void> {
-                                                      ++runs;
-                                                      co_return;
-                                                  },
+                return SyncEngine { [this](QString, QString) -> QCoro::Task<void> {
+                                       ++runs;
+                                       co_return;
+                                   },
                     [] { return QList<SyncError> {}; } };
             };
-            return makeStateHolder<SyncStateNotifier>(std::move(hooks), nullptr);
+            return makeStateHolder<SyncStateNotifier>(
+                std::make_shared<SyncScheduler>(std::move(hooks), nullptr));
         });
     }
 

@@ -1,4 +1,4 @@
-#include "repositories/pending_changes_total.h"
+#include "services/local_db/pending_changes_total.h"
 
 #include "platform/providers/provider_container.h"
 #include "services/local_db/app_database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sync/providers/sync_state_notifier.h"
+#include "services/sync/sync_scheduler.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +11,7 @@
 
 namespace tovira::test {
 
-/// A clock for the controller's timers that moves only when the test advances it. Timers
+/// A clock for the scheduler's timers that moves only when the test advances it. Timers
 /// fire in the order they fall due; the event loop runs after each, so the coroutines they
 /// start go as far as they can.
 class FakeTimeline
