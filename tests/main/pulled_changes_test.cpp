@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 
@@ -64,6 +65,7 @@ protected:
     }
 
     QQuickItem *shown(const QString &name) const { return shownItem(name); }
+    [[nodiscard]] QStringList drawnUnder(const QString &name) const;
     [[nodiscard]] QString drawn(const QString &name) const
     {
         QQuickItem *found = shown(name);
@@ -314,6 +316,171 @@ TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
 
     openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
     expectPrintedInOrder(u"visitPrint0"_s, entered);
+}
+
+/// Every text drawn inside the named shown item, its hidden parts left out.
+QStringList PulledChanges::drawnUnder(const QString &name) const
+{
+    QStringList texts;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (!at->isVisible())
+            return;
+        const QVariant text = at->property("text");
+        if (text.isValid() && !text.toString().isEmpty())
+            texts.append(text.toString());
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    if (QQuickItem *top = shown(name))
+        collect(top);
+    return texts;
+}
+
+// A row already on screen changes on the other device: every list draws the pulled value in its
+// place, and the value it replaced is gone.
+TEST_F(PulledChanges, EveryListDrawsAPulledChangeToARowItShows)
+{
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QString doctorId = test::StandinClient::newId();
+    onOtherDevice("POST", u"doctors"_s,
+        QJsonObject { { u"id"_s, doctorId }, { u"full_name"_s, u"Hina Malik"_s },
+            { u"specialization"_s, u"Cardiology"_s } });
+    const QString medicineId = test::StandinClient::newId();
+    const QString lowMedicineId = test::StandinClient::newId();
+    onOtherDevice("POST", u"medicines"_s,
+        QJsonArray { QJsonObject { { u"id"_s, medicineId }, { u"medicine_name"_s, u"Calpol"_s },
+                         { u"stock_quantity"_s, 50 }, { u"low_stock_threshold"_s, 10 } },
+            QJsonObject { { u"id"_s, lowMedicineId }, { u"medicine_name"_s, u"Zyrtec"_s },
+                { u"stock_quantity"_s, 2 }, { u"low_stock_threshold"_s, 10 } } });
+    const QString expenseId = test::StandinClient::newId();
+    onOtherDevice("POST", u"expenses"_s,
+        QJsonObject { { u"id"_s, expenseId }, { u"category"_s, u"Rent"_s }, { u"amount"_s, 4000 },
+            { u"expense_date"_s, now }, { u"description"_s, u"March rent"_s } });
+    const QString appointmentId = test::StandinClient::newId();
+    onOtherDevice("POST", u"appointments"_s,
+        QJsonObject { { u"id"_s, appointmentId }, { u"patient_id"_s, patientId },
+            { u"scheduled_at"_s, QDateTime::currentDateTimeUtc().addSecs(30 * 60).toString(Qt::ISODate) },
+            { u"reason"_s, u"Fever"_s } });
+    const QString invoiceId = test::StandinClient::newId();
+    onOtherDevice("POST", u"invoices"_s,
+        QJsonObject { { u"id"_s, invoiceId }, { u"patient_id"_s, patientId }, { u"total_amount"_s, 1500 } });
+    const QString reportId = test::StandinClient::newId();
+    onOtherDevice("POST", u"lab_reports"_s,
+        QJsonObject { { u"id"_s, reportId }, { u"patient_id"_s, patientId }, { u"report_type"_s, u"CBC"_s },
+            { u"summary"_s, u"Haemoglobin low"_s } });
+    const QString dispenseId = test::StandinClient::newId();
+    onOtherDevice("POST", u"medicine_dispenses"_s,
+        QJsonObject { { u"id"_s, dispenseId }, { u"medicine_id"_s, medicineId },
+            { u"medicine_name_snapshot"_s, u"Calpol"_s }, { u"quantity_dispensed"_s, 3 },
+            { u"dispensed_at"_s, now } });
+    const QString visitId = test::StandinClient::newId();
+    onOtherDevice("POST", u"visits"_s,
+        QJsonObject { { u"id"_s, visitId }, { u"patient_id"_s, patientId },
+            { u"diagnosis"_s, u"Viral fever"_s } });
+    const QString prescriptionId = test::StandinClient::newId();
+    onOtherDevice("POST", u"prescriptions"_s,
+        QJsonObject { { u"id"_s, prescriptionId }, { u"visit_id"_s, visitId }, { u"patient_id"_s, patientId },
+            { u"prescription_date"_s, now } });
+    const QString lineId = test::StandinClient::newId();
+    onOtherDevice("POST", u"prescription_items"_s,
+        QJsonObject { { u"id"_s, lineId }, { u"prescription_id"_s, prescriptionId },
+            { u"medicine_name_snapshot"_s, u"Panadol"_s }, { u"dosage"_s, u"1 tab"_s } });
+    onOtherDevice("PATCH", u"profiles?id=eq."_s + other.userId, QJsonObject { { u"full_name"_s, u"Bilal Ahmed"_s } });
+    syncRun();
+
+    struct Case
+    {
+        const char *what;
+        QString location, screen;
+        /// What the page needs before the row is shown: a search typed, a tab chosen.
+        std::function<void()> prepare;
+        QString list;
+        QString path;
+        QJsonObject change;
+        QString before, after;
+        /// Figures and staff read once as the page opens: the change shows when it opens again.
+        bool readOnOpen = false;
+    };
+    const auto search = [&] { type(u"patientSearchField"_s, u"Amina"_s); };
+    const auto alertsTab = [&] { click(shown(u"tabAlerts"_s)); };
+    const auto searchMedicine = [&] { type(u"pharmacySearch"_s, u"Brufen"_s); };
+    const auto expensesTab = [&] { shown(u"reportsTabs"_s)->setProperty("currentIndex", 5); };
+    const QList<Case> cases {
+        { "patients found by a search", u"/patients/search"_s, u"searchScreen"_s, search, u"patientSearchList"_s,
+            u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Bibi"_s } }, u"Amina Khan"_s,
+            u"Amina Bibi"_s },
+        { "doctors", u"/doctors"_s, u"doctorsScreen"_s, {}, u"doctorsList"_s, u"doctors?id=eq."_s + doctorId,
+            { { u"specialization"_s, u"Neurology"_s } }, u"Cardiology"_s, u"Neurology"_s },
+        { "medicines", u"/medicines"_s, u"medicineManagementScreen"_s, {}, u"medicinesList"_s,
+            u"medicines?id=eq."_s + medicineId, { { u"medicine_name"_s, u"Brufen"_s } }, u"Calpol"_s,
+            u"Brufen"_s },
+        { "expenses", u"/expenses"_s, u"expensesScreen"_s, {}, u"expensesList"_s,
+            u"expenses?id=eq."_s + expenseId, { { u"category"_s, u"Utilities"_s } }, u"Rent"_s, u"Utilities"_s },
+        { "appointments", u"/appointments"_s, u"appointmentsScreen"_s, {}, u"appointmentsList"_s,
+            u"appointments?id=eq."_s + appointmentId, { { u"reason"_s, u"Cough"_s } }, u"Fever"_s, u"Cough"_s },
+        { "invoices", u"/billing"_s, u"billingScreen"_s, {}, u"invoiceList"_s, u"invoices?id=eq."_s + invoiceId,
+            { { u"total_amount"_s, 2750 } }, u"1,500"_s, u"2,750"_s },
+        { "lab reports", u"/lab-reports"_s, u"labReportsScreen"_s, {}, u"labReportsList"_s,
+            u"lab_reports?id=eq."_s + reportId, { { u"summary"_s, u"Haemoglobin normal"_s } },
+            u"Haemoglobin low"_s, u"Haemoglobin normal"_s },
+        { "recent dispenses", u"/pharmacy/dispense"_s, u"pharmacyDispenseScreen"_s, {}, u"pharmacyRecentList"_s,
+            u"medicine_dispenses?id=eq."_s + dispenseId, { { u"quantity_dispensed"_s, 7 } }, u"× 3"_s,
+            u"× 7"_s },
+        { "medicines found on the dispense page", u"/pharmacy/dispense"_s, u"pharmacyDispenseScreen"_s,
+            searchMedicine, u"pharmacyResults"_s, u"medicines?id=eq."_s + medicineId,
+            { { u"stock_quantity"_s, 38 } }, u"50"_s, u"38"_s },
+        { "alerts", u"/notifications"_s, u"notificationsScreen"_s, alertsTab, u"feedAlerts"_s,
+            u"medicines?id=eq."_s + lowMedicineId, { { u"medicine_name"_s, u"Cetirizine"_s } },
+            u"Low stock — Zyrtec"_s, u"Low stock — Cetirizine"_s },
+        { "today's appointments on the dashboard", u"/dashboard"_s, u"dashboardScreen"_s, {},
+            u"todayAppointmentsPanel"_s, u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Rauf"_s } },
+            u"Amina Bibi"_s, u"Amina Rauf"_s },
+        { "recent patients on the dashboard", u"/dashboard"_s, u"dashboardScreen"_s, {},
+            u"recentPatientsPanel"_s, u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Aslam"_s } },
+            u"Amina Rauf"_s, u"Amina Aslam"_s },
+        { "pharmacy stock on the dashboard", u"/dashboard"_s, u"dashboardScreen"_s, {}, u"pharmacyStockPanel"_s,
+            u"medicines?id=eq."_s + lowMedicineId, { { u"medicine_name"_s, u"Levocet"_s } }, u"Cetirizine"_s,
+            u"Levocet"_s },
+        { "the profile's visits", u"/patients/"_s + patientId, u"patientProfileScreen"_s, {},
+            u"patientProfileScreen"_s, u"visits?id=eq."_s + visitId, { { u"diagnosis"_s, u"Dengue"_s } },
+            u"Viral fever"_s, u"Dengue"_s },
+        { "the profile's prescription lines", u"/patients/"_s + patientId, u"patientProfileScreen"_s, {},
+            u"patientProfileScreen"_s, u"prescription_items?id=eq."_s + lineId,
+            { { u"medicine_name_snapshot"_s, u"Augmentin"_s } }, u"Panadol"_s, u"Augmentin"_s },
+        { "expenses by category in the reports", u"/reports"_s, u"reportsScreen"_s, expensesTab,
+            u"reportsByCategory"_s, u"expenses?id=eq."_s + expenseId, { { u"category"_s, u"Salaries"_s } },
+            u"Utilities"_s, u"Salaries"_s, true },
+        { "the clinic's staff", u"/settings"_s, u"settingsScreen"_s, {}, u"staffCard"_s,
+            u"profiles?id=eq."_s + other.userId, { { u"full_name"_s, u"Bilal Hussain"_s } }, u"Bilal Ahmed"_s,
+            u"Bilal Hussain"_s, true },
+    };
+    const auto has = [](const QStringList &texts, const QString &text) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(text); });
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openPage(c.location, c.screen);
+        if (c.prepare)
+            c.prepare();
+        EXPECT_TRUE(test::waitUntil([&] { return has(drawnUnder(c.list), c.before); }))
+            << drawnUnder(c.list).join(u" | "_s).toStdString();
+        onOtherDevice("PATCH", c.path, c.change);
+        syncRun();
+        if (c.readOnOpen) {
+            // Gone for good, its reads released, before it opens again.
+            const QPointer<QQuickItem> left = shown(c.screen);
+            openPage(u"/notifications"_s, u"notificationsScreen"_s);
+            ASSERT_TRUE(test::waitUntil([&] { return left.isNull(); }));
+            ASSERT_TRUE(test::waitForFrame(window));
+            openPage(c.location, c.screen);
+            if (c.prepare)
+                c.prepare();
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return has(drawnUnder(c.list), c.after); }))
+            << drawnUnder(c.list).join(u" | "_s).toStdString();
+        EXPECT_FALSE(has(drawnUnder(c.list), c.before)) << drawnUnder(c.list).join(u" | "_s).toStdString();
+    }
 }
 
 /// The same window, for requests whose answers do not come.
