@@ -558,6 +558,176 @@ TEST_F(UnansweredRequests, ASignOutTheServerNeverAnswersShowsItWaitsAndEndsWithi
     grab(u"sign-out-unanswered"_s);
 }
 
+/// The same window, its authentication requests giving up after a few seconds; table requests
+/// keep their own deadline.
+class UnansweredWaits : public PulledChanges
+{
+protected:
+    void configure(ProviderContainer &c) override
+    {
+        PulledChanges::configure(c);
+        test::StandinSession::shortDeadline(c, authDeadline);
+    }
+    void signedUp() override
+    {
+        PulledChanges::signedUp();
+        // The other member, second in the staff list (Z to A).
+        onOtherDevice("PATCH", u"profiles?id=eq."_s + other.userId, QJsonObject { { u"full_name"_s, u"Bilal Ahmed"_s } });
+    }
+    /// The named control of the other member's staff row.
+    QQuickItem *otherMembers(const QString &control) const
+    {
+        QList<QQuickItem *> rows;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
+            if (at->objectName() == u"staffRow"_s)
+                rows.append(at);
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(window->contentItem());
+        for (QQuickItem *row : rows) {
+            QQuickItem *name = test::QuickFixture::findIn(row, u"staffName"_s);
+            if (name && name->property("text").toString() == u"Bilal Ahmed"_s)
+                return test::QuickFixture::findIn(row, control);
+        }
+        return nullptr;
+    }
+    void openSettingsWithStaff()
+    {
+        openPage(u"/settings"_s, u"settingsScreen"_s);
+        ASSERT_TRUE(test::waitUntil([&] { return otherMembers(u"staffRole"_s) != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] { return !drawn(u"inviteCode"_s).isEmpty(); }));
+        ASSERT_TRUE(test::waitForRest(window));
+    }
+
+    static constexpr std::chrono::milliseconds authDeadline { 4000 };
+};
+
+// The server takes each request and never answers: the action shows that it waits, its control
+// takes no second press meanwhile, and the wait ends within the request's deadline with the
+// sentence for a change that may not have reached the server (a password: the network's message).
+TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
+{
+    const qint64 tableDeadlineMs = SupabaseService::client().options().requestTimeout.count();
+    const auto settings = [&] { openSettingsWithStaff(); };
+    const auto enabled = [&](const QString &name) {
+        QQuickItem *at = shown(name);
+        return at && at->isEnabled();
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> reach;
+        QJsonObject fault;
+        std::function<void()> start;
+        std::function<bool()> waits;
+        QString messageAt;
+        qint64 deadlineMs;
+        std::function<bool()> ended;
+        /// Nothing of a password is shown to be read again: it ends with the network's message.
+        QString message = unanswered;
+    };
+    const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+    const qint64 authRequestDeadlineMs = SupabaseService::client().options().authTimeout.count();
+    const QList<Case> cases {
+        { "a new invite code",
+            [&] {
+                settings();
+                click(shown(u"regenerateInviteCode"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"confirmDialogConfirm"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+            },
+            { { u"table"_s, u"clinics"_s }, { u"method"_s, u"PATCH"_s } },
+            [&] { click(shown(u"confirmDialogConfirm"_s)); },
+            [&] { return !enabled(u"regenerateInviteCode"_s) && shown(u"regenerateInviteCodeBusy"_s) != nullptr; },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return enabled(u"regenerateInviteCode"_s) && !shown(u"regenerateInviteCodeBusy"_s); } },
+        { "a staff member's role",
+            [&] { ASSERT_TRUE(test::waitUntil([&] { return shown(u"snackBarText"_s) == nullptr; }, 30000)); },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s } },
+            [&] { QMetaObject::invokeMethod(otherMembers(u"staffRole"_s), "activated", Q_ARG(int, 1)); },
+            [&] {
+                return shown(u"staffChanging"_s) != nullptr && !otherMembers(u"staffRole"_s)->isEnabled()
+                    && !otherMembers(u"staffActive"_s)->isEnabled();
+            },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return !shown(u"staffChanging"_s) && otherMembers(u"staffRole"_s)->isEnabled(); } },
+        { "a staff member's access",
+            [&] { ASSERT_TRUE(test::waitUntil([&] { return shown(u"snackBarText"_s) == nullptr; }, 30000)); },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s } },
+            [&] { click(otherMembers(u"staffActive"_s)); },
+            [&] { return shown(u"staffChanging"_s) != nullptr && !otherMembers(u"staffActive"_s)->isEnabled(); },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return !shown(u"staffChanging"_s) && otherMembers(u"staffActive"_s)->isEnabled(); } },
+        { "a password change",
+            [&] {
+                settings();
+                click(shown(u"securityTile"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"newPassword"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+                type(u"newPassword"_s, u"n3w-secret"_s);
+                type(u"confirmPassword"_s, u"n3w-secret"_s);
+            },
+            { { u"path"_s, u"/auth/v1/user"_s } }, [&] { click(shown(u"passwordDialogSave"_s)); },
+            [&] { return !enabled(u"passwordDialogSave"_s) && drawn(u"passwordDialogSave"_s).isEmpty(); },
+            u"passwordDialogError"_s, authRequestDeadlineMs, [&] { return enabled(u"passwordDialogSave"_s); },
+            unableToConnect },
+        { "a profile save",
+            [&] {
+                click(shown(u"passwordDialogCancel"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"passwordDialog"_s) == nullptr; }));
+                settings();
+                click(shown(u"profileTile"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"profileFullName"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+                type(u"profileFullName"_s, u"Sara Begum"_s);
+            },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"user"_s, userId } },
+            [&] { click(shown(u"profileDialogSave"_s)); },
+            [&] { return !enabled(u"profileDialogSave"_s) && drawn(u"profileDialogSave"_s).isEmpty(); },
+            u"profileDialogError"_s, authDeadline.count(),
+            [&] { return enabled(u"profileDialogSave"_s); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.reach();
+        ASSERT_FALSE(HasFatalFailure());
+        QJsonObject fault = c.fault;
+        fault.insert(u"kind"_s, u"hang"_s);
+        fault.insert(u"times"_s, 1);
+        session.addFault(fault);
+        QElapsedTimer waited;
+        waited.start();
+        c.start();
+        EXPECT_TRUE(test::waitUntil(c.waits, 2000)) << "nothing shows the wait";
+        if (std::string(c.what) == "a new invite code")
+            grab(u"waiting-invite-code"_s, true);
+        if (std::string(c.what) == "a staff member's role")
+            grab(u"waiting-staff-change"_s, true);
+        EXPECT_TRUE(test::waitUntil([&] { return drawn(c.messageAt) == c.message; }, int(c.deadlineMs) + 10000))
+            << drawn(c.messageAt).toStdString();
+        EXPECT_LE(waited.elapsed(), c.deadlineMs + 3000);
+        EXPECT_TRUE(test::waitUntil(c.ended, 2000)) << "still shown waiting";
+        session.backend->control("DELETE", u"faults"_s);
+    }
+}
+
+// A role change stored by the backend whose answer was lost: the row ends showing the stored
+// role without the page being opened again.
+TEST_F(UnansweredWaits, AStaffRoleChangedWithoutAnAnswerEndsShowingTheStoredRole)
+{
+    openSettingsWithStaff();
+    ASSERT_EQ(otherMembers(u"staffRole"_s)->property("currentIndex").toInt(), 2) << "a receptionist";
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
+        { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
+    QMetaObject::invokeMethod(otherMembers(u"staffRole"_s), "activated", Q_ARG(int, 1));
+    EXPECT_TRUE(drawsSoon(u"snackBarText"_s, unanswered)) << drawn(u"snackBarText"_s).toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return otherMembers(u"staffRole"_s)->property("currentIndex").toInt() == 1; }))
+        << "shows " << otherMembers(u"staffRole"_s)->property("displayText").toString().toStdString();
+}
+
 TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)
 {
     QJsonArray medicines;
