@@ -19,6 +19,24 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
+/// Every text drawn inside the item, its hidden parts left out.
+QStringList drawnTextsUnder(QQuickItem *top)
+{
+    QStringList texts;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (!at->isVisible())
+            return;
+        const QVariant text = at->property("text");
+        if (text.isValid() && !text.toString().isEmpty())
+            texts.append(text.toString());
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    if (top)
+        collect(top);
+    return texts;
+}
+
 /// The application signed in as a clinic's owner while a second member of the clinic, on
 /// another device, changes records on the backend; each change reaches this window through a
 /// run of the synchronisation, as the regular timer would start one.
@@ -65,7 +83,7 @@ protected:
     }
 
     QQuickItem *shown(const QString &name) const { return shownItem(name); }
-    [[nodiscard]] QStringList drawnUnder(const QString &name) const;
+    [[nodiscard]] QStringList drawnUnder(const QString &name) const { return drawnTextsUnder(shown(name)); }
     [[nodiscard]] QString drawn(const QString &name) const
     {
         QQuickItem *found = shown(name);
@@ -316,24 +334,6 @@ TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
 
     openPage(u"/patients/"_s + patientId, u"patientProfileScreen"_s);
     expectPrintedInOrder(u"visitPrint0"_s, entered);
-}
-
-/// Every text drawn inside the named shown item, its hidden parts left out.
-QStringList PulledChanges::drawnUnder(const QString &name) const
-{
-    QStringList texts;
-    std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
-        if (!at->isVisible())
-            return;
-        const QVariant text = at->property("text");
-        if (text.isValid() && !text.toString().isEmpty())
-            texts.append(text.toString());
-        for (QQuickItem *child : at->childItems())
-            collect(child);
-    };
-    if (QQuickItem *top = shown(name))
-        collect(top);
-    return texts;
 }
 
 // A row already on screen changes on the other device: every list draws the pulled value in its
@@ -626,12 +626,31 @@ TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithi
         QString messageAt;
         qint64 deadlineMs;
         std::function<bool()> ended;
-        /// Nothing of a password is shown to be read again: it ends with the network's message.
+        /// Nothing of a password or a file's address is shown to be read again: these end with
+        /// their own message.
         QString message = unanswered;
     };
     const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
     const qint64 authRequestDeadlineMs = SupabaseService::client().options().authTimeout.count();
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    onOtherDevice("POST", u"lab_reports"_s,
+        QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
+            { u"report_type"_s, u"CBC"_s },
+            { u"file_path"_s, QString(clinicId + u"/"_s + patientId + u"/report_cbc.pdf"_s) },
+            { u"file_name"_s, u"cbc.pdf"_s } });
+    syncRun();
     const QList<Case> cases {
+        { "opening a lab report's file",
+            [&] {
+                openPage(u"/lab-reports"_s, u"labReportsScreen"_s);
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"labReportView0"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+            },
+            { { u"path"_s, u"/storage/v1/object/sign"_s } }, [&] { click(shown(u"labReportView0"_s)); },
+            [&] { return !enabled(u"labReportView0"_s) && shown(u"labReportOpening0"_s) != nullptr; },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return enabled(u"labReportView0"_s) && !shown(u"labReportOpening0"_s); },
+            u"Could not open the file."_s },
         { "a new invite code",
             [&] {
                 settings();
@@ -702,6 +721,8 @@ TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithi
         waited.start();
         c.start();
         EXPECT_TRUE(test::waitUntil(c.waits, 2000)) << "nothing shows the wait";
+        if (std::string(c.what) == "opening a lab report's file")
+            grab(u"waiting-lab-file"_s, true);
         if (std::string(c.what) == "a new invite code")
             grab(u"waiting-invite-code"_s, true);
         if (std::string(c.what) == "a staff member's role")
@@ -726,6 +747,71 @@ TEST_F(UnansweredWaits, AStaffRoleChangedWithoutAnAnswerEndsShowingTheStoredRole
     EXPECT_TRUE(drawsSoon(u"snackBarText"_s, unanswered)) << drawn(u"snackBarText"_s).toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return otherMembers(u"staffRole"_s)->property("currentIndex").toInt() == 1; }))
         << "shows " << otherMembers(u"staffRole"_s)->property("displayText").toString().toStdString();
+}
+
+/// The signed-out window, its authentication requests' own table reads giving up after a few seconds.
+class UnansweredSignIn : public test::AppWindowFixture
+{
+protected:
+    void configure(ProviderContainer &c) override
+    {
+        test::StandinSession::shortDeadline(c, std::chrono::seconds(4));
+    }
+    QQuickItem *shown(const QString &name) const { return shownItem(name); }
+};
+
+// Signing in or up against a server that never answers: the page shows its spinner while it
+// waits, and ends within the authentication deadline with the network's message.
+TEST_F(UnansweredSignIn, ASignInOrSignUpTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
+{
+    const test::Account account = session.backend->createClinic();
+    const qint64 deadlineMs = SupabaseService::client().options().authTimeout.count();
+    const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> fill;
+        QString path, button, errorBox;
+    };
+    const QList<Case> cases {
+        { "a sign-in",
+            [&] {
+                ASSERT_NE(waitFor("loginScreen"), nullptr);
+                enter("loginEmailInput", account.email);
+                enter("loginPasswordInput", account.password);
+            },
+            u"/auth/v1/token"_s, u"loginButton"_s, u"loginErrorBox"_s },
+        { "a sign-up",
+            [&] {
+                ASSERT_NE(waitFor("loginScreen"), nullptr);
+                click(item("createAccountButton"));
+                ASSERT_NE(waitFor("signupScreen"), nullptr);
+                enter("signupFullNameInput", u"Sara Khan"_s);
+                enter("signupEmailInput", test::StandinClient::uniqueEmail());
+                enter("signupPasswordInput", u"s3cret-pass"_s);
+                enter("signupClinicNameInput", u"Shifa Clinic"_s);
+                enter("signupWhatsAppInput", u"03001234567"_s);
+            },
+            u"/auth/v1/signup"_s, u"signupButton"_s, u"signupErrorBox"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::waitForRest(window));
+        session.addFault({ { u"path"_s, c.path }, { u"kind"_s, u"hang"_s }, { u"times"_s, 1 } });
+        QElapsedTimer waited;
+        waited.start();
+        click(shown(c.button));
+        EXPECT_TRUE(test::waitUntil([&] { return shown(u"authPrimaryButtonSpinner"_s) != nullptr; }, 2000))
+            << "nothing shows the wait";
+        const auto error = [&] { return drawnTextsUnder(shown(c.errorBox)).join(u' '); };
+        EXPECT_TRUE(test::waitUntil([&] { return error().contains(unableToConnect); }, int(deadlineMs) + 10000))
+            << error().toStdString();
+        EXPECT_LE(waited.elapsed(), deadlineMs + 3000);
+        EXPECT_EQ(shown(u"authPrimaryButtonSpinner"_s), nullptr);
+        session.backend->control("DELETE", u"faults"_s);
+    }
 }
 
 TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)
