@@ -723,10 +723,14 @@ TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithi
         EXPECT_TRUE(test::waitUntil(c.waits, 2000)) << "nothing shows the wait";
         if (std::string(c.what) == "opening a lab report's file")
             grab(u"waiting-lab-file"_s, true);
-        if (std::string(c.what) == "a new invite code")
+        if (std::string(c.what) == "a new invite code") {
+            ensureVisible(shown(u"clinicCard"_s));
             grab(u"waiting-invite-code"_s, true);
-        if (std::string(c.what) == "a staff member's role")
+        }
+        if (std::string(c.what) == "a staff member's role") {
+            ensureVisible(shown(u"staffCard"_s));
             grab(u"waiting-staff-change"_s, true);
+        }
         EXPECT_TRUE(test::waitUntil([&] { return drawn(c.messageAt) == c.message; }, int(c.deadlineMs) + 10000))
             << drawn(c.messageAt).toStdString();
         EXPECT_LE(waited.elapsed(), c.deadlineMs + 3000);
