@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 
@@ -17,6 +18,24 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 namespace {
+
+/// Every text drawn inside the item, its hidden parts left out.
+QStringList drawnTextsUnder(QQuickItem *top)
+{
+    QStringList texts;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (!at->isVisible())
+            return;
+        const QVariant text = at->property("text");
+        if (text.isValid() && !text.toString().isEmpty())
+            texts.append(text.toString());
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    if (top)
+        collect(top);
+    return texts;
+}
 
 /// The application signed in as a clinic's owner while a second member of the clinic, on
 /// another device, changes records on the backend; each change reaches this window through a
@@ -64,6 +83,7 @@ protected:
     }
 
     QQuickItem *shown(const QString &name) const { return shownItem(name); }
+    [[nodiscard]] QStringList drawnUnder(const QString &name) const { return drawnTextsUnder(shown(name)); }
     [[nodiscard]] QString drawn(const QString &name) const
     {
         QQuickItem *found = shown(name);
@@ -316,6 +336,153 @@ TEST_F(PulledChanges, APrescriptionsLinesPrintInTheOrderTheyWereEntered)
     expectPrintedInOrder(u"visitPrint0"_s, entered);
 }
 
+// A row already on screen changes on the other device: every list draws the pulled value in its
+// place, and the value it replaced is gone.
+TEST_F(PulledChanges, EveryListDrawsAPulledChangeToARowItShows)
+{
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QString doctorId = test::StandinClient::newId();
+    onOtherDevice("POST", u"doctors"_s,
+        QJsonObject { { u"id"_s, doctorId }, { u"full_name"_s, u"Hina Malik"_s },
+            { u"specialization"_s, u"Cardiology"_s } });
+    const QString medicineId = test::StandinClient::newId();
+    const QString lowMedicineId = test::StandinClient::newId();
+    onOtherDevice("POST", u"medicines"_s,
+        QJsonArray { QJsonObject { { u"id"_s, medicineId }, { u"medicine_name"_s, u"Calpol"_s },
+                         { u"stock_quantity"_s, 50 }, { u"low_stock_threshold"_s, 10 } },
+            QJsonObject { { u"id"_s, lowMedicineId }, { u"medicine_name"_s, u"Zyrtec"_s },
+                { u"stock_quantity"_s, 2 }, { u"low_stock_threshold"_s, 10 } } });
+    const QString expenseId = test::StandinClient::newId();
+    onOtherDevice("POST", u"expenses"_s,
+        QJsonObject { { u"id"_s, expenseId }, { u"category"_s, u"Rent"_s }, { u"amount"_s, 4000 },
+            { u"expense_date"_s, now }, { u"description"_s, u"March rent"_s } });
+    const QString appointmentId = test::StandinClient::newId();
+    onOtherDevice("POST", u"appointments"_s,
+        QJsonObject { { u"id"_s, appointmentId }, { u"patient_id"_s, patientId },
+            { u"scheduled_at"_s, QDateTime::currentDateTimeUtc().addSecs(30 * 60).toString(Qt::ISODate) },
+            { u"reason"_s, u"Fever"_s } });
+    const QString invoiceId = test::StandinClient::newId();
+    onOtherDevice("POST", u"invoices"_s,
+        QJsonObject { { u"id"_s, invoiceId }, { u"patient_id"_s, patientId }, { u"total_amount"_s, 1500 } });
+    const QString reportId = test::StandinClient::newId();
+    onOtherDevice("POST", u"lab_reports"_s,
+        QJsonObject { { u"id"_s, reportId }, { u"patient_id"_s, patientId }, { u"report_type"_s, u"CBC"_s },
+            { u"summary"_s, u"Haemoglobin low"_s } });
+    const QString dispenseId = test::StandinClient::newId();
+    onOtherDevice("POST", u"medicine_dispenses"_s,
+        QJsonObject { { u"id"_s, dispenseId }, { u"medicine_id"_s, medicineId },
+            { u"medicine_name_snapshot"_s, u"Calpol"_s }, { u"quantity_dispensed"_s, 3 },
+            { u"dispensed_at"_s, now } });
+    const QString visitId = test::StandinClient::newId();
+    onOtherDevice("POST", u"visits"_s,
+        QJsonObject { { u"id"_s, visitId }, { u"patient_id"_s, patientId },
+            { u"diagnosis"_s, u"Viral fever"_s } });
+    const QString prescriptionId = test::StandinClient::newId();
+    onOtherDevice("POST", u"prescriptions"_s,
+        QJsonObject { { u"id"_s, prescriptionId }, { u"visit_id"_s, visitId }, { u"patient_id"_s, patientId },
+            { u"prescription_date"_s, now } });
+    const QString lineId = test::StandinClient::newId();
+    onOtherDevice("POST", u"prescription_items"_s,
+        QJsonObject { { u"id"_s, lineId }, { u"prescription_id"_s, prescriptionId },
+            { u"medicine_name_snapshot"_s, u"Panadol"_s }, { u"dosage"_s, u"1 tab"_s } });
+    onOtherDevice("PATCH", u"profiles?id=eq."_s + other.userId, QJsonObject { { u"full_name"_s, u"Bilal Ahmed"_s } });
+    syncRun();
+
+    struct Case
+    {
+        const char *what;
+        QString location, screen;
+        /// What the page needs before the row is shown: a search typed, a tab chosen.
+        std::function<void()> prepare;
+        QString list;
+        QString path;
+        QJsonObject change;
+        QString before, after;
+        /// Figures and staff read once as the page opens: the change shows when it opens again.
+        bool readOnOpen = false;
+    };
+    const auto search = [&] { type(u"patientSearchField"_s, u"Amina"_s); };
+    const auto alertsTab = [&] { click(shown(u"tabAlerts"_s)); };
+    const auto searchMedicine = [&] { type(u"pharmacySearch"_s, u"Brufen"_s); };
+    const auto expensesTab = [&] { shown(u"reportsTabs"_s)->setProperty("currentIndex", 5); };
+    const QList<Case> cases {
+        { "patients found by a search", u"/patients/search"_s, u"searchScreen"_s, search, u"patientSearchList"_s,
+            u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Bibi"_s } }, u"Amina Khan"_s,
+            u"Amina Bibi"_s },
+        { "doctors", u"/doctors"_s, u"doctorsScreen"_s, {}, u"doctorsList"_s, u"doctors?id=eq."_s + doctorId,
+            { { u"specialization"_s, u"Neurology"_s } }, u"Cardiology"_s, u"Neurology"_s },
+        { "medicines", u"/medicines"_s, u"medicineManagementScreen"_s, {}, u"medicinesList"_s,
+            u"medicines?id=eq."_s + medicineId, { { u"medicine_name"_s, u"Brufen"_s } }, u"Calpol"_s,
+            u"Brufen"_s },
+        { "expenses", u"/expenses"_s, u"expensesScreen"_s, {}, u"expensesList"_s,
+            u"expenses?id=eq."_s + expenseId, { { u"category"_s, u"Utilities"_s } }, u"Rent"_s, u"Utilities"_s },
+        { "appointments", u"/appointments"_s, u"appointmentsScreen"_s, {}, u"appointmentsList"_s,
+            u"appointments?id=eq."_s + appointmentId, { { u"reason"_s, u"Cough"_s } }, u"Fever"_s, u"Cough"_s },
+        { "invoices", u"/billing"_s, u"billingScreen"_s, {}, u"invoiceList"_s, u"invoices?id=eq."_s + invoiceId,
+            { { u"total_amount"_s, 2750 } }, u"1,500"_s, u"2,750"_s },
+        { "lab reports", u"/lab-reports"_s, u"labReportsScreen"_s, {}, u"labReportsList"_s,
+            u"lab_reports?id=eq."_s + reportId, { { u"summary"_s, u"Haemoglobin normal"_s } },
+            u"Haemoglobin low"_s, u"Haemoglobin normal"_s },
+        { "recent dispenses", u"/pharmacy/dispense"_s, u"pharmacyDispenseScreen"_s, {}, u"pharmacyRecentList"_s,
+            u"medicine_dispenses?id=eq."_s + dispenseId, { { u"quantity_dispensed"_s, 7 } }, u"× 3"_s,
+            u"× 7"_s },
+        { "medicines found on the dispense page", u"/pharmacy/dispense"_s, u"pharmacyDispenseScreen"_s,
+            searchMedicine, u"pharmacyResults"_s, u"medicines?id=eq."_s + medicineId,
+            { { u"stock_quantity"_s, 38 } }, u"50"_s, u"38"_s },
+        { "alerts", u"/notifications"_s, u"notificationsScreen"_s, alertsTab, u"feedAlerts"_s,
+            u"medicines?id=eq."_s + lowMedicineId, { { u"medicine_name"_s, u"Cetirizine"_s } },
+            u"Low stock — Zyrtec"_s, u"Low stock — Cetirizine"_s },
+        { "today's appointments on the dashboard", u"/dashboard"_s, u"dashboardScreen"_s, {},
+            u"todayAppointmentsPanel"_s, u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Rauf"_s } },
+            u"Amina Bibi"_s, u"Amina Rauf"_s },
+        { "recent patients on the dashboard", u"/dashboard"_s, u"dashboardScreen"_s, {},
+            u"recentPatientsPanel"_s, u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Aslam"_s } },
+            u"Amina Rauf"_s, u"Amina Aslam"_s },
+        { "pharmacy stock on the dashboard", u"/dashboard"_s, u"dashboardScreen"_s, {}, u"pharmacyStockPanel"_s,
+            u"medicines?id=eq."_s + lowMedicineId, { { u"medicine_name"_s, u"Levocet"_s } }, u"Cetirizine"_s,
+            u"Levocet"_s },
+        { "the profile's visits", u"/patients/"_s + patientId, u"patientProfileScreen"_s, {},
+            u"patientProfileScreen"_s, u"visits?id=eq."_s + visitId, { { u"diagnosis"_s, u"Dengue"_s } },
+            u"Viral fever"_s, u"Dengue"_s },
+        { "the profile's prescription lines", u"/patients/"_s + patientId, u"patientProfileScreen"_s, {},
+            u"patientProfileScreen"_s, u"prescription_items?id=eq."_s + lineId,
+            { { u"medicine_name_snapshot"_s, u"Augmentin"_s } }, u"Panadol"_s, u"Augmentin"_s },
+        { "expenses by category in the reports", u"/reports"_s, u"reportsScreen"_s, expensesTab,
+            u"reportsByCategory"_s, u"expenses?id=eq."_s + expenseId, { { u"category"_s, u"Salaries"_s } },
+            u"Utilities"_s, u"Salaries"_s, true },
+        { "the clinic's staff", u"/settings"_s, u"settingsScreen"_s, {}, u"staffCard"_s,
+            u"profiles?id=eq."_s + other.userId, { { u"full_name"_s, u"Bilal Hussain"_s } }, u"Bilal Ahmed"_s,
+            u"Bilal Hussain"_s, true },
+    };
+    const auto has = [](const QStringList &texts, const QString &text) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(text); });
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openPage(c.location, c.screen);
+        if (c.prepare)
+            c.prepare();
+        EXPECT_TRUE(test::waitUntil([&] { return has(drawnUnder(c.list), c.before); }))
+            << drawnUnder(c.list).join(u" | "_s).toStdString();
+        onOtherDevice("PATCH", c.path, c.change);
+        syncRun();
+        if (c.readOnOpen) {
+            // Gone for good, its reads released, before it opens again.
+            const QPointer<QQuickItem> left = shown(c.screen);
+            openPage(u"/notifications"_s, u"notificationsScreen"_s);
+            ASSERT_TRUE(test::waitUntil([&] { return left.isNull(); }));
+            ASSERT_TRUE(test::waitForFrame(window));
+            openPage(c.location, c.screen);
+            if (c.prepare)
+                c.prepare();
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return has(drawnUnder(c.list), c.after); }))
+            << drawnUnder(c.list).join(u" | "_s).toStdString();
+        EXPECT_FALSE(has(drawnUnder(c.list), c.before)) << drawnUnder(c.list).join(u" | "_s).toStdString();
+    }
+}
+
 /// The same window, for requests whose answers do not come.
 using UnansweredRequests = PulledChanges;
 
@@ -389,6 +556,266 @@ TEST_F(UnansweredRequests, ASignOutTheServerNeverAnswersShowsItWaitsAndEndsWithi
     EXPECT_NE(shown(u"dashboardLogout"_s), nullptr);
     EXPECT_EQ(root->router()->location(), u"/dashboard"_s);
     grab(u"sign-out-unanswered"_s);
+}
+
+/// The same window, its authentication requests giving up after a few seconds; table requests
+/// keep their own deadline.
+class UnansweredWaits : public PulledChanges
+{
+protected:
+    void configure(ProviderContainer &c) override
+    {
+        PulledChanges::configure(c);
+        test::StandinSession::shortDeadline(c, authDeadline);
+    }
+    void signedUp() override
+    {
+        PulledChanges::signedUp();
+        // The other member, second in the staff list (Z to A).
+        onOtherDevice("PATCH", u"profiles?id=eq."_s + other.userId, QJsonObject { { u"full_name"_s, u"Bilal Ahmed"_s } });
+    }
+    /// The named control of the other member's staff row.
+    QQuickItem *otherMembers(const QString &control) const
+    {
+        QList<QQuickItem *> rows;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
+            if (at->objectName() == u"staffRow"_s)
+                rows.append(at);
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(window->contentItem());
+        for (QQuickItem *row : rows) {
+            QQuickItem *name = test::QuickFixture::findIn(row, u"staffName"_s);
+            if (name && name->property("text").toString() == u"Bilal Ahmed"_s)
+                return test::QuickFixture::findIn(row, control);
+        }
+        return nullptr;
+    }
+    void openSettingsWithStaff()
+    {
+        openPage(u"/settings"_s, u"settingsScreen"_s);
+        ASSERT_TRUE(test::waitUntil([&] { return otherMembers(u"staffRole"_s) != nullptr; }));
+        ASSERT_TRUE(test::waitUntil([&] { return !drawn(u"inviteCode"_s).isEmpty(); }));
+        ASSERT_TRUE(test::waitForRest(window));
+    }
+
+    static constexpr std::chrono::milliseconds authDeadline { 4000 };
+};
+
+// The server takes each request and never answers: the action shows that it waits, its control
+// takes no second press meanwhile, and the wait ends within the request's deadline with the
+// sentence for a change that may not have reached the server (a password: the network's message).
+TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
+{
+    const qint64 tableDeadlineMs = SupabaseService::client().options().requestTimeout.count();
+    const auto settings = [&] { openSettingsWithStaff(); };
+    const auto enabled = [&](const QString &name) {
+        QQuickItem *at = shown(name);
+        return at && at->isEnabled();
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> reach;
+        QJsonObject fault;
+        std::function<void()> start;
+        std::function<bool()> waits;
+        QString messageAt;
+        qint64 deadlineMs;
+        std::function<bool()> ended;
+        /// Nothing of a password or a file's address is shown to be read again: these end with
+        /// their own message.
+        QString message = unanswered;
+    };
+    const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+    const qint64 authRequestDeadlineMs = SupabaseService::client().options().authTimeout.count();
+    const QString patientId = insertPatient(u"Amina Khan"_s);
+    onOtherDevice("POST", u"lab_reports"_s,
+        QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
+            { u"report_type"_s, u"CBC"_s },
+            { u"file_path"_s, QString(clinicId + u"/"_s + patientId + u"/report_cbc.pdf"_s) },
+            { u"file_name"_s, u"cbc.pdf"_s } });
+    syncRun();
+    const QList<Case> cases {
+        { "opening a lab report's file",
+            [&] {
+                openPage(u"/lab-reports"_s, u"labReportsScreen"_s);
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"labReportView0"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+            },
+            { { u"path"_s, u"/storage/v1/object/sign"_s } }, [&] { click(shown(u"labReportView0"_s)); },
+            [&] { return !enabled(u"labReportView0"_s) && shown(u"labReportOpening0"_s) != nullptr; },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return enabled(u"labReportView0"_s) && !shown(u"labReportOpening0"_s); },
+            u"Could not open the file."_s },
+        { "a new invite code",
+            [&] {
+                settings();
+                click(shown(u"regenerateInviteCode"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"confirmDialogConfirm"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+            },
+            { { u"table"_s, u"clinics"_s }, { u"method"_s, u"PATCH"_s } },
+            [&] { click(shown(u"confirmDialogConfirm"_s)); },
+            [&] { return !enabled(u"regenerateInviteCode"_s) && shown(u"regenerateInviteCodeBusy"_s) != nullptr; },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return enabled(u"regenerateInviteCode"_s) && !shown(u"regenerateInviteCodeBusy"_s); } },
+        { "a staff member's role",
+            [&] { ASSERT_TRUE(test::waitUntil([&] { return shown(u"snackBarText"_s) == nullptr; }, 30000)); },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s } },
+            [&] { QMetaObject::invokeMethod(otherMembers(u"staffRole"_s), "activated", Q_ARG(int, 1)); },
+            [&] {
+                return shown(u"staffChanging"_s) != nullptr && !otherMembers(u"staffRole"_s)->isEnabled()
+                    && !otherMembers(u"staffActive"_s)->isEnabled();
+            },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return !shown(u"staffChanging"_s) && otherMembers(u"staffRole"_s)->isEnabled(); } },
+        { "a staff member's access",
+            [&] { ASSERT_TRUE(test::waitUntil([&] { return shown(u"snackBarText"_s) == nullptr; }, 30000)); },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s } },
+            [&] { click(otherMembers(u"staffActive"_s)); },
+            [&] { return shown(u"staffChanging"_s) != nullptr && !otherMembers(u"staffActive"_s)->isEnabled(); },
+            u"snackBarText"_s, tableDeadlineMs,
+            [&] { return !shown(u"staffChanging"_s) && otherMembers(u"staffActive"_s)->isEnabled(); } },
+        { "a password change",
+            [&] {
+                settings();
+                click(shown(u"securityTile"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"newPassword"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+                type(u"newPassword"_s, u"n3w-secret"_s);
+                type(u"confirmPassword"_s, u"n3w-secret"_s);
+            },
+            { { u"path"_s, u"/auth/v1/user"_s } }, [&] { click(shown(u"passwordDialogSave"_s)); },
+            [&] { return !enabled(u"passwordDialogSave"_s) && drawn(u"passwordDialogSave"_s).isEmpty(); },
+            u"passwordDialogError"_s, authRequestDeadlineMs, [&] { return enabled(u"passwordDialogSave"_s); },
+            unableToConnect },
+        { "a profile save",
+            [&] {
+                click(shown(u"passwordDialogCancel"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"passwordDialog"_s) == nullptr; }));
+                settings();
+                click(shown(u"profileTile"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"profileFullName"_s) != nullptr; }));
+                ASSERT_TRUE(test::waitForRest(window));
+                type(u"profileFullName"_s, u"Sara Begum"_s);
+            },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"user"_s, userId } },
+            [&] { click(shown(u"profileDialogSave"_s)); },
+            [&] { return !enabled(u"profileDialogSave"_s) && drawn(u"profileDialogSave"_s).isEmpty(); },
+            u"profileDialogError"_s, authDeadline.count(),
+            [&] { return enabled(u"profileDialogSave"_s); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.reach();
+        ASSERT_FALSE(HasFatalFailure());
+        QJsonObject fault = c.fault;
+        fault.insert(u"kind"_s, u"hang"_s);
+        fault.insert(u"times"_s, 1);
+        session.addFault(fault);
+        QElapsedTimer waited;
+        waited.start();
+        c.start();
+        EXPECT_TRUE(test::waitUntil(c.waits, 2000)) << "nothing shows the wait";
+        if (std::string(c.what) == "opening a lab report's file")
+            grab(u"waiting-lab-file"_s, true);
+        if (std::string(c.what) == "a new invite code") {
+            ensureVisible(shown(u"clinicCard"_s));
+            grab(u"waiting-invite-code"_s, true);
+        }
+        if (std::string(c.what) == "a staff member's role") {
+            ensureVisible(shown(u"staffCard"_s));
+            grab(u"waiting-staff-change"_s, true);
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return drawn(c.messageAt) == c.message; }, int(c.deadlineMs) + 10000))
+            << drawn(c.messageAt).toStdString();
+        EXPECT_LE(waited.elapsed(), c.deadlineMs + 3000);
+        EXPECT_TRUE(test::waitUntil(c.ended, 2000)) << "still shown waiting";
+        session.backend->control("DELETE", u"faults"_s);
+    }
+}
+
+// A role change stored by the backend whose answer was lost: the row ends showing the stored
+// role without the page being opened again.
+TEST_F(UnansweredWaits, AStaffRoleChangedWithoutAnAnswerEndsShowingTheStoredRole)
+{
+    openSettingsWithStaff();
+    ASSERT_EQ(otherMembers(u"staffRole"_s)->property("currentIndex").toInt(), 2) << "a receptionist";
+    session.addFault({ { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"kind"_s, u"drop"_s },
+        { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
+    QMetaObject::invokeMethod(otherMembers(u"staffRole"_s), "activated", Q_ARG(int, 1));
+    EXPECT_TRUE(drawsSoon(u"snackBarText"_s, unanswered)) << drawn(u"snackBarText"_s).toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return otherMembers(u"staffRole"_s)->property("currentIndex").toInt() == 1; }))
+        << "shows " << otherMembers(u"staffRole"_s)->property("displayText").toString().toStdString();
+}
+
+/// The signed-out window, its authentication requests' own table reads giving up after a few seconds.
+class UnansweredSignIn : public test::AppWindowFixture
+{
+protected:
+    void configure(ProviderContainer &c) override
+    {
+        test::StandinSession::shortDeadline(c, std::chrono::seconds(4));
+    }
+    QQuickItem *shown(const QString &name) const { return shownItem(name); }
+};
+
+// Signing in or up against a server that never answers: the page shows its spinner while it
+// waits, and ends within the authentication deadline with the network's message.
+TEST_F(UnansweredSignIn, ASignInOrSignUpTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
+{
+    const test::Account account = session.backend->createClinic();
+    const qint64 deadlineMs = SupabaseService::client().options().authTimeout.count();
+    const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> fill;
+        QString path, button, errorBox;
+    };
+    const QList<Case> cases {
+        { "a sign-in",
+            [&] {
+                ASSERT_NE(waitFor("loginScreen"), nullptr);
+                enter("loginEmailInput", account.email);
+                enter("loginPasswordInput", account.password);
+            },
+            u"/auth/v1/token"_s, u"loginButton"_s, u"loginErrorBox"_s },
+        { "a sign-up",
+            [&] {
+                ASSERT_NE(waitFor("loginScreen"), nullptr);
+                click(item("createAccountButton"));
+                ASSERT_NE(waitFor("signupScreen"), nullptr);
+                enter("signupFullNameInput", u"Sara Khan"_s);
+                enter("signupEmailInput", test::StandinClient::uniqueEmail());
+                enter("signupPasswordInput", u"s3cret-pass"_s);
+                enter("signupClinicNameInput", u"Shifa Clinic"_s);
+                enter("signupWhatsAppInput", u"03001234567"_s);
+            },
+            u"/auth/v1/signup"_s, u"signupButton"_s, u"signupErrorBox"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::waitForRest(window));
+        session.addFault({ { u"path"_s, c.path }, { u"kind"_s, u"hang"_s }, { u"times"_s, 1 } });
+        QElapsedTimer waited;
+        waited.start();
+        click(shown(c.button));
+        EXPECT_TRUE(test::waitUntil([&] { return shown(u"authPrimaryButtonSpinner"_s) != nullptr; }, 2000))
+            << "nothing shows the wait";
+        const auto error = [&] { return drawnTextsUnder(shown(c.errorBox)).join(u' '); };
+        EXPECT_TRUE(test::waitUntil([&] { return error().contains(unableToConnect); }, int(deadlineMs) + 10000))
+            << error().toStdString();
+        EXPECT_LE(waited.elapsed(), deadlineMs + 3000);
+        EXPECT_EQ(shown(u"authPrimaryButtonSpinner"_s), nullptr);
+        session.backend->control("DELETE", u"faults"_s);
+    }
 }
 
 TEST_F(PulledChanges, LowStockAlertsKeepTheirOrderThroughEdits)

@@ -1,3 +1,5 @@
+#include "support/test_support.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUrl>
@@ -35,6 +37,21 @@ void warnAboutSomethingElse()
 TEST(QmlWarningGuard, AQmlWarningPrintedWhileATestRunsFailsIt)
 {
     EXPECT_NONFATAL_FAILURE(makeItemWithUndeclaredParameter(), "Parameter \"text\" is not declared");
+}
+
+void makeItemWithUndeclaredParameterWhileCollecting()
+{
+    tovira::test::MessageCollector outer;
+    tovira::test::MessageCollector inner;
+    makeItemWithUndeclaredParameter();
+    // Both collectors still have it, for the tests that read what was logged.
+    EXPECT_EQ(inner.messages().size(), 1) << inner.messages().join(u'\n').toStdString();
+    EXPECT_EQ(outer.messages(), inner.messages());
+}
+
+TEST(QmlWarningGuard, AQmlWarningInsideAMessageCollectorsScopeStillFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(makeItemWithUndeclaredParameterWhileCollecting(), "Parameter \"text\" is not declared");
 }
 
 TEST(QmlWarningGuard, WarningsThatAreNotAboutQmlPass)

@@ -6,31 +6,41 @@
 
 namespace tovira::test {
 namespace {
-QStringList *collected = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg && collected)
-        collected->append(message);
-}
+MessageCollector *innermost = nullptr;
 } // namespace
 
-MessageCollector::MessageCollector()
+// Every message goes on to the handler that was there before: a collector only listens, so
+// the QML-warning guard still sees what is printed inside its scope.
+void MessageCollector::collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    collected = new QStringList;
-    _previous = reinterpret_cast<void *>(qInstallMessageHandler(collect));
+    // Nested collectors each collect; the first handler that is not a collector gets it once.
+    for (MessageCollector *collector = innermost; collector; collector = collector->_outer) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            collector->_messages.append(message);
+        if (collector->_previous != collect) {
+            if (collector->_previous)
+                collector->_previous(type, context, message);
+            return;
+        }
+    }
+}
+
+MessageCollector::MessageCollector()
+    : _outer(innermost)
+{
+    innermost = this;
+    _previous = qInstallMessageHandler(collect);
 }
 
 MessageCollector::~MessageCollector()
 {
-    qInstallMessageHandler(reinterpret_cast<QtMessageHandler>(_previous));
-    delete collected;
-    collected = nullptr;
+    qInstallMessageHandler(_previous);
+    innermost = _outer;
 }
 
 QStringList MessageCollector::messages() const
 {
-    return collected ? *collected : QStringList {};
+    return _messages;
 }
 
 DocumentsOfFiles::DocumentsOfFiles(int count)

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 namespace tovira::test {
 
-/// Collects Qt messages of warning level and above while alive.
+/// Collects Qt messages of warning level and above while alive, and passes every message on
+/// to the handler installed before it (the QML-warning guard among them).
 class MessageCollector
 {
 public:
@@ -19,7 +21,11 @@ public:
     [[nodiscard]] QStringList messages() const;
 
 private:
-    void *_previous;
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    QtMessageHandler _previous = nullptr;
+    MessageCollector *_outer = nullptr;
+    QStringList _messages;
 };
 
 /// A documents folder of empty PDF files ("report-00.pdf" …) that the file picker opens on,

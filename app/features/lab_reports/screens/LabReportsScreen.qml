@@ -113,9 +113,28 @@ Page {
                         ToolButton {
                             objectName: "labReportView" + card.index
                             visible: card.hasFile
+                            // The file's address is asked of the backend: one at a time.
+                            enabled: view.fileOpening.row < 0
                             ToolTip.visible: hovered
                             ToolTip.text: "View file"
-                            contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
+                            contentItem: Item {
+                                implicitWidth: 20
+                                implicitHeight: 20
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    visible: view.fileOpening.row !== card.index
+                                    name: "open_in_new"
+                                    size: 20
+                                    color: AppTheme.primary
+                                }
+                                BusyIndicator {
+                                    objectName: "labReportOpening" + card.index
+                                    anchors.fill: parent
+                                    visible: view.fileOpening.row === card.index
+                                    running: visible
+                                    Material.accent: AppTheme.primary
+                                }
+                            }
                             onClicked: (card.ListView.view as LabReportList).openRequested(card.index)
                         }
                     }

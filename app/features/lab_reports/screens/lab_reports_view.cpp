@@ -25,6 +25,31 @@ QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabRe
     serviceIn(container.data(), snackBarProvider).show(u"Could not open the file."_s);
 }
 
+void LabFileOpening::open(QPointer<ProviderContainer> container, const LabReport &report, int row)
+{
+    if (_row >= 0 || !report.filePath() || report.filePath()->isEmpty())
+        return;
+    _setRow(row);
+    auto opening = _open(std::move(container), report);
+    Q_UNUSED(opening)
+}
+
+QCoro::Task<void> LabFileOpening::_open(QPointer<ProviderContainer> container, LabReport report)
+{
+    QPointer<LabFileOpening> self(this);
+    co_await openLabReportFile(std::move(container), std::move(report));
+    if (self)
+        self->_setRow(-1);
+}
+
+void LabFileOpening::_setRow(int row)
+{
+    if (_row == row)
+        return;
+    _row = row;
+    Q_EMIT rowChanged();
+}
+
 LabReportsView::LabReportsView(QObject *parent)
     : ContainerBound(parent)
 {
@@ -44,10 +69,8 @@ void LabReportsView::_bind()
 
 void LabReportsView::openFile(int row)
 {
-    if (const LabReport *report = _reports.recordAtRow(row)) {
-        auto opening = openLabReportFile(container(), *report);
-        Q_UNUSED(opening)
-    }
+    if (const LabReport *report = _reports.recordAtRow(row))
+        _fileOpening.open(container(), *report, row);
 }
 
 void LabReportsView::reload()

@@ -58,11 +58,31 @@ CareCard {
             status: tile.status
         }
         ToolButton {
+            id: viewButton
+            readonly property int opening: tile.list.profile ? tile.list.profile.labFileOpening.row : -1
             objectName: "labTileView" + tile.index
             visible: tile.hasFile
+            // The file's address is asked of the backend: one at a time.
+            enabled: viewButton.opening < 0
             ToolTip.visible: hovered
             ToolTip.text: "View file"
-            contentItem: AppIcon { name: "open_in_new"; size: 20; color: AppTheme.primary }
+            contentItem: Item {
+                implicitWidth: 20
+                implicitHeight: 20
+                AppIcon {
+                    anchors.centerIn: parent
+                    visible: viewButton.opening !== tile.index
+                    name: "open_in_new"
+                    size: 20
+                    color: AppTheme.primary
+                }
+                BusyIndicator {
+                    objectName: "labTileOpening" + tile.index
+                    anchors.fill: parent
+                    visible: viewButton.opening === tile.index
+                    running: visible
+                }
+            }
             onClicked: tile.list.profile.openLabFile(tile.index)
         }
     }

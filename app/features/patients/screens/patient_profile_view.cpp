@@ -134,8 +134,7 @@ void PatientProfileView::openLabFile(int row)
     const auto &reports = _labReports.records();
     if (row < 0 || row >= reports.size())
         return;
-    auto opening = openLabReportFile(providers(), reports.at(row));
-    Q_UNUSED(opening)
+    _labFileOpening.open(providers(), reports.at(row), row);
 }
 
 void PatientProfileView::printPrescription(const QVariant &prescription)

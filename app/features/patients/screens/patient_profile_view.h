@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/lab_reports/providers/lab_report_list_model.h"
+#include "features/lab_reports/screens/lab_reports_view.h"
 #include "features/patients/providers/patient_list_models.h"
 #include "features/patients/screens/patient_page_view.h"
 #include "features/patients/screens/profile_card_rows.h"
@@ -27,6 +28,7 @@ class PatientProfileView : public tovira::PatientPageView
     Q_PROPERTY(QString allergiesText READ allergiesText NOTIFY patientChanged)
     Q_PROPERTY(tovira::VisitListModel *visits READ visits CONSTANT)
     Q_PROPERTY(tovira::LabReportListModel *labReports READ labReports CONSTANT)
+    Q_PROPERTY(tovira::LabFileOpening *labFileOpening READ labFileOpening CONSTANT)
     /// The lab report tiles, the timeline's heading and the visit cards as one list.
     Q_PROPERTY(tovira::ProfileCardRows *cards READ cards CONSTANT)
     /// Whether the lab reports are loading with none to show yet and no failure.
@@ -50,6 +52,7 @@ public:
     [[nodiscard]] QString allergiesText() const;
     [[nodiscard]] VisitListModel *visits() { return &_visits; }
     [[nodiscard]] LabReportListModel *labReports() { return &_labReports; }
+    [[nodiscard]] LabFileOpening *labFileOpening() { return &_labFileOpening; }
     [[nodiscard]] ProfileCardRows *cards() { return &_cards; }
     [[nodiscard]] bool labReportsBusy() const;
     [[nodiscard]] QString labReportsFailure() const;
@@ -79,6 +82,7 @@ private:
 
     VisitListModel _visits;
     LabReportListModel _labReports;
+    LabFileOpening _labFileOpening;
     ProfileCardRows _cards { &_labReports, &_visits };
 };
 

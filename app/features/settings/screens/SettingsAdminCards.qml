@@ -76,10 +76,22 @@ ColumnLayout {
                 Button {
                     objectName: "regenerateInviteCode"
                     text: "Regenerate"
+                    // Keeps its width while the spinner stands in for the label.
+                    contentItem.opacity: cards.view.inviteRegenerating ? 0 : 1
                     flat: true
+                    enabled: !cards.view.inviteRegenerating
                     Material.foreground: AppTheme.primary
                     font.capitalization: Font.MixedCase
                     onClicked: cards.view.regenerateInviteCode()
+                    BusyIndicator {
+                        objectName: "regenerateInviteCodeBusy"
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        visible: cards.view.inviteRegenerating
+                        running: visible
+                        Material.accent: AppTheme.primary
+                    }
                 }
             }
             AppLabel {
@@ -112,6 +124,15 @@ ColumnLayout {
                     color: AppTheme.theme(cards.dark).textPrimary
                     font.pixelSize: 16
                     font.weight: Font.Bold
+                }
+                Item { Layout.fillWidth: true }
+                BusyIndicator {
+                    objectName: "staffChanging"
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    visible: cards.view.staffChanging
+                    running: visible
+                    Material.accent: AppTheme.primary
                 }
             }
             AppLabel {
@@ -205,6 +226,8 @@ ColumnLayout {
                             id: roleBox
                             objectName: "staffRole"
                             width: 160
+                            // One change at a time: the list is read again after each.
+                            enabled: !cards.view.staffChanging
                             model: ["Admin", "Doctor", "Receptionist"]
                             currentIndex: row.roleIndex
                             // Shows the stored role until the reloaded list brings the new one.
@@ -216,6 +239,7 @@ ColumnLayout {
                         Switch {
                             id: accessSwitch
                             objectName: "staffActive"
+                            enabled: !cards.view.staffChanging
                             checked: row.isActive
                             onToggled: {
                                 (row.parent as StaffRowsColumn).activeChosen(row.index, checked)

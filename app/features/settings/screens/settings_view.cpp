@@ -65,6 +65,8 @@ SettingsView::~SettingsView()
 {
     disconnect(_authConnection);
     disconnect(_lockConnection);
+    disconnect(_clinicActionConnection);
+    disconnect(_staffActionConnection);
 }
 
 void SettingsView::_followAuth(std::shared_ptr<AuthNotifier> auth)
@@ -96,8 +98,41 @@ void SettingsView::_profileUpdated()
         _adminCardsBound = true;
         bindValue(*container(), currentClinicProvider, &_clinicValue, clinicValue);
         bindListModel(*container(), staffListProvider, &_staff);
+        // The holders outlive the page: what they wait on shows while this page is open.
+        keep(container()->listen(
+            clinicActionProvider,
+            [this](const std::shared_ptr<ClinicNotifier> &holder) {
+                _followAdminAction(holder, _clinicAction, _clinicActionConnection);
+            },
+            true));
+        keep(container()->listen(
+            staffActionProvider,
+            [this](const std::shared_ptr<StaffActionNotifier> &holder) {
+                _followAdminAction(holder, _staffAction, _staffActionConnection);
+            },
+            true));
     }
     Q_EMIT profileChanged();
+}
+
+void SettingsView::_followAdminAction(std::shared_ptr<ActionNotifier> holder,
+    std::shared_ptr<ActionNotifier> &followed, QMetaObject::Connection &connection)
+{
+    disconnect(connection);
+    followed = std::move(holder);
+    if (followed)
+        connection = connect(followed.get(), &ActionNotifier::stateChanged, this, &SettingsView::adminActionsChanged);
+    Q_EMIT adminActionsChanged();
+}
+
+bool SettingsView::inviteRegenerating() const
+{
+    return _clinicAction && _clinicAction->isLoading();
+}
+
+bool SettingsView::staffChanging() const
+{
+    return _staffAction && _staffAction->isLoading();
 }
 
 const UserProfile *SettingsView::_profile() const

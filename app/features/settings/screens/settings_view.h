@@ -5,6 +5,7 @@
 #include "features/settings/screens/edit_profile_form.h"
 #include "features/settings/screens/staff_row_model.h"
 #include "models/clinic.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/container_bound.h"
 #include "platform/providers/provider_value.h"
 
@@ -50,6 +51,10 @@ class SettingsView : public tovira::ContainerBound
     /// "Failed to load staff: <why>" when the list cannot be read; else empty.
     Q_PROPERTY(QString staffFailure READ staffFailure NOTIFY staffStatusChanged)
     Q_PROPERTY(bool staffEmpty READ staffEmpty NOTIFY staffStatusChanged)
+    /// While a new invite code is asked of the backend.
+    Q_PROPERTY(bool inviteRegenerating READ inviteRegenerating NOTIFY adminActionsChanged)
+    /// While a staff member's role or access change waits on the backend.
+    Q_PROPERTY(bool staffChanging READ staffChanging NOTIFY adminActionsChanged)
 
 public:
     explicit SettingsView(QObject *parent = nullptr);
@@ -74,6 +79,8 @@ public:
     [[nodiscard]] bool staffLoading() const;
     [[nodiscard]] QString staffFailure() const;
     [[nodiscard]] bool staffEmpty() const;
+    [[nodiscard]] bool inviteRegenerating() const;
+    [[nodiscard]] bool staffChanging() const;
 
     Q_INVOKABLE void openEditProfile();
     Q_INVOKABLE void openAppLock();
@@ -94,6 +101,7 @@ Q_SIGNALS:
     void lockChanged();
     void clinicChanged();
     void staffStatusChanged();
+    void adminActionsChanged();
     void profileDialogRequested();
     void pinDialogRequested();
     void passwordDialogRequested();
@@ -103,6 +111,8 @@ private:
     void _followAuth(std::shared_ptr<AuthNotifier> auth);
     void _followLock(std::shared_ptr<AppLockNotifier> lock);
     void _profileUpdated();
+    void _followAdminAction(std::shared_ptr<ActionNotifier> holder, std::shared_ptr<ActionNotifier> &followed,
+        QMetaObject::Connection &connection);
     [[nodiscard]] const UserProfile *_profile() const;
     [[nodiscard]] std::optional<Clinic> _clinic() const;
     QCoro::Task<void> _disableAppLock(QString userId);
@@ -113,6 +123,10 @@ private:
     std::shared_ptr<AppLockNotifier> _lock;
     QMetaObject::Connection _authConnection;
     QMetaObject::Connection _lockConnection;
+    std::shared_ptr<ActionNotifier> _clinicAction;
+    std::shared_ptr<ActionNotifier> _staffAction;
+    QMetaObject::Connection _clinicActionConnection;
+    QMetaObject::Connection _staffActionConnection;
     EditProfileForm _profileDialog;
     AppLockPinForm _pinDialog;
     ChangePasswordForm _passwordDialog;
