@@ -73,6 +73,7 @@ Page {
                 model: view.reports
                 onRefreshRequested: view.reload()
                 onOpenRequested: (row) => view.openFile(row)
+                openingRow: view.fileOpening.row
                 delegate: CareCard {
                     id: card
                     required property int index
@@ -114,7 +115,7 @@ Page {
                             objectName: "labReportView" + card.index
                             visible: card.hasFile
                             // The file's address is asked of the backend: one at a time.
-                            enabled: view.fileOpening.row < 0
+                            enabled: (card.ListView.view as LabReportList).openingRow < 0
                             ToolTip.visible: hovered
                             ToolTip.text: "View file"
                             contentItem: Item {
@@ -122,7 +123,7 @@ Page {
                                 implicitHeight: 20
                                 AppIcon {
                                     anchors.centerIn: parent
-                                    visible: view.fileOpening.row !== card.index
+                                    visible: (card.ListView.view as LabReportList).openingRow !== card.index
                                     name: "open_in_new"
                                     size: 20
                                     color: AppTheme.primary
@@ -130,7 +131,7 @@ Page {
                                 BusyIndicator {
                                     objectName: "labReportOpening" + card.index
                                     anchors.fill: parent
-                                    visible: view.fileOpening.row === card.index
+                                    visible: (card.ListView.view as LabReportList).openingRow === card.index
                                     running: visible
                                     Material.accent: AppTheme.primary
                                 }

@@ -168,6 +168,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 visible: staffRepeater.count > 0
                 spacing: 8
+                changing: cards.view.staffChanging
                 onRoleChosen: (row, role) => cards.view.changeStaffRole(row, role)
                 onActiveChosen: (row, active) => cards.view.changeStaffActive(row, active)
                 Repeater {
@@ -227,7 +228,7 @@ ColumnLayout {
                             objectName: "staffRole"
                             width: 160
                             // One change at a time: the list is read again after each.
-                            enabled: !cards.view.staffChanging
+                            enabled: !(row.parent as StaffRowsColumn).changing
                             model: ["Admin", "Doctor", "Receptionist"]
                             currentIndex: row.roleIndex
                             // Shows the stored role until the reloaded list brings the new one.
@@ -239,7 +240,7 @@ ColumnLayout {
                         Switch {
                             id: accessSwitch
                             objectName: "staffActive"
-                            enabled: !cards.view.staffChanging
+                            enabled: !(row.parent as StaffRowsColumn).changing
                             checked: row.isActive
                             onToggled: {
                                 (row.parent as StaffRowsColumn).activeChosen(row.index, checked)
