@@ -224,6 +224,23 @@ LiveQuery<QList<MedicinesTableData>> AppDatabase::watchTrackedMedicines(QString 
         .watch();
 }
 
+LiveQuery<std::pair<qint64, qint64>> AppDatabase::watchMedicineCounts(QString clinicId)
+{
+    // One pass over the (clinic, active) index, without reading a medicine's row.
+    const auto &t = medicinesTable();
+    const SqlExpression both(
+        u"COUNT(*), COUNT(CASE WHEN "_s + t.isActive().qualifiedName() + u" THEN 1 END)"_s, {});
+    const FigureQuery query = FigureQuery(this, t, both).where(columnEquals(t.clinicId(), clinicId));
+    return LiveQuery<std::pair<qint64, qint64>>::reading(
+        this, { t.actualTableName() }, [query](SqlConnection &connection) {
+            const std::vector<SqlRow> rows = query.readOn(connection);
+            if (rows.empty())
+                return std::pair<qint64, qint64> { 0, 0 };
+            return std::pair { readInteger(rows.front().at(0), u"total"),
+                readInteger(rows.front().at(1), u"active") };
+        });
+}
+
 LiveQuery<qint64> AppDatabase::watchLowStockCount(QString clinicId)
 {
     const auto &t = medicinesTable();

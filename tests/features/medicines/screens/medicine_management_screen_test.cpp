@@ -136,6 +136,38 @@ TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)
     EXPECT_FALSE(fixture->findItem("medicinesEmpty")->isVisible());
 }
 
+// A catalogue longer than a page opens on one page with the counts of the whole catalogue, and
+// scrolling the drawn list on reaches the last medicine by name.
+TEST_F(MedicineManagementScreenTest, ALongCatalogueOpensOnAPageCountsEveryMedicineAndScrollsToTheLast)
+{
+    const int medicines = int(ListPager::pageRows) + 30;
+    auto repository = container.read(medicineRepositoryProvider);
+    for (int i = medicines - 1; i >= 0; --i) {
+        run(repository->createMedicine(test::medicine(u"m%1"_s.arg(i), u"Med %1"_s.arg(i, 3, 10, QChar(u'0')),
+                                           10, std::nullopt, i % 4 != 0),
+            u"c1"_s));
+    }
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    MedicineListModel *rows = page->medicines();
+    EXPECT_EQ(rows->rowCount(), ListPager::pageRows) << "one page first, not the whole catalogue";
+    expectCounts(page, medicines, medicines - 33, 33);
+    EXPECT_EQ(fixture->findItem("medicinesTotal")->property("value").toString(), QString::number(medicines));
+
+    QObject *list = fixture->findItem("medicinesList");
+    ASSERT_NE(list, nullptr);
+    while (rows->rowCount() < medicines) {
+        const int before = rows->rowCount();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > before; }, 20000)) << before;
+    }
+    EXPECT_FALSE(rows->canFetchMore({}));
+    for (int row = 0; row < medicines; ++row)
+        ASSERT_EQ(rows->recordAtRow(row)->id(), u"m%1"_s.arg(row));
+    EXPECT_EQ(page->total(), medicines);
+}
+
 TEST_F(MedicineManagementScreenTest, EmptyCatalogueOffersToAddOne)
 {
     auto *page = openScreen();
