@@ -246,9 +246,10 @@ TEST(PagedMedicines, PagesReachEveryMedicineByNameAndTheCountsAreTheWholeCatalog
 {
     test::QueriesFixture f;
     AppDatabase &db = *f.db;
-    // 230 medicines under 23 names, ten of each name, written in an order unlike the list's.
+    // 230 medicines under 30 names, seven or eight of each (so that a page ends inside a run of
+    // one name), written in an order unlike the list's.
     const auto medicine = [](int i, const QString &clinic, const QString &prefix) {
-        const QString name = (i % 23 == 0 ? u"amoxil %1"_s : u"Med %1"_s).arg(i % 23, 2, 10, QChar(u'0'));
+        const QString name = (i % 30 == 0 ? u"amoxil %1"_s : u"Med %1"_s).arg(i % 30, 2, 10, QChar(u'0'));
         auto row = MedicinesTableCompanion::insert(
             { .id = prefix + u"%1"_s.arg((i * 97) % 1000, 3, 10, QChar(u'0')),
                 .clinicId = clinic,
@@ -313,12 +314,12 @@ TEST(PagedMedicines, PagesReachEveryMedicineByNameAndTheCountsAreTheWholeCatalog
     EXPECT_EQ(pages.last().rows.size(), 230);
 
     // 77 of the 230 (every third) are disabled; the other clinic's medicine is not counted.
-    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c1"_s).first()), std::pair<qint64, qint64>(230, 153));
+    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c1"_s).first()), (std::pair<qint64, qint64>(230, 153)));
     const bool wasActive = pages.last().rows.first().isActive;
     test::await(db.setMedicineActive(moved, !wasActive));
     const qint64 active = wasActive ? 152 : 154;
-    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c1"_s).first()), std::pair<qint64, qint64>(230, active));
-    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c9"_s).first()), std::pair<qint64, qint64>(0, 0));
+    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c1"_s).first()), (std::pair<qint64, qint64>(230, active)));
+    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c9"_s).first()), (std::pair<qint64, qint64>(0, 0)));
 }
 
 } // namespace
