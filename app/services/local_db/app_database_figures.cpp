@@ -226,19 +226,20 @@ LiveQuery<QList<MedicinesTableData>> AppDatabase::watchTrackedMedicines(QString 
 
 LiveQuery<std::pair<qint64, qint64>> AppDatabase::watchMedicineCounts(QString clinicId)
 {
-    // One pass over the (clinic, active) index, without reading a medicine's row.
+    // All from the (clinic, name) index, the disabled from their partial index, whose condition
+    // the second count states as it is written there; no medicine's row is read.
     const auto &t = medicinesTable();
-    const SqlExpression both(
-        u"COUNT(*), COUNT(CASE WHEN "_s + t.isActive().qualifiedName() + u" THEN 1 END)"_s, {});
-    const FigureQuery query = FigureQuery(this, t, both).where(columnEquals(t.clinicId(), clinicId));
-    return LiveQuery<std::pair<qint64, qint64>>::reading(
-        this, { t.actualTableName() }, [query](SqlConnection &connection) {
-            const std::vector<SqlRow> rows = query.readOn(connection);
-            if (rows.empty())
-                return std::pair<qint64, qint64> { 0, 0 };
-            return std::pair { readInteger(rows.front().at(0), u"total"),
-                readInteger(rows.front().at(1), u"active") };
-        });
+    const QString from = u" FROM "_s + quoteIdentifier(t.actualTableName()) + u" WHERE "_s
+        + quoteIdentifier(t.clinicId().name()) + u" = ?"_s;
+    const QString sql = u"SELECT (SELECT COUNT(*)"_s + from + u"), (SELECT COUNT(*)"_s + from + u" AND "_s
+        + quoteIdentifier(t.isActive().name()) + u" = 0);"_s;
+    return LiveQuery<std::pair<qint64,
+        qint64>>::reading(this, { t.actualTableName() }, [sql, clinicId](SqlConnection &connection) {
+        const std::vector<SqlRow> rows = connection.select(sql, { SqlValue(clinicId), SqlValue(clinicId) });
+        const qint64 all = rows.empty() ? 0 : readInteger(rows.front().at(0), u"total");
+        const qint64 disabled = rows.empty() ? 0 : readInteger(rows.front().at(1), u"disabled");
+        return std::pair { all, all - disabled };
+    });
 }
 
 LiveQuery<qint64> AppDatabase::watchLowStockCount(QString clinicId)
