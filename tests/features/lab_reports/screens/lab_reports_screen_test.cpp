@@ -5,6 +5,7 @@
 #include "features/lab_reports/screens/lab_reports_view.h"
 #include "platform/ui/file_picker.h"
 #include "platform/ui/url_launcher.h"
+#include "support/scrolled_list.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,17 +99,13 @@ TEST_F(LabReportsScreenTest, UploadSearchOpensOnAPageAndScrollsOnToTheOldestMatc
     ASSERT_NE(form, nullptr);
     PatientListModel *results = form->results();
     form->editSearch(u"amina"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->searching() && results->rowCount() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !form->searching() && results->rowCount() > 0; }));
     EXPECT_EQ(results->rowCount(), ListPager::pageRows) << "one page first, not every match";
 
     fixture->settle();
     QObject *list = fixture->findItem("uploadResults");
     ASSERT_NE(list, nullptr);
-    while (results->rowCount() < patients) {
-        const int before = results->rowCount();
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return results->rowCount() > before; }, 20000)) << before;
-    }
+    ASSERT_TRUE(test::scrolledOnTo(list, *results, patients));
     EXPECT_FALSE(results->canFetchMore({}));
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     fixture->settle();

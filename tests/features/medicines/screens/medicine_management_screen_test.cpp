@@ -3,6 +3,7 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/medicines/screens/medicine_management_view.h"
 #include "features/snack_messages.h"
+#include "support/scrolled_list.h"
 
 namespace tovira {
 namespace {
@@ -157,11 +158,7 @@ TEST_F(MedicineManagementScreenTest, ALongCatalogueOpensOnAPageCountsEveryMedici
 
     QObject *list = fixture->findItem("medicinesList");
     ASSERT_NE(list, nullptr);
-    while (rows->rowCount() < medicines) {
-        const int before = rows->rowCount();
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > before; }, 20000)) << before;
-    }
+    ASSERT_TRUE(test::scrolledOnTo(list, *rows, medicines));
     EXPECT_FALSE(rows->canFetchMore({}));
     for (int row = 0; row < medicines; ++row)
         ASSERT_EQ(rows->recordAtRow(row)->id(), u"m%1"_s.arg(row));
