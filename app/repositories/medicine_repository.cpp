@@ -35,6 +35,16 @@ LiveQuery<QList<Medicine>> MedicineRepository::watchMedicines(QString clinicId) 
     return _database->watchMedicines(std::move(clinicId)).mapEach(&MedicineRepository::toMedicine);
 }
 
+PagedLiveQuery<Medicine> MedicineRepository::pageMedicines(QString clinicId) const
+{
+    return _database->pageMedicines(std::move(clinicId)).mapEach(&MedicineRepository::toMedicine);
+}
+
+LiveQuery<std::pair<qint64, qint64>> MedicineRepository::watchMedicineCounts(QString clinicId) const
+{
+    return _database->watchMedicineCounts(std::move(clinicId));
+}
+
 LiveQuery<QList<Medicine>> MedicineRepository::watchMedicineSearch(QString clinicId, QString query) const
 {
     return _database->watchMedicineSearch(std::move(clinicId), std::move(query))

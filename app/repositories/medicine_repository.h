@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/medicine.h"
+#include "services/local_db/paged_list.h"
 #include "services/local_db/sql/live_query.h"
 #include "services/local_db/tables/medicines_table.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace tovira {
 
@@ -30,6 +32,10 @@ public:
     QCoro::Task<void> setActive(QString id, bool active, QString clinicId);
     /// Every medicine of the clinic, active or not, by name.
     [[nodiscard]] LiveQuery<QList<Medicine>> watchMedicines(QString clinicId) const;
+    /// The list of watchMedicines read a page at a time (medicines of one name by their id).
+    [[nodiscard]] PagedLiveQuery<Medicine> pageMedicines(QString clinicId) const;
+    /// The number of the clinic's medicines, then of the active ones, counted by the database.
+    [[nodiscard]] LiveQuery<std::pair<qint64, qint64>> watchMedicineCounts(QString clinicId) const;
     /// Active medicines whose name holds the trimmed query, by name, at most 20.
     [[nodiscard]] LiveQuery<QList<Medicine>> watchMedicineSearch(QString clinicId, QString query) const;
     /// Active medicines with a threshold whose stock is at or below it.

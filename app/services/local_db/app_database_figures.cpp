@@ -224,6 +224,24 @@ LiveQuery<QList<MedicinesTableData>> AppDatabase::watchTrackedMedicines(QString 
         .watch();
 }
 
+LiveQuery<std::pair<qint64, qint64>> AppDatabase::watchMedicineCounts(QString clinicId)
+{
+    // All from the (clinic, name) index, the disabled from their partial index, whose condition
+    // the second count states as it is written there; no medicine's row is read.
+    const auto &t = medicinesTable();
+    const QString from = u" FROM "_s + quoteIdentifier(t.actualTableName()) + u" WHERE "_s
+        + quoteIdentifier(t.clinicId().name()) + u" = ?"_s;
+    const QString sql = u"SELECT (SELECT COUNT(*)"_s + from + u"), (SELECT COUNT(*)"_s + from + u" AND "_s
+        + quoteIdentifier(t.isActive().name()) + u" = 0);"_s;
+    return LiveQuery<std::pair<qint64,
+        qint64>>::reading(this, { t.actualTableName() }, [sql, clinicId](SqlConnection &connection) {
+        const std::vector<SqlRow> rows = connection.select(sql, { SqlValue(clinicId), SqlValue(clinicId) });
+        const qint64 all = rows.empty() ? 0 : readInteger(rows.front().at(0), u"total");
+        const qint64 disabled = rows.empty() ? 0 : readInteger(rows.front().at(1), u"disabled");
+        return std::pair { all, all - disabled };
+    });
+}
+
 LiveQuery<qint64> AppDatabase::watchLowStockCount(QString clinicId)
 {
     const auto &t = medicinesTable();

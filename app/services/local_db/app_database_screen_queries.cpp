@@ -205,6 +205,13 @@ LiveQuery<QList<MedicinesTableData>> AppDatabase::watchMedicines(QString clinicI
     return select(t).where(columnEquals(t.clinicId(), clinicId)).orderBy(t.medicineName()).watch();
 }
 
+PagedLiveQuery<MedicinesTableData> AppDatabase::pageMedicines(QString clinicId)
+{
+    const auto &t = medicinesTable();
+    return pagedList(
+        select(t).where(columnEquals(t.clinicId(), clinicId)).orderBy(t.medicineName()).orderBy(t.id()));
+}
+
 LiveQuery<QList<MedicinesTableData>> AppDatabase::watchMedicineSearch(QString clinicId, QString search)
 {
     const auto &t = medicinesTable();

@@ -238,5 +238,89 @@ TEST(PagedPatientSearch, PagesGiveTheWholeSearchAndTheEmptyTextKeepsItsLimit)
     }
 }
 
+// The medicines page's catalogue read in pages: every medicine once, by name in the engine's byte
+// order (capitals first) and medicines of one name by id, across pages whose bounds fall inside a
+// run of one name; a rename moves a medicine among the rows read. The page's counts of all and of
+// the active are the database's over the whole catalogue, and follow a switch.
+TEST(PagedMedicines, PagesReachEveryMedicineByNameAndTheCountsAreTheWholeCatalogues)
+{
+    test::QueriesFixture f;
+    AppDatabase &db = *f.db;
+    // 230 medicines under 30 names, seven or eight of each (so that a page ends inside a run of
+    // one name), written in an order unlike the list's.
+    const auto medicine = [](int i, const QString &clinic, const QString &prefix) {
+        const QString name = (i % 30 == 0 ? u"amoxil %1"_s : u"Med %1"_s).arg(i % 30, 2, 10, QChar(u'0'));
+        auto row = MedicinesTableCompanion::insert(
+            { .id = prefix + u"%1"_s.arg((i * 97) % 1000, 3, 10, QChar(u'0')),
+                .clinicId = clinic,
+                .medicineName = name,
+                .createdAt = base,
+                .updatedAt = base });
+        row.isActive = i % 3 != 0;
+        return row;
+    };
+    test::await(db.transaction([&]() -> QCoro::Task<> {
+        for (int i = 0; i < 230; ++i) {
+            auto write = db.insertRow(db.medicinesTable(), medicine(i, u"c1"_s, u"m"_s));
+            co_await std::move(write);
+        }
+        auto other = db.insertRow(db.medicinesTable(), medicine(1, u"c2"_s, u"x"_s));
+        co_await std::move(other);
+    }));
+    const auto whole = [&] {
+        QList<MedicinesTableData> rows = test::await(db.watchMedicines(u"c1"_s).first());
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+            const QByteArray x = a.medicineName.toUtf8(), y = b.medicineName.toUtf8();
+            return x != y ? x < y : a.id < b.id;
+        });
+        QStringList out;
+        for (const MedicinesTableData &row : rows)
+            out.append(row.medicineName + u' ' + row.id);
+        return out;
+    };
+    const auto shown = [](const ListPage<MedicinesTableData> &page) {
+        QStringList out;
+        for (const MedicinesTableData &row : page.rows)
+            out.append(row.medicineName + u' ' + row.id);
+        return out;
+    };
+
+    QList<ListPage<MedicinesTableData>> pages;
+    const Subscription subscription = db.pageMedicines(u"c1"_s).listen(
+        [&pages](const ListPage<MedicinesTableData> &page) { pages.append(page); });
+    test::drainEvents();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.last().rows.size(), ListPager::pageRows);
+    EXPECT_EQ(shown(pages.last()), whole().mid(0, ListPager::pageRows));
+    pages.last().pager->want(2 * ListPager::pageRows);
+    test::drainEvents();
+    EXPECT_EQ(shown(pages.last()), whole().mid(0, 2 * ListPager::pageRows));
+
+    // The last medicine read renamed to the top, then read on to the end.
+    const QString moved = pages.last().rows.last().id;
+    MedicinesTableCompanion renamed;
+    renamed.medicineName = u"Aaa"_s;
+    test::await(db.updateRows(db.medicinesTable(), columnEquals(db.medicinesTable().id(), moved), renamed));
+    test::drainEvents();
+    EXPECT_EQ(shown(pages.last()), whole().mid(0, 2 * ListPager::pageRows));
+    EXPECT_EQ(pages.last().rows.first().id, moved);
+    while (!pages.last().complete) {
+        const qsizetype before = pages.size();
+        pages.last().pager->want(pages.last().rows.size() + ListPager::pageRows);
+        test::drainEvents();
+        ASSERT_EQ(pages.size(), before + 1);
+    }
+    EXPECT_EQ(shown(pages.last()), whole());
+    EXPECT_EQ(pages.last().rows.size(), 230);
+
+    // 77 of the 230 (every third) are disabled; the other clinic's medicine is not counted.
+    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c1"_s).first()), (std::pair<qint64, qint64>(230, 153)));
+    const bool wasActive = pages.last().rows.first().isActive;
+    test::await(db.setMedicineActive(moved, !wasActive));
+    const qint64 active = wasActive ? 152 : 154;
+    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c1"_s).first()), (std::pair<qint64, qint64>(230, active)));
+    EXPECT_EQ(test::await(db.watchMedicineCounts(u"c9"_s).first()), (std::pair<qint64, qint64>(0, 0)));
+}
+
 } // namespace
 } // namespace tovira

@@ -70,48 +70,48 @@ AppDialog {
         }
         Rectangle {
             Layout.fillWidth: true
-            visible: !content.uploadForm.hasPreset && content.uploadForm.results.length > 0
-            implicitHeight: Math.min(resultsColumn.implicitHeight, 200)
+            visible: !content.uploadForm.hasPreset && resultsList.count > 0
+            implicitHeight: Math.min(resultsList.contentHeight, 200)
             radius: 8
             color: "transparent"
             border.width: 1
             border.color: AppTheme.borderColor(content.dark)
             clip: true
-            Flickable {
+            // A list, not a column of every match: it draws the rows in view and reads on
+            // as it scrolls, so that a first letter in a large clinic costs a page.
+            UploadResultsColumn {
+                id: resultsList
+                objectName: "uploadResults"
                 anchors.fill: parent
-                contentHeight: resultsColumn.implicitHeight
-                UploadResultsColumn {
-                    id: resultsColumn
-                    width: parent.width
-                    onPicked: (row) => content.uploadForm.selectPatient(row)
-                    Repeater {
-                        model: content.uploadForm.results
-                        ItemDelegate {
-                            id: result
-                            required property var modelData
-                            required property int index
-                            readonly property bool dark: Material.theme === Material.Dark
-                            objectName: "uploadResult" + result.index
-                            width: parent ? parent.width : 0
-                            text: result.modelData.name
-                            contentItem: ColumnLayout {
-                                spacing: 2
-                                AppLabel {
-                                    Layout.fillWidth: true
-                                    text: result.modelData.name
-                                    elide: Text.ElideRight
-                                    horizontalAlignment: Text.AlignLeft
-                                    color: AppTheme.theme(result.dark).textPrimary
-                                }
-                                AppLabel {
-                                    text: result.modelData.detail
-                                    color: AppTheme.textSecondary(result.dark)
-                                    font.pixelSize: 12
-                                }
-                            }
-                            onClicked: (result.parent as UploadResultsColumn).picked(result.index)
+                boundsBehavior: Flickable.StopAtBounds
+                model: content.uploadForm.results
+                onPicked: (row) => content.uploadForm.selectPatient(row)
+                delegate: ItemDelegate {
+                    id: result
+                    required property int index
+                    required property string fullName
+                    required property string patientNumber
+                    required property string mobile
+                    readonly property bool dark: Material.theme === Material.Dark
+                    objectName: "uploadResult" + result.index
+                    width: ListView.view.width
+                    text: result.fullName
+                    contentItem: ColumnLayout {
+                        spacing: 2
+                        AppLabel {
+                            Layout.fillWidth: true
+                            text: result.fullName
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                            color: AppTheme.theme(result.dark).textPrimary
+                        }
+                        AppLabel {
+                            text: result.patientNumber + " • " + result.mobile
+                            color: AppTheme.textSecondary(result.dark)
+                            font.pixelSize: 12
                         }
                     }
+                    onClicked: (ListView.view as UploadResultsColumn).picked(result.index)
                 }
             }
         }

@@ -34,6 +34,7 @@ const QStringList LabReportUploadForm::allowedExtensions { u"pdf"_s, u"jpg"_s, u
 LabReportUploadForm::LabReportUploadForm(QObject *parent)
     : ContainerBound(parent)
 {
+    connect(&_picker, &PatientPicker::searchingChanged, this, &LabReportUploadForm::searchingChanged);
 }
 
 void LabReportUploadForm::bindContainer(ProviderContainer * /*container*/) { }
@@ -48,15 +49,6 @@ void LabReportUploadForm::setPresetPatient(const QVariant &patient)
     _preset = patient.canConvert<Patient>();
     _selected = _preset ? std::optional<Patient>(patient.value<Patient>()) : std::nullopt;
     Q_EMIT patientChanged();
-}
-
-QVariantList LabReportUploadForm::results() const
-{
-    QVariantList rows;
-    for (const Patient &patient : _results)
-        rows.append(QVariantMap { { u"name"_s, patient.fullName() },
-            { u"detail"_s, QString(patient.patientNumber() + u" • "_s + patient.mobile()) } });
-    return rows;
 }
 
 void LabReportUploadForm::setReportType(const QString &text)
@@ -103,47 +95,22 @@ void LabReportUploadForm::editSearch(const QString &text)
     Q_EMIT searchTextChanged();
     _selected.reset();
     Q_EMIT patientChanged();
-    auto searching = searchFor(text);
-    Q_UNUSED(searching)
-}
-
-QCoro::Task<void> LabReportUploadForm::searchFor(QString text)
-{
-    QPointer<LabReportUploadForm> self(this);
     const std::optional<QString> clinicId
         = container() ? container()->read(currentClinicIdProvider) : std::optional<QString>();
-    if (text.trimmed().isEmpty() || !clinicId) {
-        _results.clear();
-        Q_EMIT resultsChanged();
-        co_return;
-    }
-    _searching = true;
-    Q_EMIT resultsChanged();
-    std::optional<QList<Patient>> found;
-    try {
-        auto asking = container()->read(patientRepositoryProvider)->searchPatients(text, *clinicId);
-        found = co_await std::move(asking);
-    } catch (...) {
-        // A failed search keeps the results shown so far.
-    }
-    if (!self)
-        co_return;
-    if (found)
-        _results = *found;
-    _searching = false;
-    Q_EMIT resultsChanged();
+    // The repository, and so the database, only for a signed-in clinic.
+    _picker.search(clinicId ? container()->read(patientRepositoryProvider) : nullptr, text, clinicId);
 }
 
 void LabReportUploadForm::selectPatient(int row)
 {
-    if (row < 0 || row >= _results.size())
+    const Patient *chosen = _picker.patientAt(row);
+    if (!chosen)
         return;
-    _selected = _results.at(row);
+    _selected = *chosen;
     _searchText = _selected->fullName();
-    _results.clear();
+    _picker.clear();
     Q_EMIT patientChanged();
     Q_EMIT searchTextChanged();
-    Q_EMIT resultsChanged();
     // The patient check is met now; its message would only mislead.
     if (_errorText == noPatientMessage())
         _setError(QString());

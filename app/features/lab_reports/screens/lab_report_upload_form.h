@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/patients/providers/patient_picker.h"
 #include "models/patient.h"
 #include "platform/providers/container_bound.h"
 
@@ -24,9 +25,9 @@ class LabReportUploadForm : public tovira::ContainerBound
     Q_PROPERTY(QVariant presetPatient READ presetPatient WRITE setPresetPatient NOTIFY patientChanged)
     Q_PROPERTY(bool hasPreset READ hasPreset NOTIFY patientChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
-    /// One map per found patient: "name" and "detail" ("<patient number> • <mobile>").
-    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
-    Q_PROPERTY(bool searching READ searching NOTIFY resultsChanged)
+    /// The found patients, read a page at a time as the list scrolls on.
+    Q_PROPERTY(tovira::PatientListModel *results READ results CONSTANT)
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY patientChanged)
     Q_PROPERTY(QString reportType READ reportType WRITE setReportType NOTIFY reportTypeChanged)
     Q_PROPERTY(QString summary READ summary WRITE setSummary NOTIFY summaryChanged)
@@ -44,8 +45,8 @@ public:
     void setPresetPatient(const QVariant &patient);
     [[nodiscard]] bool hasPreset() const { return _preset; }
     [[nodiscard]] QString searchText() const { return _searchText; }
-    [[nodiscard]] QVariantList results() const;
-    [[nodiscard]] bool searching() const { return _searching; }
+    [[nodiscard]] PatientListModel *results() { return _picker.results(); }
+    [[nodiscard]] bool searching() const { return _picker.searching(); }
     [[nodiscard]] QString selectedName() const { return _selected ? _selected->fullName() : QString(); }
     [[nodiscard]] const std::optional<Patient> &selected() const { return _selected; }
     [[nodiscard]] QString reportType() const { return _reportType; }
@@ -61,14 +62,13 @@ public:
     Q_INVOKABLE void selectPatient(int row);
     Q_INVOKABLE void pickFile();
     Q_INVOKABLE void upload();
-    QCoro::Task<void> searchFor(QString text);
     QCoro::Task<void> pickOneFile();
     QCoro::Task<bool> uploadReport();
 
 Q_SIGNALS:
     void patientChanged();
     void searchTextChanged();
-    void resultsChanged();
+    void searchingChanged();
     void reportTypeChanged();
     void summaryChanged();
     void fileChanged();
@@ -90,8 +90,7 @@ private:
     bool _preset = false;
     std::optional<Patient> _selected;
     QString _searchText;
-    QList<Patient> _results;
-    bool _searching = false;
+    PatientPicker _picker;
     QString _reportType = QStringLiteral("CBC");
     QString _summary;
     std::optional<PickedBytes> _file;

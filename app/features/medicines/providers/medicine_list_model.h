@@ -1,12 +1,12 @@
 #pragma once
 
 #include "models/medicine.h"
-#include "platform/providers/record_list_model.h"
+#include "platform/providers/paged_record_list_model.h"
 
 namespace tovira {
 
-/// Catalogue medicines with their stock.
-class MedicineListModel : public RecordListModelOf<Medicine>
+/// Catalogue medicines with their stock: a whole list, or one read a page at a time.
+class MedicineListModel : public PagedRecordListModelOf<Medicine>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +30,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    using RecordListModelOf::RecordListModelOf;
+    using PagedRecordListModelOf::PagedRecordListModelOf;
     [[nodiscard]] const ListRoles<Medicine> &roles() const override;
 
     /// Has a threshold and a stock at or below it.

@@ -30,6 +30,24 @@ const Provider<AsyncValue<QList<Medicine>>> allMedicinesProvider { "allMedicines
     },
     Lifetime::AutoDispose };
 
+const Provider<AsyncValue<ListPage<Medicine>>> medicinePagesProvider { "medicinePages",
+    [](Ref &ref) {
+        return followClinicQuery<ListPage<Medicine>>(ref, medicineRepositoryProvider,
+            [](const MedicineRepository &repository, const QString &clinicId) {
+                return repository.pageMedicines(clinicId);
+            });
+    },
+    Lifetime::AutoDispose };
+
+const Provider<AsyncValue<std::pair<qint64, qint64>>> medicineCountsProvider { "medicineCounts",
+    [](Ref &ref) {
+        return followClinicQuery<std::pair<qint64, qint64>>(ref, medicineRepositoryProvider,
+            [](const MedicineRepository &repository, const QString &clinicId) {
+                return repository.watchMedicineCounts(clinicId);
+            });
+    },
+    Lifetime::AutoDispose };
+
 const ProviderFamily<AsyncValue<QList<Medicine>>, QString> medicineSearchProvider { "medicineSearch",
     [](Ref &ref, const QString &query) {
         return followClinicQuery<QList<Medicine>>(ref, medicineRepositoryProvider,

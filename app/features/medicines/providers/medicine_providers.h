@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <memory>
+#include <utility>
 
 namespace tovira {
 
@@ -14,6 +15,10 @@ extern const Provider<std::shared_ptr<MedicineRepository>> medicineRepositoryPro
 extern const Provider<std::shared_ptr<MedicineNotifier>> medicineFormProvider;
 /// Every medicine of the current clinic by name; [] when signed out.
 extern const Provider<AsyncValue<QList<Medicine>>> allMedicinesProvider;
+/// The catalogue of allMedicinesProvider read a page at a time (the medicines page's list).
+extern const Provider<AsyncValue<ListPage<Medicine>>> medicinePagesProvider;
+/// The number of the current clinic's medicines, then of the active ones; (0, 0) when signed out.
+extern const Provider<AsyncValue<std::pair<qint64, qint64>>> medicineCountsProvider;
 /// Active medicines whose name holds the text, at most 20; [] when signed out.
 extern const ProviderFamily<AsyncValue<QList<Medicine>>, QString> medicineSearchProvider;
 /// Active medicines at or below their threshold; [] when signed out.

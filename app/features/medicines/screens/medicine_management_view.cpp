@@ -9,11 +9,12 @@ namespace tovira {
 MedicineManagementView::MedicineManagementView(QObject *parent)
     : SwitchableRecordPageView(u"Failed to load medicines: "_s, parent)
 {
-    bindSwitchablePage(allMedicinesProvider, &_medicines, &_dialog, medicineFormProvider,
+    bindSwitchablePage(medicinePagesProvider, &_medicines, &_dialog, medicineFormProvider,
         &Medicine::medicineName,
         { u"medicine"_s,
             u" will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s,
             u" will become available again in the prescription builder."_s });
+    countBy(medicineCountsProvider);
 }
 
 } // namespace tovira

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace tovira {
 
@@ -29,7 +31,7 @@ class RecordPageView : public tovira::ContainerBound
 
 public:
     /// Only the first load shows the spinner: a reload keeps the rows it has.
-    [[nodiscard]] bool loading() const;
+    [[nodiscard]] virtual bool loading() const;
     [[nodiscard]] QString failureText() const { return loadFailure(_failurePrefix); }
 
     Q_INVOKABLE void refresh();
@@ -133,9 +135,24 @@ class SwitchableRecordPageView : public tovira::EditableRecordPageView
     Q_PROPERTY(int disabled READ disabled NOTIFY totalsChanged)
 
 public:
-    [[nodiscard]] int total() const { return listedRows(); }
-    [[nodiscard]] int active() const { return _countActive ? _countActive() : 0; }
+    [[nodiscard]] int total() const
+    {
+        if (_bindCounts)
+            return _counted ? int(_counted->first) : 0;
+        return listedRows();
+    }
+    [[nodiscard]] int active() const
+    {
+        if (_bindCounts)
+            return _counted ? int(_counted->second) : 0;
+        return _countActive ? _countActive() : 0;
+    }
     [[nodiscard]] int disabled() const { return total() - active(); }
+    /// The list's first load, or the counts' while they come from the database.
+    [[nodiscard]] bool loading() const override
+    {
+        return EditableRecordPageView::loading() || (_bindCounts && container() && !_countsRead);
+    }
 
     /// Asks whether to disable (or enable) the record of that row, then switches it; a stale
     /// row asks nothing.
@@ -175,6 +192,39 @@ protected:
         };
     }
 
+    /// The counts of all and of the active records from a provider of the two (counted by the
+    /// database), in place of counting the rows shown: a list read a page at a time holds only some.
+    template<class P>
+    void countBy(const P &countsProvider)
+    {
+        _bindCounts = [this, &countsProvider](ProviderContainer *container) {
+            _counted.reset();
+            _countsRead = false;
+            _counts = container ? container->listen(
+                          countsProvider,
+                          [this](const AsyncValue<std::pair<qint64, qint64>> &value) {
+                              const bool wasRead = _countsRead;
+                              // Only the first read is waited for; a failure ends the wait too.
+                              _countsRead = _countsRead || !value.isLoading();
+                              if (value.hasValue()) {
+                                  _counted = value.value();
+                                  Q_EMIT totalsChanged();
+                              }
+                              if (_countsRead != wasRead)
+                                  Q_EMIT statusChanged();
+                          },
+                          true)
+                                : ProviderSubscription();
+        };
+    }
+
+    void bindContainer(ProviderContainer *container) override
+    {
+        EditableRecordPageView::bindContainer(container);
+        if (_bindCounts)
+            _bindCounts(container);
+    }
+
     /// Asks whether to switch the record off (or on); when confirmed, switches it through the
     /// notifier of `notifierProvider` and tells how it went.
     template<class P>
@@ -202,6 +252,11 @@ private:
 
     std::function<int()> _countActive;
     std::function<void(int)> _switchRow;
+    std::function<void(ProviderContainer *)> _bindCounts;
+    ProviderSubscription _counts;
+    /// All, then active, as last counted; none before the first count.
+    std::optional<std::pair<qint64, qint64>> _counted;
+    bool _countsRead = false;
 };
 
 } // namespace tovira

@@ -62,6 +62,10 @@ std::vector<AppDatabaseTables::TableIndex> AppDatabaseTables::indexes() const
         index(u"expenses_table_clinic_date"_s, u"expenses_table"_s, uR"(("clinic_id", "expense_date"))"_s),
         // The medicine lists by name, and the dashboard's first few tracked medicines.
         index(u"medicines_table_clinic_name"_s, u"medicines_table"_s, uR"(("clinic_id", "medicine_name"))"_s),
+        // The medicines page's count of the disabled ones. Partial, so that it holds only them
+        // and serves no other read of the clinic's medicines.
+        index(u"medicines_table_disabled"_s, u"medicines_table"_s,
+            uR"(("clinic_id", "is_active") WHERE "is_active" = 0)"_s),
         // The low-stock count from the index alone, without reading each tracked medicine's row.
         index(u"medicines_table_low_stock"_s, u"medicines_table"_s,
             uR"(("clinic_id", "is_active", "stock_quantity", "low_stock_threshold") WHERE "low_stock_threshold" IS NOT NULL)"_s),

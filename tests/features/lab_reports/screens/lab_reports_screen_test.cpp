@@ -5,6 +5,7 @@
 #include "features/lab_reports/screens/lab_reports_view.h"
 #include "platform/ui/file_picker.h"
 #include "platform/ui/url_launcher.h"
+#include "support/scrolled_list.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,7 +42,8 @@ protected:
     void searchAndPick(LabReportUploadForm *form, const QString &text)
     {
         form->editSearch(text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->searching() && !form->results().isEmpty(); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !form->searching() && form->results()->rowCount() > 0; }, 20000));
         // Through the drawn row, so that the row's hand-over to its column is exercised too.
         fixture->settle();
         QQuickItem *row = fixture->findItem("uploadResult0");
@@ -68,7 +70,7 @@ TEST_F(LabReportsScreenTest, AReportWithoutAFileIsPendingWithoutViewAndBlankSumm
     searchAndPick(form, u"Amina"_s);
     EXPECT_EQ(form->selectedName(), u"Amina Khan"_s);
     EXPECT_EQ(form->searchText(), u"Amina Khan"_s);
-    EXPECT_TRUE(form->results().isEmpty());
+    EXPECT_EQ(form->results()->rowCount(), 0);
     form->setReportType(u"  Lipid Profile "_s);
     form->setSummary(u"   "_s);
     EXPECT_TRUE(run(form->uploadReport()));
@@ -81,6 +83,38 @@ TEST_F(LabReportsScreenTest, AReportWithoutAFileIsPendingWithoutViewAndBlankSumm
     EXPECT_EQ(fixture->findItem("labReportStatus0")->property("status"), u"pending"_s);
     EXPECT_FALSE(visible("labReportView0"));
     EXPECT_EQ(text(u"SELECT summary IS NULL FROM lab_reports_table"_s), u"1"_s);
+}
+
+// The dialog's search opens on one page of matches, and its drawn list scrolls on to the last
+// one, which is picked by a tap on its row.
+TEST_F(LabReportsScreenTest, UploadSearchOpensOnAPageAndScrollsOnToTheOldestMatch)
+{
+    const int patients = int(ListPager::pageRows) + 30;
+    for (int i = 0; i < patients; ++i) {
+        LocalScreenTest::storedPatient(u"p%1"_s.arg(i, 3, 10, QChar(u'0')),
+            u"0300%1"_s.arg(i, 7, 10, QChar(u'0')), u"Amina %1"_s.arg(i, 3, 10, QChar(u'0')));
+    }
+    ASSERT_NE(open(), nullptr);
+    LabReportUploadForm *form = openUpload();
+    ASSERT_NE(form, nullptr);
+    PatientListModel *results = form->results();
+    form->editSearch(u"amina"_s);
+    ASSERT_TRUE(waitUntil([&] { return !form->searching() && results->rowCount() > 0; }));
+    EXPECT_EQ(results->rowCount(), ListPager::pageRows) << "one page first, not every match";
+
+    fixture->settle();
+    QObject *list = fixture->findItem("uploadResults");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::scrolledOnTo(list, *results, patients));
+    EXPECT_FALSE(results->canFetchMore({}));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    fixture->settle();
+    const QByteArray lastName = "uploadResult" + QByteArray::number(patients - 1);
+    QQuickItem *last = fixture->findItem(lastName.constData());
+    ASSERT_NE(last, nullptr);
+    fixture->click(last);
+    EXPECT_EQ(form->selectedName(), u"Amina 000"_s);
+    EXPECT_EQ(results->rowCount(), 0);
 }
 
 TEST_F(LabReportsScreenTest, UploadChecksThePatientAndTheTypeBeforeWriting)
@@ -101,7 +135,7 @@ TEST_F(LabReportsScreenTest, UploadChecksThePatientAndTheTypeBeforeWriting)
 
     form->editSearch(u"   "_s); // spaces only: results emptied, no search
     EXPECT_FALSE(form->searching());
-    EXPECT_TRUE(form->results().isEmpty());
+    EXPECT_EQ(form->results()->rowCount(), 0);
 
     searchAndPick(form, u"Amina"_s);
     form->setReportType(u"  "_s);

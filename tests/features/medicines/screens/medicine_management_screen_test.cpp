@@ -3,6 +3,7 @@
 #include "features/medicines/providers/medicine_providers.h"
 #include "features/medicines/screens/medicine_management_view.h"
 #include "features/snack_messages.h"
+#include "support/scrolled_list.h"
 
 namespace tovira {
 namespace {
@@ -134,6 +135,34 @@ TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)
     EXPECT_FALSE(rows->data(rows->index(1), MedicineListModel::LowStockRole).toBool());
     EXPECT_TRUE(rows->data(rows->index(2), MedicineListModel::LowStockRole).toBool());
     EXPECT_FALSE(fixture->findItem("medicinesEmpty")->isVisible());
+}
+
+// A catalogue longer than a page opens on one page with the counts of the whole catalogue, and
+// scrolling the drawn list on reaches the last medicine by name.
+TEST_F(MedicineManagementScreenTest, ALongCatalogueOpensOnAPageCountsEveryMedicineAndScrollsToTheLast)
+{
+    const int medicines = int(ListPager::pageRows) + 30;
+    auto repository = container.read(medicineRepositoryProvider);
+    for (int i = medicines - 1; i >= 0; --i) {
+        run(repository->createMedicine(test::medicine(u"m%1"_s.arg(i), u"Med %1"_s.arg(i, 3, 10, QChar(u'0')),
+                                           10, std::nullopt, i % 4 != 0),
+            u"c1"_s));
+    }
+    auto *page = openScreen();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    MedicineListModel *rows = page->medicines();
+    EXPECT_EQ(rows->rowCount(), ListPager::pageRows) << "one page first, not the whole catalogue";
+    expectCounts(page, medicines, medicines - 33, 33);
+    EXPECT_EQ(fixture->findItem("medicinesTotal")->property("value").toString(), QString::number(medicines));
+
+    QObject *list = fixture->findItem("medicinesList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::scrolledOnTo(list, *rows, medicines));
+    EXPECT_FALSE(rows->canFetchMore({}));
+    for (int row = 0; row < medicines; ++row)
+        ASSERT_EQ(rows->recordAtRow(row)->id(), u"m%1"_s.arg(row));
+    EXPECT_EQ(page->total(), medicines);
 }
 
 TEST_F(MedicineManagementScreenTest, EmptyCatalogueOffersToAddOne)
