@@ -406,6 +406,15 @@ TEST_F(PulledChanges, EveryListDrawsAPulledChangeToARowItShows)
     const auto alertsTab = [&] { click(shown(u"tabAlerts"_s)); };
     const auto searchMedicine = [&] { type(u"pharmacySearch"_s, u"Brufen"_s); };
     const auto expensesTab = [&] { shown(u"reportsTabs"_s)->setProperty("currentIndex", 5); };
+    // A dialog opened from its page's button, its patient search typed.
+    const auto dialogSearch = [&](QString button, QString field) {
+        return [this, button, field] {
+            click(shown(button));
+            ASSERT_TRUE(test::waitUntil([&] { return shown(field) != nullptr; }));
+            ASSERT_TRUE(test::waitForRest(window));
+            type(field, u"Amina"_s);
+        };
+    };
     const QList<Case> cases {
         { "patients found by a search", u"/patients/search"_s, u"searchScreen"_s, search, u"patientSearchList"_s,
             u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Bibi"_s } }, u"Amina Khan"_s,
@@ -454,6 +463,18 @@ TEST_F(PulledChanges, EveryListDrawsAPulledChangeToARowItShows)
         { "the clinic's staff", u"/settings"_s, u"settingsScreen"_s, {}, u"staffCard"_s,
             u"profiles?id=eq."_s + other.userId, { { u"full_name"_s, u"Bilal Hussain"_s } }, u"Bilal Ahmed"_s,
             u"Bilal Hussain"_s, true },
+        { "patients found in the new-invoice dialog", u"/billing"_s, u"billingScreen"_s,
+            dialogSearch(u"createInvoiceButton"_s, u"invoicePatientSearch"_s), u"invoicePatientResults"_s,
+            u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Noor"_s } }, u"Amina Aslam"_s,
+            u"Amina Noor"_s },
+        { "patients found in the schedule dialog", u"/appointments"_s, u"appointmentsScreen"_s,
+            dialogSearch(u"scheduleAppointmentButton"_s, u"appointmentPatient"_s), u"appointmentResults"_s,
+            u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Shah"_s } }, u"Amina Noor"_s,
+            u"Amina Shah"_s },
+        { "patients found in the lab-report upload dialog", u"/lab-reports"_s, u"labReportsScreen"_s,
+            dialogSearch(u"labUploadButton"_s, u"uploadPatientSearch"_s), u"uploadResults"_s,
+            u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Riaz"_s } }, u"Amina Shah"_s,
+            u"Amina Riaz"_s },
     };
     const auto has = [](const QStringList &texts, const QString &text) {
         return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(text); });
@@ -708,6 +729,20 @@ TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithi
             [&] { return !enabled(u"profileDialogSave"_s) && drawn(u"profileDialogSave"_s).isEmpty(); },
             u"profileDialogError"_s, authDeadline.count(),
             [&] { return enabled(u"profileDialogSave"_s); } },
+        { "the dark-mode choice",
+            [&] {
+                click(shown(u"profileDialogCancel"_s));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"profileDialog"_s) == nullptr; }));
+                ASSERT_TRUE(test::waitUntil([&] { return shown(u"snackBarText"_s) == nullptr; }, 30000));
+                settings();
+                ensureVisible(shown(u"darkModeSwitch"_s));
+                ASSERT_TRUE(test::waitForRest(window));
+            },
+            { { u"table"_s, u"profiles"_s }, { u"method"_s, u"PATCH"_s }, { u"user"_s, userId } },
+            [&] { click(shown(u"darkModeSwitch"_s)); },
+            [&] { return !enabled(u"darkModeSwitch"_s) && shown(u"darkModeSaving"_s) != nullptr; },
+            u"snackBarText"_s, authDeadline.count(),
+            [&] { return enabled(u"darkModeSwitch"_s) && !shown(u"darkModeSaving"_s); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,7 +26,8 @@ class LabReportUploadForm : public tovira::ContainerBound
     Q_PROPERTY(bool hasPreset READ hasPreset NOTIFY patientChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     /// The found patients, read a page at a time as the list scrolls on.
-    Q_PROPERTY(tovira::PatientListModel *results READ results CONSTANT)
+    // Named by its base: the patients module, whose model this is, already uses this one.
+    Q_PROPERTY(QAbstractItemModel *results READ results CONSTANT)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY patientChanged)
     Q_PROPERTY(QString reportType READ reportType WRITE setReportType NOTIFY reportTypeChanged)

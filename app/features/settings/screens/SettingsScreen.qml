@@ -166,13 +166,32 @@ Page {
                 subtitle: "Light and dark appearance"
                 chevron: false
                 onClicked: settingsView.setDarkMode(!settingsView.darkMode)
-                Switch {
-                    objectName: "darkModeSwitch"
-                    checked: settingsView.darkMode
-                    // The switch shows the stored profile: put back until the saved one arrives.
-                    onToggled: {
-                        settingsView.setDarkMode(checked)
-                        checked = Qt.binding(() => settingsView.darkMode)
+                Item {
+                    implicitWidth: darkSwitch.implicitWidth
+                    implicitHeight: darkSwitch.implicitHeight
+                    Switch {
+                        id: darkSwitch
+                        objectName: "darkModeSwitch"
+                        anchors.fill: parent
+                        // One choice at a time: the profile is saved on the backend.
+                        enabled: !settingsView.darkModeSaving
+                        checked: settingsView.darkMode
+                        // The switch shows the stored profile: put back until the saved one arrives.
+                        onToggled: {
+                            settingsView.setDarkMode(checked)
+                            checked = Qt.binding(() => settingsView.darkMode)
+                        }
+                    }
+                    // Beside the switch, outside its room, so that nothing moves while it waits.
+                    BusyIndicator {
+                        objectName: "darkModeSaving"
+                        anchors.right: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20
+                        height: 20
+                        visible: settingsView.darkModeSaving
+                        running: visible
+                        Material.accent: AppTheme.primary
                     }
                 }
             }

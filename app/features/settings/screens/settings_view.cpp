@@ -1,5 +1,7 @@
 #include "features/settings/screens/settings_view.h"
 
+#include "core/utils/notifying_setter.h"
+
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
 #include "features/auth/providers/auth_providers.h"
@@ -282,8 +284,25 @@ QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
 
 void SettingsView::setDarkMode(bool dark)
 {
-    if (_auth)
-        _auth->requestUpdateProfile({ { u"darkMode"_s, dark } });
+    if (_auth && !_darkModeSaving)
+        _saveDarkMode(dark);
+}
+
+QCoro::Task<void> SettingsView::_saveDarkMode(bool dark)
+{
+    QPointer<SettingsView> self(this);
+    const std::shared_ptr<AuthNotifier> auth = _auth;
+    setNotifying(this, _darkModeSaving, true, &SettingsView::darkModeSavingChanged);
+    ProfileChanges wanted;
+    wanted.darkMode = dark;
+    auto saving = auth->updateProfile(wanted);
+    const bool saved = co_await std::move(saving);
+    if (!self)
+        co_return;
+    setNotifying(this, _darkModeSaving, false, &SettingsView::darkModeSavingChanged);
+    // The switch stays on the stored choice; the user is told why it did not move.
+    if (!saved && container() && !auth->state().errorText().isEmpty())
+        serviceIn(container(), snackBarProvider).show(auth->state().errorText());
 }
 
 void SettingsView::copyInviteCode()

@@ -55,6 +55,8 @@ class SettingsView : public tovira::ContainerBound
     Q_PROPERTY(bool inviteRegenerating READ inviteRegenerating NOTIFY adminActionsChanged)
     /// While a staff member's role or access change waits on the backend.
     Q_PROPERTY(bool staffChanging READ staffChanging NOTIFY adminActionsChanged)
+    /// While the dark-mode choice waits on the backend.
+    Q_PROPERTY(bool darkModeSaving READ darkModeSaving NOTIFY darkModeSavingChanged)
 
 public:
     explicit SettingsView(QObject *parent = nullptr);
@@ -81,13 +83,14 @@ public:
     [[nodiscard]] bool staffEmpty() const;
     [[nodiscard]] bool inviteRegenerating() const;
     [[nodiscard]] bool staffChanging() const;
+    [[nodiscard]] bool darkModeSaving() const { return _darkModeSaving; }
 
     Q_INVOKABLE void openEditProfile();
     Q_INVOKABLE void openAppLock();
     Q_INVOKABLE void openChangePassword();
     /// Asks first, then removes the signed-in user's PIN.
     Q_INVOKABLE void disableAppLock();
-    /// Sends the choice; the switch follows the stored profile, not this call.
+    /// Sends the choice; the switch follows the stored profile, not this call. One at a time.
     Q_INVOKABLE void setDarkMode(bool dark);
     Q_INVOKABLE void copyInviteCode();
     /// Asks first, then gives the clinic a new invite code.
@@ -102,6 +105,7 @@ Q_SIGNALS:
     void clinicChanged();
     void staffStatusChanged();
     void adminActionsChanged();
+    void darkModeSavingChanged();
     void profileDialogRequested();
     void pinDialogRequested();
     void passwordDialogRequested();
@@ -118,6 +122,7 @@ private:
     QCoro::Task<void> _disableAppLock(QString userId);
     QCoro::Task<void> _confirmRegenerateInviteCode(QString clinicId);
     QCoro::Task<void> _changeStaff(bool roleChange, QString memberId, UserRole role, bool active);
+    QCoro::Task<void> _saveDarkMode(bool dark);
 
     std::shared_ptr<AuthNotifier> _auth;
     std::shared_ptr<AppLockNotifier> _lock;
@@ -134,6 +139,7 @@ private:
     StaffRowModel _staff;
     bool _adminCardsBound = false;
     bool _staffEverLoaded = false;
+    bool _darkModeSaving = false;
 };
 
 } // namespace tovira
