@@ -138,15 +138,19 @@ qint64 automerge(AppDatabase &db)
     return rows.empty() ? 4 : readInteger(rows.front().at(0), u"automerge");
 }
 
+class SlicedSearchCatchUp : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    AppDatabase db { std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()) };
+    const PatientsTableTable &patients = db.patientsTable();
+    const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+};
+
 // The search index catches up on a long batch in slices, the event loop running between them:
 // renamed patients are found by their new name only, new ones at all, the others as before.
-TEST(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
+TEST_F(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
 {
-    QTemporaryDir dir;
-    AppDatabase db(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
-    const auto &patients = db.patientsTable();
-    const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
     QStringList ids;
     await(db.transaction([&]() -> QCoro::Task<void> {
         for (int i = 0; i < 450; ++i) {
@@ -188,13 +192,8 @@ TEST(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
 
 // A page whose every patient was already as pulled writes none: its batch still finishes in
 // slices, puts the triggers back and turns the index's merging back on.
-TEST(SlicedSearchCatchUp, ABatchThatWroteNoPatientFinishesAsWell)
+TEST_F(SlicedSearchCatchUp, ABatchThatWroteNoPatientFinishesAsWell)
 {
-    QTemporaryDir dir;
-    AppDatabase db(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
-    const auto &patients = db.patientsTable();
-    const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
     await(db.insertRow(patients, test::patientRow(u"p1"_s, u"c1"_s, u"Kept Name"_s, u"0300"_s, at)));
     await(db.heldTransaction([&]() -> QCoro::Task<void> {
         SqlConnection *connection = co_await db.openedConnection();
