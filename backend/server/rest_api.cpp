@@ -245,9 +245,18 @@ HttpReply RestApi::read(const SchemaCatalog::Table &table, const HttpRequestView
     // Only the body the Accept header asks for is built, as PostgREST does: aggregating a page
     // twice cost as much again as the rows' own reading.
     const QByteArray body = object ? "(json_agg(_r) -> 0)::text" : "coalesce(json_agg(_r), '[]')::text";
-    const QByteArray sql = "select count(*)::int, " + body + " from (select " + query.selectList() + ' '
-        + source + ' ' + query.orderClause() + " limit " + QByteArray::number(limit) + " offset "
-        + QByteArray::number(query.offset()) + ") _r";
+    const QByteArray page = " limit " + QByteArray::number(limit) + " offset " + QByteArray::number(query.offset());
+    QByteArray pageRows = "select " + query.selectList() + ' ' + source + ' ' + query.orderClause() + page;
+    if (query.offset() > 0 && !query.orderClause().isEmpty() && table.primaryKey.size() == 1) {
+        // A page deep in the order: the rows it skips are walked in the pull order's index by
+        // their keys alone, and only the page's own rows are read whole, by key (an array, which
+        // the planner looks up in the key's index rather than hashing the whole table against).
+        const QByteArray key = quoteIdent(table.name) + '.' + quoteIdent(table.primaryKey.front());
+        pageRows = "select " + query.selectList() + " from public." + quoteIdent(table.name) + " where " + key
+            + " = any(array(select " + key + ' ' + source + ' ' + query.orderClause() + page + ")) "
+            + query.orderClause();
+    }
+    const QByteArray sql = "select count(*)::int, " + body + " from (" + pageRows + ") _r";
     PgResult result;
     std::optional<qint64> total;
     runAsCaller(_context.db, role, claims, [&] {

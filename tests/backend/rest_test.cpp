@@ -198,6 +198,16 @@ TEST_F(StandinRest, RowLimitCapsAnswersAndPagesReturnEveryRowOnce)
     }
     EXPECT_EQ(requests, 3);
     EXPECT_EQ(seen.size(), 1200);
+
+    // A page past the start holds the rows at its positions in the asked order, whatever the
+    // select list leaves out (here the key).
+    const Reply deep = client->rest("GET",
+        u"/rest/v1/medicines?select=stock_quantity&order=stock_quantity.desc&offset=700&limit=5"_s, {}, &admin);
+    ASSERT_EQ(deep.status, 200) << deep.body.constData();
+    QList<int> quantities;
+    for (const auto &row : deep.array())
+        quantities.append(row.toObject().value(u"stock_quantity"_s).toInt());
+    EXPECT_EQ(quantities, (QList<int> { 499, 498, 497, 496, 495 }));
 }
 
 TEST_F(StandinRest, FiltersSelectTheMatchingRows)

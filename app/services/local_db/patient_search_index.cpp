@@ -91,6 +91,8 @@ QString noteTouched(const QString &id)
 QString deferringStatements()
 {
     return uR"(CREATE TEMP TABLE "patient_search_touched" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
+        CREATE TEMP TABLE "patient_search_slice" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
+        CREATE TEMP TABLE "patient_search_filled" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
         CREATE TEMP TRIGGER "patient_search_after_insert" AFTER INSERT ON main."patients_table" BEGIN )"_s
         + noteTouched(u"new.\"id\""_s)
         + u" END; CREATE TEMP TRIGGER \"patient_search_after_update\" AFTER UPDATE OF \"id\", "_s
@@ -130,9 +132,7 @@ const QString refreshTouched = removeEntriesOf(u"patient_search_touched"_s)
 // write them out at every slice.
 QString takeSlice(const QString &from)
 {
-    return uR"(CREATE TEMP TABLE IF NOT EXISTS "patient_search_slice" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
-    CREATE TEMP TABLE IF NOT EXISTS "patient_search_filled" ("patient_id" TEXT PRIMARY KEY) WITHOUT ROWID;
-    DELETE FROM temp."patient_search_slice";
+    return uR"(DELETE FROM temp."patient_search_slice";
     INSERT INTO temp."patient_search_slice" SELECT "patient_id" FROM temp."%1" LIMIT %2;
     DELETE FROM temp."%1" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."patient_search_slice");)"_s
         .arg(from, u"%1"_s);
@@ -141,6 +141,17 @@ const QString removeSlice = takeSlice(u"patient_search_touched"_s)
     + removeEntriesOf(u"patient_search_slice"_s)
     + uR"(INSERT INTO temp."patient_search_filled" SELECT "patient_id" FROM temp."patient_search_slice";)"_s;
 const QString addSlice = takeSlice(u"patient_search_filled"_s) + addEntriesOf(u"patient_search_slice"_s);
+
+// The index merges its segments itself, a step whenever a write's entries go to disk: at the
+// commit, and before each removal that comes out of rowid order (every one of a slice, the ids
+// being in patient id order). At 100,000 patients one such step took 350-630 ms inside a single
+// statement. During a batch it does none; a sliced batch then merges in steps of a bounded size
+// of its own, which write the pending entries out first, and the commit finds nothing to do.
+const QString pauseMerging = uR"(INSERT INTO "patient_search" ("patient_search", rank) VALUES ('automerge', 0);)"_s;
+// The engine's default, which the index is made with.
+const QString resumeMerging = uR"(INSERT INTO "patient_search" ("patient_search", rank) VALUES ('automerge', 4);)"_s;
+// Leaf pages a merge step writes at most: a few milliseconds at 100,000 patients.
+constexpr int mergePagesPerStep = 64;
 
 // After the encrypting export or a VACUUM has renumbered the patients' row ids: every hint made
 // again from the patient id. A key whose patient is gone cannot be left by the triggers, but it
@@ -212,7 +223,7 @@ PatientSearchIndex::BulkScope::BulkScope(SqlConnection &connection)
         { SqlValue(triggers.at(0)), SqlValue(triggers.at(1)), SqlValue(triggers.at(2)) });
     if (rows.empty() || readInteger(rows.front().at(0), u"count") != triggers.size())
         return;
-    connection.execute(dropTriggerStatements(u"main."_s) + deferringStatements());
+    connection.execute(dropTriggerStatements(u"main."_s) + deferringStatements() + pauseMerging);
     _connection = &connection;
 }
 
@@ -236,11 +247,11 @@ void PatientSearchIndex::BulkScope::finish()
     SqlConnection &connection = *_connection;
     _connection = nullptr;
     // Ids whose entries a slice removed and none has made again yet go with the touched ones.
-    const QString unfilled
-        = !_sliced ? QString() : uR"(INSERT INTO temp."patient_search_touched" SELECT "patient_id"
+    const QString unfilled = uR"(INSERT INTO temp."patient_search_touched" SELECT "patient_id"
             FROM temp."patient_search_filled" WHERE "patient_id" NOT IN (SELECT "patient_id" FROM temp."patient_search_touched");
         DROP TABLE temp."patient_search_filled"; DROP TABLE temp."patient_search_slice";)"_s;
-    connection.execute(unfilled + dropTriggerStatements(u"temp."_s) + refreshTouched + triggerStatements());
+    connection.execute(unfilled + dropTriggerStatements(u"temp."_s) + refreshTouched + triggerStatements()
+        + resumeMerging);
 }
 
 bool PatientSearchIndex::BulkScope::finishSome(qsizetype count)
@@ -251,19 +262,28 @@ bool PatientSearchIndex::BulkScope::finishSome(qsizetype count)
     const auto isEmpty = [&connection](const QString &table) {
         return connection.select(u"SELECT 1 FROM temp."_s + quoteIdentifier(table) + u" LIMIT 1;"_s).empty();
     };
-    _sliced = true;
     if (!isEmpty(u"patient_search_touched"_s)) {
         connection.execute(removeSlice.arg(count));
         return false;
     }
-    connection.execute(addSlice.arg(count));
-    if (!isEmpty(u"patient_search_filled"_s))
+    if (!isEmpty(u"patient_search_filled"_s)) {
+        connection.execute(addSlice.arg(count));
+        return false;
+    }
+    // A step that merged nothing changes no more than its own command's row.
+    const auto totalChanges = [&connection] {
+        return readInteger(connection.select(u"SELECT total_changes();"_s).front().at(0), u"changes");
+    };
+    const qint64 before = totalChanges();
+    connection.execute(
+        uR"(INSERT INTO "patient_search" ("patient_search", rank) VALUES ('merge', %1);)"_s.arg(mergePagesPerStep));
+    if (totalChanges() - before >= 2)
         return false;
     _connection = nullptr;
     connection.execute(dropTriggerStatements(u"temp."_s)
         + uR"(DROP TABLE temp."patient_search_touched"; DROP TABLE temp."patient_search_filled";
             DROP TABLE temp."patient_search_slice";)"_s
-        + triggerStatements());
+        + triggerStatements() + resumeMerging);
     return true;
 }
 

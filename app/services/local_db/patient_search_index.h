@@ -37,14 +37,13 @@ public:
 
         /// Brings the entries of the batch's patients up to date and puts the triggers back.
         void finish();
-        /// The same for at most `count` of the batch's patients; true once none is left (the
-        /// triggers then back), so that a long batch can finish in slices.
+        /// The same for at most `count` of the batch's patients, then a bounded step of the
+        /// index's merging; true once none is left of either (the triggers then back), so that a
+        /// long batch can finish in slices.
         bool finishSome(qsizetype count);
 
     private:
         SqlConnection *_connection = nullptr;
-        /// A slice ran: its tables exist.
-        bool _sliced = false;
     };
 
     /// Makes the index when a part of it is missing or it has an earlier layout, filling it from

@@ -35,6 +35,34 @@ JsonObjectBuilder snapshot(const SyncedTable<Table, Record> &synced, const typen
     return json;
 }
 
+// The ids one pull has read, in sets each made at its full size when it is started, each twice
+// the one before. One set growing to a table's 300,000 ids rehashed them all in a single insert
+// on the interface thread: 120-180 ms at the 262,144th.
+class SeenIds
+{
+public:
+    /// Whether the id is new, noting it.
+    bool insert(const QString &id)
+    {
+        for (const QSet<QString> &part : _parts) {
+            if (part.contains(id))
+                return false;
+        }
+        if (_parts.isEmpty() || _parts.constLast().size() == _partSize) {
+            _partSize = _parts.isEmpty() ? firstPartSize : _partSize * 2;
+            _parts.append(QSet<QString>());
+            _parts.last().reserve(_partSize);
+        }
+        _parts.last().insert(id);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype firstPartSize = 16'384;
+    QList<QSet<QString>> _parts;
+    qsizetype _partSize = 0;
+};
+
 } // namespace
 
 template<class Table, class Record>
@@ -117,7 +145,7 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     // offset learned from its answers may be off by.
     const DateTime latest = BackendClock::backendNow().addSecs(futureToleranceSeconds);
     // The ids this pull has read: a full page of none new is a server repeating itself.
-    QSet<QString> seen;
+    SeenIds seen;
     auto pulling = remote.pullSince<Pulled>(column, since, read, [&](QList<Pulled> page, bool last) {
         qsizetype fresh = 0;
         QList<Pulled> accepted;
@@ -127,10 +155,8 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
                 = pulled_row_checks::refusal(synced.name, row.row.toColumns()))
                 throw AppException(
                     u"The server sent a %1 row that cannot be stored: %2."_s.arg(synced.name, *why));
-            if (!seen.contains(row.id())) {
-                seen.insert(row.id());
+            if (seen.insert(row.id()))
                 ++fresh;
-            }
             if (row.clinicId && *row.clinicId != clinicId) {
                 qCWarning(lcSync) << "dropped a pulled" << synced.name << "row of another clinic";
                 continue;

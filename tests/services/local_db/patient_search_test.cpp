@@ -96,6 +96,12 @@ protected:
             u"count");
     }
 
+    /// The index's own merging at each commit: 4 (the engine's default) unless a batch left it off.
+    qint64 automerge()
+    {
+        const auto rows = connection().select(u"SELECT v FROM patient_search_config WHERE k = 'automerge';"_s);
+        return rows.empty() ? 4 : readInteger(rows.front().at(0), u"automerge");
+    }
     void reopen()
     {
         test::await(f.db->close());
@@ -215,6 +221,7 @@ TEST_F(PatientSearch, ABatchWithDeferredUpkeepLeavesTheIndexExact)
     EXPECT_EQ(
         readInteger(connection().select(u"SELECT COUNT(*) FROM sqlite_temp_master;"_s).front().at(0), u"n"),
         0);
+    EXPECT_EQ(automerge(), 4) << "the batch turns the index's own merging back on";
 }
 
 TEST_F(PatientSearch, ABatchRolledBackOrOutsideATransactionKeepsTheTriggers)
@@ -228,6 +235,7 @@ TEST_F(PatientSearch, ABatchRolledBackOrOutsideATransactionKeepsTheTriggers)
     })),
         SqlError);
     EXPECT_EQ(searchIds(u"Kamil"_s), QStringList { u"p3"_s });
+    EXPECT_EQ(automerge(), 4) << "the rollback takes the paused merging with it";
 
     {
         PatientSearchIndex::BulkScope outside(connection());

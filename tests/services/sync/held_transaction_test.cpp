@@ -129,15 +129,28 @@ qsizetype found(AppDatabase &db, const QString &clinic, const QString &text)
     return count.value_or(-1);
 }
 
+/// The index's own merging at each commit: 4 (the engine's default) unless a batch left it off.
+qint64 automerge(AppDatabase &db)
+{
+    SqlConnection *connection = await(db.openedConnection());
+    const auto rows
+        = connection->select(u"SELECT v FROM patient_search_config WHERE k = 'automerge';"_s);
+    return rows.empty() ? 4 : readInteger(rows.front().at(0), u"automerge");
+}
+
+class SlicedSearchCatchUp : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    AppDatabase db { std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()) };
+    const PatientsTableTable &patients = db.patientsTable();
+    const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
+};
+
 // The search index catches up on a long batch in slices, the event loop running between them:
 // renamed patients are found by their new name only, new ones at all, the others as before.
-TEST(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
+TEST_F(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
 {
-    QTemporaryDir dir;
-    AppDatabase db(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
-    const auto &patients = db.patientsTable();
-    const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
     QStringList ids;
     await(db.transaction([&]() -> QCoro::Task<void> {
         for (int i = 0; i < 450; ++i) {
@@ -165,6 +178,7 @@ TEST(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
         }
     }));
     EXPECT_GE(slices, 4);
+    EXPECT_EQ(automerge(db), 4) << "the batch turns the index's merging back on";
     EXPECT_EQ(found(db, u"c1"_s, u"Renamed"_s), 300);
     EXPECT_EQ(found(db, u"c1"_s, u"Original"_s), 150);
     EXPECT_EQ(found(db, u"c1"_s, u"Fresh"_s), 150);
@@ -173,6 +187,26 @@ TEST(SlicedSearchCatchUp, RenamedAndNewPatientsAreFoundByWhatTheyHoldNow)
     rename.fullName = u"Later"_s;
     await(db.updateRows(patients, columnEquals(patients.id(), ids.last()), rename));
     EXPECT_EQ(found(db, u"c1"_s, u"Later"_s), 1);
+    await(db.close());
+}
+
+// A page whose every patient was already as pulled writes none: its batch still finishes in
+// slices, puts the triggers back and turns the index's merging back on.
+TEST_F(SlicedSearchCatchUp, ABatchThatWroteNoPatientFinishesAsWell)
+{
+    await(db.insertRow(patients, test::patientRow(u"p1"_s, u"c1"_s, u"Kept Name"_s, u"0300"_s, at)));
+    await(db.heldTransaction([&]() -> QCoro::Task<void> {
+        SqlConnection *connection = co_await db.openedConnection();
+        PatientSearchIndex::BulkScope scope(*connection);
+        while (!scope.finishSome(100))
+            co_await db.yieldHeldTransaction();
+    }));
+    EXPECT_EQ(automerge(db), 4);
+    PatientsTableCompanion rename;
+    rename.fullName = u"Later"_s;
+    await(db.updateRows(patients, columnEquals(patients.id(), u"p1"_s), rename));
+    EXPECT_EQ(found(db, u"c1"_s, u"Later"_s), 1);
+    EXPECT_EQ(found(db, u"c1"_s, u"Kept"_s), 0);
     await(db.close());
 }
 

@@ -144,6 +144,19 @@ TEST_F(HostileAnswers, PageLongerThanAskedOrRepeatingForEverEndsThePull)
         static_cast<long long>(device->requestsTo("GET", u"patients"_s) - asked));
 }
 
+TEST_F(HostileAnswers, APageSentAgainAfterManyOthersEndsThePull)
+{
+    // The first page comes back after 16,500 other ids, 17,000 in all: more than the first of the
+    // sets that hold a pull's ids takes (16,384). It is still known as read.
+    const QJsonArray first = patients(int(RemoteTable::pageSize));
+    answerPulls(first);
+    for (int page = 1; page < 34; ++page)
+        answerPulls(patients(int(RemoteTable::pageSize)));
+    answerPulls(first);
+    EXPECT_EQ(runFailure(), u"The server sent the same patients rows again and again; the pull stopped."_s);
+    clearFaults(*device);
+}
+
 TEST_F(HostileAnswers, APullThatStopsEndsOnlyOnceThePageItAlreadyAskedForHasEnded)
 {
     // The third page is asked for while the second is read, and never answered: the pull that
