@@ -39,10 +39,13 @@ Page {
         id: box
         property AppointmentDialogForm form
         readonly property bool dark: Material.theme === Material.Dark
-        visible: box.form !== null && !box.form.editing && resultList.count > 0
-        implicitHeight: resultList.implicitHeight + 2
+        // At no height while nothing is found, not hidden: a list kept hidden until its rows come
+        // may not lay them out at all.
+        visible: box.form !== null && !box.form.editing
+        implicitHeight: resultList.count > 0 ? resultList.implicitHeight + 2 : 0
         radius: 8
         color: "transparent"
+        border.width: resultList.count > 0 ? 1 : 0
         border.color: AppTheme.borderColor(box.dark)
         AppointmentResultList {
             id: resultList

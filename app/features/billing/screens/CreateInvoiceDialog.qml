@@ -17,11 +17,13 @@ AppDialog {
         id: box
         property CreateInvoiceForm form
         readonly property bool dark: Material.theme === Material.Dark
-        visible: results.count > 0
-        // A few rows high: the list scrolls on through the matches, a page read at a time.
-        implicitHeight: Math.min(results.contentHeight, 240) + 2
+        // A few rows high: the list scrolls on through the matches, a page read at a time. At no
+        // height while nothing is found, not hidden: a list kept hidden until its rows come may
+        // not lay them out at all.
+        implicitHeight: results.count > 0 ? Math.min(results.contentHeight, 240) + 2 : 0
         radius: 8
         color: "transparent"
+        border.width: results.count > 0 ? 1 : 0
         border.color: AppTheme.borderColor(box.dark)
         InvoicePatientList {
             id: results

@@ -70,11 +70,13 @@ AppDialog {
         }
         Rectangle {
             Layout.fillWidth: true
-            visible: !content.uploadForm.hasPreset && resultsList.count > 0
-            implicitHeight: Math.min(resultsList.contentHeight, 200)
+            // Shown at no height while nothing is found: a list kept hidden until its rows come
+            // may not lay them out at all.
+            visible: !content.uploadForm.hasPreset
+            implicitHeight: resultsList.count > 0 ? Math.min(resultsList.contentHeight, 200) : 0
             radius: 8
             color: "transparent"
-            border.width: 1
+            border.width: resultsList.count > 0 ? 1 : 0
             border.color: AppTheme.borderColor(content.dark)
             clip: true
             // A list, not a column of every match: it draws the rows in view and reads on

@@ -315,7 +315,8 @@ TEST_F(AppointmentsScreenTest, DialogDrawsTheFoundPatientsAndATapSelectsOne)
     fixture->click(fixture->findItem("appointmentResult_0"));
     EXPECT_EQ(form->selectedId(), patient.id());
     EXPECT_EQ(shown("appointmentSelected"), u"Selected: "_s + patient.fullName());
-    EXPECT_FALSE(visible("appointmentResults"));
+    // The found patients' box stays, at no height, so that it lays out the next search's rows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("appointmentResults")->height() == 0; }));
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
 }
 

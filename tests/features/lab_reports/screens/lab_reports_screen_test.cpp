@@ -45,10 +45,19 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !form->searching() && form->results()->rowCount() > 0; }, 20000));
         // Through the drawn row, so that the row's hand-over to its column is exercised too.
-        fixture->settle();
-        QQuickItem *row = fixture->findItem("uploadResult0");
-        ASSERT_NE(row, nullptr);
+        // The list keeps the rows of an earlier search a while, hidden: the shown one is taken.
+        QQuickItem *row = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            fixture->settle();
+            QQuickItem *list = fixture->findItem("uploadResults");
+            QQuickItem *rows = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+            for (QQuickItem *at : rows ? rows->childItems() : QList<QQuickItem *>())
+                if (at->objectName() == u"uploadResult0"_s && at->isVisible())
+                    row = at;
+            return row != nullptr;
+        }));
         fixture->click(row);
+        ASSERT_EQ(form->results()->rowCount(), 0) << "the click chose the row";
     }
 
     FakeFilePicker *filePicker = nullptr;
