@@ -1,7 +1,10 @@
 #include "app_window_fixture.h"
 #include "features/lab_reports/providers/lab_report_providers.h"
 #include "features/settings/providers/clinic_providers.h"
+#include "features/patients/providers/patient_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "features/visits/providers/visit_providers.h"
+#include "repositories/visit_repository.h"
 #include "repositories/lab_report_repository.h"
 #include "repositories/patient_repository.h"
 #include "services/pdf/fake_print_service.h"
@@ -406,6 +409,21 @@ TEST_F(PulledChanges, EveryListDrawsAPulledChangeToARowItShows)
     const auto alertsTab = [&] { click(shown(u"tabAlerts"_s)); };
     const auto searchMedicine = [&] { type(u"pharmacySearch"_s, u"Brufen"_s); };
     const auto expensesTab = [&] { shown(u"reportsTabs"_s)->setProperty("currentIndex", 5); };
+    // The builder of a prescription for the pulled visit, its medicine search typed.
+    const auto builderSearch = [&] {
+        const std::optional<Patient> patient
+            = wait(container->read(patientRepositoryProvider)->getPatientById(patientId, clinicId));
+        ASSERT_TRUE(patient.has_value());
+        const QList<Visit> visits
+            = wait(container->read(visitRepositoryProvider)->watchVisitsForPatient(patientId, clinicId).first());
+        ASSERT_FALSE(visits.isEmpty());
+        AppServices::instance()->go(u"/patients/"_s + patientId + u"/prescription"_s,
+            QVariantMap { { u"patient"_s, QVariant::fromValue(*patient) },
+                { u"visit"_s, QVariant::fromValue(visits.first()) } });
+        ASSERT_TRUE(test::waitUntil([&] { return shown(u"rxSearch"_s) != nullptr; }));
+        ASSERT_TRUE(test::waitForRest(window));
+        type(u"rxSearch"_s, u"Brufen"_s);
+    };
     // A dialog opened from its page's button, its patient search typed.
     const auto dialogSearch = [&](QString button, QString field) {
         return [this, button, field] {
@@ -471,6 +489,9 @@ TEST_F(PulledChanges, EveryListDrawsAPulledChangeToARowItShows)
             dialogSearch(u"scheduleAppointmentButton"_s, u"appointmentPatient"_s), u"appointmentResults"_s,
             u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Shah"_s } }, u"Amina Noor"_s,
             u"Amina Shah"_s },
+        { "medicines found in the prescription builder", u"/patients/"_s + patientId, u"patientProfileScreen"_s,
+            builderSearch, u"rxResults"_s, u"medicines?id=eq."_s + medicineId, { { u"stock_quantity"_s, 21 } },
+            u"In stock: 38"_s, u"In stock: 21"_s },
         { "patients found in the lab-report upload dialog", u"/lab-reports"_s, u"labReportsScreen"_s,
             dialogSearch(u"labUploadButton"_s, u"uploadPatientSearch"_s), u"uploadResults"_s,
             u"patients?id=eq."_s + patientId, { { u"full_name"_s, u"Amina Riaz"_s } }, u"Amina Shah"_s,

@@ -75,6 +75,19 @@ struct StatementLog
 class FollowedLists : public ::testing::Test
 {
 protected:
+    /// Doctors "d0" to "d<count - 1>", named "Dr 0" and on.
+    void insertDoctors(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            test::await(db.insertRow(db.doctorsTable(),
+                DoctorsTableCompanion::insert({ .id = u"d"_s + QString::number(i),
+                    .clinicId = u"c1"_s,
+                    .fullName = u"Dr "_s + QString::number(i),
+                    .createdAt = base,
+                    .updatedAt = base })));
+        }
+    }
+
     test::SqlTestDatabase db;
     const InvoicesTableTable &invoices = db.invoicesTable();
 };
@@ -284,14 +297,7 @@ TEST_F(FollowedLists, LongListIsMadeInPiecesAsOneList)
 TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)
 {
     const auto &t = db.doctorsTable();
-    for (int i = 0; i < 4; ++i) {
-        test::await(db.insertRow(t,
-            DoctorsTableCompanion::insert({ .id = u"d"_s + QString::number(i),
-                .clinicId = u"c1"_s,
-                .fullName = u"Dr "_s + QString::number(i),
-                .createdAt = base,
-                .updatedAt = base })));
-    }
+    insertDoctors(4);
     QList<QStringList> deliveries;
     const Subscription subscription = SelectQuery(&db, t)
                                           .orderBy(t.fullName())
@@ -315,14 +321,7 @@ TEST_F(FollowedLists, LimitedListLosingARowIsReadWhole)
 TEST_F(FollowedLists, ListOrderedByItsKeyFollowsWrites)
 {
     const auto &t = db.doctorsTable();
-    for (int i = 0; i < 4; ++i) {
-        test::await(db.insertRow(t,
-            DoctorsTableCompanion::insert({ .id = u"d"_s + QString::number(i),
-                .clinicId = u"c1"_s,
-                .fullName = u"Dr "_s + QString::number(i),
-                .createdAt = base,
-                .updatedAt = base })));
-    }
+    insertDoctors(4);
     QList<QStringList> deliveries;
     const auto live = SelectQuery(&db, t).orderBy(t.id()).watch();
     const Subscription subscription = live.listen([&](const QList<DoctorsTableData> &rows) {
