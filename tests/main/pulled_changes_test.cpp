@@ -783,6 +783,8 @@ TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithi
             ensureVisible(shown(u"clinicCard"_s));
             grab(u"waiting-invite-code"_s, true);
         }
+        if (std::string(c.what) == "the dark-mode choice")
+            grab(u"waiting-dark-mode"_s, true);
         if (std::string(c.what) == "a staff member's role") {
             ensureVisible(shown(u"staffCard"_s));
             grab(u"waiting-staff-change"_s, true);
