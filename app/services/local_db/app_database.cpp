@@ -1,6 +1,7 @@
 #include "services/local_db/app_database.h"
 
 #include "platform/threads/thread_pool_task.h"
+#include "services/local_db/figure_days.h"
 #include "services/local_db/patient_search_index.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -430,6 +431,7 @@ std::vector<QStringList> AppDatabase::schemaSteps() const
     QStringList creation;
     for (const TableDescription *table : allSchemaEntities())
         creation.append(table->createTableStatement());
+    creation.append(FigureDays::schemaStatements());
     steps.push_back(creation);
     for (qint64 version = 1; version < schemaVersion; ++version)
         steps.push_back(upgradeStatements(version));
@@ -478,6 +480,9 @@ QStringList AppDatabase::upgradeStatements(qint64 fromVersion) const
         if (fromVersion >= 3)
             statements.append(invoiceItemsTable().addColumnStatement(u"line_seq"_s));
     }
+    // Last: it counts the rows of the tables the steps above made.
+    if (fromVersion < 10)
+        statements.append(FigureDays::schemaStatements());
     return statements;
 }
 

@@ -39,7 +39,7 @@ class AppDatabase : public AppDatabaseTables
     Q_OBJECT
 
 public:
-    static constexpr int schemaVersion = 9;
+    static constexpr int schemaVersion = 10;
     static inline const QString fileName = QStringLiteral("tovira.sqlite");
     static inline const QString closedMessage
         = QStringLiteral("Can't re-open a database after closing it. Please create a new database connection "

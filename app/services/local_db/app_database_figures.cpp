@@ -1,8 +1,12 @@
 #include "services/local_db/app_database.h"
 
+#include "services/local_db/figure_days.h"
 #include "services/local_db/sql/figure_query.h"
 
 #include <QDate>
+
+#include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,15 +63,12 @@ double firstReal(const std::vector<SqlRow> &rows)
 
 QCoro::Task<OrderedCounts> AppDatabase::patientDashboardStats(QString clinicId)
 {
-    const auto &t = patientsTable();
-    // One pass over the clinic's part of the (clinic, created) index.
-    const SqlExpression both(
-        u"COUNT(*), COUNT(CASE WHEN "_s + t.createdAt().qualifiedName() + u" >= ? THEN 1 END)"_s,
-        { toSqlValue(todayMidnight()) });
-    auto read = FigureQuery(this, t, both).where(columnEquals(t.clinicId(), clinicId)).get();
-    const std::vector<SqlRow> rows = co_await std::move(read);
-    const qint64 total = rows.empty() ? 0 : readInteger(rows.front().at(0), u"total");
-    const qint64 newToday = rows.empty() ? 0 : readInteger(rows.front().at(1), u"new_today");
+    // The total from the day counts, without a pass over the clinic's patients.
+    auto counted = readAway<std::pair<qint64, qint64>>([clinicId, today = todayMidnight()](SqlConnection &connection) {
+        return std::pair { FigureDays::count(connection, FigureDays::patients, clinicId),
+            FigureDays::count(connection, FigureDays::patients, clinicId, today) };
+    });
+    const auto [total, newToday] = co_await std::move(counted);
     co_return OrderedCounts { { u"totalPatients"_s, total }, { u"newPatientsToday"_s, newToday } };
 }
 
@@ -257,33 +258,23 @@ QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
     f.start = start.value_or(DateTime::localMidnight(monthStart));
     f.end = end.value_or(DateTime::localMidnight(monthStart.addMonths(1)));
 
-    // Each figure is one statement over an index of (clinic, date); they run one after the
-    // other, as the figures of one summary.
-    const auto count
-        = [&](const TableDescription &table, const ColumnDescription &clinic, const ColumnDescription &date) {
-              return FigureQuery(this, table, countAll())
-                  .where(columnEquals(clinic, clinicId) && columnWithin(date, f.start, f.end))
-                  .count();
-          };
-    const auto &patients = patientsTable();
-    // The clinic's patients and those new in the range in one pass over its (clinic, created) index.
-    const QString created = patients.createdAt().qualifiedName();
-    const SqlExpression bothCounts(
-        u"COUNT(*), COUNT(CASE WHEN "_s + created + u" >= ? AND "_s + created + u" < ? THEN 1 END)"_s,
-        { toSqlValue(f.start), toSqlValue(f.end) });
-    auto patientRows
-        = FigureQuery(this, patients, bothCounts).where(columnEquals(patients.clinicId(), clinicId)).get();
-    const std::vector<SqlRow> patientFigures = co_await std::move(patientRows);
-    if (!patientFigures.empty()) {
-        f.totalPatients = readInteger(patientFigures.front().at(0), u"total");
-        f.newPatients = readInteger(patientFigures.front().at(1), u"new");
-    }
-    const auto &prescriptions = prescriptionsTable();
-    auto issued = count(prescriptions, prescriptions.clinicId(), prescriptions.prescriptionDate());
-    f.prescriptionsIssued = co_await std::move(issued);
-    const auto &visits = visitsTable();
-    auto visitCount = count(visits, visits.clinicId(), visits.visitDate());
-    f.visits = co_await std::move(visitCount);
+    // The counts in one read, from the day counts and the part days at the bounds; a walk of
+    // the (clinic, date) indexes over years would read most of a large clinic's file.
+    auto counted = readAway<std::array<qint64, 5>>([clinicId, start = f.start, end = f.end](SqlConnection &connection) {
+        return std::array<qint64, 5> {
+            FigureDays::count(connection, FigureDays::patients, clinicId),
+            FigureDays::count(connection, FigureDays::patients, clinicId, start, end),
+            FigureDays::count(connection, FigureDays::prescriptions, clinicId, start, end),
+            FigureDays::count(connection, FigureDays::visits, clinicId, start, end),
+            FigureDays::count(connection, FigureDays::appointments, clinicId, start, end),
+        };
+    });
+    const std::array<qint64, 5> counts = co_await std::move(counted);
+    f.totalPatients = counts[0];
+    f.newPatients = counts[1];
+    f.prescriptionsIssued = counts[2];
+    f.visits = counts[3];
+    f.appointments = counts[4];
     const auto &invoices = invoicesTable();
     auto revenue
         = FigureQuery(this, invoices, totalOf(invoices.totalAmount()))
@@ -291,9 +282,6 @@ QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
                   && columnWithin(invoices.issuedAt(), f.start, f.end))
               .get();
     f.revenue = firstReal(co_await std::move(revenue));
-    const auto &appointments = appointmentsTable();
-    auto appointmentCount = count(appointments, appointments.clinicId(), appointments.scheduledAt());
-    f.appointments = co_await std::move(appointmentCount);
     const auto &doctors = doctorsTable();
     const SqlExpression doctorCounts(
         u"COUNT(*), COUNT(CASE WHEN "_s + doctors.isActive().qualifiedName() + u" THEN 1 END)"_s, {});

@@ -68,12 +68,12 @@ inline QStringList namesOf(
 }
 
 /// The record tables in the order they were created, without the patient search index's own
-/// (see searchIndexTablesOf).
+/// (see searchIndexTablesOf) and the figures' day counts.
 inline QStringList tableNamesOf(RawSqliteConnection &connection)
 {
     return namesOf(connection,
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                       "LIKE 'patient\\_search%' ESCAPE '\\' ORDER BY rowid"));
+                       "LIKE 'patient\\_search%' ESCAPE '\\' AND name <> 'figure_days' ORDER BY rowid"));
 }
 
 /// The patient search index: its key table, the index and the index's shadow tables.

@@ -117,7 +117,7 @@ TEST_F(DatabaseOpen, MakingTheObjectTouchesNothing)
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionNine)
+TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionTen)
 {
     auto database = makeDatabase();
     EXPECT_EQ(await(countPatients(*database)), 0);
@@ -136,7 +136,7 @@ TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionNine)
             u"patient_search_after_insert"_s, u"patient_search_after_update"_s, u"patient_search_config"_s,
             u"patient_search_data"_s, u"patient_search_docsize"_s, u"patient_search_idx"_s,
             u"patient_search_keys"_s, u"patient_search_state"_s }));
-    EXPECT_EQ(test::userVersionOf(raw), 9);
+    EXPECT_EQ(test::userVersionOf(raw), 10);
     EXPECT_EQ(test::columnNamesOf(raw, u"medicines_table"_s).size(),
         int(database->medicinesTable().columns().size()));
     EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
@@ -146,9 +146,9 @@ TEST_F(DatabaseOpen, FirstQueryCreatesTheEncryptedFileAtVersionNine)
     EXPECT_THROW(DatabaseEncryptionService::configureRawDatabase(wrong.handle(), u"another key"_s), SqlError);
 }
 
-TEST_F(DatabaseOpen, FileAtVersionNineGainsItsMissingIndexesAndIsOtherwiseLeftAlone)
+TEST_F(DatabaseOpen, FileAtTheCurrentVersionGainsItsMissingIndexesAndIsOtherwiseLeftAlone)
 {
-    // A file at version 9 as an earlier build left it: one patient, no index, rollback journal.
+    // A file at the current version as an earlier build left it: one patient, no index, rollback journal.
     {
         auto first = makeDatabase();
         auto patient = patientNamed(u"Amina Khan"_s);
@@ -173,7 +173,7 @@ TEST_F(DatabaseOpen, FileAtVersionNineGainsItsMissingIndexesAndIsOtherwiseLeftAl
         RawSqliteConnection raw = test::openRaw(databasePath(), storedKey());
         EXPECT_EQ(test::indexNamesOf(raw), declaredIndexNames(*database));
         EXPECT_EQ(tablesAndPatientsOf(raw), before);
-        EXPECT_EQ(test::userVersionOf(raw), 9);
+        EXPECT_EQ(test::userVersionOf(raw), 10);
     }
 
     // Once it has them, opening it writes nothing.

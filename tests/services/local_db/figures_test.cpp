@@ -1,6 +1,12 @@
 #include "sql_test_database.h"
 
+#include "services/local_db/figure_days.h"
+
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -224,6 +230,168 @@ TEST_F(Figures, ReportsSummaryDefaultsToTheLocalMonthAcrossTheYearEnd)
     EXPECT_EQ(given.end(), local(2027, 1, 1));
     EXPECT_EQ(given.totalExpenses(), 75.5);
 }
+
+/// The reports' counts against plain counts over the rows, over ranges whose bounds fall on and
+/// off UTC days and hours, with rows of another clinic, rows before 1970 and rows a microsecond
+/// before midnight, before and after the writes a pull's merge and local edits make.
+class RangeFigures : public ::testing::TestWithParam<const char *>
+{
+protected:
+    test::QueriesFixture f { QTimeZone(GetParam()) };
+    AppDatabase &db = *f.db;
+    int n = 0;
+
+    static DateTime at(qint64 us) { return DateTime::fromMicrosecondsSinceEpoch(us); }
+
+    /// One row in each counted table, and a paid invoice, dated `date`.
+    void addRows(const DateTime &date, const QString &clinic)
+    {
+        const QString id = u"r"_s + QString::number(++n);
+        test::await(db.upsertRow(db.patientsTable(), test::patientRow(id, clinic, u"P"_s, u"1"_s, date)));
+        test::await(db.upsertRow(db.visitsTable(),
+            VisitsTableCompanion::insert({ .id = id,
+                .clinicId = clinic,
+                .patientId = id,
+                .visitDate = date,
+                .createdAt = f.now,
+                .updatedAt = f.now })));
+        test::await(db.upsertRow(db.prescriptionsTable(),
+            PrescriptionsTableCompanion::insert({ .id = id,
+                .clinicId = clinic,
+                .visitId = id,
+                .patientId = id,
+                .prescriptionDate = date,
+                .createdAt = f.now })));
+        test::await(db.upsertRow(db.appointmentsTable(),
+            AppointmentsTableCompanion::insert({ .id = id,
+                .clinicId = clinic,
+                .patientId = id,
+                .scheduledAt = date,
+                .createdAt = f.now,
+                .updatedAt = f.now })));
+        auto invoice = InvoicesTableCompanion::insert(
+            { .id = id, .clinicId = clinic, .patientId = id, .issuedAt = date, .updatedAt = f.now });
+        invoice.status = u"paid"_s;
+        invoice.totalAmount = 10.25;
+        test::await(db.upsertRow(db.invoicesTable(), invoice));
+    }
+
+    qint64 plainCount(const char *table, const char *column, const DateTime &start, const DateTime &end)
+    {
+        const QString sql = u"SELECT COUNT(*) FROM \"%1\" WHERE \"clinic_id\" = 'c1' AND \"%2\" >= ? AND \"%2\" < ?;"_s
+                                .arg(QString::fromLatin1(table), QString::fromLatin1(column));
+        return test::await(db.readHere<qint64>([&](SqlConnection &connection) {
+            return std::get<qint64>(connection.select(sql, { toSqlValue(start), toSqlValue(end) }).front().at(0));
+        }));
+    }
+
+    void expectPlainCounts(const QString &stage)
+    {
+        const QDate today = f.now.localDate();
+        const DateTime midnight = DateTime::localMidnight(today);
+        struct Range
+        {
+            const char *name;
+            DateTime start;
+            DateTime end;
+        };
+        const QList<Range> ranges {
+            { "today", midnight, DateTime::localMidnight(today.addDays(1)) },
+            { "a week", DateTime::localMidnight(today.addDays(-6)), DateTime::localMidnight(today.addDays(1)) },
+            { "from mid-hour", DateTime::fromLocal(today.addDays(-20), QTime(10, 30)), f.now },
+            { "to a second past a day", DateTime::localMidnight(today.addDays(-30)),
+                DateTime::fromLocal(today.addDays(-2), QTime(0, 0, 1)) },
+            { "all time", DateTime::localMidnight(QDate(today.year() - 3, 1, 1)),
+                DateTime::localMidnight(today.addDays(1)) },
+            { "from before 1970", at(-86'400'000'000LL * 5), f.now },
+            { "a microsecond", at(midnight.microsecondsSinceEpoch() - 1), midnight },
+            { "empty", midnight, midnight },
+            { "backwards", midnight, DateTime::localMidnight(today.addDays(-5)) },
+        };
+        for (const Range &range : ranges) {
+            SCOPED_TRACE(stage.toStdString() + ", " + range.name);
+            const auto summary = test::await(db.localReportsSummary(u"c1"_s, range.start, range.end));
+            EXPECT_EQ(summary.newPatients(), plainCount("patients_table", "created_at", range.start, range.end));
+            EXPECT_EQ(summary.visits(), plainCount("visits_table", "visit_date", range.start, range.end));
+            EXPECT_EQ(summary.prescriptionsIssued(),
+                plainCount("prescriptions_table", "prescription_date", range.start, range.end));
+            EXPECT_EQ(summary.appointments(), plainCount("appointments_table", "scheduled_at", range.start, range.end));
+            EXPECT_EQ(summary.revenue(), 10.25 * double(plainCount("invoices_table", "issued_at", range.start, range.end)));
+            EXPECT_EQ(summary.totalPatients(),
+                plainCount("patients_table", "created_at", at(-86'400'000'000LL * 365 * 100), at(86'400'000'000LL * 365 * 100)));
+        }
+        const auto dashboard = test::await(db.patientDashboardStats(u"c1"_s));
+        EXPECT_EQ(dashboard.at(1).second,
+            plainCount("patients_table", "created_at", midnight, at(86'400'000'000LL * 365 * 100)))
+            << stage.toStdString();
+    }
+};
+
+TEST_P(RangeFigures, CountsMatchTheRowsThroughAMergeEditsAndDeletes)
+{
+    f.now = DateTime::fromLocal(QDate(2026, 3, 20), QTime(10, 17));
+    const qint64 now = f.now.microsecondsSinceEpoch();
+    // Every 3 h 17 min 13 s over about seven weeks, so that the dates fall on every hour and
+    // minute of the day; every fifth row in another clinic.
+    for (int i = 0; i < 300; ++i)
+        addRows(at(now - qint64(i) * 11'833'000'000LL + 86'400'000'000LL * 4), i % 5 == 4 ? u"c2"_s : u"c1"_s);
+    const qint64 utcMidnight = now / 86'400'000'000LL * 86'400'000'000LL;
+    for (const qint64 us : { utcMidnight, utcMidnight - 1, utcMidnight - 86'400'000'000LL - 1,
+             DateTime::localMidnight(f.now.localDate()).microsecondsSinceEpoch(), -86'400'000'000LL * 2 + 5 })
+        addRows(at(us), u"c1"_s);
+    expectPlainCounts(u"as written"_s);
+
+    // The merge writes a pulled row over its local one, in place: here dated anew, moved to
+    // the clinic, and new rows.
+    for (const QString &id : { u"r3"_s, u"r9"_s, u"r301"_s }) {
+        auto visit = VisitsTableCompanion::insert({ .id = id,
+            .clinicId = u"c1"_s,
+            .patientId = id,
+            .visitDate = at(now - 86'400'000'000LL * 2 + 7),
+            .createdAt = f.now,
+            .updatedAt = f.now });
+        test::await(db.upsertRow(db.visitsTable(), visit));
+        test::await(db.upsertRow(
+            db.patientsTable(), test::patientRow(id, u"c1"_s, u"P"_s, u"1"_s, at(now - 3'600'000'000LL * 30))));
+    }
+    addRows(at(now - 60'000'000), u"c1"_s);
+    expectPlainCounts(u"after the merge"_s);
+
+    // Local edits: dates moved, a row to another clinic, rows deleted.
+    VisitsTableCompanion moved;
+    moved.visitDate = at(now - 86'400'000'000LL * 10);
+    test::await(db.updateRows(db.visitsTable(), columnIn(db.visitsTable().id(), { u"r10"_s, u"r11"_s }), moved));
+    AppointmentsTableCompanion elsewhere;
+    elsewhere.clinicId = u"c2"_s;
+    test::await(db.updateRows(db.appointmentsTable(), columnEquals(db.appointmentsTable().id(), u"r12"_s), elsewhere));
+    for (const QString &id : { u"r1"_s, u"r2"_s, u"r302"_s }) {
+        test::await(db.deleteRows(db.visitsTable(), columnEquals(db.visitsTable().id(), id)));
+        test::await(db.deleteRows(db.patientsTable(), columnEquals(db.patientsTable().id(), id)));
+        test::await(db.deleteRows(db.prescriptionsTable(), columnEquals(db.prescriptionsTable().id(), id)));
+        test::await(db.deleteRows(db.appointmentsTable(), columnEquals(db.appointmentsTable().id(), id)));
+    }
+    expectPlainCounts(u"after edits and deletes"_s);
+
+    // Counted again from the rows, as the upgrade of a file that holds rows does.
+    test::await(db.readHere<int>([](SqlConnection &connection) {
+        connection.execute(u"DROP TABLE \"figure_days\";"_s);
+        for (const char *figure : { "patients", "visits", "prescriptions", "appointments" }) {
+            for (const char *event : { "insert", "update", "delete" })
+                connection.execute(u"DROP TRIGGER \"figure_days_%1_%2\";"_s.arg(QLatin1StringView(figure), QLatin1StringView(event)));
+        }
+        for (const QString &statement : FigureDays::schemaStatements())
+            connection.execute(statement);
+        return 0;
+    }));
+    expectPlainCounts(u"counted from the rows"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, RangeFigures, ::testing::Values("Europe/Berlin", "Asia/Kolkata", "UTC"),
+    [](const auto &info) {
+        std::string name = info.param;
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    });
 
 } // namespace
 } // namespace tovira

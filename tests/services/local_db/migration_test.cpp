@@ -164,7 +164,7 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
         EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });
 
         RawSqliteConnection file = test::openRaw(path, key);
-        EXPECT_EQ(test::userVersionOf(file), 9);
+        EXPECT_EQ(test::userVersionOf(file), 10);
         EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 17);
         for (const TableDescription *table : descriptions.allSchemaEntities()) {
             SCOPED_TRACE(table->actualTableName().toStdString());
@@ -176,6 +176,15 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
                 existed ? 1 : 0);
         }
         EXPECT_TRUE(scalar(file, u"SELECT \"visit_type\" FROM \"visits_table\""_s).isNull());
+        // The day counts hold the rows the file had.
+        const auto counted = [&](const QString &figure) {
+            return scalar(file, u"SELECT TOTAL(\"rows\") FROM \"figure_days\" WHERE \"figure\" = '%1'"_s.arg(figure))
+                .toInt();
+        };
+        EXPECT_EQ(counted(u"patients"_s), 1);
+        EXPECT_EQ(counted(u"visits"_s), 1);
+        EXPECT_EQ(counted(u"prescriptions"_s), version >= 2 ? 1 : 0);
+        EXPECT_EQ(counted(u"appointments"_s), version >= 3 ? 1 : 0);
         if (version >= 2) {
             const auto medicine
                 = file.query(
@@ -192,9 +201,9 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
     }
 }
 
-TEST_F(Migration, VersionAboveNineKeepsItsTablesGainsTheirIndexesAndBecomesNine)
+TEST_F(Migration, VersionAboveTenKeepsItsTablesGainsTheirIndexesAndBecomesTen)
 {
-    writeEncryptedFile(10, { { &descriptions.patientsTable(), {} } });
+    writeEncryptedFile(11, { { &descriptions.patientsTable(), {} } });
     auto database = makeDatabase();
     await(database->openedConnection());
     await(database->close());
@@ -204,20 +213,20 @@ TEST_F(Migration, VersionAboveNineKeepsItsTablesGainsTheirIndexesAndBecomesNine)
     EXPECT_EQ(test::indexNamesOf(file),
         (QStringList { u"patients_table_clinic_created"_s, u"patients_table_cnic"_s,
             u"patients_table_mobile"_s, u"patients_table_pending"_s }));
-    EXPECT_EQ(test::userVersionOf(file), 9);
+    EXPECT_EQ(test::userVersionOf(file), 10);
 }
 
 TEST_F(Migration, FileThatRefusesAnIndexStillOpens)
 {
     // A later version's patients table without the column an index orders by.
-    writeEncryptedFile(10, { { &descriptions.patientsTable(), { u"created_at"_s } } });
+    writeEncryptedFile(11, { { &descriptions.patientsTable(), { u"created_at"_s } } });
     auto database = makeDatabase();
     EXPECT_EQ(schemaError(*database), u"no error"_s);
     EXPECT_EQ(database->state(), AppDatabase::State::Open);
     await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
-    EXPECT_EQ(test::userVersionOf(file), 9);
+    EXPECT_EQ(test::userVersionOf(file), 10);
     EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"patients_table\""_s).toInt(), 1);
 }
 
@@ -230,7 +239,7 @@ TEST_F(Migration, VersionZeroWithSomeTablesKeepsThemAndCreatesTheRest)
     await(database->close());
 
     RawSqliteConnection file = test::openRaw(databasePath(), key);
-    EXPECT_EQ(test::userVersionOf(file), 9);
+    EXPECT_EQ(test::userVersionOf(file), 10);
     EXPECT_EQ(toSet(test::tableNamesOf(file)).size(), 17);
     EXPECT_EQ(scalar(file, u"SELECT count(*) FROM \"visits_table\""_s).toInt(), 1);
     EXPECT_FALSE(test::columnNamesOf(file, u"doctors_table"_s).contains(u"specialization"_s));
