@@ -3,11 +3,12 @@
 // offscreen, in a process of its own per run, and opens each screen through the router as a
 // click does. See bench/results/screens.md for what is measured and how.
 //
-//   screens_bench [--runs N] [--quick | --large-only] [--label NAME] [--results FILE] [--data DIR]
-//                 [--skip invoicePicker,appointmentPicker,reports]
+//   screens_bench [--runs N] [--quick | --large-only] [--cold] [--label NAME] [--results FILE]
+//                 [--data DIR] [--skip invoicePicker,appointmentPicker,reports]
 //
 // --quick measures 100,000 patients only, --large-only 1,000,000 only; without either the runs
-// alternate between the two.
+// alternate between the two. --cold drops the databases from the system's page cache before
+// each run, so that every read of the file comes from the disk.
 #include "screen_probe.h"
 #include "screens_fill.h"
 

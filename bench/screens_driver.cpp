@@ -5,12 +5,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +46,23 @@ QString loadAverage()
     QFile file(u"/proc/loadavg"_s);
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2)
                                           : QString();
+}
+
+/// Drops the files under `home` from the system's page cache, as after a reboot or after other
+/// programs pushed them out: what the machine's cache happens to hold otherwise decides how
+/// long a read of a large file takes. Only these files' pages go; nothing else is touched.
+void evictFromPageCache(const QString &home)
+{
+    QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QByteArray path = QFile::encodeName(files.next());
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
 }
 
 double median(std::vector<double> values)
@@ -214,6 +235,7 @@ int runDriver(const QStringList &arguments)
 
     const QString skipped = option(u"--skip"_s, QString());
     const bool largeOnly = arguments.contains(u"--large-only"_s);
+    const bool cold = arguments.contains(u"--cold"_s);
     std::vector<ClinicShape> shapes;
     if (!largeOnly)
         shapes.push_back(ClinicShape { 1 });
@@ -238,6 +260,8 @@ int runDriver(const QStringList &arguments)
         for (size_t s = 0; s < shapes.size(); ++s) {
             std::printf("run %d of %d, %s\n", run, runs, qPrintable(shapes[s].label()));
             std::fflush(stdout);
+            if (cold)
+                evictFromPageCache(homes[s]);
             const bool ok = runChild(homes[s], shapes[s], expected[s], figures[s], logPath, skipped);
             restoreMarkedInvoices(homes[s]);
             if (!ok)
@@ -260,8 +284,9 @@ int runDriver(const QStringList &arguments)
     QString section = u"## %1 (%2)\n\n"_s.arg(
         label, QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm 'UTC'"_s));
     section
-        += u"Medians of %1 runs (each a fresh process%2), first opening of each screen after the start:\n\n"_s
-               .arg(QString::number(runs), shapes.size() > 1 ? u"; the sizes in turns"_s : QString());
+        += u"Medians of %1 runs (each a fresh process%2%3), first opening of each screen after the start:\n\n"_s
+               .arg(QString::number(runs), shapes.size() > 1 ? u"; the sizes in turns"_s : QString(),
+                   cold ? u"; the files dropped from the system's cache before each"_s : QString());
     section += table(small, large, 1, expected[0]);
     section
         += u"\nProfile scrolling: %1 ms a frame at the median (90th percentile %2 ms), mouse-wheel notches "
