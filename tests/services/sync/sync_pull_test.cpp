@@ -226,6 +226,66 @@ TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
     EXPECT_TRUE(await(second->db->select(second->db->syncConflictsTable()).get()).isEmpty());
 }
 
+TEST_F(TwoDevices, PulledRowsAndTheirChangesKeepTheReportsCountsEqualToTheRows)
+{
+    const QString clinic = first->account.clinicId;
+    const auto patient = localPatient(clinic, u"Nadia"_s, u"0300444"_s);
+    await(first->db->upsertRow(first->db->patientsTable(), patient));
+    const qint64 now = DateTime::now().microsecondsSinceEpoch() / 1'000'000;
+    QStringList ids;
+    // Either side of a UTC midnight, and days apart.
+    for (const qint64 secondsAgo : { 0LL, 3'600LL, 86'400LL * 2, 86'400LL * 9 + 1, 86'400LL * 40 }) {
+        const qint64 at = (now - secondsAgo) / 86'400 * 86'400 + (secondsAgo % 2 ? 86'399 : 30);
+        auto appointment = AppointmentsTableCompanion::insert({ .id = newId(),
+            .clinicId = clinic,
+            .patientId = patient.id.value().value(),
+            .scheduledAt = DateTime::fromSecondsSinceEpoch(at),
+            .createdAt = DateTime::now(),
+            .updatedAt = DateTime::now() });
+        appointment.localOp = u"insert"_s;
+        await(first->db->upsertRow(first->db->appointmentsTable(), appointment));
+        ids.append(appointment.id.value().value());
+    }
+    first->sync();
+
+    const auto expectRowsCounted = [&](const char *stage) {
+        SCOPED_TRACE(stage);
+        AppDatabase &db = *second->db;
+        const QDate today = DateTime::now().localDate();
+        for (const auto &[start, end] : { std::pair { DateTime::localMidnight(today.addDays(-7)), DateTime::now() },
+                 std::pair { DateTime::localMidnight(today.addDays(-365)), DateTime::localMidnight(today.addDays(1)) } }) {
+            const qint64 plain = await(db.readHere<qint64>([&](SqlConnection &connection) {
+                return std::get<qint64>(connection
+                        .select(u"SELECT COUNT(*) FROM appointments_table WHERE clinic_id = ? AND scheduled_at >= ? "
+                                "AND scheduled_at < ?;"_s,
+                            { SqlValue(clinic), toSqlValue(start), toSqlValue(end) })
+                        .front()
+                        .at(0));
+            }));
+            const auto summary = await(db.localReportsSummary(clinic, start, end));
+            EXPECT_EQ(summary.appointments(), plain);
+            EXPECT_EQ(summary.totalPatients(), 1);
+        }
+    };
+    second->sync();
+    expectRowsCounted("pulled");
+
+    // Moved on the first device: the second's merge writes the rows over its own.
+    for (const QString &id : { ids.at(0), ids.at(3) }) {
+        AppointmentsTableCompanion moved;
+        moved.scheduledAt = DateTime::fromSecondsSinceEpoch(now - 86'400 * 20);
+        moved.updatedAt = DateTime::now();
+        moved.localOp = u"update"_s;
+        await(test::editRow(*first->db, first->db->appointmentsTable(), id, moved));
+    }
+    first->sync();
+    second->sync();
+    expectRowsCounted("merged");
+    const auto merged = test::rowOf(*second->db, second->db->appointmentsTable(), ids.at(0));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->scheduledAt, DateTime::fromSecondsSinceEpoch(now - 86'400 * 20));
+}
+
 TEST_F(TwoDevices, FailedPullEndsTheRunAndKeepsThatTablesWatermark)
 {
     await(first->db->upsertRow(
