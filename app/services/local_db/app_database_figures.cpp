@@ -64,10 +64,11 @@ double firstReal(const std::vector<SqlRow> &rows)
 QCoro::Task<OrderedCounts> AppDatabase::patientDashboardStats(QString clinicId)
 {
     // The total from the day counts, without a pass over the clinic's patients.
-    auto counted = readAway<std::pair<qint64, qint64>>([clinicId, today = todayMidnight()](SqlConnection &connection) {
-        return std::pair { FigureDays::count(connection, FigureDays::patients, clinicId),
-            FigureDays::count(connection, FigureDays::patients, clinicId, today) };
-    });
+    auto counted
+        = readAway<std::pair<qint64, qint64>>([clinicId, today = todayMidnight()](SqlConnection &connection) {
+              return std::pair { FigureDays::count(connection, FigureDays::patients, clinicId),
+                  FigureDays::count(connection, FigureDays::patients, clinicId, today) };
+          });
     const auto [total, newToday] = co_await std::move(counted);
     co_return OrderedCounts { { u"totalPatients"_s, total }, { u"newPatientsToday"_s, newToday } };
 }
@@ -260,15 +261,16 @@ QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
 
     // The counts in one read, from the day counts and the part days at the bounds; a walk of
     // the (clinic, date) indexes over years would read most of a large clinic's file.
-    auto counted = readAway<std::array<qint64, 5>>([clinicId, start = f.start, end = f.end](SqlConnection &connection) {
-        return std::array<qint64, 5> {
-            FigureDays::count(connection, FigureDays::patients, clinicId),
-            FigureDays::count(connection, FigureDays::patients, clinicId, start, end),
-            FigureDays::count(connection, FigureDays::prescriptions, clinicId, start, end),
-            FigureDays::count(connection, FigureDays::visits, clinicId, start, end),
-            FigureDays::count(connection, FigureDays::appointments, clinicId, start, end),
-        };
-    });
+    auto counted = readAway<std::array<qint64, 5>>(
+        [clinicId, start = f.start, end = f.end](SqlConnection &connection) {
+            return std::array<qint64, 5> {
+                FigureDays::count(connection, FigureDays::patients, clinicId),
+                FigureDays::count(connection, FigureDays::patients, clinicId, start, end),
+                FigureDays::count(connection, FigureDays::prescriptions, clinicId, start, end),
+                FigureDays::count(connection, FigureDays::visits, clinicId, start, end),
+                FigureDays::count(connection, FigureDays::appointments, clinicId, start, end),
+            };
+        });
     const std::array<qint64, 5> counts = co_await std::move(counted);
     f.totalPatients = counts[0];
     f.newPatients = counts[1];

@@ -13,7 +13,8 @@ namespace tovira {
 
 const FigureDays::Figure FigureDays::patients { "patients", "patients_table", "created_at" };
 const FigureDays::Figure FigureDays::visits { "visits", "visits_table", "visit_date" };
-const FigureDays::Figure FigureDays::prescriptions { "prescriptions", "prescriptions_table", "prescription_date" };
+const FigureDays::Figure FigureDays::prescriptions { "prescriptions", "prescriptions_table",
+    "prescription_date" };
 const FigureDays::Figure FigureDays::appointments { "appointments", "appointments_table", "scheduled_at" };
 
 namespace {
@@ -44,17 +45,18 @@ QString dayOf(const QString &value)
 
 QString added(const FigureDays::Figure &figure, const QString &row)
 {
-    return u"INSERT INTO \"figure_days\" (\"figure\", \"clinic_id\", \"day\", \"rows\") SELECT '%1', %2.\"clinic_id\", "
+    return u"INSERT INTO \"figure_days\" (\"figure\", \"clinic_id\", \"day\", \"rows\") SELECT '%1', "
+           u"%2.\"clinic_id\", "
            "%3, 1 WHERE %2.\"clinic_id\" IS NOT NULL "
-           "ON CONFLICT (\"figure\", \"clinic_id\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + 1;"_s
-        .arg(QString::fromLatin1(figure.name), row, dayOf(row + u'.' + quoted(figure.date)));
+           "ON CONFLICT (\"figure\", \"clinic_id\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + 1;"_s.arg(
+               QString::fromLatin1(figure.name), row, dayOf(row + u'.' + quoted(figure.date)));
 }
 
 QString removed(const FigureDays::Figure &figure, const QString &row)
 {
     return u"UPDATE \"figure_days\" SET \"rows\" = \"rows\" - 1 WHERE \"figure\" = '%1' "
-           "AND \"clinic_id\" = %2.\"clinic_id\" AND \"day\" = %3;"_s
-        .arg(QString::fromLatin1(figure.name), row, dayOf(row + u'.' + quoted(figure.date)));
+           "AND \"clinic_id\" = %2.\"clinic_id\" AND \"day\" = %3;"_s.arg(
+               QString::fromLatin1(figure.name), row, dayOf(row + u'.' + quoted(figure.date)));
 }
 
 qint64 firstInteger(const std::vector<SqlRow> &rows)
@@ -97,16 +99,18 @@ qint64 ceilDiv(qint64 a, qint64 b)
 
 QStringList FigureDays::schemaStatements()
 {
-    QStringList statements { u"CREATE TABLE \"figure_days\" (\"figure\" TEXT NOT NULL, \"clinic_id\" TEXT NOT NULL, "
-                             "\"day\" INTEGER NOT NULL, \"rows\" INTEGER NOT NULL, "
-                             "PRIMARY KEY (\"figure\", \"clinic_id\", \"day\")) WITHOUT ROWID;"_s };
+    QStringList statements {
+        u"CREATE TABLE \"figure_days\" (\"figure\" TEXT NOT NULL, \"clinic_id\" TEXT NOT NULL, "
+        "\"day\" INTEGER NOT NULL, \"rows\" INTEGER NOT NULL, "
+        "PRIMARY KEY (\"figure\", \"clinic_id\", \"day\")) WITHOUT ROWID;"_s
+    };
     for (const Figure *figure : all) {
         const QString name = QString::fromLatin1(figure->name);
         const QString table = quoted(figure->table);
         const QString date = quoted(figure->date);
-        statements.append(u"INSERT INTO \"figure_days\" SELECT '%1', \"clinic_id\", %2, COUNT(*) FROM %3 "
-                          "WHERE \"clinic_id\" IS NOT NULL GROUP BY 2, 3;"_s.arg(
-                              name, dayOf(table + u'.' + date), table));
+        statements.append(
+            u"INSERT INTO \"figure_days\" SELECT '%1', \"clinic_id\", %2, COUNT(*) FROM %3 "
+            "WHERE \"clinic_id\" IS NOT NULL GROUP BY 2, 3;"_s.arg(name, dayOf(table + u'.' + date), table));
         statements.append(u"CREATE TRIGGER \"figure_days_%1_insert\" AFTER INSERT ON %2 BEGIN %3 END;"_s.arg(
             name, table, added(*figure, u"new"_s)));
         statements.append(u"CREATE TRIGGER \"figure_days_%1_delete\" AFTER DELETE ON %2 BEGIN %3 END;"_s.arg(
@@ -130,7 +134,8 @@ qint64 FigureDays::count(SqlConnection &connection, const Figure &figure, const 
 
     // The whole days inside the range, none before 1970; the part days at its bounds (and
     // whatever lies before 1970) from the index, a day's rows at most at either end.
-    const qint64 firstDay = start ? std::max<qint64>(0, ceilDiv(start->microsecondsSinceEpoch(), usPerDay)) : 0;
+    const qint64 firstDay
+        = start ? std::max<qint64>(0, ceilDiv(start->microsecondsSinceEpoch(), usPerDay)) : 0;
     const qint64 endDay = end ? floorDiv(end->microsecondsSinceEpoch(), usPerDay) : 0;
     if (end && firstDay >= endDay)
         return indexCount(connection, figure, clinicId, start, end);

@@ -36,8 +36,9 @@ public:
 
     /// The clinic's rows with start <= date < end; a missing bound bounds nothing, and with
     /// neither every row of the clinic counts, whatever its date.
-    [[nodiscard]] static qint64 count(SqlConnection &connection, const Figure &figure, const QString &clinicId,
-        std::optional<DateTime> start = std::nullopt, std::optional<DateTime> end = std::nullopt);
+    [[nodiscard]] static qint64 count(SqlConnection &connection, const Figure &figure,
+        const QString &clinicId, std::optional<DateTime> start = std::nullopt,
+        std::optional<DateTime> end = std::nullopt);
 };
 
 } // namespace tovira

@@ -278,10 +278,12 @@ protected:
 
     qint64 plainCount(const char *table, const char *column, const DateTime &start, const DateTime &end)
     {
-        const QString sql = u"SELECT COUNT(*) FROM \"%1\" WHERE \"clinic_id\" = 'c1' AND \"%2\" >= ? AND \"%2\" < ?;"_s
-                                .arg(QString::fromLatin1(table), QString::fromLatin1(column));
+        const QString sql
+            = u"SELECT COUNT(*) FROM \"%1\" WHERE \"clinic_id\" = 'c1' AND \"%2\" >= ? AND \"%2\" < ?;"_s.arg(
+                QString::fromLatin1(table), QString::fromLatin1(column));
         return test::await(db.readHere<qint64>([&](SqlConnection &connection) {
-            return std::get<qint64>(connection.select(sql, { toSqlValue(start), toSqlValue(end) }).front().at(0));
+            return std::get<qint64>(
+                connection.select(sql, { toSqlValue(start), toSqlValue(end) }).front().at(0));
         }));
     }
 
@@ -297,7 +299,8 @@ protected:
         };
         const QList<Range> ranges {
             { "today", midnight, DateTime::localMidnight(today.addDays(1)) },
-            { "a week", DateTime::localMidnight(today.addDays(-6)), DateTime::localMidnight(today.addDays(1)) },
+            { "a week", DateTime::localMidnight(today.addDays(-6)),
+                DateTime::localMidnight(today.addDays(1)) },
             { "from mid-hour", DateTime::fromLocal(today.addDays(-20), QTime(10, 30)), f.now },
             { "to a second past a day", DateTime::localMidnight(today.addDays(-30)),
                 DateTime::fromLocal(today.addDays(-2), QTime(0, 0, 1)) },
@@ -311,14 +314,18 @@ protected:
         for (const Range &range : ranges) {
             SCOPED_TRACE(stage.toStdString() + ", " + range.name);
             const auto summary = test::await(db.localReportsSummary(u"c1"_s, range.start, range.end));
-            EXPECT_EQ(summary.newPatients(), plainCount("patients_table", "created_at", range.start, range.end));
+            EXPECT_EQ(
+                summary.newPatients(), plainCount("patients_table", "created_at", range.start, range.end));
             EXPECT_EQ(summary.visits(), plainCount("visits_table", "visit_date", range.start, range.end));
             EXPECT_EQ(summary.prescriptionsIssued(),
                 plainCount("prescriptions_table", "prescription_date", range.start, range.end));
-            EXPECT_EQ(summary.appointments(), plainCount("appointments_table", "scheduled_at", range.start, range.end));
-            EXPECT_EQ(summary.revenue(), 10.25 * double(plainCount("invoices_table", "issued_at", range.start, range.end)));
+            EXPECT_EQ(summary.appointments(),
+                plainCount("appointments_table", "scheduled_at", range.start, range.end));
+            EXPECT_EQ(summary.revenue(),
+                10.25 * double(plainCount("invoices_table", "issued_at", range.start, range.end)));
             EXPECT_EQ(summary.totalPatients(),
-                plainCount("patients_table", "created_at", at(-86'400'000'000LL * 365 * 100), at(86'400'000'000LL * 365 * 100)));
+                plainCount("patients_table", "created_at", at(-86'400'000'000LL * 365 * 100),
+                    at(86'400'000'000LL * 365 * 100)));
         }
         const auto dashboard = test::await(db.patientDashboardStats(u"c1"_s));
         EXPECT_EQ(dashboard.at(1).second,
@@ -334,7 +341,8 @@ TEST_P(RangeFigures, CountsMatchTheRowsThroughAMergeEditsAndDeletes)
     // Every 3 h 17 min 13 s over about seven weeks, so that the dates fall on every hour and
     // minute of the day; every fifth row in another clinic.
     for (int i = 0; i < 300; ++i)
-        addRows(at(now - qint64(i) * 11'833'000'000LL + 86'400'000'000LL * 4), i % 5 == 4 ? u"c2"_s : u"c1"_s);
+        addRows(
+            at(now - qint64(i) * 11'833'000'000LL + 86'400'000'000LL * 4), i % 5 == 4 ? u"c2"_s : u"c1"_s);
     const qint64 utcMidnight = now / 86'400'000'000LL * 86'400'000'000LL;
     for (const qint64 us : { utcMidnight, utcMidnight - 1, utcMidnight - 86'400'000'000LL - 1,
              DateTime::localMidnight(f.now.localDate()).microsecondsSinceEpoch(), -86'400'000'000LL * 2 + 5 })
@@ -351,8 +359,8 @@ TEST_P(RangeFigures, CountsMatchTheRowsThroughAMergeEditsAndDeletes)
             .createdAt = f.now,
             .updatedAt = f.now });
         test::await(db.upsertRow(db.visitsTable(), visit));
-        test::await(db.upsertRow(
-            db.patientsTable(), test::patientRow(id, u"c1"_s, u"P"_s, u"1"_s, at(now - 3'600'000'000LL * 30))));
+        test::await(db.upsertRow(db.patientsTable(),
+            test::patientRow(id, u"c1"_s, u"P"_s, u"1"_s, at(now - 3'600'000'000LL * 30))));
     }
     addRows(at(now - 60'000'000), u"c1"_s);
     expectPlainCounts(u"after the merge"_s);
@@ -360,10 +368,12 @@ TEST_P(RangeFigures, CountsMatchTheRowsThroughAMergeEditsAndDeletes)
     // Local edits: dates moved, a row to another clinic, rows deleted.
     VisitsTableCompanion moved;
     moved.visitDate = at(now - 86'400'000'000LL * 10);
-    test::await(db.updateRows(db.visitsTable(), columnIn(db.visitsTable().id(), { u"r10"_s, u"r11"_s }), moved));
+    test::await(
+        db.updateRows(db.visitsTable(), columnIn(db.visitsTable().id(), { u"r10"_s, u"r11"_s }), moved));
     AppointmentsTableCompanion elsewhere;
     elsewhere.clinicId = u"c2"_s;
-    test::await(db.updateRows(db.appointmentsTable(), columnEquals(db.appointmentsTable().id(), u"r12"_s), elsewhere));
+    test::await(db.updateRows(
+        db.appointmentsTable(), columnEquals(db.appointmentsTable().id(), u"r12"_s), elsewhere));
     for (const QString &id : { u"r1"_s, u"r2"_s, u"r302"_s }) {
         test::await(db.deleteRows(db.visitsTable(), columnEquals(db.visitsTable().id(), id)));
         test::await(db.deleteRows(db.patientsTable(), columnEquals(db.patientsTable().id(), id)));
@@ -377,7 +387,8 @@ TEST_P(RangeFigures, CountsMatchTheRowsThroughAMergeEditsAndDeletes)
         connection.execute(u"DROP TABLE \"figure_days\";"_s);
         for (const char *figure : { "patients", "visits", "prescriptions", "appointments" }) {
             for (const char *event : { "insert", "update", "delete" })
-                connection.execute(u"DROP TRIGGER \"figure_days_%1_%2\";"_s.arg(QLatin1StringView(figure), QLatin1StringView(event)));
+                connection.execute(u"DROP TRIGGER \"figure_days_%1_%2\";"_s.arg(
+                    QLatin1StringView(figure), QLatin1StringView(event)));
         }
         for (const QString &statement : FigureDays::schemaStatements())
             connection.execute(statement);
@@ -386,8 +397,8 @@ TEST_P(RangeFigures, CountsMatchTheRowsThroughAMergeEditsAndDeletes)
     expectPlainCounts(u"counted from the rows"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, RangeFigures, ::testing::Values("Europe/Berlin", "Asia/Kolkata", "UTC"),
-    [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(
+    Zones, RangeFigures, ::testing::Values("Europe/Berlin", "Asia/Kolkata", "UTC"), [](const auto &info) {
         std::string name = info.param;
         std::replace(name.begin(), name.end(), '/', '_');
         return name;

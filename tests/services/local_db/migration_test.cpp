@@ -178,7 +178,8 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
         EXPECT_TRUE(scalar(file, u"SELECT \"visit_type\" FROM \"visits_table\""_s).isNull());
         // The day counts hold the rows the file had.
         const auto counted = [&](const QString &figure) {
-            return scalar(file, u"SELECT TOTAL(\"rows\") FROM \"figure_days\" WHERE \"figure\" = '%1'"_s.arg(figure))
+            return scalar(
+                file, u"SELECT TOTAL(\"rows\") FROM \"figure_days\" WHERE \"figure\" = '%1'"_s.arg(figure))
                 .toInt();
         };
         EXPECT_EQ(counted(u"patients"_s), 1);

@@ -252,15 +252,18 @@ TEST_F(TwoDevices, PulledRowsAndTheirChangesKeepTheReportsCountsEqualToTheRows)
         SCOPED_TRACE(stage);
         AppDatabase &db = *second->db;
         const QDate today = DateTime::now().localDate();
-        for (const auto &[start, end] : { std::pair { DateTime::localMidnight(today.addDays(-7)), DateTime::now() },
-                 std::pair { DateTime::localMidnight(today.addDays(-365)), DateTime::localMidnight(today.addDays(1)) } }) {
+        for (const auto &[start, end] :
+            { std::pair { DateTime::localMidnight(today.addDays(-7)), DateTime::now() },
+                std::pair { DateTime::localMidnight(today.addDays(-365)),
+                    DateTime::localMidnight(today.addDays(1)) } }) {
             const qint64 plain = await(db.readHere<qint64>([&](SqlConnection &connection) {
                 return std::get<qint64>(connection
-                        .select(u"SELECT COUNT(*) FROM appointments_table WHERE clinic_id = ? AND scheduled_at >= ? "
-                                "AND scheduled_at < ?;"_s,
-                            { SqlValue(clinic), toSqlValue(start), toSqlValue(end) })
-                        .front()
-                        .at(0));
+                                            .select(u"SELECT COUNT(*) FROM appointments_table WHERE "
+                                                    u"clinic_id = ? AND scheduled_at >= ? "
+                                                    "AND scheduled_at < ?;"_s,
+                                                { SqlValue(clinic), toSqlValue(start), toSqlValue(end) })
+                                            .front()
+                                            .at(0));
             }));
             const auto summary = await(db.localReportsSummary(clinic, start, end));
             EXPECT_EQ(summary.appointments(), plain);
