@@ -15,24 +15,6 @@
 #include "services/local_db/sql/record_mapping.h"
 #include "services/local_db/tables/app_database_tables.h"
 
-// The tables that hold a record, with the record, the column list that binds the two and the
-// record's JSON list (field, key, reading rule).
-#define TOVIRA_RECORD_TABLES(T)                                                                              \
-    T(PatientsTable, Patient, TOVIRA_PATIENTS_TABLE_COLUMNS, TOVIRA_PATIENT_JSON)                            \
-    T(VisitsTable, Visit, TOVIRA_VISITS_TABLE_COLUMNS, TOVIRA_VISIT_JSON)                                    \
-    T(MedicinesTable, Medicine, TOVIRA_MEDICINES_TABLE_COLUMNS, TOVIRA_MEDICINE_JSON)                        \
-    T(DoctorsTable, Doctor, TOVIRA_DOCTORS_TABLE_COLUMNS, TOVIRA_DOCTOR_JSON)                                \
-    T(ExpensesTable, Expense, TOVIRA_EXPENSES_TABLE_COLUMNS, TOVIRA_EXPENSE_JSON)                            \
-    T(PrescriptionsTable, Prescription, TOVIRA_PRESCRIPTIONS_TABLE_COLUMNS, TOVIRA_PRESCRIPTION_JSON)        \
-    T(PrescriptionItemsTable, PrescriptionItem, TOVIRA_PRESCRIPTION_ITEMS_TABLE_COLUMNS,                     \
-        TOVIRA_PRESCRIPTION_ITEM_JSON)                                                                       \
-    T(MedicineDispensesTable, MedicineDispense, TOVIRA_MEDICINE_DISPENSES_TABLE_COLUMNS,                     \
-        TOVIRA_MEDICINE_DISPENSE_JSON)                                                                       \
-    T(AppointmentsTable, Appointment, TOVIRA_APPOINTMENTS_TABLE_COLUMNS, TOVIRA_APPOINTMENT_JSON)            \
-    T(InvoicesTable, Invoice, TOVIRA_INVOICES_TABLE_COLUMNS, TOVIRA_INVOICE_JSON)                            \
-    T(InvoiceItemsTable, InvoiceItem, TOVIRA_INVOICE_ITEMS_TABLE_COLUMNS, TOVIRA_INVOICE_ITEM_JSON)          \
-    T(LabReportsTable, LabReport, TOVIRA_LAB_REPORTS_TABLE_COLUMNS, TOVIRA_LAB_REPORT_JSON)
-
 namespace tovira::local_rows {
 
 // Stored row -> record: the columns bound to a record field. Local-only columns (local_op,
@@ -42,10 +24,29 @@ namespace tovira::local_rows {
 // Record -> change-set holding every bound column, the clinic id and local_op "none"; the
 // local-only columns are absent so they keep their stored values. Times are cut to the whole
 // local seconds that the database stores, so a row read back compares equal.
-#define TOVIRA_DECLARE_RECORD_MAPPING(Name, Record, COLUMNS, ...)                                            \
-    [[nodiscard]] Record toRecord(const Name##Data &row);                                                    \
-    [[nodiscard]] Name##Companion toRow(const Record &record, const QString &clinicId);
-TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_RECORD_MAPPING)
-#undef TOVIRA_DECLARE_RECORD_MAPPING
+[[nodiscard]] Patient toRecord(const PatientsTableData &row);
+[[nodiscard]] PatientsTableCompanion toRow(const Patient &record, const QString &clinicId);
+[[nodiscard]] Visit toRecord(const VisitsTableData &row);
+[[nodiscard]] VisitsTableCompanion toRow(const Visit &record, const QString &clinicId);
+[[nodiscard]] Medicine toRecord(const MedicinesTableData &row);
+[[nodiscard]] MedicinesTableCompanion toRow(const Medicine &record, const QString &clinicId);
+[[nodiscard]] Doctor toRecord(const DoctorsTableData &row);
+[[nodiscard]] DoctorsTableCompanion toRow(const Doctor &record, const QString &clinicId);
+[[nodiscard]] Expense toRecord(const ExpensesTableData &row);
+[[nodiscard]] ExpensesTableCompanion toRow(const Expense &record, const QString &clinicId);
+[[nodiscard]] Prescription toRecord(const PrescriptionsTableData &row);
+[[nodiscard]] PrescriptionsTableCompanion toRow(const Prescription &record, const QString &clinicId);
+[[nodiscard]] PrescriptionItem toRecord(const PrescriptionItemsTableData &row);
+[[nodiscard]] PrescriptionItemsTableCompanion toRow(const PrescriptionItem &record, const QString &clinicId);
+[[nodiscard]] MedicineDispense toRecord(const MedicineDispensesTableData &row);
+[[nodiscard]] MedicineDispensesTableCompanion toRow(const MedicineDispense &record, const QString &clinicId);
+[[nodiscard]] Appointment toRecord(const AppointmentsTableData &row);
+[[nodiscard]] AppointmentsTableCompanion toRow(const Appointment &record, const QString &clinicId);
+[[nodiscard]] Invoice toRecord(const InvoicesTableData &row);
+[[nodiscard]] InvoicesTableCompanion toRow(const Invoice &record, const QString &clinicId);
+[[nodiscard]] InvoiceItem toRecord(const InvoiceItemsTableData &row);
+[[nodiscard]] InvoiceItemsTableCompanion toRow(const InvoiceItem &record, const QString &clinicId);
+[[nodiscard]] LabReport toRecord(const LabReportsTableData &row);
+[[nodiscard]] LabReportsTableCompanion toRow(const LabReport &record, const QString &clinicId);
 
 } // namespace tovira::local_rows

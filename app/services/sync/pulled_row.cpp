@@ -1,52 +1,153 @@
 #include "services/sync/pulled_row.h"
 
-#include "models/json_fields.h"
-#include "services/local_db/sql/record_mapping.h"
-
-using namespace Qt::Literals::StringLiterals;
+#include "services/local_db/record_columns.h"
 
 namespace tovira::pulled_rows {
 
 namespace {
 
-// The JSON goes into the record's plain fields first: the same rules, in the same order, as the
-// record's own reading, so the first broken key is the one reported and the stored values match.
-template<class Fields>
-Fields readFields(const QCborMap &json, void (*readList)(const JsonRow &, Fields &))
+// The JSON goes into the record's plain fields first, by the record's own reading, so the first
+// broken key is the one reported and the stored values match.
+template<class Record>
+PulledRow<typename RecordColumns<Record>::Table> readAs(
+    const QCborMap &json, DateTime Record::Fields::*watermark)
 {
-    const JsonRow r(json);
-    Fields f;
-    readList(r, f);
-    return f;
+    const Record record = Record::fromJson(json);
+    const typename Record::Fields &fields = record.fields();
+    return { record_mapping::changesOf<Record>(fields), fields.*watermark };
+}
+
+template<class Record>
+typename RecordColumns<Record>::Table::Companion restatedAs(
+    const typename RecordColumns<Record>::Table::Data &row)
+{
+    auto changes = record_mapping::changesOf<Record>(record_mapping::fieldsOf<Record>(row));
+    changes.clinicId = row.clinicId;
+    return changes;
 }
 
 } // namespace
 
-// clang-format off
-#define TOVIRA_IMPLEMENT_PULLED_ROW(Name, Record, COLUMNS, JSON)                                             \
-    PulledRow<Name##Table> read(const QCborMap &json, DateTime Record::Fields::*watermark)                          \
-    {                                                                                                        \
-        const Record::Fields fields = readFields<Record::Fields>(                                            \
-            json, [](const JsonRow &r, Record::Fields &f) { JSON(TOVIRA_JSON_READ_FIELD) });                 \
-        const Record::Fields &r = fields;                                                                    \
-        Name##Companion c;                                                                                   \
-        COLUMNS(TOVIRA_RECORD_TO_ROW)                                                                        \
-        c.localOp = u"none"_s;                                                                               \
-        return PulledRow<Name##Table> { std::move(c), fields.*watermark };                                          \
-    }                                                                                                        \
-    Name##Companion restated(const Name##Data &row)                                                          \
-    {                                                                                                        \
-        Record::Fields f;                                                                                    \
-        COLUMNS(TOVIRA_ROW_TO_RECORD)                                                                        \
-        const Record::Fields &r = f;                                                                         \
-        Name##Companion c;                                                                                   \
-        COLUMNS(TOVIRA_RECORD_TO_ROW)                                                                        \
-        c.clinicId = row.clinicId;                                                                           \
-        c.localOp = u"none"_s;                                                                               \
-        return c;                                                                                            \
-    }
-// clang-format on
-TOVIRA_RECORD_TABLES(TOVIRA_IMPLEMENT_PULLED_ROW)
-#undef TOVIRA_IMPLEMENT_PULLED_ROW
+PulledRow<PatientsTableTable> read(const QCborMap &json, DateTime Patient::Fields::*watermark)
+{
+    return readAs<Patient>(json, watermark);
+}
+
+PatientsTableCompanion restated(const PatientsTableData &row)
+{
+    return restatedAs<Patient>(row);
+}
+
+PulledRow<VisitsTableTable> read(const QCborMap &json, DateTime Visit::Fields::*watermark)
+{
+    return readAs<Visit>(json, watermark);
+}
+
+VisitsTableCompanion restated(const VisitsTableData &row)
+{
+    return restatedAs<Visit>(row);
+}
+
+PulledRow<MedicinesTableTable> read(const QCborMap &json, DateTime Medicine::Fields::*watermark)
+{
+    return readAs<Medicine>(json, watermark);
+}
+
+MedicinesTableCompanion restated(const MedicinesTableData &row)
+{
+    return restatedAs<Medicine>(row);
+}
+
+PulledRow<DoctorsTableTable> read(const QCborMap &json, DateTime Doctor::Fields::*watermark)
+{
+    return readAs<Doctor>(json, watermark);
+}
+
+DoctorsTableCompanion restated(const DoctorsTableData &row)
+{
+    return restatedAs<Doctor>(row);
+}
+
+PulledRow<ExpensesTableTable> read(const QCborMap &json, DateTime Expense::Fields::*watermark)
+{
+    return readAs<Expense>(json, watermark);
+}
+
+ExpensesTableCompanion restated(const ExpensesTableData &row)
+{
+    return restatedAs<Expense>(row);
+}
+
+PulledRow<PrescriptionsTableTable> read(const QCborMap &json, DateTime Prescription::Fields::*watermark)
+{
+    return readAs<Prescription>(json, watermark);
+}
+
+PrescriptionsTableCompanion restated(const PrescriptionsTableData &row)
+{
+    return restatedAs<Prescription>(row);
+}
+
+PulledRow<PrescriptionItemsTableTable> read(
+    const QCborMap &json, DateTime PrescriptionItem::Fields::*watermark)
+{
+    return readAs<PrescriptionItem>(json, watermark);
+}
+
+PrescriptionItemsTableCompanion restated(const PrescriptionItemsTableData &row)
+{
+    return restatedAs<PrescriptionItem>(row);
+}
+
+PulledRow<MedicineDispensesTableTable> read(
+    const QCborMap &json, DateTime MedicineDispense::Fields::*watermark)
+{
+    return readAs<MedicineDispense>(json, watermark);
+}
+
+MedicineDispensesTableCompanion restated(const MedicineDispensesTableData &row)
+{
+    return restatedAs<MedicineDispense>(row);
+}
+
+PulledRow<AppointmentsTableTable> read(const QCborMap &json, DateTime Appointment::Fields::*watermark)
+{
+    return readAs<Appointment>(json, watermark);
+}
+
+AppointmentsTableCompanion restated(const AppointmentsTableData &row)
+{
+    return restatedAs<Appointment>(row);
+}
+
+PulledRow<InvoicesTableTable> read(const QCborMap &json, DateTime Invoice::Fields::*watermark)
+{
+    return readAs<Invoice>(json, watermark);
+}
+
+InvoicesTableCompanion restated(const InvoicesTableData &row)
+{
+    return restatedAs<Invoice>(row);
+}
+
+PulledRow<InvoiceItemsTableTable> read(const QCborMap &json, DateTime InvoiceItem::Fields::*watermark)
+{
+    return readAs<InvoiceItem>(json, watermark);
+}
+
+InvoiceItemsTableCompanion restated(const InvoiceItemsTableData &row)
+{
+    return restatedAs<InvoiceItem>(row);
+}
+
+PulledRow<LabReportsTableTable> read(const QCborMap &json, DateTime LabReport::Fields::*watermark)
+{
+    return readAs<LabReport>(json, watermark);
+}
+
+LabReportsTableCompanion restated(const LabReportsTableData &row)
+{
+    return restatedAs<LabReport>(row);
+}
 
 } // namespace tovira::pulled_rows

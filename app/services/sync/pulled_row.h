@@ -25,17 +25,43 @@ struct PulledRow
 
 namespace pulled_rows {
 
-// read: every column bound to a record field, read by the key and rule of the record's JSON
-// list and stored as the local table keeps it, with local_op "none"; the clinic id is the
+// read: every column bound to a record field, read by the key and rule of the record's own
+// reading and stored as the local table keeps it, with local_op "none"; the clinic id is the
 // merge's to set. Throws JsonFormatError when the row does not fit.
 //
 // restated: a stored row as the pull would write the same values again, clinic id included,
 // so an unchanged row compares equal and a conflict's local side reads as the remote one does.
-#define TOVIRA_DECLARE_PULLED_ROW(Name, Record, COLUMNS, ...)                                                \
-    [[nodiscard]] PulledRow<Name##Table> read(const QCborMap &json, DateTime Record::Fields::*watermark);    \
-    [[nodiscard]] Name##Companion restated(const Name##Data &row);
-TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_PULLED_ROW)
-#undef TOVIRA_DECLARE_PULLED_ROW
+[[nodiscard]] PulledRow<PatientsTableTable> read(const QCborMap &json, DateTime Patient::Fields::*watermark);
+[[nodiscard]] PatientsTableCompanion restated(const PatientsTableData &row);
+[[nodiscard]] PulledRow<VisitsTableTable> read(const QCborMap &json, DateTime Visit::Fields::*watermark);
+[[nodiscard]] VisitsTableCompanion restated(const VisitsTableData &row);
+[[nodiscard]] PulledRow<MedicinesTableTable> read(
+    const QCborMap &json, DateTime Medicine::Fields::*watermark);
+[[nodiscard]] MedicinesTableCompanion restated(const MedicinesTableData &row);
+[[nodiscard]] PulledRow<DoctorsTableTable> read(const QCborMap &json, DateTime Doctor::Fields::*watermark);
+[[nodiscard]] DoctorsTableCompanion restated(const DoctorsTableData &row);
+[[nodiscard]] PulledRow<ExpensesTableTable> read(const QCborMap &json, DateTime Expense::Fields::*watermark);
+[[nodiscard]] ExpensesTableCompanion restated(const ExpensesTableData &row);
+[[nodiscard]] PulledRow<PrescriptionsTableTable> read(
+    const QCborMap &json, DateTime Prescription::Fields::*watermark);
+[[nodiscard]] PrescriptionsTableCompanion restated(const PrescriptionsTableData &row);
+[[nodiscard]] PulledRow<PrescriptionItemsTableTable> read(
+    const QCborMap &json, DateTime PrescriptionItem::Fields::*watermark);
+[[nodiscard]] PrescriptionItemsTableCompanion restated(const PrescriptionItemsTableData &row);
+[[nodiscard]] PulledRow<MedicineDispensesTableTable> read(
+    const QCborMap &json, DateTime MedicineDispense::Fields::*watermark);
+[[nodiscard]] MedicineDispensesTableCompanion restated(const MedicineDispensesTableData &row);
+[[nodiscard]] PulledRow<AppointmentsTableTable> read(
+    const QCborMap &json, DateTime Appointment::Fields::*watermark);
+[[nodiscard]] AppointmentsTableCompanion restated(const AppointmentsTableData &row);
+[[nodiscard]] PulledRow<InvoicesTableTable> read(const QCborMap &json, DateTime Invoice::Fields::*watermark);
+[[nodiscard]] InvoicesTableCompanion restated(const InvoicesTableData &row);
+[[nodiscard]] PulledRow<InvoiceItemsTableTable> read(
+    const QCborMap &json, DateTime InvoiceItem::Fields::*watermark);
+[[nodiscard]] InvoiceItemsTableCompanion restated(const InvoiceItemsTableData &row);
+[[nodiscard]] PulledRow<LabReportsTableTable> read(
+    const QCborMap &json, DateTime LabReport::Fields::*watermark);
+[[nodiscard]] LabReportsTableCompanion restated(const LabReportsTableData &row);
 
 } // namespace pulled_rows
 

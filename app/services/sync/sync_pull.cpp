@@ -70,7 +70,7 @@ SyncService::MergeDecision SyncService::_mergeDecision(const SyncedTable<Table, 
     const PulledRow<Table> &pulled, const std::optional<typename Table::Data> &local) const
 {
     const bool localPending = local && local->localOp != noneOp
-        && !(std::is_same_v<Record, Prescription> && local->localOp == conflictOp);
+        && !(synced.conflictMarkTakesRemote && local->localOp == conflictOp);
     if (!localPending) {
         // A row read again (page overlap, the watermark's margin) that holds the same values is
         // not written, so live lists are not delivered again for nothing.
@@ -214,7 +214,7 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
         auto opening = _db->openedConnection();
         SqlConnection *connection = co_await std::move(opening);
         std::optional<PatientSearchIndex::BulkScope> searchIndex;
-        if (std::is_same_v<Record, Patient> && !rows.isEmpty())
+        if (synced.updatesSearchIndex && !rows.isEmpty())
             searchIndex.emplace(*connection);
         QElapsedTimer slice;
         slice.start();
@@ -275,10 +275,25 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
 }
 
 // The pull of each table is compiled here, once.
-#define TOVIRA_INSTANTIATE_PULL(Name, Record, COLUMNS, ...)                                                  \
-    template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Name##Table, Record> &, QString);
-TOVIRA_RECORD_TABLES(TOVIRA_INSTANTIATE_PULL)
-#undef TOVIRA_INSTANTIATE_PULL
+template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<PatientsTableTable, Patient> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<VisitsTableTable, Visit> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<MedicinesTableTable, Medicine> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<DoctorsTableTable, Doctor> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<ExpensesTableTable, Expense> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<PrescriptionsTableTable, Prescription> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<PrescriptionItemsTableTable, PrescriptionItem> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<MedicineDispensesTableTable, MedicineDispense> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<AppointmentsTableTable, Appointment> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<InvoicesTableTable, Invoice> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<InvoiceItemsTableTable, InvoiceItem> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<LabReportsTableTable, LabReport> &, QString);
 
 QCoro::Task<void> SyncService::_refreshClinicCache(QString clinicId)
 {

@@ -6,7 +6,7 @@
 #include "services/local_db/lab_file_cache.h"
 #include "services/local_db/local_row_records.h"
 #include "services/local_db/pending_changes_count.h"
-#include "services/local_db/sql/record_mapping.h"
+#include "services/local_db/record_columns.h"
 #include "services/sync/backend_clock_store.h"
 #include "services/sync/pulled_row_checks.h"
 
@@ -23,30 +23,28 @@ namespace upsert_body {
 
 namespace {
 
-// The sending rules a column's declaration names. A field the user can clear is sent as null
-// when left out, so that an upsert of an existing row clears the backend's old value.
+// The sending rules a column's declaration names (services/local_db/sql/record_mapping.h). A
+// field the user can clear is sent as null when left out, so that an upsert of an existing row
+// clears the backend's old value.
 
-/// Written as it is.
 template<class T>
-void sent(JsonObjectBuilder &body, const QString &key, const T &value)
+void write(send::Sent, JsonObjectBuilder &body, const QString &key, const T &value)
 {
     body.add(key, value);
 }
 
-/// The time in ISO 8601 as the row holds it.
-void isoTime(JsonObjectBuilder &body, const QString &key, const DateTime &value)
+void write(send::IsoTime, JsonObjectBuilder &body, const QString &key, const DateTime &value)
 {
     body.add(key, value.toIso8601String());
 }
 
-/// The time in ISO 8601, in UTC.
-void utcTime(JsonObjectBuilder &body, const QString &key, const DateTime &value)
+void write(send::UtcTime, JsonObjectBuilder &body, const QString &key, const DateTime &value)
 {
     body.add(key, value.toUtcIso8601String());
 }
 
-/// Written when present and not empty; otherwise null.
-void nonEmptyOrNull(JsonObjectBuilder &body, const QString &key, const std::optional<QString> &value)
+void write(
+    send::NonEmptyOrNull, JsonObjectBuilder &body, const QString &key, const std::optional<QString> &value)
 {
     if (value && !value->isEmpty())
         body.add(key, *value);
@@ -54,9 +52,8 @@ void nonEmptyOrNull(JsonObjectBuilder &body, const QString &key, const std::opti
         body.add(key, nullptr);
 }
 
-/// Written when present (the empty text included); otherwise null.
 template<class T>
-void presentOrNull(JsonObjectBuilder &body, const QString &key, const std::optional<T> &value)
+void write(send::PresentOrNull, JsonObjectBuilder &body, const QString &key, const std::optional<T> &value)
 {
     if (value)
         body.add(key, *value);
@@ -64,8 +61,8 @@ void presentOrNull(JsonObjectBuilder &body, const QString &key, const std::optio
         body.add(key, nullptr);
 }
 
-/// The date form when present; otherwise null.
-void dateOrNull(JsonObjectBuilder &body, const QString &key, const std::optional<DateTime> &value)
+void write(
+    send::DateOrNull, JsonObjectBuilder &body, const QString &key, const std::optional<DateTime> &value)
 {
     if (value)
         body.add(key, value->toDateString());
@@ -73,35 +70,164 @@ void dateOrNull(JsonObjectBuilder &body, const QString &key, const std::optional
         body.add(key, nullptr);
 }
 
-/// Written when present; otherwise left out (fields the user does not edit).
-void whenPresent(JsonObjectBuilder &body, const QString &key, const std::optional<QString> &value)
+void write(
+    send::WhenPresent, JsonObjectBuilder &body, const QString &key, const std::optional<QString> &value)
 {
     if (value)
         body.add(key, *value);
 }
 
-/// Never sent: set by the backend, or sent as the row's author.
 template<class T>
-void notSent(JsonObjectBuilder &, const QString &, const T &)
+void write(send::NotSent, JsonObjectBuilder &, const QString &, const T &)
 {
+}
+
+// Every bound column by its sending rule, in column order, under its SQL name.
+template<class Record>
+void writeBound(JsonObjectBuilder &body, const typename RecordColumns<Record>::Table::Data &row)
+{
+    const auto &specs = RecordColumns<Record>::Table::Columns::specs();
+    record_mapping::forEachBound<Record>(
+        [&]<class B>(B) { write(B::binding.rule, body, specs[B::index].sqlName, row.*B::binding.column); });
+}
+
+// The author after the row's columns, left out when empty rather than sent as "".
+void writeAuthorUnlessEmpty(JsonObjectBuilder &body, const QString &key, const QString &author)
+{
+    if (!author.isEmpty())
+        body.add(key, author);
 }
 
 } // namespace
 
-// clang-format off
-#define TOVIRA_UPSERT_COLUMN(field, Kind, N, D, R, ...)                                                      \
-    TOVIRA_IF_BOUND(R)(__VA_ARGS__(body, specs[Columns::field].sqlName, row.field);)
-// clang-format on
-#define TOVIRA_IMPLEMENT_UPSERT_COLUMNS(Name, Record, COLUMNS, ...)                                          \
-    void writeColumns(JsonObjectBuilder &body, const Name##Data &row)                                        \
-    {                                                                                                        \
-        using Columns = Name##Columns;                                                                       \
-        const auto &specs = Columns::specs();                                                                \
-        COLUMNS(TOVIRA_UPSERT_COLUMN)                                                                        \
-    }
-TOVIRA_RECORD_TABLES(TOVIRA_IMPLEMENT_UPSERT_COLUMNS)
-#undef TOVIRA_IMPLEMENT_UPSERT_COLUMNS
-#undef TOVIRA_UPSERT_COLUMN
+void writeColumns(JsonObjectBuilder &body, const PatientsTableData &row)
+{
+    writeBound<Patient>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const VisitsTableData &row)
+{
+    writeBound<Visit>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const MedicinesTableData &row)
+{
+    writeBound<Medicine>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const DoctorsTableData &row)
+{
+    writeBound<Doctor>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const ExpensesTableData &row)
+{
+    writeBound<Expense>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const PrescriptionsTableData &row)
+{
+    writeBound<Prescription>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const PrescriptionItemsTableData &row)
+{
+    writeBound<PrescriptionItem>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const MedicineDispensesTableData &row)
+{
+    writeBound<MedicineDispense>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const AppointmentsTableData &row)
+{
+    writeBound<Appointment>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const InvoicesTableData &row)
+{
+    writeBound<Invoice>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const InvoiceItemsTableData &row)
+{
+    writeBound<InvoiceItem>(body, row);
+}
+
+void writeColumns(JsonObjectBuilder &body, const LabReportsTableData &row)
+{
+    writeBound<LabReport>(body, row);
+}
+
+// Each table's author goes after its columns: the row's own where the row keeps one, else the
+// signed-in user; the tables without an author key send none.
+void writeRow(JsonObjectBuilder &body, const PatientsTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    body.add(u"created_by"_s, row.createdBy.value_or(userId));
+}
+
+void writeRow(JsonObjectBuilder &body, const VisitsTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    writeAuthorUnlessEmpty(body, u"created_by"_s, row.createdBy.value_or(userId));
+}
+
+void writeRow(JsonObjectBuilder &body, const MedicinesTableData &row, const QString &)
+{
+    writeColumns(body, row);
+}
+
+void writeRow(JsonObjectBuilder &body, const DoctorsTableData &row, const QString &)
+{
+    writeColumns(body, row);
+}
+
+void writeRow(JsonObjectBuilder &body, const ExpensesTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    writeAuthorUnlessEmpty(body, u"recorded_by"_s, row.recordedBy.value_or(userId));
+}
+
+void writeRow(JsonObjectBuilder &body, const PrescriptionsTableData &row, const QString &)
+{
+    writeColumns(body, row);
+}
+
+void writeRow(JsonObjectBuilder &body, const PrescriptionItemsTableData &row, const QString &)
+{
+    writeColumns(body, row);
+}
+
+void writeRow(JsonObjectBuilder &body, const MedicineDispensesTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    writeAuthorUnlessEmpty(body, u"dispensed_by"_s, row.dispensedBy.value_or(userId));
+}
+
+void writeRow(JsonObjectBuilder &body, const AppointmentsTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    body.add(u"created_by"_s, userId);
+}
+
+void writeRow(JsonObjectBuilder &body, const InvoicesTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    body.add(u"created_by"_s, row.createdBy.value_or(userId));
+}
+
+void writeRow(JsonObjectBuilder &body, const InvoiceItemsTableData &row, const QString &)
+{
+    writeColumns(body, row);
+}
+
+void writeRow(JsonObjectBuilder &body, const LabReportsTableData &row, const QString &userId)
+{
+    writeColumns(body, row);
+    body.add(u"uploaded_by"_s, row.uploadedBy.value_or(userId));
+}
 
 } // namespace upsert_body
 
@@ -142,25 +268,12 @@ QCoro::Task<bool> writeBack(
 }
 
 // The body of a whole row's upsert: its columns, then its author by the table's rule.
-template<class Table, class Record>
-JsonObjectBuilder upsertObjectOf(
-    const SyncedTable<Table, Record> &synced, const typename Table::Data &row, const QString &userId)
+template<class Data>
+JsonObjectBuilder upsertObjectOf(const Data &row, const QString &userId)
 {
     JsonObjectBuilder body;
-    upsert_body::writeColumns(body, row);
-    if (synced.authorKey) {
-        const QString author = synced.author ? (row.*synced.author).value_or(userId) : userId;
-        if (!author.isEmpty() || !synced.authorOmittedWhenEmpty)
-            body.add(*synced.authorKey, author);
-    }
+    upsert_body::writeRow(body, row, userId);
     return body;
-}
-
-template<class Table, class Record>
-QByteArray upsertBodyOf(
-    const SyncedTable<Table, Record> &synced, const typename Table::Data &row, const QString &userId)
-{
-    return upsertObjectOf(synced, row, userId).toJson();
 }
 
 // The one-column body of a status change: the status column as the upsert would send it.
@@ -246,17 +359,13 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { PatientsTableColumns::fullName, PatientsTableColumns::mobile },
         .lookupInClinic = true,
-        .author = &PatientsTableData::createdBy,
-        .authorKey = u"created_by"_s,
+        .updatesSearchIndex = true,
     });
     _add(SyncedTable<VisitsTableTable, Visit> {
         .name = u"visits"_s,
         .table = _db->visitsTable(),
         .watermark = &Visit::Fields::updatedAt,
         .watermarkColumn = VisitsTableColumns::updatedAt,
-        .author = &VisitsTableData::createdBy,
-        .authorKey = u"created_by"_s,
-        .authorOmittedWhenEmpty = true,
     });
     _add(SyncedTable<MedicinesTableTable, Medicine> {
         .name = u"medicines"_s,
@@ -283,15 +392,13 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .watermarkColumn = ExpensesTableColumns::updatedAt,
         .remoteWinsWhenNewer = true,
         .conflictColumns = { ExpensesTableColumns::amount },
-        .author = &ExpensesTableData::recordedBy,
-        .authorKey = u"recorded_by"_s,
-        .authorOmittedWhenEmpty = true,
     });
     _add(SyncedTable<PrescriptionsTableTable, Prescription> {
         .name = u"prescriptions"_s,
         .table = _db->prescriptionsTable(),
         .watermark = &Prescription::Fields::createdAt,
         .watermarkColumn = PrescriptionsTableColumns::createdAt,
+        .conflictMarkTakesRemote = true,
         .onPushFailure =
             [this](PrescriptionsTableData row, std::exception_ptr failure) {
                 return _discardDuplicatePrescription(std::move(row), std::move(failure));
@@ -309,9 +416,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .table = _db->medicineDispensesTable(),
         .watermark = &MedicineDispense::Fields::createdAt,
         .watermarkColumn = MedicineDispensesTableColumns::createdAt,
-        .author = &MedicineDispensesTableData::dispensedBy,
-        .authorKey = u"dispensed_by"_s,
-        .authorOmittedWhenEmpty = true,
     });
     _add(SyncedTable<AppointmentsTableTable, Appointment> {
         .name = u"appointments"_s,
@@ -321,7 +425,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { AppointmentsTableColumns::status },
         .lookupInClinic = true,
-        .authorKey = u"created_by"_s,
         .statusColumn = AppointmentsTableColumns::status,
     });
     _add(SyncedTable<InvoicesTableTable, Invoice> {
@@ -332,8 +435,6 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { InvoicesTableColumns::status },
         .lookupInClinic = true,
-        .author = &InvoicesTableData::createdBy,
-        .authorKey = u"created_by"_s,
         .statusColumn = InvoicesTableColumns::status,
     });
     _add(SyncedTable<InvoiceItemsTableTable, InvoiceItem> {
@@ -351,26 +452,12 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { LabReportsTableColumns::status },
         .lookupInClinic = true,
-        .author = &LabReportsTableData::uploadedBy,
-        .authorKey = u"uploaded_by"_s,
         .keepsLocalCreatedAt = true,
         .beforePush = [this](QString clinicId) { return _pushLabReportFiles(std::move(clinicId)); },
     });
 }
 
 SyncService::~SyncService() = default;
-
-#define TOVIRA_IMPLEMENT_UPSERT_BODY(Name, Record, COLUMNS, ...)                                             \
-    QByteArray SyncService::upsertBody(const Name##Data &row, const QString &userId) const                   \
-    {                                                                                                        \
-        for (const auto &table : _tables) {                                                                  \
-            if (const auto *synced = dynamic_cast<const TableSyncOf<Name##Table, Record> *>(table.get()))    \
-                return upsertBodyOf(synced->table, row, userId);                                             \
-        }                                                                                                    \
-        return {};                                                                                           \
-    }
-TOVIRA_RECORD_TABLES(TOVIRA_IMPLEMENT_UPSERT_BODY)
-#undef TOVIRA_IMPLEMENT_UPSERT_BODY
 
 QCoro::Task<void> SyncService::syncAll(QString clinicId, QString userId)
 {
@@ -464,7 +551,7 @@ QCoro::Task<void> SyncService::_pushTable(
             continue;
         }
         // The author too may be left out of one row's body.
-        const QStringList keys = upsertObjectOf(synced, row, userId).keys();
+        const QStringList keys = upsertObjectOf(row, userId).keys();
         qsizetype at = synced.pushesInMadeOrder ? shapes.lastIndexOf(keys) : shapes.indexOf(keys);
         if (synced.pushesInMadeOrder && at != shapes.size() - 1)
             at = -1;
@@ -503,7 +590,7 @@ QCoro::Task<void> SyncService::_pushBatch(
     upsert_body::writeColumns(columns, rows.first());
     const QStringList sentKeys = columns.keys();
     for (const Data &row : rows) {
-        bodies.append(upsertBodyOf(synced, row, userId));
+        bodies.append(upsertBody(row, userId));
         sent.append(columnsContent(pulled_rows::restated(row), sentKeys));
     }
     std::exception_ptr failure;
@@ -627,7 +714,7 @@ QCoro::Task<void> SyncService::_pushRow(
             upsert_body::writeColumns(columns, row);
             auto remembering = rememberSent(columns.keys());
             co_await std::move(remembering);
-            auto sending = remote.push<Record>(upsertBodyOf(synced, row, userId));
+            auto sending = remote.push<Record>(upsertBody(row, userId));
             answer = co_await std::move(sending);
         }
         auto settling = _writeBackAnswer(synced, row, std::move(*answer), sent, sentAt, tovira::Clock::now());

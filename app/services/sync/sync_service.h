@@ -76,13 +76,6 @@ public:
     [[nodiscard]] bool lastRunChangedRows() const { return _pulledWrites > 0; }
     [[nodiscard]] const std::shared_ptr<AppDatabase> &database() const { return _db; }
 
-    /// The body of the row's upsert as a run sends it: its columns, then its author (the row's
-    /// own when it keeps one, else the user).
-#define TOVIRA_DECLARE_UPSERT_BODY(Name, Record, COLUMNS, ...)                                               \
-    [[nodiscard]] QByteArray upsertBody(const Name##Data &row, const QString &userId) const;
-    TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_UPSERT_BODY)
-#undef TOVIRA_DECLARE_UPSERT_BODY
-
 private:
     /// One synchronised table, its descriptor's types erased so the tables form one list.
     struct TableSync

@@ -43,13 +43,10 @@ struct SyncedTable
     std::vector<Column> conflictColumns {};
     /// Whether the pull looks the local row up within the signed-in clinic only.
     bool lookupInClinic = false;
-    /// The column holding the row's own author, sent in place of the signed-in user when set;
-    /// nullptr sends the signed-in user.
-    std::optional<QString> Data::*author = nullptr;
-    /// The key the author is sent under, after the row's columns; unset sends no author.
-    std::optional<QString> authorKey {};
-    /// Whether an empty author is left out rather than sent as "".
-    bool authorOmittedWhenEmpty = false;
+    /// Whether the pull brings the patient search index up to date for the rows it merges.
+    bool updatesSearchIndex = false;
+    /// Whether a local row still marked "conflict" counts as settled, so the pull replaces it.
+    bool conflictMarkTakesRemote = false;
     /// Whether the write-back after a push keeps the local created_at.
     bool keepsLocalCreatedAt = false;
     /// The server numbers the rows as it inserts them (the lines of an invoice or prescription):
@@ -69,14 +66,47 @@ struct SyncedTable
 
 namespace upsert_body {
 
-/// Writes the row's columns as its upsert sends them: every column bound to a record field by
-/// the sending rule of its declaration, in column order, under its SQL name (the backend's key).
-#define TOVIRA_DECLARE_UPSERT_COLUMNS(Name, Record, COLUMNS, ...)                                            \
-    void writeColumns(JsonObjectBuilder &body, const Name##Data &row);
-TOVIRA_RECORD_TABLES(TOVIRA_DECLARE_UPSERT_COLUMNS)
-#undef TOVIRA_DECLARE_UPSERT_COLUMNS
+// writeColumns: the row's columns as its upsert sends them, every column bound to a record
+// field by the sending rule of its declaration (services/local_db/record_columns.h), in column
+// order, under its SQL name (the backend's key).
+//
+// writeRow: the body of the row's whole upsert, its columns and then its author by the table's
+// rule (the row's own when it keeps one, else the signed-in user).
+void writeColumns(JsonObjectBuilder &body, const PatientsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const VisitsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const MedicinesTableData &row);
+void writeColumns(JsonObjectBuilder &body, const DoctorsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const ExpensesTableData &row);
+void writeColumns(JsonObjectBuilder &body, const PrescriptionsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const PrescriptionItemsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const MedicineDispensesTableData &row);
+void writeColumns(JsonObjectBuilder &body, const AppointmentsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const InvoicesTableData &row);
+void writeColumns(JsonObjectBuilder &body, const InvoiceItemsTableData &row);
+void writeColumns(JsonObjectBuilder &body, const LabReportsTableData &row);
+void writeRow(JsonObjectBuilder &body, const PatientsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const VisitsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const MedicinesTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const DoctorsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const ExpensesTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const PrescriptionsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const PrescriptionItemsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const MedicineDispensesTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const AppointmentsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const InvoicesTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const InvoiceItemsTableData &row, const QString &userId);
+void writeRow(JsonObjectBuilder &body, const LabReportsTableData &row, const QString &userId);
 
 } // namespace upsert_body
+
+/// The body of the row's upsert as a run sends it.
+template<class Data>
+[[nodiscard]] QByteArray upsertBody(const Data &row, const QString &userId)
+{
+    JsonObjectBuilder body;
+    upsert_body::writeRow(body, row, userId);
+    return body.toJson();
+}
 
 /// Adds the value of the named column (null when absent) under its name.
 inline void addColumnJson(JsonObjectBuilder &json, const ColumnValues &values, const QString &key)

@@ -1,4 +1,4 @@
-#include "services/local_db/local_row_records.h"
+#include "services/local_db/record_columns.h"
 #include "sql_test_database.h"
 
 #include <QDir>
@@ -61,7 +61,8 @@ struct DeclaredColumn
 {
     QString sqlName;
     ColumnKind kind;
-    QString binding; // Field, As(name) or Local
+    bool bound = false; // carries a record field; otherwise kept on this device only
+    QString recordKey; // the record's JSON key of the field it carries
     QString rule; // how a push sends it; empty for a local column
 };
 
@@ -73,23 +74,69 @@ struct DeclaredTable
     QMap<QString, QString> jsonKeys;
 };
 
-#define DECLARED_COLUMN(field, Kind, N, D, Binding, ...)                                                    \
-    DeclaredColumn { snakeCaseOf(u"" #field), ColumnKind::Kind, QStringLiteral(#Binding),                    \
-        QStringLiteral("" #__VA_ARGS__) },
-#define JSON_KEY(field, key, ...) { QStringLiteral(#field), QStringLiteral(key) },
-#define DECLARED_TABLE(Name, Record, COLUMNS, JSON)                                                          \
-    DeclaredTable { Name##Table().actualTableName().chopped(6), { COLUMNS(DECLARED_COLUMN) }, { JSON(JSON_KEY) } },
-const QList<DeclaredTable> recordTables = { TOVIRA_RECORD_TABLES(DECLARED_TABLE) };
+// Where a field lies in its struct, so that the bindings' and the JSON list's fields can be matched.
+template<class Fields, class F>
+qsizetype offsetIn(F Fields::*field)
+{
+    static const Fields fields {};
+    return reinterpret_cast<const char *>(&(fields.*field)) - reinterpret_cast<const char *>(&fields);
+}
+
+// The record's JSON keys, by the offset of their field and by field name.
+struct JsonKeys
+{
+    QMap<qsizetype, QString> byOffset;
+    QMap<QString, QString> byField;
+};
+
+template<class Record>
+DeclaredTable declaredTable(const JsonKeys &keys)
+{
+    using Table = typename RecordColumns<Record>::Table;
+    DeclaredTable table { Table().actualTableName().chopped(6), {}, keys.byField };
+    for (const ColumnSpec &spec : Table::Columns::specs())
+        table.columns.append(DeclaredColumn { spec.sqlName, spec.kind });
+    record_mapping::forEachBound<Record>([&]<class B>(B) {
+        DeclaredColumn &column = table.columns[qsizetype(B::index)];
+        column.bound = true;
+        column.recordKey = keys.byOffset.value(offsetIn(B::binding.field));
+        column.rule = decltype(B::binding.rule)::name.toString();
+    });
+    return table;
+}
+
+#define JSON_KEY(field, key, ...)                                                                           \
+    keys.byOffset.insert(offsetIn(&Fields::field), QStringLiteral(key));                                     \
+    keys.byField.insert(QStringLiteral(#field), QStringLiteral(key));
+#define DECLARED_TABLE(Record, JSON)                                                                         \
+    [] {                                                                                                     \
+        using Fields = Record::Fields;                                                                       \
+        JsonKeys keys;                                                                                       \
+        JSON(JSON_KEY)                                                                                       \
+        return declaredTable<Record>(keys);                                                                  \
+    }()
+const QList<DeclaredTable> recordTables = {
+    DECLARED_TABLE(Patient, TOVIRA_PATIENT_JSON),
+    DECLARED_TABLE(Visit, TOVIRA_VISIT_JSON),
+    DECLARED_TABLE(Medicine, TOVIRA_MEDICINE_JSON),
+    DECLARED_TABLE(Doctor, TOVIRA_DOCTOR_JSON),
+    DECLARED_TABLE(Expense, TOVIRA_EXPENSE_JSON),
+    DECLARED_TABLE(Prescription, TOVIRA_PRESCRIPTION_JSON),
+    DECLARED_TABLE(PrescriptionItem, TOVIRA_PRESCRIPTION_ITEM_JSON),
+    DECLARED_TABLE(MedicineDispense, TOVIRA_MEDICINE_DISPENSE_JSON),
+    DECLARED_TABLE(Appointment, TOVIRA_APPOINTMENT_JSON),
+    DECLARED_TABLE(Invoice, TOVIRA_INVOICE_JSON),
+    DECLARED_TABLE(InvoiceItem, TOVIRA_INVOICE_ITEM_JSON),
+    DECLARED_TABLE(LabReport, TOVIRA_LAB_REPORT_JSON),
+};
 #undef DECLARED_TABLE
 #undef JSON_KEY
-#undef DECLARED_COLUMN
 
-// The backend key a column's record field travels under: the record's JSON key of that field.
-QString backendKeyOf(const DeclaredColumn &column, const DeclaredTable &table)
+// The backend key a column travels under: the record's JSON key of the field it carries, else
+// its own name.
+QString backendKeyOf(const DeclaredColumn &column)
 {
-    if (column.binding.startsWith(u"As("_s))
-        return table.jsonKeys.value(column.binding.mid(3).chopped(1));
-    return column.sqlName;
+    return column.bound ? column.recordKey : column.sqlName;
 }
 
 // The backend types a local kind is sent as and read from. A time sent as wall-clock text needs a
@@ -130,9 +177,9 @@ TEST(Tables, RecordTablesMatchTheBackendMigrations)
         const QMap<QString, QString> &remote = backend[table.backendName];
         QSet<QString> local;
         for (const DeclaredColumn &column : table.columns) {
-            const QString key = backendKeyOf(column, table);
+            const QString key = backendKeyOf(column);
             local.insert(key);
-            if (column.binding == u"Local"_s && !remote.contains(key))
+            if (!column.bound && !remote.contains(key))
                 continue; // kept on this device only
             ASSERT_TRUE(remote.contains(key)) << key.toStdString() << " is not a backend column";
             EXPECT_TRUE(kindsAgree(column, remote[key]))

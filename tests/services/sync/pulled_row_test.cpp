@@ -45,28 +45,42 @@ protected:
         EXPECT_EQ(pulled.watermark, record.createdAt()) << qPrintable(name);
         EXPECT_EQ(pulled.id(), record.id()) << qPrintable(name);
     }
+
+    // The table's realistic row, then the same with every key blanked that the record may read
+    // as absent or empty.
+    template<class Table, class Record>
+    void expectEveryRowSameAsRecordPath()
+    {
+        const QCborMap full = backendRow(backendName(Table()));
+        ASSERT_FALSE(full.isEmpty()) << qPrintable(backendName(Table()));
+        expectSameAsRecordPath<Table, Record>(full);
+        QCborMap sparse = full;
+        for (const auto &key : full.keys()) {
+            const QCborMap without = withValue(full, key.toString(), QCborValue(QCborValue::Null));
+            try {
+                (void)Record::fromJson(without);
+                sparse = withValue(sparse, key.toString(), QCborValue(QCborValue::Null));
+            } catch (const JsonFormatError &) {
+            }
+        }
+        expectSameAsRecordPath<Table, Record>(sparse);
+    }
 };
 
-TEST_F(PulledRows, EveryTableStoresWhatItsRecordWould) {
-#define TOVIRA_CHECK_TABLE(Name, Record, COLUMNS, ...)                                                       \
-    {                                                                                                        \
-        const QCborMap full = backendRow(backendName(Name##Table()));                                        \
-        ASSERT_FALSE(full.isEmpty()) << qPrintable(backendName(Name##Table()));                              \
-        expectSameAsRecordPath<Name##Table, Record>(full);                                                   \
-        /* Blank every key that the record may read as absent or empty. */                                   \
-        QCborMap sparse = full;                                                                              \
-        for (const auto &key : full.keys()) {                                                                \
-            const QCborMap without = withValue(full, key.toString(), QCborValue(QCborValue::Null));          \
-            try {                                                                                            \
-                (void)Record::fromJson(without);                                                             \
-                sparse = withValue(sparse, key.toString(), QCborValue(QCborValue::Null));                    \
-            } catch (const JsonFormatError &) {                                                              \
-            }                                                                                                \
-        }                                                                                                    \
-        expectSameAsRecordPath<Name##Table, Record>(sparse);                                                 \
-    }
-    TOVIRA_RECORD_TABLES(TOVIRA_CHECK_TABLE)
-#undef TOVIRA_CHECK_TABLE
+TEST_F(PulledRows, EveryTableStoresWhatItsRecordWould)
+{
+    expectEveryRowSameAsRecordPath<PatientsTableTable, Patient>();
+    expectEveryRowSameAsRecordPath<VisitsTableTable, Visit>();
+    expectEveryRowSameAsRecordPath<MedicinesTableTable, Medicine>();
+    expectEveryRowSameAsRecordPath<DoctorsTableTable, Doctor>();
+    expectEveryRowSameAsRecordPath<ExpensesTableTable, Expense>();
+    expectEveryRowSameAsRecordPath<PrescriptionsTableTable, Prescription>();
+    expectEveryRowSameAsRecordPath<PrescriptionItemsTableTable, PrescriptionItem>();
+    expectEveryRowSameAsRecordPath<MedicineDispensesTableTable, MedicineDispense>();
+    expectEveryRowSameAsRecordPath<AppointmentsTableTable, Appointment>();
+    expectEveryRowSameAsRecordPath<InvoicesTableTable, Invoice>();
+    expectEveryRowSameAsRecordPath<InvoiceItemsTableTable, InvoiceItem>();
+    expectEveryRowSameAsRecordPath<LabReportsTableTable, LabReport>();
 }
 
 TEST_F(PulledRows, ABrokenRowNamesItsFirstBrokenKey)

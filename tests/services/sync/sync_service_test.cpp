@@ -387,7 +387,7 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
     theirs.patientId = patient.id.value().value();
     theirs.prescriptionDate = at;
     await(RemoteTable(*device->client, u"prescriptions"_s)
-              .push<Prescription>(device->engine->upsertBody(theirs, device->account.userId)));
+              .push<Prescription>(upsertBody(theirs, device->account.userId)));
 
     auto local = PrescriptionsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,

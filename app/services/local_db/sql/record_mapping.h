@@ -1,24 +1,81 @@
 #pragma once
 
-// Row <-> record conversions derived from a table's column list (see table_macros.h): every
-// column bound to a record field is copied through the conversions below, chosen by type.
-// The mapping is expanded only in local_row_records.cpp (stored row <-> record) and in the pull's
-// pulled_row.cpp (backend JSON -> stored row), so the conversions are compiled there alone; the
-// push's bodies use the binding macros (TOVIRA_IF_BOUND) as well.
+// Row <-> record conversions. Each table that holds a record declares, once, which of its
+// columns carry which record field and how a push sends it (services/local_db/record_columns.h):
+//
+//   template<> struct RecordColumns<Example> {
+//       using Table = ExampleTableTable;
+//       static constexpr auto bound = std::tuple {
+//           bindColumn(&ExampleTableData::id, &Example::Fields::id, send::sent),
+//           ...
+//       };
+//   };
+//
+// Columns left out are kept on this device only. The templates below walk that list; they are
+// instantiated in local_row_records.cpp (stored row <-> record), in the pull's pulled_row.cpp
+// (backend JSON -> stored row) and in the push's upsert bodies.
 
-#include "services/local_db/sql/table_macros.h"
+#include "services/local_db/sql/table_columns.h"
 
+#include <QStringView>
+
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
-namespace tovira::local_rows {
+namespace tovira {
+
+/// The columns of a record's table that carry the record's fields; specialised per record.
+template<class Record>
+struct RecordColumns;
+
+/// The sending rules of a push (services/sync/sync_service.cpp writes each one).
+namespace send {
+// clang-format off
+/// Written as it is.
+inline constexpr struct Sent { static constexpr QStringView name = u"sent"; } sent {};
+/// The time in ISO 8601 as the row holds it.
+inline constexpr struct IsoTime { static constexpr QStringView name = u"isoTime"; } isoTime {};
+/// The time in ISO 8601, in UTC.
+inline constexpr struct UtcTime { static constexpr QStringView name = u"utcTime"; } utcTime {};
+/// Written when present and not empty; otherwise null.
+inline constexpr struct NonEmptyOrNull { static constexpr QStringView name = u"nonEmptyOrNull"; } nonEmptyOrNull {};
+/// Written when present (the empty text included); otherwise null.
+inline constexpr struct PresentOrNull { static constexpr QStringView name = u"presentOrNull"; } presentOrNull {};
+/// The date form when present; otherwise null.
+inline constexpr struct DateOrNull { static constexpr QStringView name = u"dateOrNull"; } dateOrNull {};
+/// Written when present; otherwise left out (fields the user does not edit).
+inline constexpr struct WhenPresent { static constexpr QStringView name = u"whenPresent"; } whenPresent {};
+/// Never sent: set by the backend, or sent as the row's author.
+inline constexpr struct NotSent { static constexpr QStringView name = u"notSent"; } notSent {};
+// clang-format on
+} // namespace send
+
+/// A column carrying a record field, and the rule its push sends it by.
+template<class Data, class T, class Fields, class F, class Rule>
+struct BoundColumn
+{
+    T Data::*column;
+    F Fields::*field;
+    Rule rule;
+};
+
+template<class Data, class T, class Fields, class F, class Rule>
+[[nodiscard]] constexpr BoundColumn<Data, T, Fields, F, Rule> bindColumn(
+    T Data::*column, F Fields::*field, Rule rule)
+{
+    return { column, field, rule };
+}
+
+namespace local_rows {
 /// A time as the local database keeps it: the same instant, to the microsecond, held as local.
 [[nodiscard]] inline DateTime storedTime(const DateTime &time)
 {
     return time.toLocal();
 }
-} // namespace tovira::local_rows
+} // namespace local_rows
 
-namespace tovira::record_mapping {
+namespace record_mapping {
 
 /// Stored column value -> record field. A NULL becomes the record's empty value where the
 /// record field cannot be null.
@@ -48,46 +105,52 @@ template<class Column, class From>
         return Column(from);
 }
 
-} // namespace tovira::record_mapping
+/// The I-th bound column of a record's table, with the table column it is.
+template<class Record, std::size_t I>
+struct Bound
+{
+    using Table = typename RecordColumns<Record>::Table;
+    static constexpr const auto &binding = std::get<I>(RecordColumns<Record>::bound);
+    /// The column's position in the table.
+    static constexpr std::size_t index = table_columns::indexOf<binding.column>(Table::Columns::declared);
+    static constexpr const auto &declaration = std::get<index>(Table::Columns::declared);
+    using ColumnType = typename std::decay_t<decltype(declaration)>::Type;
+};
 
-// TOVIRA_IF_BOUND(R)(code) keeps the code for a column that carries a record field.
-#define TOVIRA_IF_BOUND(R) TOVIRA_IF_BOUND_##R
-#define TOVIRA_IF_BOUND_Field TOVIRA_EXPAND
-#define TOVIRA_IF_BOUND_As(name) TOVIRA_EXPAND
-#define TOVIRA_IF_BOUND_Local TOVIRA_EAT
-
-// TOVIRA_RECORD_FIELD(field, R): the name of the record field the column carries.
-#define TOVIRA_RECORD_FIELD(field, R) TOVIRA_RECORD_FIELD_##R(field)
-#define TOVIRA_RECORD_FIELD_Field(field) field
-#define TOVIRA_RECORD_FIELD_As(name) name TOVIRA_EAT
-#define TOVIRA_RECORD_FIELD_Local(field) field
-
-// clang-format off
-#define TOVIRA_ROW_TO_RECORD(field, Kind, N, D, R, ...)                                                           \
-    TOVIRA_IF_BOUND(R)(                                                                                      \
-        ::tovira::record_mapping::assignRecordField(f.TOVIRA_RECORD_FIELD(field, R), row.field);)
-#define TOVIRA_RECORD_TO_ROW(field, Kind, N, D, R, ...)                                                           \
-    TOVIRA_IF_BOUND(R)(                                                                                      \
-        c.field = ::tovira::record_mapping::storedField<TOVIRA_FIELD_TYPE(Kind, N)>(                         \
-            r.TOVIRA_RECORD_FIELD(field, R));)
-// clang-format on
-
-// Defines toRecord(row) and toRow(record, clinicId) for a table that holds a record. toRow fills
-// every bound column, the clinic id and local_op "none"; the local-only columns stay absent so
-// an upsert keeps their values.
-#define TOVIRA_IMPLEMENT_RECORD_MAPPING(Name, Record, COLUMNS, ...)                                          \
-    Record toRecord(const Name##Data &row)                                                                   \
-    {                                                                                                        \
-        Record::Fields f;                                                                                    \
-        COLUMNS(TOVIRA_ROW_TO_RECORD)                                                                        \
-        return Record(std::move(f));                                                                         \
-    }                                                                                                        \
-    Name##Companion toRow(const Record &record, const QString &clinicId)                                     \
-    {                                                                                                        \
-        const Record::Fields &r = record.fields();                                                           \
-        Name##Companion c;                                                                                   \
-        COLUMNS(TOVIRA_RECORD_TO_ROW)                                                                        \
-        c.clinicId = clinicId;                                                                               \
-        c.localOp = QStringLiteral("none");                                                                  \
-        return c;                                                                                            \
+/// Calls f(Bound<Record, I>()) for every bound column, in the order of the list.
+template<class Record, class F>
+void forEachBound(F &&f)
+{
+    constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(RecordColumns<Record>::bound)>>;
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
+        (f(Bound<Record, I>()), ...);
     }
+    (std::make_index_sequence<count>());
+}
+
+/// The record fields a stored row holds; record fields without a column keep their defaults.
+template<class Record>
+[[nodiscard]] typename Record::Fields fieldsOf(const typename RecordColumns<Record>::Table::Data &row)
+{
+    typename Record::Fields f;
+    forEachBound<Record>([&]<class B>(B) { assignRecordField(f.*B::binding.field, row.*B::binding.column); });
+    return f;
+}
+
+/// The change-set holding every bound column as the table stores it, and local_op "none";
+/// every other slot stays absent.
+template<class Record>
+[[nodiscard]] typename RecordColumns<Record>::Table::Companion changesOf(const typename Record::Fields &r)
+{
+    typename RecordColumns<Record>::Table::Companion c;
+    forEachBound<Record>([&]<class B>(B) {
+        c.*B::declaration.slot = storedField<typename B::ColumnType>(r.*B::binding.field);
+    });
+    c.localOp = QStringLiteral("none");
+    return c;
+}
+
+} // namespace record_mapping
+
+} // namespace tovira

@@ -11,21 +11,125 @@ AppDatabaseTables::AppDatabaseTables(QObject *parent)
 
 AppDatabaseTables::~AppDatabaseTables() = default;
 
-#define TOVIRA_TABLE_ACCESSOR(Name, member)                                                                  \
-    const Name##Table &AppDatabaseTables::member() const                                                     \
-    {                                                                                                        \
-        if (!_##member)                                                                                      \
-            _##member = std::make_unique<Name##Table>(const_cast<AppDatabaseTables *>(this));                \
-        return *_##member;                                                                                   \
-    }
-TOVIRA_APP_DATABASE_TABLES(TOVIRA_TABLE_ACCESSOR)
-#undef TOVIRA_TABLE_ACCESSOR
+namespace {
+
+// Each description is made without an alias on first use and kept.
+template<class Table>
+const Table &madeOnce(std::unique_ptr<Table> &table, const AppDatabaseTables *database)
+{
+    if (!table)
+        table = std::make_unique<Table>(const_cast<AppDatabaseTables *>(database));
+    return *table;
+}
+
+} // namespace
+
+const PatientsTableTable &AppDatabaseTables::patientsTable() const
+{
+    return madeOnce(_patientsTable, this);
+}
+
+const VisitsTableTable &AppDatabaseTables::visitsTable() const
+{
+    return madeOnce(_visitsTable, this);
+}
+
+const MedicinesTableTable &AppDatabaseTables::medicinesTable() const
+{
+    return madeOnce(_medicinesTable, this);
+}
+
+const PrescriptionsTableTable &AppDatabaseTables::prescriptionsTable() const
+{
+    return madeOnce(_prescriptionsTable, this);
+}
+
+const PrescriptionItemsTableTable &AppDatabaseTables::prescriptionItemsTable() const
+{
+    return madeOnce(_prescriptionItemsTable, this);
+}
+
+const AppointmentsTableTable &AppDatabaseTables::appointmentsTable() const
+{
+    return madeOnce(_appointmentsTable, this);
+}
+
+const InvoicesTableTable &AppDatabaseTables::invoicesTable() const
+{
+    return madeOnce(_invoicesTable, this);
+}
+
+const InvoiceItemsTableTable &AppDatabaseTables::invoiceItemsTable() const
+{
+    return madeOnce(_invoiceItemsTable, this);
+}
+
+const LabReportsTableTable &AppDatabaseTables::labReportsTable() const
+{
+    return madeOnce(_labReportsTable, this);
+}
+
+const SyncMetaTableTable &AppDatabaseTables::syncMetaTable() const
+{
+    return madeOnce(_syncMetaTable, this);
+}
+
+const SyncConflictsTableTable &AppDatabaseTables::syncConflictsTable() const
+{
+    return madeOnce(_syncConflictsTable, this);
+}
+
+const ProfilesCacheTableTable &AppDatabaseTables::profilesCacheTable() const
+{
+    return madeOnce(_profilesCacheTable, this);
+}
+
+const ClinicsCacheTableTable &AppDatabaseTables::clinicsCacheTable() const
+{
+    return madeOnce(_clinicsCacheTable, this);
+}
+
+const DoctorsTableTable &AppDatabaseTables::doctorsTable() const
+{
+    return madeOnce(_doctorsTable, this);
+}
+
+const ExpensesTableTable &AppDatabaseTables::expensesTable() const
+{
+    return madeOnce(_expensesTable, this);
+}
+
+const MedicineDispensesTableTable &AppDatabaseTables::medicineDispensesTable() const
+{
+    return madeOnce(_medicineDispensesTable, this);
+}
+
+const SentPushesTableTable &AppDatabaseTables::sentPushesTable() const
+{
+    return madeOnce(_sentPushesTable, this);
+}
 
 std::vector<const TableDescription *> AppDatabaseTables::allSchemaEntities() const
 {
-#define TOVIRA_TABLE_ENTRY(Name, member) &member(),
-    return { TOVIRA_APP_DATABASE_TABLES(TOVIRA_TABLE_ENTRY) };
-#undef TOVIRA_TABLE_ENTRY
+    return {
+        &patientsTable(),
+        &visitsTable(),
+        &medicinesTable(),
+        &prescriptionsTable(),
+        &prescriptionItemsTable(),
+        &appointmentsTable(),
+        &invoicesTable(),
+        &invoiceItemsTable(),
+        &labReportsTable(),
+        &syncMetaTable(),
+        &syncConflictsTable(),
+        &profilesCacheTable(),
+        &clinicsCacheTable(),
+        &doctorsTable(),
+        &expensesTable(),
+        &medicineDispensesTable(),
+        &sentPushesTable(),
+    };
 }
 
 } // namespace tovira

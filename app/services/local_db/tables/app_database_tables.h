@@ -29,26 +29,6 @@
 #include <memory>
 #include <vector>
 
-// The seventeen tables in the order in which a new database creates them.
-#define TOVIRA_APP_DATABASE_TABLES(X)                                                                        \
-    X(PatientsTable, patientsTable)                                                                          \
-    X(VisitsTable, visitsTable)                                                                              \
-    X(MedicinesTable, medicinesTable)                                                                        \
-    X(PrescriptionsTable, prescriptionsTable)                                                                \
-    X(PrescriptionItemsTable, prescriptionItemsTable)                                                        \
-    X(AppointmentsTable, appointmentsTable)                                                                  \
-    X(InvoicesTable, invoicesTable)                                                                          \
-    X(InvoiceItemsTable, invoiceItemsTable)                                                                  \
-    X(LabReportsTable, labReportsTable)                                                                      \
-    X(SyncMetaTable, syncMetaTable)                                                                          \
-    X(SyncConflictsTable, syncConflictsTable)                                                                \
-    X(ProfilesCacheTable, profilesCacheTable)                                                                \
-    X(ClinicsCacheTable, clinicsCacheTable)                                                                  \
-    X(DoctorsTable, doctorsTable)                                                                            \
-    X(ExpensesTable, expensesTable)                                                                          \
-    X(MedicineDispensesTable, medicineDispensesTable)                                                        \
-    X(SentPushesTable, sentPushesTable)
-
 namespace tovira {
 
 /// A database object with the seventeen table descriptions of the local database, each made
@@ -61,9 +41,24 @@ public:
     explicit AppDatabaseTables(QObject *parent = nullptr);
     ~AppDatabaseTables() override;
 
-#define TOVIRA_TABLE_ACCESSOR(Name, member) [[nodiscard]] const Name##Table &member() const;
-    TOVIRA_APP_DATABASE_TABLES(TOVIRA_TABLE_ACCESSOR)
-#undef TOVIRA_TABLE_ACCESSOR
+    // In the order in which a new database creates them.
+    [[nodiscard]] const PatientsTableTable &patientsTable() const;
+    [[nodiscard]] const VisitsTableTable &visitsTable() const;
+    [[nodiscard]] const MedicinesTableTable &medicinesTable() const;
+    [[nodiscard]] const PrescriptionsTableTable &prescriptionsTable() const;
+    [[nodiscard]] const PrescriptionItemsTableTable &prescriptionItemsTable() const;
+    [[nodiscard]] const AppointmentsTableTable &appointmentsTable() const;
+    [[nodiscard]] const InvoicesTableTable &invoicesTable() const;
+    [[nodiscard]] const InvoiceItemsTableTable &invoiceItemsTable() const;
+    [[nodiscard]] const LabReportsTableTable &labReportsTable() const;
+    [[nodiscard]] const SyncMetaTableTable &syncMetaTable() const;
+    [[nodiscard]] const SyncConflictsTableTable &syncConflictsTable() const;
+    [[nodiscard]] const ProfilesCacheTableTable &profilesCacheTable() const;
+    [[nodiscard]] const ClinicsCacheTableTable &clinicsCacheTable() const;
+    [[nodiscard]] const DoctorsTableTable &doctorsTable() const;
+    [[nodiscard]] const ExpensesTableTable &expensesTable() const;
+    [[nodiscard]] const MedicineDispensesTableTable &medicineDispensesTable() const;
+    [[nodiscard]] const SentPushesTableTable &sentPushesTable() const;
 
     /// A query of one of the tables.
     template<class Table>
@@ -85,9 +80,23 @@ public:
     [[nodiscard]] std::vector<TableIndex> indexes() const;
 
 private:
-#define TOVIRA_TABLE_MEMBER(Name, member) mutable std::unique_ptr<Name##Table> _##member;
-    TOVIRA_APP_DATABASE_TABLES(TOVIRA_TABLE_MEMBER)
-#undef TOVIRA_TABLE_MEMBER
+    mutable std::unique_ptr<PatientsTableTable> _patientsTable;
+    mutable std::unique_ptr<VisitsTableTable> _visitsTable;
+    mutable std::unique_ptr<MedicinesTableTable> _medicinesTable;
+    mutable std::unique_ptr<PrescriptionsTableTable> _prescriptionsTable;
+    mutable std::unique_ptr<PrescriptionItemsTableTable> _prescriptionItemsTable;
+    mutable std::unique_ptr<AppointmentsTableTable> _appointmentsTable;
+    mutable std::unique_ptr<InvoicesTableTable> _invoicesTable;
+    mutable std::unique_ptr<InvoiceItemsTableTable> _invoiceItemsTable;
+    mutable std::unique_ptr<LabReportsTableTable> _labReportsTable;
+    mutable std::unique_ptr<SyncMetaTableTable> _syncMetaTable;
+    mutable std::unique_ptr<SyncConflictsTableTable> _syncConflictsTable;
+    mutable std::unique_ptr<ProfilesCacheTableTable> _profilesCacheTable;
+    mutable std::unique_ptr<ClinicsCacheTableTable> _clinicsCacheTable;
+    mutable std::unique_ptr<DoctorsTableTable> _doctorsTable;
+    mutable std::unique_ptr<ExpensesTableTable> _expensesTable;
+    mutable std::unique_ptr<MedicineDispensesTableTable> _medicineDispensesTable;
+    mutable std::unique_ptr<SentPushesTableTable> _sentPushesTable;
 };
 
 } // namespace tovira

@@ -4,6 +4,61 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_TABLE(DoctorsTable, TOVIRA_DOCTORS_TABLE_COLUMNS, u"id"_s)
+const std::vector<ColumnSpec> &DoctorsTableColumns::specs()
+{
+    static const std::vector<ColumnSpec> list = columnSpecs(declared);
+    return list;
+}
+
+QString DoctorsTableData::toString() const
+{
+    return rowText(*this, DoctorsTableColumns::declared, u"DoctorsTableData");
+}
+
+bool operator==(const DoctorsTableData &a, const DoctorsTableData &b)
+{
+    return sameRow(a, b, DoctorsTableColumns::declared);
+}
+
+size_t qHash(const DoctorsTableData &row, size_t seed)
+{
+    return hashRow(row, DoctorsTableColumns::declared, seed);
+}
+
+DoctorsTableCompanion DoctorsTableCompanion::insert(Required required)
+{
+    return insertOf<DoctorsTableCompanion>(std::move(required), DoctorsTableColumns::declared);
+}
+
+ColumnValues DoctorsTableCompanion::toColumns() const
+{
+    return presentColumns(*this, DoctorsTableColumns::declared, DoctorsTableColumns::specs());
+}
+
+QString DoctorsTableCompanion::toString() const
+{
+    return changesText(*this, DoctorsTableColumns::declared, u"DoctorsTableCompanion");
+}
+
+bool operator==(const DoctorsTableCompanion &a, const DoctorsTableCompanion &b)
+{
+    return sameColumnValues(a.toColumns(), b.toColumns());
+}
+
+size_t qHash(const DoctorsTableCompanion &changes, size_t seed)
+{
+    return hashColumnValues(changes.toColumns(), seed);
+}
+
+DoctorsTableTable::DoctorsTableTable(SqlDatabase *database, std::optional<QString> alias)
+    : TableOf(database, u"doctors_table"_s, { u"id"_s }, std::move(alias))
+{
+}
+
+DoctorsTableData DoctorsTableTable::fromValues(const SqlValue *values) const
+{
+    return rowFromValues<DoctorsTableData>(
+        values, DoctorsTableColumns::declared, DoctorsTableColumns::specs());
+}
 
 } // namespace tovira

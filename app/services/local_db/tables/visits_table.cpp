@@ -4,6 +4,60 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_TABLE(VisitsTable, TOVIRA_VISITS_TABLE_COLUMNS, u"id"_s)
+const std::vector<ColumnSpec> &VisitsTableColumns::specs()
+{
+    static const std::vector<ColumnSpec> list = columnSpecs(declared);
+    return list;
+}
+
+QString VisitsTableData::toString() const
+{
+    return rowText(*this, VisitsTableColumns::declared, u"VisitsTableData");
+}
+
+bool operator==(const VisitsTableData &a, const VisitsTableData &b)
+{
+    return sameRow(a, b, VisitsTableColumns::declared);
+}
+
+size_t qHash(const VisitsTableData &row, size_t seed)
+{
+    return hashRow(row, VisitsTableColumns::declared, seed);
+}
+
+VisitsTableCompanion VisitsTableCompanion::insert(Required required)
+{
+    return insertOf<VisitsTableCompanion>(std::move(required), VisitsTableColumns::declared);
+}
+
+ColumnValues VisitsTableCompanion::toColumns() const
+{
+    return presentColumns(*this, VisitsTableColumns::declared, VisitsTableColumns::specs());
+}
+
+QString VisitsTableCompanion::toString() const
+{
+    return changesText(*this, VisitsTableColumns::declared, u"VisitsTableCompanion");
+}
+
+bool operator==(const VisitsTableCompanion &a, const VisitsTableCompanion &b)
+{
+    return sameColumnValues(a.toColumns(), b.toColumns());
+}
+
+size_t qHash(const VisitsTableCompanion &changes, size_t seed)
+{
+    return hashColumnValues(changes.toColumns(), seed);
+}
+
+VisitsTableTable::VisitsTableTable(SqlDatabase *database, std::optional<QString> alias)
+    : TableOf(database, u"visits_table"_s, { u"id"_s }, std::move(alias))
+{
+}
+
+VisitsTableData VisitsTableTable::fromValues(const SqlValue *values) const
+{
+    return rowFromValues<VisitsTableData>(values, VisitsTableColumns::declared, VisitsTableColumns::specs());
+}
 
 } // namespace tovira
