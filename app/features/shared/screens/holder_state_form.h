@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/providers/container_bound.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tovira {
+
+/// A page form that saves through a state holder: the holder's loading flag and failure, shown
+/// as `busy` and `errorText`.
+// The base is named with its namespace, so that the QML type registry links the two.
+class HolderStateForm : public tovira::ContainerBound
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+
+public:
+    [[nodiscard]] bool busy() const { return _busy; }
+    [[nodiscard]] QString errorText() const { return _errorText; }
+
+Q_SIGNALS:
+    void stateChanged();
+
+protected:
+    using ContainerBound::ContainerBound;
+
+    /// Takes the holder's loading flag and failure (none when it has no message).
+    template<class State>
+    void showHolderState(const State &state)
+    {
+        _busy = state.isLoading;
+        _errorText = state.errorMessage.value_or(QString());
+        Q_EMIT stateChanged();
+    }
+
+private:
+    bool _busy = false;
+    QString _errorText;
+};
+
+} // namespace tovira
