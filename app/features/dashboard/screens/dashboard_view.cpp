@@ -88,13 +88,13 @@ QString DashboardFigure::text(const std::function<QString(double)> &format) cons
 namespace {
 
 template<typename T>
-DashboardFigure figureOf(const AsyncValue<T> &value, const std::function<double(const T &)> &number)
+DashboardFigure figureOf(const AsyncValue<T> &value)
 {
     DashboardFigure figure;
     figure.loading = value.isLoading();
     figure.failed = value.hasError() && !value.hasValue();
     if (value.hasValue())
-        figure.value = number(value.value());
+        figure.value = double(value.value());
     return figure;
 }
 
@@ -152,34 +152,19 @@ void DashboardView::follow(ProviderContainer &container)
             notify();
         },
         true));
-    keep(container.listen(
-        todayVisitsCountProvider,
-        [this, notify](const AsyncValue<qint64> &value) {
-            _visits = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
-            notify();
-        },
-        true));
-    keep(container.listen(
-        lowStockCountProvider,
-        [this, notify](const AsyncValue<qint64> &value) {
-            _lowStock = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
-            notify();
-        },
-        true));
-    keep(container.listen(
-        todayRevenueProvider,
-        [this, notify](const AsyncValue<double> &value) {
-            _revenue = figureOf<double>(value, [](const double &amount) { return amount; });
-            notify();
-        },
-        true));
-    keep(container.listen(
-        todayAppointmentsCountProvider,
-        [this, notify](const AsyncValue<qint64> &value) {
-            _appointments = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
-            notify();
-        },
-        true));
+    const auto followFigure = [this, &container, notify](const auto &provider, DashboardFigure &figure) {
+        keep(container.listen(
+            provider,
+            [&figure, notify](const auto &value) {
+                figure = figureOf(value);
+                notify();
+            },
+            true));
+    };
+    followFigure(todayVisitsCountProvider, _visits);
+    followFigure(lowStockCountProvider, _lowStock);
+    followFigure(todayRevenueProvider, _revenue);
+    followFigure(todayAppointmentsCountProvider, _appointments);
     keep(container.listen(
         pendingChangesCountProvider,
         [this, notify](const AsyncValue<qint64> &value) {
