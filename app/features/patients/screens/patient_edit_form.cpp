@@ -88,16 +88,9 @@ PatientEditNotifier *PatientEditForm::_holder() const
         : nullptr;
 }
 
-bool PatientEditForm::busy() const
+const ActionNotifier *PatientEditForm::saveHolder() const
 {
-    const auto *holder = _holder();
-    return holder && holder->isLoading();
-}
-
-QString PatientEditForm::errorText() const
-{
-    const auto *holder = _holder();
-    return holder ? holder->errorText() : QString();
+    return _holder();
 }
 
 QDate PatientEditForm::pickerStartDate() const

@@ -32,16 +32,9 @@ PatientRegistrationNotifier *RegistrationForm::_holder() const
         : nullptr;
 }
 
-bool RegistrationForm::busy() const
+const ActionNotifier *RegistrationForm::saveHolder() const
 {
-    const auto *holder = _holder();
-    return holder && holder->isLoading();
-}
-
-QString RegistrationForm::errorText() const
-{
-    const auto *holder = _holder();
-    return holder ? holder->errorText() : QString();
+    return _holder();
 }
 
 QVariant RegistrationForm::savedPatient() const
