@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/notifying_setter.h"
 #include "platform/providers/container_bound.h"
 
 #include <QObject>
@@ -8,8 +9,8 @@
 
 namespace tovira {
 
-/// A page form that saves through a state holder: the holder's loading flag and failure, shown
-/// as `busy` and `errorText`.
+/// A page form that saves through a state holder: whether a save runs (`busy`) and the failure
+/// shown (`errorText`), taken from the holder's state or set by the form.
 // The base is named with its namespace, so that the QML type registry links the two.
 class HolderStateForm : public tovira::ContainerBound
 {
@@ -36,6 +37,9 @@ protected:
         _errorText = state.errorMessage.value_or(QString());
         Q_EMIT stateChanged();
     }
+    /// Each announced only when it changes.
+    void setBusy(bool busy) { setNotifying(this, _busy, busy, &HolderStateForm::stateChanged); }
+    void setErrorText(const QString &text) { setNotifying(this, _errorText, text, &HolderStateForm::stateChanged); }
 
 private:
     bool _busy = false;
