@@ -83,28 +83,30 @@ private:
         }
     }
 
-    /// Past the opening bracket: true, with `close` taken, when the object or array is empty.
-    bool closesAtOnce(char close)
+    /// Takes `c` when it comes next, past any space.
+    bool take(char c)
     {
-        ++_pos;
         skipSpace();
-        if (peek() != close)
+        if (peek() != c)
             return false;
         ++_pos;
         return true;
     }
 
+    /// Past the opening bracket: true, with `close` taken, when the object or array is empty.
+    bool closesAtOnce(char close)
+    {
+        ++_pos;
+        return take(close);
+    }
+
     /// After a member or an element: false past a ',', true with `close` taken.
     bool closesAfterItem(char close)
     {
-        skipSpace();
-        if (peek() == ',') {
-            ++_pos;
+        if (take(','))
             return false;
-        }
-        if (peek() != close)
+        if (!take(close))
             fail(u"expected ',' or '"_s + QLatin1Char(close) + u"'"_s);
-        ++_pos;
         return true;
     }
 
