@@ -109,6 +109,17 @@ QVariantMap card(const QString &icon, const QString &label, const QString &value
         { u"accent"_s, QColor::fromRgba(accent) } };
 }
 
+/// Runs a step of the sign-out without waiting for it; a failure is only logged, after `failure`.
+QCoro::Task<void> runLogged(
+    QPointer<DashboardView> self, QCoro::Task<void> (DashboardView::*step)(), const char *failure)
+{
+    try {
+        co_await (self->*step)();
+    } catch (const std::exception &error) {
+        qCWarning(lcDashboard) << failure << error.what();
+    }
+}
+
 } // namespace
 
 DashboardView::DashboardView(QObject *parent)
@@ -322,13 +333,7 @@ void DashboardView::_logout(bool discardUnsynced)
 
 void DashboardView::confirmLogout()
 {
-    [](QPointer<DashboardView> self) -> QCoro::Task<void> {
-        try {
-            co_await self->_checkThenLogout();
-        } catch (const std::exception &error) {
-            qCWarning(lcDashboard) << "reading the pending changes failed:" << error.what();
-        }
-    }(this);
+    runLogged(this, &DashboardView::_checkThenLogout, "reading the pending changes failed:");
 }
 
 QCoro::Task<void> DashboardView::_checkThenLogout()
@@ -348,13 +353,7 @@ void DashboardView::answerLogout(const QString &choice)
     if (choice == u"discard"_s) {
         _logout(true);
     } else if (choice == u"sync"_s) {
-        [](QPointer<DashboardView> self) -> QCoro::Task<void> {
-            try {
-                co_await self->_syncThenLogout();
-            } catch (const std::exception &error) {
-                qCWarning(lcDashboard) << "sync before sign-out failed:" << error.what();
-            }
-        }(this);
+        runLogged(this, &DashboardView::_syncThenLogout, "sync before sign-out failed:");
     }
 }
 
