@@ -83,9 +83,7 @@ QString PatientEditForm::heading() const
 
 PatientEditNotifier *PatientEditForm::_holder() const
 {
-    return container() && container()->exists(patientEditProvider)
-        ? container()->read(patientEditProvider).get()
-        : nullptr;
+    return holderIn(patientEditProvider);
 }
 
 const ActionNotifier *PatientEditForm::saveHolder() const

@@ -106,6 +106,13 @@ protected:
     [[nodiscard]] virtual QDate pickerStartDate() const = 0;
     /// The state holder the form saves through; none without a container.
     [[nodiscard]] virtual const ActionNotifier *saveHolder() const = 0;
+    /// The holder of `provider` while the container has one; none otherwise.
+    template<class P>
+    [[nodiscard]] auto *holderIn(const P &provider) const
+    {
+        ProviderContainer *providers = container();
+        return providers && providers->exists(provider) ? providers->read(provider).get() : nullptr;
+    }
     /// Follows the save state of `provider` until the container changes: every change is
     /// announced, and `onSaved` runs when a saved patient first appears in it.
     template<class P, class F>

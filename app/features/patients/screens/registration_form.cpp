@@ -27,9 +27,7 @@ void RegistrationForm::bindContainer(ProviderContainer *container)
 
 PatientRegistrationNotifier *RegistrationForm::_holder() const
 {
-    return container() && container()->exists(patientRegistrationProvider)
-        ? container()->read(patientRegistrationProvider).get()
-        : nullptr;
+    return holderIn(patientRegistrationProvider);
 }
 
 const ActionNotifier *RegistrationForm::saveHolder() const
