@@ -27,6 +27,18 @@ bool mayOpen(std::optional<UserRole> role, const QString &path)
     return !role || RoutePermissions::canAccess(path, *role);
 }
 
+/// The entries of `all` whose page the role may open, in their order.
+template<class Entry>
+QList<Entry> openableBy(std::optional<UserRole> role, const QList<Entry> &all)
+{
+    QList<Entry> entries;
+    for (const Entry &entry : all) {
+        if (mayOpen(role, entry.path))
+            entries.append(entry);
+    }
+    return entries;
+}
+
 } // namespace
 
 FrameNavigation::FrameNavigation(QObject *parent)
@@ -100,22 +112,12 @@ bool FrameNavigation::isPrimaryDestination(const QString &path)
 
 QList<AppNavItem> FrameNavigation::sidebarEntries(std::optional<UserRole> role)
 {
-    QList<AppNavItem> entries;
-    for (const AppNavItem &item : appNavItems()) {
-        if (mayOpen(role, item.path))
-            entries.append(item);
-    }
-    return entries;
+    return openableBy(role, appNavItems());
 }
 
 QList<BottomNavDestination> FrameNavigation::bottomDestinations(std::optional<UserRole> role)
 {
-    QList<BottomNavDestination> destinations;
-    for (const auto &destination : primaryDestinations()) {
-        if (mayOpen(role, destination.path))
-            destinations.append(destination);
-    }
-    return destinations;
+    return openableBy(role, primaryDestinations());
 }
 
 void FrameNavigation::selectBottomDestination(const QString &path)

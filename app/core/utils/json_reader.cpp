@@ -83,16 +83,39 @@ private:
         }
     }
 
+    /// Takes `c` when it comes next, past any space.
+    bool take(char c)
+    {
+        skipSpace();
+        if (peek() != c)
+            return false;
+        ++_pos;
+        return true;
+    }
+
+    /// Past the opening bracket: true, with `close` taken, when the object or array is empty.
+    bool closesAtOnce(char close)
+    {
+        ++_pos;
+        return take(close);
+    }
+
+    /// After a member or an element: false past a ',', true with `close` taken.
+    bool closesAfterItem(char close)
+    {
+        if (take(','))
+            return false;
+        if (!take(close))
+            fail(u"expected ',' or '"_s + QLatin1Char(close) + u"'"_s);
+        return true;
+    }
+
     QCborValue parseObject(int depth)
     {
-        ++_pos; // '{'
         QCborMap map;
-        skipSpace();
-        if (peek() == '}') {
-            ++_pos;
+        if (closesAtOnce('}'))
             return map;
-        }
-        while (true) {
+        do {
             skipSpace();
             if (peek() != '"')
                 fail(u"expected a key"_s);
@@ -102,41 +125,19 @@ private:
                 fail(u"expected ':'"_s);
             ++_pos;
             map.insert(key, parseValue(depth + 1));
-            skipSpace();
-            if (peek() == ',') {
-                ++_pos;
-                continue;
-            }
-            if (peek() == '}') {
-                ++_pos;
-                return map;
-            }
-            fail(u"expected ',' or '}'"_s);
-        }
+        } while (!closesAfterItem('}'));
+        return map;
     }
 
     QCborValue parseArray(int depth)
     {
-        ++_pos; // '['
         QCborArray array;
-        skipSpace();
-        if (peek() == ']') {
-            ++_pos;
+        if (closesAtOnce(']'))
             return array;
-        }
-        while (true) {
+        do {
             array.append(parseValue(depth + 1));
-            skipSpace();
-            if (peek() == ',') {
-                ++_pos;
-                continue;
-            }
-            if (peek() == ']') {
-                ++_pos;
-                return array;
-            }
-            fail(u"expected ',' or ']'"_s);
-        }
+        } while (!closesAfterItem(']'));
+        return array;
     }
 
     int hex4()

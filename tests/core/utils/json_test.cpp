@@ -63,6 +63,8 @@ TEST(JsonReader, KeepsIntegersApartFromRealsAndKeysInOrder)
     EXPECT_TRUE(map.value(u"absent"_s).isUndefined());
     EXPECT_EQ(map.value(u"list"_s).toArray().size(), 2);
     EXPECT_EQ(map.keys().first().toString(), u"b"_s);
+    EXPECT_TRUE(JsonReader::parse(" { } ").toMap().isEmpty());
+    EXPECT_EQ(JsonReader::parse("[ [ ] , { } ]").toArray().size(), 2);
 }
 
 TEST(JsonReader, RefusesMalformedText)
@@ -72,7 +74,8 @@ TEST(JsonReader, RefusesMalformedText)
              QByteArray("{\"a\" 1}"), QByteArray("[1,]"), QByteArray("01"), QByteArray("1."), QByteArray("-"),
              QByteArray("1e"), QByteArray("nul"), QByteArray("\"tab\there\""), QByteArray("\"\\x\""),
              QByteArray("\"\\u12\""), QByteArray("\"open"), QByteArray("{} {}"), QByteArray("\"\xff\""),
-             QByteArray("{'a':1}"), deep }) {
+             QByteArray("{'a':1}"), QByteArray("[1 2]"), QByteArray("{\"a\":1 \"b\":2}"), QByteArray("[1,2"),
+             QByteArray("{\"a\":1,}"), deep }) {
         SCOPED_TRACE(text.left(40).toStdString());
         EXPECT_THROW((void)JsonReader::parse(text), JsonParseError);
     }

@@ -240,7 +240,7 @@ Page {
         height: Math.min(implicitHeight, page.height - 32)
         modal: true
         // Holds typed data: only its buttons or Escape close it.
-        closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
+        closePolicy: form.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
         title: form.title
         onClosed: form.close()
 
@@ -335,19 +335,19 @@ Page {
                 objectName: "appointmentCancelButton"
                 text: "Cancel"
                 flat: true
-                enabled: !form.saving
+                enabled: !form.busy
                 onClicked: appointmentDialog.close()
             }
             Button {
                 objectName: "appointmentSaveButton"
-                enabled: !form.saving
+                enabled: !form.busy
                 highlighted: true
                 Material.accent: AppTheme.primary
-                text: form.saving ? "" : "Save"
+                text: form.busy ? "" : "Save"
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 24; height: 24
-                    visible: form.saving
+                    visible: form.busy
                     running: visible
                 }
                 onClicked: form.save()

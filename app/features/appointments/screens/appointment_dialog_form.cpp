@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 AppointmentDialogForm::AppointmentDialogForm(QObject *parent)
-    : ContainerBound(parent)
+    : HolderStateForm(parent)
 {
     connect(&_picker, &PatientPicker::searchingChanged, this, &AppointmentDialogForm::changed);
 }
@@ -51,8 +51,8 @@ QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existi
     _existing = std::move(existing);
     _selected.reset();
     _picker.clear();
-    _errorText.clear();
-    _saving = false;
+    setErrorText({});
+    setBusy(false);
     _doctors = doctors;
     _doctorId.reset();
     _unlistedDoctor.reset();
@@ -213,7 +213,7 @@ std::optional<QString> AppointmentDialogForm::_doctorName() const
 
 void AppointmentDialogForm::save()
 {
-    if (!_saving)
+    if (!busy())
         detachAppointmentOperation(handleSave());
 }
 
@@ -221,15 +221,13 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
 {
     QPointer<AppointmentDialogForm> self(this);
     if (!editing() && !_selected) {
-        _errorText = u"Please select a patient from the search results."_s;
-        Q_EMIT changed();
+        setErrorText(u"Please select a patient from the search results."_s);
         co_return;
     }
     if (!container())
         co_return;
-    _saving = true;
-    _errorText.clear();
-    Q_EMIT changed();
+    setBusy(true);
+    setErrorText({});
     const DateTime now = Clock::now();
     Appointment::Fields fields;
     fields.id = _existing ? _existing->id() : QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -253,13 +251,12 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
         co_return;
     if (done) {
         _shown = false;
-        _saving = false;
+        setBusy(false);
         Q_EMIT saved(wasEditing ? u"Appointment updated."_s : u"Appointment scheduled."_s);
         co_return;
     }
-    _saving = false;
-    _errorText = holder->errorText();
-    Q_EMIT changed();
+    setBusy(false);
+    setErrorText(holder->errorText());
 }
 
 void AppointmentDialogForm::close()

@@ -4,8 +4,8 @@
 #include "models/appointment.h"
 #include "models/doctor.h"
 #include "features/patients/providers/patient_picker.h"
+#include "features/shared/screens/holder_state_form.h"
 #include "models/patient.h"
-#include "platform/providers/container_bound.h"
 
 #include <QObject>
 #include <QStringList>
@@ -20,7 +20,7 @@ namespace tovira {
 
 /// The schedule/edit dialog's state, made anew at each opening: the patient search, the
 /// doctor, reason, notes, time and status, and the save through the appointment holder.
-class AppointmentDialogForm : public tovira::ContainerBound
+class AppointmentDialogForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,8 +45,6 @@ class AppointmentDialogForm : public tovira::ContainerBound
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY changed)
     /// The status's place among the choices; -1 for a status from another client.
     Q_PROPERTY(int statusIndex READ statusIndex NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool saving READ saving NOTIFY changed)
 
 public:
     explicit AppointmentDialogForm(QObject *parent = nullptr);
@@ -80,8 +78,6 @@ public:
     [[nodiscard]] QString status() const { return _status; }
     void setStatus(const QString &status);
     [[nodiscard]] int statusIndex() const { return int(statusChoices().indexOf(_status)); }
-    [[nodiscard]] QString errorText() const { return _errorText; }
-    [[nodiscard]] bool saving() const { return _saving; }
 
     Q_INVOKABLE void pickDateTime();
     Q_INVOKABLE void save();
@@ -120,8 +116,6 @@ private:
     /// choice is made.
     std::optional<QString> _unlistedDoctor;
     bool _keepUnlistedDoctor = true;
-    QString _errorText;
-    bool _saving = false;
     bool _shown = false;
 };
 

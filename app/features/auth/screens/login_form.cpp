@@ -10,16 +10,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 LoginForm::LoginForm(QObject *parent)
-    : ContainerBound(parent)
+    : AuthForm(parent)
 {
-    connect(&_authView, &AuthStateView::changed, this, &LoginForm::authStateChanged);
 }
 
-void LoginForm::setAuth(AuthNotifier *auth)
+void LoginForm::holderReplaced(AuthNotifier *auth, bool /*arriving*/)
 {
-    if (auth == _authView.auth())
-        return;
-    _authView.setAuth(auth);
     for (const auto &connection : std::as_const(_moveConnections))
         disconnect(connection);
     _moveConnections.clear();
@@ -36,7 +32,6 @@ void LoginForm::setAuth(AuthNotifier *auth)
                 Q_EMIT movedAsideChanged();
             }));
     }
-    Q_EMIT authChanged();
 }
 
 void LoginForm::setEmail(const QString &email)
@@ -54,28 +49,22 @@ void LoginForm::setRememberMe(bool rememberMe)
     setNotifying(this, _rememberMe, rememberMe, &LoginForm::rememberMeChanged);
 }
 
-void LoginForm::togglePasswordHidden()
-{
-    _passwordHidden = !_passwordHidden;
-    Q_EMIT passwordHiddenChanged();
-}
-
 bool LoginForm::submit()
 {
     _emailError = Validators::email(_email).value_or(QString());
     _passwordError = Validators::password(_password).value_or(QString());
     Q_EMIT errorsChanged();
-    AuthNotifier *auth = _authView.auth();
-    if (!_emailError.isEmpty() || !_passwordError.isEmpty() || busy() || !auth)
+    AuthNotifier *holder = auth();
+    if (!_emailError.isEmpty() || !_passwordError.isEmpty() || busy() || !holder)
         return false;
-    auth->signIn(_email, _password, _rememberMe);
+    holder->signIn(_email, _password, _rememberMe);
     return true;
 }
 
 void LoginForm::moveLockedDataAside()
 {
-    if (AuthNotifier *auth = _authView.auth(); auth && auth->dataLocked())
-        auth->requestMoveLockedDataAside();
+    if (AuthNotifier *holder = auth(); holder && holder->dataLocked())
+        holder->requestMoveLockedDataAside();
 }
 
 void LoginForm::forgotPassword()

@@ -8,31 +8,28 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 SignupForm::SignupForm(QObject *parent)
-    : QObject(parent)
+    : AuthForm(parent)
 {
-    connect(&_authView, &AuthStateView::changed, this, [this] {
-        if (_errorOnArrival && (_authView.busy() || _authView.errorText() != *_errorOnArrival))
-            _errorOnArrival.reset();
-        Q_EMIT authStateChanged();
-    });
 }
 
-void SignupForm::setAuth(AuthNotifier *auth)
+void SignupForm::holderStateChanged()
 {
-    if (auth == _authView.auth())
-        return;
-    const bool arriving = !_authView.auth();
-    _authView.setAuth(auth);
+    if (_errorOnArrival && (busy() || AuthForm::errorText() != *_errorOnArrival))
+        _errorOnArrival.reset();
+    AuthForm::holderStateChanged();
+}
+
+void SignupForm::holderReplaced(AuthNotifier * /*auth*/, bool arriving)
+{
     if (arriving) {
-        _errorOnArrival = _authView.errorText();
+        _errorOnArrival = AuthForm::errorText();
         Q_EMIT authStateChanged();
     }
-    Q_EMIT authChanged();
 }
 
 QString SignupForm::errorText() const
 {
-    const QString text = _authView.errorText();
+    const QString text = AuthForm::errorText();
     return _errorOnArrival && text == *_errorOnArrival ? QString() : text;
 }
 
@@ -48,12 +45,6 @@ void SignupForm::setCreateClinic(bool create)
     _inviteCodeError.clear();
     Q_EMIT createClinicChanged();
     Q_EMIT errorsChanged();
-}
-
-void SignupForm::togglePasswordHidden()
-{
-    _passwordHidden = !_passwordHidden;
-    Q_EMIT passwordHiddenChanged();
 }
 
 bool SignupForm::submit()
@@ -72,12 +63,12 @@ bool SignupForm::submit()
     Q_EMIT errorsChanged();
     const bool valid = _fullNameError.isEmpty() && _emailError.isEmpty() && _passwordError.isEmpty()
         && _clinicNameError.isEmpty() && _whatsAppError.isEmpty() && _inviteCodeError.isEmpty();
-    AuthNotifier *auth = _authView.auth();
-    if (!valid || busy() || !auth)
+    AuthNotifier *holder = auth();
+    if (!valid || busy() || !holder)
         return false;
 
     // An empty text is "not given" to the holder.
-    auth->signUp(_email, _password, _fullName, _createClinic ? _clinicName.trimmed() : QString(),
+    holder->signUp(_email, _password, _fullName, _createClinic ? _clinicName.trimmed() : QString(),
         _createClinic ? QString() : _inviteCode.trimmed(), phone.value_or(QString()));
     return true;
 }

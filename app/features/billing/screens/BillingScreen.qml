@@ -126,8 +126,8 @@ Page {
                 objectName: "billingListFailure"
                 anchors.centerIn: parent
                 width: parent.width
-                visible: view.listFailureText.length > 0
-                text: view.listFailureText
+                visible: view.failureText.length > 0
+                text: view.failureText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 color: AppTheme.textSecondary(page.dark)
@@ -136,7 +136,7 @@ Page {
             EmptyState {
                 objectName: "billingEmpty"
                 anchors.fill: parent
-                visible: !view.loading && view.listFailureText.length === 0 && list.count === 0
+                visible: !view.loading && view.failureText.length === 0 && list.count === 0
                 message: "No invoices yet."
             }
             InvoiceList {
@@ -144,7 +144,7 @@ Page {
                 objectName: "invoiceList"
                 pageView: view
                 anchors.fill: parent
-                visible: !view.loading && view.listFailureText.length === 0
+                visible: !view.loading && view.failureText.length === 0
                 model: view.invoices
                 spacing: 8
                 onRefreshRequested: view.refresh()

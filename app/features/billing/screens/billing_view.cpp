@@ -84,11 +84,6 @@ QString BillingView::statsFailureText() const
         : u"Failed to load stats: "_s + _totalsStatus.errorMessage();
 }
 
-QString BillingView::listFailureText() const
-{
-    return failureText();
-}
-
 void BillingView::openCreate()
 {
     _dialog.start();

@@ -28,8 +28,6 @@ class BillingView : public tovira::RecordPageView
     Q_PROPERTY(bool statsLoading READ statsLoading NOTIFY statusChanged)
     /// "Failed to load stats: <why>" in the totals' place while they cannot be read.
     Q_PROPERTY(QString statsFailureText READ statsFailureText NOTIFY statusChanged)
-    /// "Failed to load invoices: <why>" in the list's place.
-    Q_PROPERTY(QString listFailureText READ listFailureText NOTIFY statusChanged)
 
 public:
     explicit BillingView(QObject *parent = nullptr);
@@ -43,7 +41,6 @@ public:
     [[nodiscard]] QString refundsText() const;
     [[nodiscard]] bool statsLoading() const;
     [[nodiscard]] QString statsFailureText() const;
-    [[nodiscard]] QString listFailureText() const;
 
     Q_INVOKABLE void openCreate();
     Q_INVOKABLE void changeStatus(int row, const QString &status);

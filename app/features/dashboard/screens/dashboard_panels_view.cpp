@@ -135,40 +135,36 @@ void DashboardPanelsView::follow(ProviderContainer &container)
             Q_EMIT changed();
         },
         true));
-    keep(container.listen(
-        recentPatientsProvider,
-        [this](const AsyncValue<QList<Patient>> &value) {
-            _recent = statusOf(value, u"Failed to load patients."_s);
-            if (value.hasValue()) {
-                for (const Patient &patient : value.value().mid(0, 2)) {
-                    const QString name = patient.fullName();
-                    _recent.rows.append(QVariantMap {
-                        { u"id"_s, patient.id() },
-                        { u"initial"_s, name.isEmpty() ? u"?"_s : name.left(1).toUpper() },
-                        { u"fullName"_s, name },
-                        { u"ageText"_s,
-                            patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
-                        { u"patient"_s, QVariant::fromValue(patient) },
-                    });
+    // A panel of one row a record, for the first `most` records of its provider (all for -1).
+    const auto followRows = [this, &container](const auto &provider, PanelState &panel, const QString &failure,
+                                qsizetype most, auto rowOf) {
+        keep(container.listen(
+            provider,
+            [this, &panel, failure, most, rowOf](const auto &value) {
+                panel = statusOf(value, failure);
+                if (value.hasValue()) {
+                    for (const auto &record : value.value().mid(0, most))
+                        panel.rows.append(rowOf(record));
                 }
-            }
-            Q_EMIT changed();
-        },
-        true));
-    keep(container.listen(
-        trackedMedicinesProvider,
-        [this](const AsyncValue<QList<Medicine>> &value) {
-            _stock = statusOf(value, u"Failed to load stock."_s);
-            if (value.hasValue()) {
-                for (const Medicine &medicine : value.value()) {
-                    _stock.rows.append(QVariantMap { { u"name"_s, medicine.medicineName() },
-                        { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine.stockQuantity())) },
-                        { u"status"_s, stockStatus(medicine) } });
-                }
-            }
-            Q_EMIT changed();
-        },
-        true));
+                Q_EMIT changed();
+            },
+            true));
+    };
+    followRows(recentPatientsProvider, _recent, u"Failed to load patients."_s, 2, [](const Patient &patient) {
+        const QString name = patient.fullName();
+        return QVariantMap {
+            { u"id"_s, patient.id() },
+            { u"initial"_s, name.isEmpty() ? u"?"_s : name.left(1).toUpper() },
+            { u"fullName"_s, name },
+            { u"ageText"_s, patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
+            { u"patient"_s, QVariant::fromValue(patient) },
+        };
+    });
+    followRows(trackedMedicinesProvider, _stock, u"Failed to load stock."_s, -1, [](const Medicine &medicine) {
+        return QVariantMap { { u"name"_s, medicine.medicineName() },
+            { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine.stockQuantity())) },
+            { u"status"_s, stockStatus(medicine) } };
+    });
 }
 
 PanelState DashboardPanelsView::today() const

@@ -88,13 +88,13 @@ QString DashboardFigure::text(const std::function<QString(double)> &format) cons
 namespace {
 
 template<typename T>
-DashboardFigure figureOf(const AsyncValue<T> &value, const std::function<double(const T &)> &number)
+DashboardFigure figureOf(const AsyncValue<T> &value)
 {
     DashboardFigure figure;
     figure.loading = value.isLoading();
     figure.failed = value.hasError() && !value.hasValue();
     if (value.hasValue())
-        figure.value = number(value.value());
+        figure.value = double(value.value());
     return figure;
 }
 
@@ -107,6 +107,17 @@ QVariantMap card(const QString &icon, const QString &label, const QString &value
 {
     return { { u"icon"_s, icon }, { u"label"_s, label }, { u"value"_s, value },
         { u"accent"_s, QColor::fromRgba(accent) } };
+}
+
+/// Runs a step of the sign-out without waiting for it; a failure is only logged, after `failure`.
+QCoro::Task<void> runLogged(
+    QPointer<DashboardView> self, QCoro::Task<void> (DashboardView::*step)(), const char *failure)
+{
+    try {
+        co_await (self->*step)();
+    } catch (const std::exception &error) {
+        qCWarning(lcDashboard) << failure << error.what();
+    }
 }
 
 } // namespace
@@ -152,34 +163,19 @@ void DashboardView::follow(ProviderContainer &container)
             notify();
         },
         true));
-    keep(container.listen(
-        todayVisitsCountProvider,
-        [this, notify](const AsyncValue<qint64> &value) {
-            _visits = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
-            notify();
-        },
-        true));
-    keep(container.listen(
-        lowStockCountProvider,
-        [this, notify](const AsyncValue<qint64> &value) {
-            _lowStock = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
-            notify();
-        },
-        true));
-    keep(container.listen(
-        todayRevenueProvider,
-        [this, notify](const AsyncValue<double> &value) {
-            _revenue = figureOf<double>(value, [](const double &amount) { return amount; });
-            notify();
-        },
-        true));
-    keep(container.listen(
-        todayAppointmentsCountProvider,
-        [this, notify](const AsyncValue<qint64> &value) {
-            _appointments = figureOf<qint64>(value, [](const qint64 &n) { return double(n); });
-            notify();
-        },
-        true));
+    const auto followFigure = [this, &container, notify](const auto &provider, DashboardFigure &figure) {
+        keep(container.listen(
+            provider,
+            [&figure, notify](const auto &value) {
+                figure = figureOf(value);
+                notify();
+            },
+            true));
+    };
+    followFigure(todayVisitsCountProvider, _visits);
+    followFigure(lowStockCountProvider, _lowStock);
+    followFigure(todayRevenueProvider, _revenue);
+    followFigure(todayAppointmentsCountProvider, _appointments);
     keep(container.listen(
         pendingChangesCountProvider,
         [this, notify](const AsyncValue<qint64> &value) {
@@ -337,13 +333,7 @@ void DashboardView::_logout(bool discardUnsynced)
 
 void DashboardView::confirmLogout()
 {
-    [](QPointer<DashboardView> self) -> QCoro::Task<void> {
-        try {
-            co_await self->_checkThenLogout();
-        } catch (const std::exception &error) {
-            qCWarning(lcDashboard) << "reading the pending changes failed:" << error.what();
-        }
-    }(this);
+    runLogged(this, &DashboardView::_checkThenLogout, "reading the pending changes failed:");
 }
 
 QCoro::Task<void> DashboardView::_checkThenLogout()
@@ -363,13 +353,7 @@ void DashboardView::answerLogout(const QString &choice)
     if (choice == u"discard"_s) {
         _logout(true);
     } else if (choice == u"sync"_s) {
-        [](QPointer<DashboardView> self) -> QCoro::Task<void> {
-            try {
-                co_await self->_syncThenLogout();
-            } catch (const std::exception &error) {
-                qCWarning(lcDashboard) << "sync before sign-out failed:" << error.what();
-            }
-        }(this);
+        runLogged(this, &DashboardView::_syncThenLogout, "sync before sign-out failed:");
     }
 }
 

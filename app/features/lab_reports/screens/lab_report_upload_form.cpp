@@ -32,7 +32,7 @@ const QStringList LabReportUploadForm::allowedExtensions { u"pdf"_s, u"jpg"_s, u
     u"webp"_s };
 
 LabReportUploadForm::LabReportUploadForm(QObject *parent)
-    : ContainerBound(parent)
+    : HolderStateForm(parent)
 {
     connect(&_picker, &PatientPicker::searchingChanged, this, &LabReportUploadForm::searchingChanged);
 }
@@ -57,8 +57,8 @@ void LabReportUploadForm::setReportType(const QString &text)
         return;
     _reportType = text;
     Q_EMIT reportTypeChanged();
-    if (!text.trimmed().isEmpty() && _errorText == noReportTypeMessage())
-        _setError(QString());
+    if (!text.trimmed().isEmpty() && errorText() == noReportTypeMessage())
+        setErrorText(QString());
 }
 
 void LabReportUploadForm::setSummary(const QString &text)
@@ -69,22 +69,6 @@ void LabReportUploadForm::setSummary(const QString &text)
 QString LabReportUploadForm::fileLabel() const
 {
     return _file ? _file->name : u"Attach file (PDF/Image, optional)"_s;
-}
-
-void LabReportUploadForm::_setError(const QString &text)
-{
-    if (text == _errorText)
-        return;
-    _errorText = text;
-    Q_EMIT errorTextChanged();
-}
-
-void LabReportUploadForm::_setBusy(bool busy)
-{
-    if (busy == _busy)
-        return;
-    _busy = busy;
-    Q_EMIT busyChanged();
 }
 
 void LabReportUploadForm::editSearch(const QString &text)
@@ -112,8 +96,8 @@ void LabReportUploadForm::selectPatient(int row)
     Q_EMIT patientChanged();
     Q_EMIT searchTextChanged();
     // The patient check is met now; its message would only mislead.
-    if (_errorText == noPatientMessage())
-        _setError(QString());
+    if (errorText() == noPatientMessage())
+        setErrorText(QString());
 }
 
 void LabReportUploadForm::pickFile()
@@ -131,29 +115,29 @@ QCoro::Task<void> LabReportUploadForm::pickOneFile()
         co_return;
     // The size is known before the bytes are read, so a large file is never loaded.
     if (picked->size() > maxFileBytes) {
-        _setError(u"File must be smaller than 20MB."_s);
+        setErrorText(u"File must be smaller than 20MB."_s);
         co_return;
     }
     // An empty file holds no report, though the upload itself would succeed; an earlier pick
     // stays, as with a file too large.
     const QString emptyMessage = u"The chosen file is empty (0 bytes)."_s;
     if (picked->size() == 0) {
-        _setError(emptyMessage);
+        setErrorText(emptyMessage);
         co_return;
     }
     try {
         QByteArray bytes = picked->readBytes();
         if (bytes.isEmpty()) {
-            _setError(emptyMessage);
+            setErrorText(emptyMessage);
             co_return;
         }
         _file = PickedBytes { picked->name(), std::move(bytes) };
     } catch (const FileReadError &error) {
-        _setError(error.message());
+        setErrorText(error.message());
         co_return;
     }
     Q_EMIT fileChanged();
-    _setError(QString());
+    setErrorText(QString());
 }
 
 void LabReportUploadForm::upload()
@@ -166,18 +150,18 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
 {
     QPointer<LabReportUploadForm> self(this);
     if (!_selected) {
-        _setError(noPatientMessage());
+        setErrorText(noPatientMessage());
         co_return false;
     }
     const QString reportType = _reportType.trimmed();
     if (reportType.isEmpty()) {
-        _setError(noReportTypeMessage());
+        setErrorText(noReportTypeMessage());
         co_return false;
     }
-    if (!container() || _busy)
+    if (!container() || busy())
         co_return false;
-    _setBusy(true);
-    _setError(QString());
+    setBusy(true);
+    setErrorText(QString());
     const QString patientName = _selected->fullName();
     std::shared_ptr<LabReportNotifier> notifier = container()->read(labReportActionProvider);
     auto saving
@@ -194,8 +178,8 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
         service(snackBarProvider).show(u"Report uploaded for "_s + patientName + u'.');
         co_return true;
     }
-    _setBusy(false);
-    _setError(notifier->errorText());
+    setBusy(false);
+    setErrorText(notifier->errorText());
     co_return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/patients/providers/patient_picker.h"
+#include "features/shared/screens/holder_state_form.h"
 #include "models/patient.h"
-#include "platform/providers/container_bound.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +17,7 @@ namespace tovira {
 /// The lab report upload dialog's form: the patient (preset, or found by a search), the
 /// report type, the summary and an optional PDF or image file of at most 20 MiB.
 // The base is named with its namespace, so that the QML type registry links the two.
-class LabReportUploadForm : public tovira::ContainerBound
+class LabReportUploadForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,8 +33,6 @@ class LabReportUploadForm : public tovira::ContainerBound
     Q_PROPERTY(QString reportType READ reportType WRITE setReportType NOTIFY reportTypeChanged)
     Q_PROPERTY(QString summary READ summary WRITE setSummary NOTIFY summaryChanged)
     Q_PROPERTY(QString fileLabel READ fileLabel NOTIFY fileChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     static constexpr qint64 maxFileBytes = 20'971'520;
@@ -55,8 +53,6 @@ public:
     [[nodiscard]] QString summary() const { return _summary; }
     void setSummary(const QString &text);
     [[nodiscard]] QString fileLabel() const;
-    [[nodiscard]] QString errorText() const { return _errorText; }
-    [[nodiscard]] bool busy() const { return _busy; }
 
     /// A change typed into the patient search: the patient is deselected and a search runs.
     Q_INVOKABLE void editSearch(const QString &text);
@@ -73,8 +69,6 @@ Q_SIGNALS:
     void reportTypeChanged();
     void summaryChanged();
     void fileChanged();
-    void errorTextChanged();
-    void busyChanged();
     /// The report was saved: the dialog closes.
     void uploaded();
 
@@ -85,8 +79,6 @@ private:
         QString name;
         QByteArray bytes;
     };
-    void _setError(const QString &text);
-    void _setBusy(bool busy);
 
     bool _preset = false;
     std::optional<Patient> _selected;
@@ -95,8 +87,6 @@ private:
     QString _reportType = QStringLiteral("CBC");
     QString _summary;
     std::optional<PickedBytes> _file;
-    QString _errorText;
-    bool _busy = false;
 };
 
 } // namespace tovira

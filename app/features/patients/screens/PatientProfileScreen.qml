@@ -187,14 +187,14 @@ Page {
                 }
                 BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
-                    visible: head.view.labReportsBusy
+                    visible: head.view.labReportsSection.busy
                     running: visible
                 }
                 AppLabel {
                     objectName: "labReportsFailure"
                     Layout.fillWidth: true
-                    visible: head.view.labReportsFailure.length > 0
-                    text: head.view.labReportsFailure
+                    visible: head.view.labReportsSection.failure.length > 0
+                    text: head.view.labReportsSection.failure
                     wrapMode: Text.WordWrap
                     color: AppTheme.error
                     font.pixelSize: 13
@@ -202,7 +202,7 @@ Page {
                 AppLabel {
                     objectName: "labReportsEmpty"
                     Layout.fillWidth: true
-                    visible: head.view.labReportsEmpty
+                    visible: head.view.labReportsSection.empty
                     text: "No lab reports for this patient yet."
                     color: head.textSecondary
                     font.pixelSize: 13

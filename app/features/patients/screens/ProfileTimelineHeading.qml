@@ -18,14 +18,14 @@ ColumnLayout {
     }
     BusyIndicator {
         Layout.alignment: Qt.AlignHCenter
-        visible: heading.profile !== null && heading.profile.visitsBusy
+        visible: heading.profile !== null && heading.profile.visitsSection.busy
         running: visible
     }
     AppLabel {
         objectName: "visitsFailure"
         Layout.fillWidth: true
         visible: text.length > 0
-        text: heading.profile ? heading.profile.visitsFailure : ""
+        text: heading.profile ? heading.profile.visitsSection.failure : ""
         wrapMode: Text.WordWrap
         color: AppTheme.error
         font.pixelSize: 13
@@ -33,7 +33,7 @@ ColumnLayout {
     EmptyState {
         objectName: "visitsEmpty"
         Layout.fillWidth: true
-        visible: heading.profile !== null && heading.profile.visitsEmpty
+        visible: heading.profile !== null && heading.profile.visitsSection.empty
         message: "No visits recorded yet."
     }
 }

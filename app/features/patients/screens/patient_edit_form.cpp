@@ -83,21 +83,12 @@ QString PatientEditForm::heading() const
 
 PatientEditNotifier *PatientEditForm::_holder() const
 {
-    return container() && container()->exists(patientEditProvider)
-        ? container()->read(patientEditProvider).get()
-        : nullptr;
+    return holderIn(patientEditProvider);
 }
 
-bool PatientEditForm::busy() const
+const ActionNotifier *PatientEditForm::saveHolder() const
 {
-    const auto *holder = _holder();
-    return holder && holder->isLoading();
-}
-
-QString PatientEditForm::errorText() const
-{
-    const auto *holder = _holder();
-    return holder ? holder->errorText() : QString();
+    return _holder();
 }
 
 QDate PatientEditForm::pickerStartDate() const

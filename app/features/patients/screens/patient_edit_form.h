@@ -21,8 +21,6 @@ class PatientEditForm : public tovira::PatientForm
     Q_PROPERTY(QVariant patient READ patient WRITE setPatient NOTIFY patientChanged)
     /// "Edit " and the edited patient's name; it does not follow the typing.
     Q_PROPERTY(QString heading READ heading NOTIFY patientChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
 
 public:
     explicit PatientEditForm(QObject *parent = nullptr);
@@ -30,8 +28,6 @@ public:
     [[nodiscard]] QVariant patient() const;
     void setPatient(const QVariant &patient);
     [[nodiscard]] QString heading() const;
-    [[nodiscard]] bool busy() const;
-    [[nodiscard]] QString errorText() const;
 
     /// Checks the required fields, then starts the save without waiting for it.
     Q_INVOKABLE bool submit();
@@ -46,6 +42,7 @@ protected:
 
 private:
     void bindContainer(ProviderContainer *container) override;
+    [[nodiscard]] const ActionNotifier *saveHolder() const override;
     [[nodiscard]] PatientEditNotifier *_holder() const;
     void _onSaved(const Patient &saved);
     QCoro::Task<void> _fillFromStored();

@@ -5,6 +5,7 @@
 #include "core/utils/column_limits.h"
 #include "core/utils/trimmed_text.h"
 #include "core/utils/validators.h"
+#include "platform/providers/action_notifier.h"
 #include "platform/providers/shell_service_providers.h"
 
 #include <QPointer>
@@ -33,6 +34,18 @@ QString knownChoice(const std::optional<QString> &stored, const QStringList &cho
 PatientForm::PatientForm(QObject *parent)
     : ContainerBound(parent)
 {
+}
+
+bool PatientForm::busy() const
+{
+    const ActionNotifier *holder = saveHolder();
+    return holder && holder->isLoading();
+}
+
+QString PatientForm::errorText() const
+{
+    const ActionNotifier *holder = saveHolder();
+    return holder ? holder->errorText() : QString();
 }
 
 QStringList PatientForm::genderChoices()

@@ -14,6 +14,8 @@
 
 namespace tovira {
 
+class ActionNotifier;
+
 /// The eleven fields of the patient form shared by registration and editing: the typed
 /// texts, the date of birth and the two choices, the field errors shown after a submit, and
 /// the patient record they make.
@@ -41,9 +43,16 @@ class PatientForm : public tovira::ContainerBound
     Q_PROPERTY(QString ageError READ ageError NOTIFY errorsChanged)
     Q_PROPERTY(QStringList genderChoices READ genderChoices CONSTANT)
     Q_PROPERTY(QStringList bloodGroupChoices READ bloodGroupChoices CONSTANT)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
 
 public:
     explicit PatientForm(QObject *parent = nullptr);
+
+    /// The save holder is saving.
+    [[nodiscard]] bool busy() const;
+    /// The save holder's failure; empty without one.
+    [[nodiscard]] QString errorText() const;
 
     [[nodiscard]] static QStringList genderChoices();
     [[nodiscard]] static QStringList bloodGroupChoices();
@@ -95,6 +104,15 @@ protected:
     void clear();
     /// The day the picker opens on.
     [[nodiscard]] virtual QDate pickerStartDate() const = 0;
+    /// The state holder the form saves through; none without a container.
+    [[nodiscard]] virtual const ActionNotifier *saveHolder() const = 0;
+    /// The holder of `provider` while the container has one; none otherwise.
+    template<class P>
+    [[nodiscard]] auto *holderIn(const P &provider) const
+    {
+        ProviderContainer *providers = container();
+        return providers && providers->exists(provider) ? providers->read(provider).get() : nullptr;
+    }
     /// Follows the save state of `provider` until the container changes: every change is
     /// announced, and `onSaved` runs when a saved patient first appears in it.
     template<class P, class F>

@@ -20,22 +20,14 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-// The three states a list section shows besides its rows: a spinner while nothing is known, a
-// failure in place of the rows, or the empty message.
-bool busyOf(const RecordListModel &list)
+ListSection sectionOf(const RecordListModel &list, const QString &what)
 {
-    return list.loading() && list.count() == 0 && list.errorMessage().isEmpty();
-}
-
-QString failureOf(const RecordListModel &list, const QString &what)
-{
-    return list.errorMessage().isEmpty() ? QString()
-                                         : u"Failed to load "_s + what + u": "_s + list.errorMessage();
-}
-
-bool emptyOf(const RecordListModel &list)
-{
-    return !list.loading() && list.errorMessage().isEmpty() && list.count() == 0;
+    const bool failed = !list.errorMessage().isEmpty();
+    ListSection section;
+    section.busy = list.loading() && list.count() == 0 && !failed;
+    section.failure = failed ? u"Failed to load "_s + what + u": "_s + list.errorMessage() : QString();
+    section.empty = !list.loading() && !failed && list.count() == 0;
+    return section;
 }
 
 } // namespace
@@ -50,39 +42,19 @@ PatientProfileView::PatientProfileView(QObject *parent)
     }
     // A failed list shows its failure in place of the rows it had.
     connect(this, &PatientProfileView::listsChanged, this, [this] {
-        _cards.setLabReportsShown(labReportsFailure().isEmpty());
-        _cards.setVisitsShown(visitsFailure().isEmpty());
+        _cards.setLabReportsShown(labReportsSection().failure.isEmpty());
+        _cards.setVisitsShown(visitsSection().failure.isEmpty());
     });
 }
 
-bool PatientProfileView::labReportsBusy() const
+ListSection PatientProfileView::labReportsSection() const
 {
-    return busyOf(_labReports);
+    return sectionOf(_labReports, u"lab reports"_s);
 }
 
-QString PatientProfileView::labReportsFailure() const
+ListSection PatientProfileView::visitsSection() const
 {
-    return failureOf(_labReports, u"lab reports"_s);
-}
-
-bool PatientProfileView::labReportsEmpty() const
-{
-    return emptyOf(_labReports);
-}
-
-bool PatientProfileView::visitsBusy() const
-{
-    return busyOf(_visits);
-}
-
-QString PatientProfileView::visitsFailure() const
-{
-    return failureOf(_visits, u"visits"_s);
-}
-
-bool PatientProfileView::visitsEmpty() const
-{
-    return emptyOf(_visits);
+    return sectionOf(_visits, u"visits"_s);
 }
 
 void PatientProfileView::bind(ProviderContainer &container, const Patient &patient)

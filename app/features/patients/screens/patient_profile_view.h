@@ -6,9 +6,30 @@
 #include "features/patients/screens/patient_page_view.h"
 #include "features/patients/screens/profile_card_rows.h"
 
+#include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace tovira {
+
+/// What a list section shows besides its rows: a spinner while nothing is known yet, a failure
+/// ("Failed to load <list>: <failure>") in place of the rows, or the empty message once it has
+/// loaded none.
+class ListSection
+{
+    Q_GADGET
+    QML_VALUE_TYPE(listSection)
+    Q_PROPERTY(bool busy MEMBER busy)
+    Q_PROPERTY(QString failure MEMBER failure)
+    Q_PROPERTY(bool empty MEMBER empty)
+
+public:
+    bool busy = false;
+    QString failure;
+    bool empty = false;
+
+    friend bool operator==(const ListSection &, const ListSection &) = default;
+};
 
 /// The profile page of one patient: the header from the stored record (the one the route handed
 /// over until it is read, then every change saved or pulled since), the patient's live lab
@@ -31,16 +52,8 @@ class PatientProfileView : public tovira::PatientPageView
     Q_PROPERTY(tovira::LabFileOpening *labFileOpening READ labFileOpening CONSTANT)
     /// The lab report tiles, the timeline's heading and the visit cards as one list.
     Q_PROPERTY(tovira::ProfileCardRows *cards READ cards CONSTANT)
-    /// Whether the lab reports are loading with none to show yet and no failure.
-    Q_PROPERTY(bool labReportsBusy READ labReportsBusy NOTIFY listsChanged)
-    /// "Failed to load lab reports: <failure>", or empty.
-    Q_PROPERTY(QString labReportsFailure READ labReportsFailure NOTIFY listsChanged)
-    /// Whether the lab reports have loaded without a failure and there are none.
-    Q_PROPERTY(bool labReportsEmpty READ labReportsEmpty NOTIFY listsChanged)
-    Q_PROPERTY(bool visitsBusy READ visitsBusy NOTIFY listsChanged)
-    /// "Failed to load visits: <failure>", or empty.
-    Q_PROPERTY(QString visitsFailure READ visitsFailure NOTIFY listsChanged)
-    Q_PROPERTY(bool visitsEmpty READ visitsEmpty NOTIFY listsChanged)
+    Q_PROPERTY(tovira::ListSection labReportsSection READ labReportsSection NOTIFY listsChanged)
+    Q_PROPERTY(tovira::ListSection visitsSection READ visitsSection NOTIFY listsChanged)
 
 public:
     explicit PatientProfileView(QObject *parent = nullptr);
@@ -54,12 +67,8 @@ public:
     [[nodiscard]] LabReportListModel *labReports() { return &_labReports; }
     [[nodiscard]] LabFileOpening *labFileOpening() { return &_labFileOpening; }
     [[nodiscard]] ProfileCardRows *cards() { return &_cards; }
-    [[nodiscard]] bool labReportsBusy() const;
-    [[nodiscard]] QString labReportsFailure() const;
-    [[nodiscard]] bool labReportsEmpty() const;
-    [[nodiscard]] bool visitsBusy() const;
-    [[nodiscard]] QString visitsFailure() const;
-    [[nodiscard]] bool visitsEmpty() const;
+    [[nodiscard]] ListSection labReportsSection() const;
+    [[nodiscard]] ListSection visitsSection() const;
 
     Q_INVOKABLE void openLabFile(int row);
     /// Prints a visit's prescription (a Prescription) after asking for the paper form.

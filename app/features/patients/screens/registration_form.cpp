@@ -27,21 +27,12 @@ void RegistrationForm::bindContainer(ProviderContainer *container)
 
 PatientRegistrationNotifier *RegistrationForm::_holder() const
 {
-    return container() && container()->exists(patientRegistrationProvider)
-        ? container()->read(patientRegistrationProvider).get()
-        : nullptr;
+    return holderIn(patientRegistrationProvider);
 }
 
-bool RegistrationForm::busy() const
+const ActionNotifier *RegistrationForm::saveHolder() const
 {
-    const auto *holder = _holder();
-    return holder && holder->isLoading();
-}
-
-QString RegistrationForm::errorText() const
-{
-    const auto *holder = _holder();
-    return holder ? holder->errorText() : QString();
+    return _holder();
 }
 
 QVariant RegistrationForm::savedPatient() const

@@ -16,16 +16,12 @@ class RegistrationForm : public tovira::PatientForm
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     /// The saved patient (a Patient) once registered; undefined before.
     Q_PROPERTY(QVariant savedPatient READ savedPatient NOTIFY stateChanged)
 
 public:
     explicit RegistrationForm(QObject *parent = nullptr);
 
-    [[nodiscard]] bool busy() const;
-    [[nodiscard]] QString errorText() const;
     [[nodiscard]] QVariant savedPatient() const;
 
     /// Checks the required fields, then starts the registration of a new patient without
@@ -48,6 +44,7 @@ protected:
 
 private:
     void bindContainer(ProviderContainer *container) override;
+    [[nodiscard]] const ActionNotifier *saveHolder() const override;
     [[nodiscard]] PatientRegistrationNotifier *_holder() const;
     void _leaveFor(const QString &path, bool replaceStack);
 };

@@ -19,18 +19,19 @@ void VisitPrescriptionPart::bindContainer(ProviderContainer * /*container*/)
 
 void VisitPrescriptionPart::setPatientId(const QString &patientId)
 {
-    if (patientId == _patientId)
-        return;
-    _patientId = patientId;
-    _bind();
-    Q_EMIT inputsChanged();
+    _setInput(_patientId, patientId);
 }
 
 void VisitPrescriptionPart::setVisitId(const QString &visitId)
 {
-    if (visitId == _visitId)
+    _setInput(_visitId, visitId);
+}
+
+void VisitPrescriptionPart::_setInput(QString &field, const QString &value)
+{
+    if (value == field)
         return;
-    _visitId = visitId;
+    field = value;
     _bind();
     Q_EMIT inputsChanged();
 }

@@ -48,6 +48,8 @@ Q_SIGNALS:
 private:
     void bindContainer(ProviderContainer *container) override;
     void _bind();
+    /// Takes a changed id and reads the prescription it now names.
+    void _setInput(QString &field, const QString &value);
     void _show(std::optional<Prescription> prescription);
 
     QString _patientId;

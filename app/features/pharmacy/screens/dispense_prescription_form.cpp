@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 DispensePrescriptionForm::DispensePrescriptionForm(QObject *parent)
-    : ContainerBound(parent)
+    : HolderStateForm(parent)
 {
 }
 
@@ -27,9 +27,7 @@ void DispensePrescriptionForm::bindContainer(ProviderContainer *container)
         return;
     // No reset: an error of an earlier dispensing shows until the next one starts.
     followState(*container, dispenseFormProvider, [this](const DispenseFormState &state) {
-        _busy = state.isLoading;
-        _errorText = state.errorMessage.value_or(QString());
-        Q_EMIT stateChanged();
+        showHolderState(state);
         _buildRows();
     });
     followValue(*container, allMedicinesProvider, [this](const AsyncValue<QList<Medicine>> &medicines) {

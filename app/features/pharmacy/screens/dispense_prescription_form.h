@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/shared/screens/holder_state_form.h"
 #include "models/medicine.h"
 #include "models/prescription.h"
-#include "platform/providers/container_bound.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,7 +16,7 @@ namespace tovira {
 
 /// The dispense-prescription dialog's form: one quantity per catalogue line of a saved
 /// prescription, the stock of each, and the batch dispensing that deducts them.
-class DispensePrescriptionForm : public tovira::ContainerBound
+class DispensePrescriptionForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,8 +27,6 @@ class DispensePrescriptionForm : public tovira::ContainerBound
     Q_PROPERTY(QString intro READ intro NOTIFY rowsChanged)
     Q_PROPERTY(int freeTextCount READ freeTextCount NOTIFY rowsChanged)
     Q_PROPERTY(QString freeTextNote READ freeTextNote NOTIFY rowsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
 
 public:
     explicit DispensePrescriptionForm(QObject *parent = nullptr);
@@ -39,8 +37,6 @@ public:
     [[nodiscard]] QString intro() const;
     [[nodiscard]] int freeTextCount() const;
     [[nodiscard]] QString freeTextNote() const;
-    [[nodiscard]] bool busy() const { return _busy; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
 
     /// A typed quantity; the rows are not rebuilt by it.
     Q_INVOKABLE void setQuantity(const QString &lineId, const QString &text);
@@ -54,7 +50,6 @@ public:
 
 Q_SIGNALS:
     void rowsChanged();
-    void stateChanged();
     /// The dispensing succeeded: the dialog closes with yes.
     void done();
 
@@ -67,8 +62,6 @@ private:
     QHash<QString, QString> _quantities;
     QList<Medicine> _medicines;
     QVariantList _rows;
-    bool _busy = false;
-    QString _errorText;
 };
 
 } // namespace tovira

@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 PharmacyDispenseForm::PharmacyDispenseForm(QObject *parent)
-    : ContainerBound(parent)
+    : HolderStateForm(parent)
 {
     for (RecordListModel *list : std::initializer_list<RecordListModel *> { &_results, &_recent }) {
         connect(list, &RecordListModel::statusChanged, this, &PharmacyDispenseForm::listsChanged);
@@ -48,9 +48,7 @@ void PharmacyDispenseForm::bindContainer(ProviderContainer *container)
         return;
     container->read(dispenseFormProvider)->reset();
     followState(*container, dispenseFormProvider, [this](const DispenseFormState &state) {
-        _busy = state.isLoading;
-        _errorText = state.errorMessage.value_or(QString());
-        Q_EMIT stateChanged();
+        showHolderState(state);
     });
     bindListModel(*container, recentDispensesProvider, &_recent);
     _search();
@@ -142,7 +140,7 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
     if (!self)
         co_return;
     if (!ok) {
-        snackBar.show(_errorText.isEmpty() ? u"Failed to dispense medicine."_s : _errorText);
+        snackBar.show(errorText().isEmpty() ? u"Failed to dispense medicine."_s : errorText());
         co_return;
     }
     snackBar.show(u"Dispensed %1 × %2."_s.arg(quantity).arg(medicine.medicineName()));

@@ -2,8 +2,8 @@
 
 #include "features/medicines/providers/medicine_list_model.h"
 #include "features/pharmacy/providers/dispense_list_model.h"
+#include "features/shared/screens/holder_state_form.h"
 #include "models/medicine.h"
-#include "platform/providers/container_bound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +16,7 @@ namespace tovira {
 
 /// The pharmacy counter's form: a catalogue medicine picked from the search, a quantity, the
 /// dispensing that lowers its stock, and the clinic's recent dispensings.
-class PharmacyDispenseForm : public tovira::ContainerBound
+class PharmacyDispenseForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,8 +32,6 @@ class PharmacyDispenseForm : public tovira::ContainerBound
     Q_PROPERTY(QString recentFailure READ recentFailure NOTIFY listsChanged)
     Q_PROPERTY(QString selectedMedicineId READ selectedMedicineId NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
 
 public:
     explicit PharmacyDispenseForm(QObject *parent = nullptr);
@@ -51,8 +49,6 @@ public:
     [[nodiscard]] QString recentFailure() const;
     [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
     [[nodiscard]] QString selectedText() const;
-    [[nodiscard]] bool busy() const { return _busy; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
 
     Q_INVOKABLE void selectMedicine(int row);
     Q_INVOKABLE void dispense();
@@ -62,7 +58,6 @@ Q_SIGNALS:
     void searchTextChanged();
     void quantityTextChanged();
     void selectionChanged();
-    void stateChanged();
     /// The search results' or the recent dispensings' status or count changed.
     void listsChanged();
 
@@ -75,8 +70,6 @@ private:
     MedicineListModel _results;
     DispenseListModel _recent;
     std::optional<Medicine> _selected;
-    bool _busy = false;
-    QString _errorText;
 };
 
 } // namespace tovira

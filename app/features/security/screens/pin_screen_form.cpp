@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcPinScreen, "tovira.shell.pin")
 namespace tovira {
 
 PinScreenForm::PinScreenForm(QObject *parent)
-    : QObject(parent)
+    : HolderStateForm(parent)
 {
     // Often enough that the countdown never shows a second twice or skips one.
     _waitTick.setInterval(200);
@@ -63,16 +63,6 @@ void PinScreenForm::setPin(const QString &pin)
     setNotifying(this, _pin, pin, &PinScreenForm::pinChanged);
 }
 
-void PinScreenForm::setBusy(bool busy)
-{
-    setNotifying(this, _busy, busy, &PinScreenForm::busyChanged);
-}
-
-void PinScreenForm::setErrorText(const QString &text)
-{
-    setNotifying(this, _errorText, text, &PinScreenForm::errorTextChanged);
-}
-
 QString PinScreenForm::prompt(bool signedIn, const QString &fullName)
 {
     return signedIn ? u"Welcome back, "_s + fullName + u". Enter your PIN."_s
@@ -81,7 +71,7 @@ QString PinScreenForm::prompt(bool signedIn, const QString &fullName)
 
 void PinScreenForm::unlock()
 {
-    if (_busy || _waitSeconds > 0)
+    if (busy() || _waitSeconds > 0)
         return;
     runUnlock();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/security/providers/app_lock_notifier.h"
+#include "features/shared/screens/holder_state_form.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -11,18 +12,15 @@
 
 namespace tovira {
 
-/// The PIN screen's state: the typed PIN, the busy flag and the error text, and the unlock
-/// that hands the PIN to the lock state holder.
-class PinScreenForm : public QObject
+/// The PIN screen's state: the typed PIN, the busy flag and the field's error (while a wait runs,
+/// the countdown to the next try), and the unlock that hands the PIN to the lock state holder.
+class PinScreenForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
     /// The lock state holder (an AppLockNotifier).
     Q_PROPERTY(tovira::AppLockNotifier *lock READ lock WRITE setLock NOTIFY lockChanged)
     Q_PROPERTY(QString pin READ pin WRITE setPin NOTIFY pinChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    /// The field's error; while a wait runs, the countdown to the next try.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     /// Whole seconds until the next try is taken (rounded up); 0 when it may be made now.
     Q_PROPERTY(int waitSeconds READ waitSeconds NOTIFY waitChanged)
 
@@ -33,8 +31,6 @@ public:
     void setLock(AppLockNotifier *lock);
     [[nodiscard]] const QString &pin() const { return _pin; }
     void setPin(const QString &pin);
-    [[nodiscard]] bool busy() const { return _busy; }
-    [[nodiscard]] const QString &errorText() const { return _errorText; }
     [[nodiscard]] int waitSeconds() const { return _waitSeconds; }
 
     /// "Too many incorrect attempts. Try again in m:ss."
@@ -52,20 +48,16 @@ public:
 Q_SIGNALS:
     void lockChanged();
     void pinChanged();
-    void busyChanged();
-    void errorTextChanged();
     void waitChanged();
 
 private:
-    void setBusy(bool busy);
-    void setErrorText(const QString &text);
+    /// The lock comes from QML, not from the container.
+    void bindContainer(ProviderContainer * /*container*/) override { }
     /// Follows the lock's end of the wait: the countdown while it runs, cleared when it ends.
     void showWait();
 
     QPointer<AppLockNotifier> _lock;
     QString _pin;
-    bool _busy = false;
-    QString _errorText;
     int _waitSeconds = 0;
     QTimer _waitTick;
     QMetaObject::Connection _retryConnection;

@@ -86,16 +86,12 @@ void AppLockPinForm::setConfirmation(const QString &text)
     _setDigits(_confirmation, text);
 }
 
-void AppLockPinForm::save()
+bool AppLockPinForm::checkFields()
 {
-    if (_saving)
-        return;
-    if (checkTypedTwice(
-            _pin, _confirmation, pinCheck, u"PINs do not match."_s, _pinError, _confirmationError))
-        _save();
+    return checkTypedTwice(_pin, _confirmation, pinCheck, u"PINs do not match."_s, _pinError, _confirmationError);
 }
 
-QCoro::Task<void> AppLockPinForm::_save()
+QCoro::Task<void> AppLockPinForm::submit()
 {
     QPointer<AppLockPinForm> self(this);
     const std::shared_ptr<AppLockNotifier> lock = _lock.lock();

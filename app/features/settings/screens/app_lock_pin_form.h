@@ -45,14 +45,10 @@ public:
     /// The digits of a typed or pasted text, the first six only.
     [[nodiscard]] static QString pinDigits(const QString &text);
 
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void fieldsChanged();
-
 private:
+    bool checkFields() override;
+    QCoro::Task<void> submit() override;
     void _setDigits(QString &field, const QString &text);
-    QCoro::Task<void> _save();
 
     std::weak_ptr<AppLockNotifier> _lock;
     QString _userId;

@@ -18,28 +18,18 @@ void ChangePasswordForm::start(std::shared_ptr<AuthNotifier> auth)
     open();
 }
 
-void ChangePasswordForm::save()
+bool ChangePasswordForm::checkFields()
 {
-    if (_saving)
-        return;
     const auto check = [](const QString &text) { return Validators::password(text).value_or(QString()); };
-    if (checkTypedTwice(_password, _confirmation, check, u"Passwords do not match."_s, _passwordError,
-            _confirmationError))
-        _save();
+    return checkTypedTwice(
+        _password, _confirmation, check, u"Passwords do not match."_s, _passwordError, _confirmationError);
 }
 
-QCoro::Task<void> ChangePasswordForm::_save()
+QCoro::Task<void> ChangePasswordForm::submit()
 {
-    QPointer<ChangePasswordForm> self(this);
-    const std::shared_ptr<AuthNotifier> auth = _auth.lock();
-    if (!auth)
-        co_return;
-    beginSave();
     // Sent as typed: spaces are part of a password.
-    auto changing = auth->changePassword(_password);
-    const bool changed = co_await std::move(changing);
-    if (self)
-        endSave(changed, u"Password changed."_s, auth->error());
+    return saveThroughAuth(
+        _auth, [this](AuthNotifier &auth) { return auth.changePassword(_password); }, u"Password changed."_s);
 }
 
 } // namespace tovira

@@ -2,7 +2,6 @@
 
 #include "features/settings/screens/settings_dialog_form.h"
 
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,13 +33,9 @@ public:
     [[nodiscard]] QString passwordError() const { return _passwordError; }
     [[nodiscard]] QString confirmationError() const { return _confirmationError; }
 
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void fieldsChanged();
-
 private:
-    QCoro::Task<void> _save();
+    bool checkFields() override;
+    QCoro::Task<void> submit() override;
 
     std::weak_ptr<AuthNotifier> _auth;
     QString _password, _confirmation, _passwordError, _confirmationError;

@@ -17,29 +17,22 @@ void EditProfileForm::start(std::shared_ptr<AuthNotifier> auth, const QString &f
     open();
 }
 
-void EditProfileForm::save()
+bool EditProfileForm::checkFields()
 {
-    if (_saving)
-        return;
     _nameError = Validators::required(_fullName, u"Full name"_s).value_or(QString());
     Q_EMIT stateChanged();
-    if (!_nameError.isEmpty())
-        return;
-    _save();
+    return _nameError.isEmpty();
 }
 
-QCoro::Task<void> EditProfileForm::_save()
+QCoro::Task<void> EditProfileForm::submit()
 {
-    QPointer<EditProfileForm> self(this);
-    const std::shared_ptr<AuthNotifier> auth = _auth.lock();
-    if (!auth)
-        co_return;
-    beginSave();
     // An emptied phone is sent too: it stores an empty phone.
-    auto saving = auth->updateProfile({ .fullName = _fullName.trimmed(), .phone = _phone.trimmed() });
-    const bool saved = co_await std::move(saving);
-    if (self)
-        endSave(saved, u"Profile updated."_s, auth->error());
+    return saveThroughAuth(
+        _auth,
+        [this](AuthNotifier &auth) {
+            return auth.updateProfile({ .fullName = _fullName.trimmed(), .phone = _phone.trimmed() });
+        },
+        u"Profile updated."_s);
 }
 
 } // namespace tovira

@@ -2,7 +2,6 @@
 
 #include "features/settings/screens/settings_dialog_form.h"
 
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,13 +30,9 @@ public:
     void start(std::shared_ptr<AuthNotifier> auth, const QString &fullName, const QString &phone);
     [[nodiscard]] QString nameError() const { return _nameError; }
 
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void fieldsChanged();
-
 private:
-    QCoro::Task<void> _save();
+    bool checkFields() override;
+    QCoro::Task<void> submit() override;
 
     std::weak_ptr<AuthNotifier> _auth;
     QString _fullName, _phone, _nameError;

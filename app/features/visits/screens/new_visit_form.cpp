@@ -19,7 +19,7 @@ const QStringList NewVisitForm::textFields { u"chiefComplaint"_s, u"symptoms"_s,
     u"doctorNotes"_s };
 
 NewVisitForm::NewVisitForm(QObject *parent)
-    : ContainerBound(parent)
+    : HolderStateForm(parent)
     , _visitType(visitTypes().constFirst())
 {
 }
@@ -31,9 +31,7 @@ void NewVisitForm::bindContainer(ProviderContainer *container)
     // The holder outlives the page: an earlier visit or error must neither show nor navigate.
     container->read(visitCreationProvider)->reset();
     followState(*container, visitCreationProvider, [this](const VisitCreationState &state) {
-        _busy = state.isLoading;
-        _errorText = state.errorMessage.value_or(QString());
-        Q_EMIT creationChanged();
+        showHolderState(state);
         const bool saved = state.visit.has_value();
         const bool arrived = saved && !_hadSavedVisit;
         _hadSavedVisit = saved;
@@ -160,7 +158,7 @@ Visit NewVisitForm::buildVisit() const
 
 void NewVisitForm::submit()
 {
-    if (!container() || _busy)
+    if (!container() || busy())
         return;
     auto creating = container()->read(visitCreationProvider)->createVisit(buildVisit());
     Q_UNUSED(creating)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/shared/screens/holder_state_form.h"
 #include "models/doctor.h"
 #include "models/patient.h"
 #include "models/visit.h"
-#include "platform/providers/container_bound.h"
 
 #include <QDate>
 #include <QHash>
@@ -22,7 +22,7 @@ namespace tovira {
 /// date; saving hands the visit to the creation state holder and, once it is saved, replaces
 /// the page with the visit's prescription builder.
 // The base is named with its namespace, so that the QML type registry links the two.
-class NewVisitForm : public tovira::ContainerBound
+class NewVisitForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,8 +35,6 @@ class NewVisitForm : public tovira::ContainerBound
     /// The visit type's place in `visitTypes` (-1 for none).
     Q_PROPERTY(int visitTypeIndex READ visitTypeIndex NOTIFY visitTypeChanged)
     Q_PROPERTY(QString followUpText READ followUpText NOTIFY followUpChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY creationChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY creationChanged)
 
 public:
     /// The names of the ten texts, as the visit's fields are called.
@@ -56,8 +54,6 @@ public:
     [[nodiscard]] QString followUpText() const;
     [[nodiscard]] std::optional<QDate> followUpDate() const { return _followUpDate; }
     [[nodiscard]] const std::optional<QString> &doctorId() const { return _doctorId; }
-    [[nodiscard]] bool busy() const { return _busy; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
 
     Q_INVOKABLE void setText(const QString &field, const QString &text);
     [[nodiscard]] Q_INVOKABLE QString text(const QString &field) const;
@@ -76,7 +72,6 @@ Q_SIGNALS:
     void doctorsChanged();
     void visitTypeChanged();
     void followUpChanged();
-    void creationChanged();
 
 private:
     void bindContainer(ProviderContainer *container) override;
@@ -89,8 +84,6 @@ private:
     std::optional<QString> _doctorId;
     QString _visitType;
     std::optional<QDate> _followUpDate;
-    bool _busy = false;
-    QString _errorText;
     bool _hadSavedVisit = false;
 };
 

@@ -36,7 +36,7 @@ QString newId()
 const QStringList PrescriptionBuilderForm::durationUnits { u"days"_s, u"weeks"_s, u"months"_s };
 
 PrescriptionBuilderForm::PrescriptionBuilderForm(QObject *parent)
-    : ContainerBound(parent)
+    : HolderStateForm(parent)
     , _prescriptionId(newId())
     , _texts({ { u"search"_s, QString() }, { u"strength"_s, QString() }, { u"dosage"_s, u"1 tablet"_s },
           { u"frequency"_s, u"1-0-1"_s }, { u"duration"_s, u"5"_s }, { u"durationUnit"_s, u"days"_s },
@@ -52,11 +52,9 @@ void PrescriptionBuilderForm::bindContainer(ProviderContainer *container)
     // The holder outlives the page: an earlier prescription or error must not show.
     container->read(prescriptionCreationProvider)->reset();
     followState(*container, prescriptionCreationProvider, [this](const PrescriptionCreationState &state) {
-        _busy = state.isLoading;
-        _errorText = state.errorMessage.value_or(QString());
         const bool arrived = state.prescription && !_saved;
         _saved = state.prescription;
-        Q_EMIT creationChanged();
+        showHolderState(state);
         if (arrived)
             Q_EMIT saved();
     });
@@ -263,7 +261,7 @@ void PrescriptionBuilderForm::save()
         service(snackBarProvider).show(u"Add at least one medicine before saving."_s);
         return;
     }
-    if (!container() || _busy)
+    if (!container() || busy())
         return;
     auto creating = container()->read(prescriptionCreationProvider)->create(buildPrescription());
     Q_UNUSED(creating)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "features/medicines/providers/medicine_list_model.h"
+#include "features/shared/screens/holder_state_form.h"
 #include "models/doctor.h"
 #include "models/patient.h"
 #include "models/prescription.h"
 #include "models/visit.h"
-#include "platform/providers/container_bound.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,7 +23,7 @@ namespace tovira {
 /// added, the prescribing doctor and the general instructions; saving hands the prescription
 /// to the creation state holder, after which the page offers printing and dispensing.
 // The base is named with its namespace, so that the QML type registry links the two.
-class PrescriptionBuilderForm : public tovira::ContainerBound
+class PrescriptionBuilderForm : public tovira::HolderStateForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,10 +50,8 @@ class PrescriptionBuilderForm : public tovira::ContainerBound
     Q_PROPERTY(QString linesHeading READ linesHeading NOTIFY linesChanged)
     Q_PROPERTY(QStringList doctorLabels READ doctorLabels NOTIFY doctorsChanged)
     Q_PROPERTY(int doctorIndex READ doctorIndex NOTIFY doctorsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY creationChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY creationChanged)
     /// The saved prescription (a Prescription), undefined until saved.
-    Q_PROPERTY(QVariant savedPrescription READ savedPrescription NOTIFY creationChanged)
+    Q_PROPERTY(QVariant savedPrescription READ savedPrescription NOTIFY stateChanged)
 
 public:
     static const QStringList durationUnits;
@@ -85,8 +83,6 @@ public:
     [[nodiscard]] QString linesHeading() const;
     [[nodiscard]] QStringList doctorLabels() const;
     [[nodiscard]] int doctorIndex() const;
-    [[nodiscard]] bool busy() const { return _busy; }
-    [[nodiscard]] QString errorText() const { return _errorText; }
     [[nodiscard]] QVariant savedPrescription() const;
     [[nodiscard]] const QString &prescriptionId() const { return _prescriptionId; }
 
@@ -116,7 +112,6 @@ Q_SIGNALS:
     void selectionChanged();
     void linesChanged();
     void doctorsChanged();
-    void creationChanged();
     /// A save has just succeeded: the page shows the saved dialog.
     void saved();
 
@@ -135,8 +130,6 @@ private:
     QList<PrescriptionItem> _items;
     QList<Doctor> _doctors;
     std::optional<QString> _doctorId;
-    bool _busy = false;
-    QString _errorText;
     std::optional<Prescription> _saved;
 };
 
