@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <iterator>
@@ -125,28 +123,14 @@ private:
         return result;
     }
 
-    /// The rows of these keys that the query gives. The keys are the search's only condition, so
-    /// that it goes by their index; the list's filter is a column, since by it the planner would
-    /// walk the filter's index over the clinic's every row.
+    /// The rows of these keys that the query gives.
     [[nodiscard]] Read readKeys(SqlConnection &connection, const QSet<QString> &keys) const
     {
-        QJsonArray list;
-        for (const QString &key : keys)
-            list.append(key);
-        const SqlExpression &filter = _shape->filter;
-        QList<SqlValue> arguments = filter.arguments();
-        arguments.append(SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))));
-        const QString sql = QStringLiteral("SELECT ")
-            + (filter.isEmpty() ? QStringLiteral("1") : u'(' + filter.sql() + u')') + u", " + _shape->selected
-            + QStringLiteral(" WHERE ") + _shape->mainKey
-            + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?));");
         Read result;
         result.rows = _prototype->made();
-        connection.forEachRow(sql, arguments, [&](const SqlValue *values, int) {
-            const auto *kept = std::get_if<qint64>(&values[0]);
-            if (!kept || *kept == 0)
+        forEachKeyedRow(connection, *_shape, _shape->mainKey, keys, [&](const SqlValue *row, bool kept) {
+            if (!kept)
                 return;
-            const SqlValue *row = values + 1;
             result.entries.push_back({ textOf(row[0]), textOf(row[1]) });
             result.orders.insert(result.orders.end(), row + 2, row + 2 + orderColumns());
             result.rows->appendDecoded(row + 2 + orderColumns());

@@ -110,6 +110,24 @@ private:
 void readRows(SqlConnection &connection, const FollowedListShape &shape, const QString &column,
     const QSet<QString> &keys, ListRows &freshRows, QHash<QString, Fresh> &fresh)
 {
+    const int extraColumns = 2 + shape.orderColumns;
+    forEachKeyedRow(connection, shape, column, keys, [&](const SqlValue *row, bool kept) {
+        if (!kept)
+            return;
+        FollowedEntry entry = entryOf(row);
+        const QString key = entry.key;
+        freshRows.appendDecoded(row + extraColumns);
+        fresh.insert(key,
+            Fresh { freshRows.size() - 1, std::move(entry),
+                std::vector<SqlValue>(orderOf(row), orderOf(row) + shape.orderColumns) });
+    });
+}
+
+} // namespace
+
+void forEachKeyedRow(SqlConnection &connection, const FollowedListShape &shape, const QString &column,
+    const QSet<QString> &keys, const std::function<void(const SqlValue *values, bool kept)> &onRow)
+{
     QJsonArray list;
     for (const QString &key : keys)
         list.append(key);
@@ -123,21 +141,9 @@ void readRows(SqlConnection &connection, const FollowedListShape &shape, const Q
     arguments.append(SqlValue(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))));
     const QString sql = QStringLiteral("SELECT ") + kept + u", " + shape.selected + QStringLiteral(" WHERE ")
         + column + QStringLiteral(" IN (SELECT \"value\" FROM json_each(?));");
-    const int extraColumns = 2 + shape.orderColumns;
-    connection.forEachRow(sql, arguments, [&](const SqlValue *values, int) {
-        if (!isTrue(values[0]))
-            return;
-        const SqlValue *row = values + 1;
-        FollowedEntry entry = entryOf(row);
-        const QString key = entry.key;
-        freshRows.appendDecoded(row + extraColumns);
-        fresh.insert(key,
-            Fresh { freshRows.size() - 1, std::move(entry),
-                std::vector<SqlValue>(orderOf(row), orderOf(row) + shape.orderColumns) });
-    });
+    connection.forEachRow(
+        sql, arguments, [&](const SqlValue *values, int) { onRow(values + 1, isTrue(values[0])); });
 }
-
-} // namespace
 
 QThreadPool *followedListPieces()
 {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,6 +46,11 @@ struct FollowedListShape
     /// The joined table and the main table's column that refers to its key.
     std::optional<std::pair<QString, QString>> joined;
 };
+
+/// Reads the list's rows whose `column` holds one of `keys`, as the list's query gives them: each
+/// row's values follow one that is not 0 when the list's filter keeps the row.
+void forEachKeyedRow(SqlConnection &connection, const FollowedListShape &shape, const QString &column,
+    const QSet<QString> &keys, const std::function<void(const SqlValue *values, bool kept)> &onRow);
 
 /// Where a followed list's row comes from: its key, and its reference to the joined row.
 struct FollowedEntry
