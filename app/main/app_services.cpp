@@ -11,6 +11,7 @@
 #include "platform/ui/platform_ui_providers.h"
 #include "platform/ui/quick_file_picker.h"
 #include "platform/ui/url_launcher.h"
+#include "services/local_db/app_database.h"
 #include "services/local_db/app_database_provider.h"
 
 #include <QCoreApplication>

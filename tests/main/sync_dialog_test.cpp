@@ -2,6 +2,7 @@
 
 #include "features/appointments/providers/appointment_providers.h"
 #include "features/sync/providers/sync_providers.h"
+#include "services/local_db/app_database.h"
 #include "services/local_db/pending_changes_total.h"
 #include "services/sync/connectivity_service.h"
 #include "support/loopback_relay.h"

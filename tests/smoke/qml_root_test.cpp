@@ -4,6 +4,8 @@
 #include "quick_fixture.h"
 #include "routes/app_router.h"
 #include "services/local_db/app_database_provider.h"
+#include "services/local_db/platform/documents_folder.h"
+#include "services/local_db/platform/secure_store.h"
 #include "support/test_support.h"
 #include "support/window_at_rest.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/reports_summary.h"
 #include "services/local_db/paged_list.h"
+#include "services/local_db/query_records.h"
+#include "services/local_db/sql/broadcast_stream.h"
 #include "services/local_db/sql/live_query.h"
 #include "services/local_db/sql/select_query.h"
 #include "services/local_db/sql/sql_connection.h"

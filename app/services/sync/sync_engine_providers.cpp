@@ -3,6 +3,7 @@
 #include "services/database/backend_client_provider.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/local_db/pending_changes_total.h"
+#include "services/sync/sync_service.h"
 
 #include <QPointer>
 

@@ -2,12 +2,13 @@
 
 #include "platform/providers/provider_container.h"
 #include "services/sync/sync_scheduler.h"
-#include "services/sync/sync_service.h"
 
 #include <functional>
 #include <memory>
 
 namespace tovira {
+
+class SyncService;
 
 /// The engine over the current local database; a new one with each database object.
 extern const Provider<std::shared_ptr<SyncService>> syncServiceProvider;

@@ -4,6 +4,7 @@
 #include "features/auth/providers/auth_providers.h"
 #include "platform/providers/provider_container.h"
 #include "repositories/auth_repository.h"
+#include "services/local_db/app_database.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/local_db/local_storage_wipe.h"
 #include "services/local_db/platform/database_state_error.h"

@@ -8,8 +8,6 @@
 #include "platform/providers/container_bound.h"
 #include "platform/providers/page_navigator_provider.h"
 #include "platform/providers/shell_service_providers.h"
-#include "services/local_db/app_database.h"
-#include "services/local_db/app_database_provider.h"
 #include "services/pdf/print_service_provider.h"
 #include "services/pdf/reports_pdf_service.h"
 

@@ -1,163 +1,66 @@
 #pragma once
 
-#include "services/local_db/sql/followed_list_read.h"
-#include "services/local_db/sql/sql_database.h"
+#include "services/local_db/sql/list_rows.h"
 #include "services/local_db/sql/subscription.h"
+#include "services/local_db/sql/written_rows.h"
 
 #include <QCoroTask>
-#include <QPointer>
+#include <QList>
 #include <QSet>
-#include <QTimer>
+#include <QString>
 
+#include <any>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace tovira {
 
-/// Receives a live query's deliveries.
-template<class T>
-struct LiveListenerCallbacks
-{
-    std::function<void(const T &)> onData;
-    std::function<void(std::exception_ptr)> onError;
-    std::function<void()> onDone;
-};
+class SqlConnection;
+class SqlDatabase;
+struct FollowedListShape;
 
-/// One listener of a live query: runs the query soon after it starts listening and again after
-/// every announced write to a table it reads. Runs start in a later turn of the event loop, so a
-/// delivery never happens inside a write; announcements that arrive before a run starts are
-/// served by that one run (which is told all the rows they wrote), and one arriving during a run
-/// leads to one more run.
-template<class T>
-class LiveListener final : public LiveFollower, public std::enable_shared_from_this<LiveListener<T>>
+/// A live query whatever the type of its results, which it holds as std::any: the listening,
+/// reading and following are compiled once here, and LiveQuery only names the type.
+class LiveFeed
 {
 public:
-    using Runner = std::function<QCoro::Task<T>(const WrittenRows &)>;
+    using Runner = std::function<QCoro::Task<std::any>()>;
+    using Reader = std::function<std::any(SqlConnection &)>;
+    using FollowingReader = std::function<std::any(SqlConnection &, const WrittenRows &)>;
+    using Convert = std::function<std::any(const std::any &)>;
 
-    LiveListener(
-        SqlDatabase *database, QSet<QString> tables, Runner runner, LiveListenerCallbacks<T> callbacks)
-        : _database(database)
-        , _tables(std::move(tables))
-        , _runner(std::move(runner))
-        , _callbacks(std::move(callbacks))
-    {
-    }
+    LiveFeed(SqlDatabase *database, QSet<QString> tables, Runner runner);
 
-    ~LiveListener() override { setUnderWay(false); }
+    [[nodiscard]] static LiveFeed reading(SqlDatabase *database, QSet<QString> tables, Reader reader);
+    [[nodiscard]] static LiveFeed following(SqlDatabase *database, QSet<QString> tables, Reader reader,
+        std::function<FollowingReader()> makeFollower);
+    [[nodiscard]] static LiveFeed followedList(SqlDatabase *database, QSet<QString> tables, Reader reader,
+        std::shared_ptr<const FollowedListShape> shape, std::shared_ptr<const ListRows> rows);
 
-    [[nodiscard]] const QSet<QString> &tables() const override { return _tables; }
+    [[nodiscard]] Subscription listen(std::function<void(const std::any &)> onData,
+        std::function<void(std::exception_ptr)> onError, std::function<void()> onDone) const;
+    [[nodiscard]] QCoro::Task<std::any> first() const;
+    [[nodiscard]] LiveFeed map(Convert convert) const;
+    /// A followed list's feed with its list converted by `convert` as a whole read, and rows made
+    /// by `rows` where its listeners read only the rows written.
+    [[nodiscard]] LiveFeed mapRows(Convert convert, std::shared_ptr<const ListRows> rows) const;
 
-    void trigger(const WrittenRows &written) override
-    {
-        if (_cancelled || !_database)
-            return;
-        _written.unite(written);
-        if (_running) {
-            _dirty = true;
-            return;
-        }
-        if (_scheduled)
-            return;
-        _scheduled = true;
-        setUnderWay(true);
-        QTimer::singleShot(0, _database.data(), [weak = this->weak_from_this()] {
-            if (auto self = weak.lock())
-                self->start();
-        });
-    }
-
-    void finish() override
-    {
-        if (_cancelled)
-            return;
-        _cancelled = true;
-        if (!_running)
-            setUnderWay(false);
-        if (_callbacks.onDone)
-            _callbacks.onDone();
-    }
-
-    void cancel()
-    {
-        _cancelled = true;
-        if (!_running)
-            setUnderWay(false);
-        if (_database)
-            _database->removeLiveFollower(this);
-    }
+    [[nodiscard]] bool isFollowedList() const { return bool(_followedShape); }
+    [[nodiscard]] const QSet<QString> &tables() const { return _tables; }
+    [[nodiscard]] SqlDatabase *database() const { return _database; }
 
 private:
-    void setUnderWay(bool underWay)
-    {
-        if (_underWay == underWay)
-            return;
-        _underWay = underWay;
-        SqlDatabase::countLiveRun(underWay);
-    }
-
-    void start()
-    {
-        _scheduled = false;
-        if (_cancelled || !_database) {
-            setUnderWay(false);
-            return;
-        }
-        // Reading inside another caller's open transaction would see its uncommitted rows.
-        if (_database->isInTransaction()) {
-            _database->deferUntilTransactionEnds(this->weak_from_this());
-            return;
-        }
-        _running = true;
-        run(this->shared_from_this(), std::exchange(_written, {}));
-    }
-
-    static QCoro::Task<> run(std::shared_ptr<LiveListener> self, WrittenRows written)
-    {
-        std::optional<T> result;
-        std::exception_ptr error;
-        try {
-            auto running = self->_runner(written);
-            result.emplace(co_await std::move(running));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        self->_running = false;
-        if (self->_cancelled) {
-            self->setUnderWay(false);
-            co_return;
-        }
-        try {
-            if (error) {
-                if (self->_callbacks.onError)
-                    self->_callbacks.onError(error);
-            } else if (self->_callbacks.onData) {
-                self->_callbacks.onData(*result);
-            }
-        } catch (...) {
-            // A listener's own failure must not end the stream for the others.
-        }
-        if (self->_dirty) {
-            self->_dirty = false;
-            self->trigger({});
-        } else {
-            self->setUnderWay(false);
-        }
-    }
-
-    QPointer<SqlDatabase> _database;
+    SqlDatabase *_database;
     QSet<QString> _tables;
     Runner _runner;
-    LiveListenerCallbacks<T> _callbacks;
-    WrittenRows _written;
-    bool _scheduled = false;
-    bool _running = false;
-    bool _dirty = false;
-    bool _cancelled = false;
-    bool _underWay = false;
+    std::optional<Reader> _reader;
+    std::optional<std::function<FollowingReader()>> _makeFollower;
+    std::shared_ptr<const FollowedListShape> _followedShape;
 };
 
 /// What a live query of T keeps of a followed list's query: nothing unless T is a list.
@@ -172,7 +75,7 @@ struct FollowedRows<QList<R>>
 {
     static constexpr bool isList = true;
     using Row = R;
-    using Decode = typename FollowedListRead<R>::Decode;
+    using Decode = RowDecode<R>;
 };
 
 /// A live query: a stream of complete results of one query, delivered when a listener starts
@@ -195,28 +98,25 @@ public:
     using FollowingReader = std::function<T(SqlConnection &, const WrittenRows &)>;
 
     LiveQuery(SqlDatabase *database, QSet<QString> tables, Runner runner)
-        : _database(database)
-        , _tables(std::move(tables))
-        , _runner(std::move(runner))
+        : _feed(database, std::move(tables), [runner = std::move(runner)] { return erasedRun(runner); })
     {
     }
 
     [[nodiscard]] static LiveQuery reading(SqlDatabase *database, QSet<QString> tables, Reader reader)
     {
-        return following(database, std::move(tables), reader, [reader]() -> FollowingReader {
-            return [reader](SqlConnection &c, const WrittenRows &) { return reader(c); };
-        });
+        return LiveQuery(LiveFeed::reading(database, std::move(tables), erased(std::move(reader))));
     }
 
     /// `reader` reads the whole result; `makeFollower` makes a listener's read.
     [[nodiscard]] static LiveQuery following(SqlDatabase *database, QSet<QString> tables, Reader reader,
         std::function<FollowingReader()> makeFollower)
     {
-        LiveQuery query(
-            database, std::move(tables), [database, reader] { return database->readAway(reader); });
-        query._reader = std::move(reader);
-        query._makeFollower = std::move(makeFollower);
-        return query;
+        return LiveQuery(LiveFeed::following(database, std::move(tables), erased(std::move(reader)),
+            [makeFollower = std::move(makeFollower)]() -> LiveFeed::FollowingReader {
+                return [follower = makeFollower()](SqlConnection &connection, const WrittenRows &written) {
+                    return std::any(follower(connection, written));
+                };
+            }));
     }
 
     /// A followed list: `reader` reads the whole list, each listener's read is a FollowedListRead
@@ -226,9 +126,8 @@ public:
         typename FollowedRows<T>::Decode decode) requires FollowedRows<T>::isList
     {
         using Row = typename FollowedRows<T>::Row;
-        LiveQuery query = following(database, std::move(tables), std::move(reader),
-            [shape, decode]() -> FollowingReader { return FollowedListRead<Row>::follower(shape, decode); });
-        query._followedShape = std::move(shape);
+        LiveQuery query(LiveFeed::followedList(
+            database, std::move(tables), erased(std::move(reader)), std::move(shape), listRowsOf<Row>(decode)));
         query._decode = std::move(decode);
         return query;
     }
@@ -236,45 +135,25 @@ public:
     [[nodiscard]] Subscription listen(std::function<void(const T &)> onData,
         std::function<void(std::exception_ptr)> onError = {}, std::function<void()> onDone = {}) const
     {
-        typename LiveListener<T>::Runner runner;
-        if (_makeFollower) {
-            runner = [database = _database, follower = (*_makeFollower)()](const WrittenRows &written) {
-                return database->readAway(Reader([follower, written](SqlConnection &connection) {
-                    return follower(connection, written);
-                }));
-            };
-        } else {
-            runner = [plain = _runner](const WrittenRows &) { return plain(); };
+        std::function<void(const std::any &)> delivered;
+        if (onData) {
+            delivered = [onData = std::move(onData)](
+                            const std::any &value) { onData(std::any_cast<const T &>(value)); };
         }
-        auto listener = std::make_shared<LiveListener<T>>(_database, _tables, std::move(runner),
-            LiveListenerCallbacks<T> { std::move(onData), std::move(onError), std::move(onDone) });
-        _database->addLiveFollower(listener.get());
-        listener->trigger(WrittenRows::everything());
-        return Subscription([listener] { listener->cancel(); });
+        return _feed.listen(std::move(delivered), std::move(onError), std::move(onDone));
     }
 
     /// The first result, as a listener would get it, without following later writes.
-    [[nodiscard]] QCoro::Task<T> first() const { return _reader ? _database->readHere(*_reader) : _runner(); }
+    [[nodiscard]] QCoro::Task<T> first() const { return typedFirst(_feed); }
 
     /// The same stream with each result converted.
     template<class F>
     [[nodiscard]] auto map(F convert) const -> LiveQuery<std::invoke_result_t<F &, const T &>>
     {
         using U = std::invoke_result_t<F &, const T &>;
-        if (_reader) {
-            auto reader = [read = *_reader, convert](
-                              SqlConnection &connection) mutable { return convert(read(connection)); };
-            auto makeFollower = [make = *_makeFollower, convert]() {
-                return typename LiveQuery<U>::FollowingReader(
-                    [follower = make(), convert](
-                        SqlConnection &connection, const WrittenRows &written) mutable {
-                        return convert(follower(connection, written));
-                    });
-            };
-            return LiveQuery<U>::following(_database, _tables, reader, makeFollower);
-        }
-        return LiveQuery<U>(
-            _database, _tables, [runner = _runner, convert]() { return mapped<U>(runner, convert); });
+        return LiveQuery<U>(_feed.map([convert = std::move(convert)](const std::any &value) mutable {
+            return std::any(convert(std::any_cast<const T &>(value)));
+        }));
     }
 
     /// The same list with each row converted by `convert`, in order. Over a followed list the
@@ -292,21 +171,47 @@ public:
                 converted.append(convertRow(convert, row));
             return converted;
         };
-        if (!_followedShape)
+        if (!_feed.isFollowedList())
             return map(each);
-        typename FollowedRows<QList<U>>::Decode decode
-            = [decodeRow = _decode, convert](
-                  const SqlValue *values) mutable { return convertRow(convert, decodeRow(values)); };
-        return LiveQuery<QList<U>>::followedList(
-            _database, _tables,
-            [read = *_reader, each](SqlConnection &connection) mutable { return each(read(connection)); },
-            _followedShape, std::move(decode));
+        RowDecode<U> decode = [decodeRow = _decode, convert](
+                                  const SqlValue *values) mutable { return convertRow(convert, decodeRow(values)); };
+        LiveQuery<QList<U>> mapped(_feed.mapRows(
+            [each](const std::any &value) mutable { return std::any(each(std::any_cast<const QList<Row> &>(value))); },
+            listRowsOf<U>(decode)));
+        mapped._decode = std::move(decode);
+        return mapped;
     }
 
-    [[nodiscard]] const QSet<QString> &tables() const { return _tables; }
-    [[nodiscard]] SqlDatabase *database() const { return _database; }
+    [[nodiscard]] const QSet<QString> &tables() const { return _feed.tables(); }
+    [[nodiscard]] SqlDatabase *database() const { return _feed.database(); }
 
 private:
+    template<class>
+    friend class LiveQuery;
+
+    explicit LiveQuery(LiveFeed feed)
+        : _feed(std::move(feed))
+    {
+    }
+
+    [[nodiscard]] static LiveFeed::Reader erased(Reader reader)
+    {
+        return [reader = std::move(reader)](SqlConnection &connection) { return std::any(reader(connection)); };
+    }
+
+    static QCoro::Task<std::any> erasedRun(Runner runner)
+    {
+        auto running = runner();
+        co_return std::any(co_await std::move(running));
+    }
+
+    static QCoro::Task<T> typedFirst(LiveFeed feed)
+    {
+        auto reading = feed.first();
+        const std::any value = co_await std::move(reading);
+        co_return std::any_cast<const T &>(value);
+    }
+
     /// A row the conversion may have (a decoded one) is handed over; one still in a list is lent,
     /// or copied for a conversion that takes its row.
     template<class F, class Row>
@@ -320,18 +225,7 @@ private:
             return std::invoke(convert, std::decay_t<Row>(row));
     }
 
-    template<class U, class F>
-    static QCoro::Task<U> mapped(Runner runner, F convert)
-    {
-        co_return convert(co_await runner());
-    }
-
-    SqlDatabase *_database;
-    QSet<QString> _tables;
-    Runner _runner;
-    std::optional<Reader> _reader;
-    std::optional<std::function<FollowingReader()>> _makeFollower;
-    std::shared_ptr<const FollowedListShape> _followedShape;
+    LiveFeed _feed;
     typename FollowedRows<T>::Decode _decode;
 };
 

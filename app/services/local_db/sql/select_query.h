@@ -91,17 +91,6 @@ private:
     return key.front();
 }
 
-/// What a followed list of one query reads: its database and tables, its statement's shape and how
-/// a row is made from its columns.
-template<class Row>
-struct FollowedListSource
-{
-    SqlDatabase *database;
-    QSet<QString> tables;
-    std::shared_ptr<FollowedListShape> shape;
-    typename FollowedListRead<Row>::Decode decode;
-};
-
 /// The refinements every query of one statement takes: each gives a copy of the query with one
 /// more filter or ordering in its shape.
 template<class Query>

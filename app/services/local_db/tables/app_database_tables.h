@@ -1,9 +1,5 @@
 #pragma once
 
-#include "models/reports_summary.h"
-#include "services/local_db/query_records.h"
-#include "services/local_db/sql/broadcast_stream.h"
-#include "services/local_db/sql/live_query.h"
 #include "services/local_db/sql/select_query.h"
 #include "services/local_db/sql/sql_database.h"
 #include "services/local_db/tables/appointments_table.h"

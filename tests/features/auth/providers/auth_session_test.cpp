@@ -1,6 +1,7 @@
 #include "features/auth/providers/auth_providers.h"
 #include "features/security/providers/app_lock_providers.h"
 #include "services/database/supabase_service.h"
+#include "services/local_db/app_database.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/security/database_encryption_service.h"
 #include "support/standin_session.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/providers/auth_providers.h"
+#include "services/local_db/app_database.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/local_db/platform/database_state_error.h"
 #include "services/security/database_encryption_service.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth_screen_test.h"
+#include "services/local_db/app_database.h"
 #include "services/security/database_encryption_service.h"
 
 #include <QTest>
