@@ -219,4 +219,22 @@ TEST_F(BackendRows, RowsThatDoNotFitFailOnTheirKey)
     }
 }
 
+// A row is read in the order of the record's fields, so of two broken keys the earlier field's
+// is the one reported, by the record and by the pull's reading alike.
+TEST_F(BackendRows, TheFirstBrokenFieldIsTheOneReported)
+{
+    const QCborMap row = withValue(
+        withValue(withValue(backendRow(u"patients"_s), u"updated_at"_s, 5), u"full_name"_s, removed),
+        u"cnic"_s, true);
+    for (const auto &read : std::initializer_list<std::function<void()>> {
+             [&] { (void)Patient::fromJson(row); }, [&] { (void)Patient::readFields(row); } }) {
+        try {
+            read();
+            ADD_FAILURE() << "read without failing";
+        } catch (const JsonFormatError &error) {
+            EXPECT_EQ(error.key(), u"full_name"_s);
+        }
+    }
+}
+
 } // namespace

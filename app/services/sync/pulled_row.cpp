@@ -26,8 +26,7 @@ Fields readFields(const QCborMap &json, void (*readList)(const JsonRow &, Fields
 #define TOVIRA_IMPLEMENT_PULLED_ROW(Name, Record, COLUMNS, JSON)                                             \
     PulledRow<Name##Table> read(const QCborMap &json, DateTime Record::Fields::*watermark)                          \
     {                                                                                                        \
-        const Record::Fields fields = readFields<Record::Fields>(                                            \
-            json, [](const JsonRow &r, Record::Fields &f) { JSON(TOVIRA_JSON_READ_FIELD) });                 \
+        const Record::Fields fields = Record::readFields(json);                                              \
         const Record::Fields &r = fields;                                                                    \
         Name##Companion c;                                                                                   \
         COLUMNS(TOVIRA_RECORD_TO_ROW)                                                                        \

@@ -43,7 +43,8 @@ BackendTables backendTables()
                 if (line.startsWith(u')'))
                     creating.clear();
                 else if (!line.isEmpty() && !line.startsWith(u"--"_s) && !constraint.match(line).hasMatch())
-                    tables[creating].insert(line.section(u' ', 0, 0), line.section(u' ', 1, 1).section(u'(', 0, 0));
+                    tables[creating].insert(
+                        line.section(u' ', 0, 0), line.section(u' ', 1, 1).section(u'(', 0, 0));
             } else if (const auto table = created.match(line); table.hasMatch()) {
                 creating = table.captured(1);
             } else if (const auto column = added.match(line); column.hasMatch()) {
@@ -63,33 +64,65 @@ struct DeclaredColumn
     ColumnKind kind;
     QString binding; // Field, As(name) or Local
     QString rule; // how a push sends it; empty for a local column
+    QString renamedKey; // for As(name): the record's JSON key of the field `name`
 };
 
-// One record table: its columns, and the record's JSON keys by record field.
+// One record table: its columns, and the keys of the record's JSON list.
 struct DeclaredTable
 {
     QString backendName;
     QList<DeclaredColumn> columns;
-    QMap<QString, QString> jsonKeys;
+    QStringList jsonKeys;
 };
 
-#define DECLARED_COLUMN(field, Kind, N, D, Binding, ...)                                                    \
+template<class... Entries>
+QStringList jsonKeysOf(const std::tuple<Entries...> &list)
+{
+    return std::apply([](const auto &...entry) { return QStringList { entry.key.toString()... }; }, list);
+}
+
+// The key of the entry of `member`; empty when the list has none.
+template<class Member, class... Entries>
+QString jsonKeyOf(const std::tuple<Entries...> &list, Member member)
+{
+    QString key;
+    std::apply(
+        [&](const auto &...entry) {
+            const auto match = [&](const auto &e) {
+                if constexpr (std::is_same_v<decltype(e.field), Member>) {
+                    if (e.field == member)
+                        key = e.key.toString();
+                }
+            };
+            (match(entry), ...);
+        },
+        list);
+    return key;
+}
+
+#define RENAMED_KEY_Field QString()
+#define RENAMED_KEY_Local QString()
+#define RENAMED_KEY_As(field) jsonKeyOf(R::jsonFields, &R::Fields::field)
+#define DECLARED_COLUMN(field, Kind, N, D, Binding, ...)                                                     \
     DeclaredColumn { snakeCaseOf(u"" #field), ColumnKind::Kind, QStringLiteral(#Binding),                    \
-        QStringLiteral("" #__VA_ARGS__) },
-#define JSON_KEY(field, key, ...) { QStringLiteral(#field), QStringLiteral(key) },
-#define DECLARED_TABLE(Name, Record, COLUMNS, JSON)                                                          \
-    DeclaredTable { Name##Table().actualTableName().chopped(6), { COLUMNS(DECLARED_COLUMN) }, { JSON(JSON_KEY) } },
+        QStringLiteral("" #__VA_ARGS__), RENAMED_KEY_##Binding },
+#define DECLARED_TABLE(Name, Record, COLUMNS, ...)                                                           \
+    [] {                                                                                                     \
+        using R = Record;                                                                                    \
+        return DeclaredTable { Name##Table().actualTableName().chopped(6), { COLUMNS(DECLARED_COLUMN) },     \
+            jsonKeysOf(R::jsonFields) };                                                                     \
+    }(),
 const QList<DeclaredTable> recordTables = { TOVIRA_RECORD_TABLES(DECLARED_TABLE) };
 #undef DECLARED_TABLE
-#undef JSON_KEY
 #undef DECLARED_COLUMN
+#undef RENAMED_KEY_As
+#undef RENAMED_KEY_Local
+#undef RENAMED_KEY_Field
 
 // The backend key a column's record field travels under: the record's JSON key of that field.
-QString backendKeyOf(const DeclaredColumn &column, const DeclaredTable &table)
+QString backendKeyOf(const DeclaredColumn &column)
 {
-    if (column.binding.startsWith(u"As("_s))
-        return table.jsonKeys.value(column.binding.mid(3).chopped(1));
-    return column.sqlName;
+    return column.binding.startsWith(u"As("_s) ? column.renamedKey : column.sqlName;
 }
 
 // The backend types a local kind is sent as and read from. A time sent as wall-clock text needs a
@@ -130,7 +163,7 @@ TEST(Tables, RecordTablesMatchTheBackendMigrations)
         const QMap<QString, QString> &remote = backend[table.backendName];
         QSet<QString> local;
         for (const DeclaredColumn &column : table.columns) {
-            const QString key = backendKeyOf(column, table);
+            const QString key = backendKeyOf(column);
             local.insert(key);
             if (column.binding == u"Local"_s && !remote.contains(key))
                 continue; // kept on this device only
