@@ -2,6 +2,7 @@
 
 #include <QCborMap>
 
+#include <concepts>
 #include <memory>
 
 namespace tovira {
@@ -38,7 +39,7 @@ public:
     [[nodiscard]] const Fields &operator*() const { return *_fields; }
     [[nodiscard]] const Fields *operator->() const { return _fields.get(); }
 
-    [[nodiscard]] bool operator==(const SharedRecord &other) const
+    [[nodiscard]] bool operator==(const SharedRecord &other) const requires std::equality_comparable<Fields>
     {
         return _fields == other._fields || *_fields == *other._fields;
     }
