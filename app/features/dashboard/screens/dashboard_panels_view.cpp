@@ -44,19 +44,19 @@ QList<Appointment> appointmentsOfDay(const QList<Appointment> &all, const DateTi
     const QDate day = now.localDate();
     QList<Appointment> result;
     for (const Appointment &appointment : all) {
-        if (appointment.scheduledAt().localDate() == day)
+        if (appointment->scheduledAt.localDate() == day)
             result.append(appointment);
     }
     std::stable_sort(result.begin(), result.end(), [](const Appointment &a, const Appointment &b) {
-        return a.scheduledAt().microsecondsSinceEpoch() < b.scheduledAt().microsecondsSinceEpoch();
+        return a->scheduledAt.microsecondsSinceEpoch() < b->scheduledAt.microsecondsSinceEpoch();
     });
     return result;
 }
 
 QString stockStatus(const Medicine &medicine)
 {
-    const auto &threshold = medicine.lowStockThreshold();
-    return !threshold || medicine.stockQuantity() > *threshold ? u"good"_s : u"low_stock"_s;
+    const auto &threshold = medicine->lowStockThreshold;
+    return !threshold || medicine->stockQuantity > *threshold ? u"good"_s : u"low_stock"_s;
 }
 
 int calendarLeadingBlanks(QDate anyDayOfMonth)
@@ -141,13 +141,12 @@ void DashboardPanelsView::follow(ProviderContainer &container)
             _recent = statusOf(value, u"Failed to load patients."_s);
             if (value.hasValue()) {
                 for (const Patient &patient : value.value().mid(0, 2)) {
-                    const QString name = patient.fullName();
+                    const QString name = patient->fullName;
                     _recent.rows.append(QVariantMap {
-                        { u"id"_s, patient.id() },
+                        { u"id"_s, patient->id },
                         { u"initial"_s, name.isEmpty() ? u"?"_s : name.left(1).toUpper() },
                         { u"fullName"_s, name },
-                        { u"ageText"_s,
-                            patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
+                        { u"ageText"_s, patient->age ? QString::number(*patient->age) + u"y"_s : QString() },
                         { u"patient"_s, QVariant::fromValue(patient) },
                     });
                 }
@@ -161,8 +160,8 @@ void DashboardPanelsView::follow(ProviderContainer &container)
             _stock = statusOf(value, u"Failed to load stock."_s);
             if (value.hasValue()) {
                 for (const Medicine &medicine : value.value()) {
-                    _stock.rows.append(QVariantMap { { u"name"_s, medicine.medicineName() },
-                        { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine.stockQuantity())) },
+                    _stock.rows.append(QVariantMap { { u"name"_s, medicine->medicineName },
+                        { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine->stockQuantity)) },
                         { u"status"_s, stockStatus(medicine) } });
                 }
             }
@@ -178,9 +177,9 @@ PanelState DashboardPanelsView::today() const
     state.failure = _todayFailure;
     for (const Appointment &appointment : appointmentsOfDay(_appointments, Clock::now())) {
         state.rows.append(QVariantMap {
-            { u"time"_s, usLocale().toString(appointment.scheduledAt().toLocal().time(), u"h:mm AP"_s) },
-            { u"patientName"_s, appointment.patientName() },
-            { u"status"_s, appointment.status() },
+            { u"time"_s, usLocale().toString(appointment->scheduledAt.toLocal().time(), u"h:mm AP"_s) },
+            { u"patientName"_s, appointment->patientName },
+            { u"status"_s, appointment->status },
         });
     }
     return state;

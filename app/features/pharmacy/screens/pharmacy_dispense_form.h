@@ -49,7 +49,10 @@ public:
     [[nodiscard]] QString searchMessage() const;
     [[nodiscard]] bool searchFailed() const { return !_results.errorMessage().isEmpty(); }
     [[nodiscard]] QString recentFailure() const;
-    [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
+    [[nodiscard]] QString selectedMedicineId() const
+    {
+        return _selected ? _selected->fields().id : QString();
+    }
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] QString errorText() const { return _errorText; }
