@@ -26,7 +26,7 @@ Invoice invoiceWith(int lines)
     double total = 0;
     for (int i = 1; i <= lines; ++i) {
         items.append(test::invoiceItem(u"Service number %1"_s.arg(i), i % 4 + 1, 250.0 * i));
-        total += double(items.last().quantity()) * items.last().unitPrice();
+        total += double(items.last()->quantity) * items.last()->unitPrice;
     }
     return test::invoiceOf(std::move(items), now, [total](Invoice::Fields &f) {
         f.invoiceNumber = u"INV-2025-0042"_s;

@@ -1,11 +1,10 @@
 #include "models/clinic.h"
 
-#include "models/json_fields.h"
-
-using namespace Qt::Literals::StringLiterals;
-
 namespace tovira {
 
-TOVIRA_IMPLEMENT_FROM_JSON(Clinic, TOVIRA_CLINIC_JSON)
+Clinic::Fields Clinic::readFields(const QCborMap &row)
+{
+    return readJsonFields(row, jsonFields);
+}
 
 } // namespace tovira

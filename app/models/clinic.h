@@ -1,47 +1,39 @@
 #pragma once
 
-#include <QCborMap>
-#include <QString>
+#include "models/json_fields.h"
+#include "models/shared_fields.h"
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_CLINIC_JSON(X)                                                                                \
-    X(id, "id", text)                                                                                        \
-    X(name, "name", text)                                                                                    \
-    X(inviteCode, "invite_code", text)                                                                       \
-    X(isActive, "is_active", flagOr(true))
+#include <QString>
 
 namespace tovira {
 
+/// Every field of a Clinic, in the order of the record's table.
+struct ClinicFields
+{
+    QString id {};
+    QString name {};
+    QString inviteCode {};
+    bool isActive = true;
+};
+
 /// The clinic the signed-in user belongs to, with the invite code new staff join it by.
-class Clinic
+class Clinic : public SharedRecord<Clinic, ClinicFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        QString name {};
-        QString inviteCode {};
-        bool isActive = true;
+    using SharedRecord::SharedRecord;
+
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::name, u"name", json_read::text),
+        jsonField(&Fields::inviteCode, u"invite_code", json_read::text),
+        jsonField(&Fields::isActive, u"is_active", json_read::flagOr(true)),
     };
-
-    Clinic() = default;
-    explicit Clinic(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Clinic fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &name() const { return _f.name; }
-    [[nodiscard]] const QString &inviteCode() const { return _f.inviteCode; }
-    [[nodiscard]] bool isActive() const { return _f.isActive; }
-
-private:
-    Fields _f;
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Clinic, Q_RELOCATABLE_TYPE);

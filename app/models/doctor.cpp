@@ -1,18 +1,20 @@
 #include "models/doctor.h"
 
-#include "models/json_fields.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_FROM_JSON(Doctor, TOVIRA_DOCTOR_JSON)
+Doctor::Fields Doctor::readFields(const QCborMap &row)
+{
+    return readJsonFields(row, jsonFields);
+}
 
 QString Doctor::displayName() const
 {
-    QString name = u"Dr. "_s + _f->fullName;
-    if (_f->specialization && !_f->specialization->isEmpty())
-        name += u" ("_s + *_f->specialization + u')';
+    const Fields &f = fields();
+    QString name = u"Dr. "_s + f.fullName;
+    if (f.specialization && !f.specialization->isEmpty())
+        name += u" ("_s + *f.specialization + u')';
     return name;
 }
 

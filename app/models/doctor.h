@@ -1,71 +1,54 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/json_fields.h"
 #include "models/shared_fields.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_DOCTOR_JSON(X)                                                                                \
-    X(id, "id", text)                                                                                        \
-    X(fullName, "full_name", text)                                                                           \
-    X(specialization, "specialization", optionalText)                                                        \
-    X(qualification, "qualification", optionalText)                                                          \
-    X(phone, "phone", optionalText)                                                                          \
-    X(email, "email", optionalText)                                                                          \
-    X(isActive, "is_active", flagOr(true))                                                                   \
-    X(createdAt, "created_at", strictTime)                                                                   \
-    X(updatedAt, "updated_at", updatedTime)
-
 namespace tovira {
 
+/// Every field of a Doctor, in the order of the record's table.
+struct DoctorFields
+{
+    QString id {};
+    QString fullName {};
+    std::optional<QString> specialization {};
+    std::optional<QString> qualification {};
+    std::optional<QString> phone {};
+    std::optional<QString> email {};
+    bool isActive = true;
+    DateTime createdAt {};
+    DateTime updatedAt {};
+
+    bool operator==(const DoctorFields &) const = default;
+};
+
 /// One entry of the clinic's list of doctors (not a sign-in account).
-class Doctor
+class Doctor : public SharedRecord<Doctor, DoctorFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        QString fullName {};
-        std::optional<QString> specialization {};
-        std::optional<QString> qualification {};
-        std::optional<QString> phone {};
-        std::optional<QString> email {};
-        bool isActive = true;
-        DateTime createdAt {};
-        DateTime updatedAt {};
+    using SharedRecord::SharedRecord;
 
-        bool operator==(const Fields &) const = default;
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::fullName, u"full_name", json_read::text),
+        jsonField(&Fields::specialization, u"specialization", json_read::optionalText),
+        jsonField(&Fields::qualification, u"qualification", json_read::optionalText),
+        jsonField(&Fields::phone, u"phone", json_read::optionalText),
+        jsonField(&Fields::email, u"email", json_read::optionalText),
+        jsonField(&Fields::isActive, u"is_active", json_read::flagOr(true)),
+        jsonField(&Fields::createdAt, u"created_at", json_read::strictTime),
+        jsonField(&Fields::updatedAt, u"updated_at", json_read::updatedTime),
     };
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 
-    Doctor() = default;
-    explicit Doctor(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Doctor fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return *_f; }
-    [[nodiscard]] const QString &id() const { return _f->id; }
-    [[nodiscard]] const QString &fullName() const { return _f->fullName; }
-    [[nodiscard]] const std::optional<QString> &specialization() const { return _f->specialization; }
-    [[nodiscard]] const std::optional<QString> &qualification() const { return _f->qualification; }
-    [[nodiscard]] const std::optional<QString> &phone() const { return _f->phone; }
-    [[nodiscard]] const std::optional<QString> &email() const { return _f->email; }
-    [[nodiscard]] bool isActive() const { return _f->isActive; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
     /// "Dr. " and the name, then " (specialization)" when there is one.
     [[nodiscard]] QString displayName() const;
-
-private:
-    SharedFields<Fields> _f;
 };
 
 } // namespace tovira

@@ -1,70 +1,52 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/json_fields.h"
 #include "models/shared_fields.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_EXPENSE_JSON(X)                                                                               \
-    X(id, "id", text)                                                                                        \
-    X(category, "category", text)                                                                            \
-    X(amount, "amount", realOr(0.0))                                                                         \
-    X(expenseDate, "expense_date", strictTime)                                                               \
-    X(description, "description", optionalText)                                                              \
-    X(paymentMethod, "payment_method", optionalText)                                                         \
-    X(recordedBy, "recorded_by", optionalText)                                                               \
-    X(createdAt, "created_at", strictTime)                                                                   \
-    X(updatedAt, "updated_at", updatedTime)
-
 namespace tovira {
 
+/// Every field of an Expense, in the order of the record's table.
+struct ExpenseFields
+{
+    QString id {};
+    QString category {};
+    /// Rupees.
+    double amount = 0.0;
+    DateTime expenseDate {};
+    std::optional<QString> description {};
+    std::optional<QString> paymentMethod {};
+    std::optional<QString> recordedBy {};
+    DateTime createdAt {};
+    DateTime updatedAt {};
+
+    bool operator==(const ExpenseFields &) const = default;
+};
+
 /// One expense of the clinic.
-class Expense
+class Expense : public SharedRecord<Expense, ExpenseFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        QString category {};
-        /// Rupees.
-        double amount = 0.0;
-        DateTime expenseDate {};
-        std::optional<QString> description {};
-        std::optional<QString> paymentMethod {};
-        std::optional<QString> recordedBy {};
-        DateTime createdAt {};
-        DateTime updatedAt {};
+    using SharedRecord::SharedRecord;
 
-        bool operator==(const Fields &) const = default;
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::category, u"category", json_read::text),
+        jsonField(&Fields::amount, u"amount", json_read::realOr(0.0)),
+        jsonField(&Fields::expenseDate, u"expense_date", json_read::strictTime),
+        jsonField(&Fields::description, u"description", json_read::optionalText),
+        jsonField(&Fields::paymentMethod, u"payment_method", json_read::optionalText),
+        jsonField(&Fields::recordedBy, u"recorded_by", json_read::optionalText),
+        jsonField(&Fields::createdAt, u"created_at", json_read::strictTime),
+        jsonField(&Fields::updatedAt, u"updated_at", json_read::updatedTime),
     };
-
-    Expense() = default;
-    explicit Expense(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Expense fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return *_f; }
-    [[nodiscard]] const QString &id() const { return _f->id; }
-    [[nodiscard]] const QString &category() const { return _f->category; }
-    [[nodiscard]] double amount() const { return _f->amount; }
-    [[nodiscard]] const DateTime &expenseDate() const { return _f->expenseDate; }
-    [[nodiscard]] const std::optional<QString> &description() const { return _f->description; }
-    [[nodiscard]] const std::optional<QString> &paymentMethod() const { return _f->paymentMethod; }
-    [[nodiscard]] const std::optional<QString> &recordedBy() const { return _f->recordedBy; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
-
-private:
-    SharedFields<Fields> _f;
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 };
 
 } // namespace tovira

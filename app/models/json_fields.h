@@ -1,20 +1,27 @@
 #pragma once
 
-// A record's JSON side derived from one list next to its Fields:
+// A record's JSON side, declared once next to its Fields as a list of the record field, the
+// backend's JSON key and the reading rule (json_read):
 //
-//   #define TOVIRA_EXAMPLE_JSON(X)
-//       X(id, "id", text)
-//       X(notes, "notes", optionalText)
+//   static constexpr auto jsonFields = std::tuple {
+//       jsonField(&Fields::id, u"id", json_read::text),
+//       jsonField(&Fields::notes, u"notes", json_read::optionalText),
+//   };
 //
-// with the record field, the backend's JSON key and the reading rule (json_read). The list
-// follows the order of Fields: rows are read in it, so the first broken key is the one reported.
-// What a row's upsert sends is declared with its local table's columns (services/sync).
-// Expanded only in the records' .cpp files and in the pull, which reads a backend row by the
-// same list straight into its local table's change-set (services/sync/pulled_row.cpp).
+// The list follows the order of Fields: rows are read in it, so the first broken key is the one
+// reported. The record's readFields reads by it (readJsonFields); so does the pull, which turns a
+// backend row straight into its local table's change-set (services/sync/pulled_row.cpp). What a
+// row's upsert sends is declared with its local table's columns (services/sync).
 
 #include "models/json_row.h"
 
-namespace tovira::json_read {
+#include <QStringView>
+
+#include <tuple>
+
+namespace tovira {
+
+namespace json_read {
 
 // Every rule is called as rule(row, key).
 inline constexpr auto text = [](const JsonRow &r, const QString &key) { return r.requiredText(key); };
@@ -35,38 +42,60 @@ inline constexpr auto whole = [](const JsonRow &r, const QString &key) { return 
 inline constexpr auto optionalWhole
     = [](const JsonRow &r, const QString &key) { return r.optionalWhole(key); };
 
-[[nodiscard]] inline auto textOr(QString fallback)
+/// `fallback` is a literal: the text read in its place shares the literal's characters, as a
+/// QStringLiteral does.
+[[nodiscard]] constexpr auto textOr(QStringView fallback)
 {
-    return [fallback = std::move(fallback)](
-               const JsonRow &r, const QString &key) { return r.textOr(key, fallback); };
+    return [fallback](const JsonRow &r, const QString &key) {
+        return r.textOr(key, QString::fromRawData(fallback.data(), fallback.size()));
+    };
 }
-[[nodiscard]] inline auto flagOr(bool fallback)
+[[nodiscard]] constexpr auto flagOr(bool fallback)
 {
     return [fallback](const JsonRow &r, const QString &key) { return r.flagOr(key, fallback); };
 }
-[[nodiscard]] inline auto wholeOr(qint64 fallback)
+[[nodiscard]] constexpr auto wholeOr(qint64 fallback)
 {
     return [fallback](const JsonRow &r, const QString &key) { return r.wholeOr(key, fallback); };
 }
 /// Money and other amounts: any number.
-[[nodiscard]] inline auto realOr(double fallback)
+[[nodiscard]] constexpr auto realOr(double fallback)
 {
     return [fallback](const JsonRow &r, const QString &key) { return r.realOr(key, fallback); };
 }
 
-} // namespace tovira::json_read
+} // namespace json_read
 
-// clang-format off
-#define TOVIRA_JSON_READ_FIELD(field, key, Read)                                                             \
-    f.field = ::tovira::json_read::Read(r, QStringLiteral(key));
-// clang-format on
+/// One entry of a record's JSON list.
+template<class Fields, class Value, class Rule>
+struct JsonField
+{
+    Value Fields::*field;
+    /// A literal: read through a QString over its characters, nothing is copied.
+    QStringView key;
+    Rule read;
 
-/// Defines Record::fromJson from the record's list.
-#define TOVIRA_IMPLEMENT_FROM_JSON(Record, LIST)                                                             \
-    Record Record::fromJson(const QCborMap &row)                                                             \
-    {                                                                                                        \
-        const ::tovira::JsonRow r(row);                                                                      \
-        Record::Fields f;                                                                                    \
-        LIST(TOVIRA_JSON_READ_FIELD)                                                                         \
-        return Record(std::move(f));                                                                         \
-    }
+    [[nodiscard]] QString keyText() const { return QString::fromRawData(key.data(), key.size()); }
+};
+
+template<class Fields, class Value, class Rule>
+[[nodiscard]] constexpr JsonField<Fields, Value, Rule> jsonField(
+    Value Fields::*field, QStringView key, Rule read)
+{
+    return { field, key, read };
+}
+
+/// A backend row read into Fields by a record's list, in the list's order. Throws
+/// JsonFormatError on the first key that breaks its rule.
+template<class Fields, class... Values, class... Rules>
+[[nodiscard]] Fields readJsonFields(
+    const QCborMap &row, const std::tuple<JsonField<Fields, Values, Rules>...> &list)
+{
+    const JsonRow r(row);
+    Fields f;
+    // A comma fold runs left to right: the keys are read in the list's order.
+    std::apply([&](const auto &...entry) { ((f.*entry.field = entry.read(r, entry.keyText())), ...); }, list);
+    return f;
+}
+
+} // namespace tovira

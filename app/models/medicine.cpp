@@ -1,18 +1,20 @@
 #include "models/medicine.h"
 
-#include "models/json_fields.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-TOVIRA_IMPLEMENT_FROM_JSON(Medicine, TOVIRA_MEDICINE_JSON)
+Medicine::Fields Medicine::readFields(const QCborMap &row)
+{
+    return readJsonFields(row, jsonFields);
+}
 
 QString Medicine::displayName() const
 {
-    if (_f->strength && !_f->strength->isEmpty())
-        return _f->medicineName + u" ("_s + *_f->strength + u')';
-    return _f->medicineName;
+    const Fields &f = fields();
+    if (f.strength && !f.strength->isEmpty())
+        return f.medicineName + u" ("_s + *f.strength + u')';
+    return f.medicineName;
 }
 
 } // namespace tovira

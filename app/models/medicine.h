@@ -1,83 +1,62 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/json_fields.h"
 #include "models/shared_fields.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_MEDICINE_JSON(X)                                                                              \
-    X(id, "id", text)                                                                                        \
-    X(medicineName, "medicine_name", text)                                                                   \
-    X(genericName, "generic_name", optionalText)                                                             \
-    X(strength, "strength", optionalText)                                                                    \
-    X(dosageForm, "dosage_form", optionalText)                                                               \
-    X(manufacturer, "manufacturer", optionalText)                                                            \
-    X(instructions, "instructions", optionalText)                                                            \
-    X(isActive, "is_active", flagOr(true))                                                                   \
-    X(stockQuantity, "stock_quantity", wholeOr(0))                                                           \
-    X(lowStockThreshold, "low_stock_threshold", optionalWhole)                                               \
-    X(unit, "unit", optionalText)                                                                            \
-    X(createdAt, "created_at", strictTime)                                                                   \
-    X(updatedAt, "updated_at", updatedTime)
-
 namespace tovira {
 
+/// Every field of a Medicine, in the order of the record's table.
+struct MedicineFields
+{
+    QString id {};
+    QString medicineName {};
+    std::optional<QString> genericName {};
+    std::optional<QString> strength {};
+    std::optional<QString> dosageForm {};
+    std::optional<QString> manufacturer {};
+    std::optional<QString> instructions {};
+    bool isActive = true;
+    qint64 stockQuantity = 0;
+    std::optional<qint64> lowStockThreshold {};
+    std::optional<QString> unit {};
+    DateTime createdAt {};
+    DateTime updatedAt {};
+
+    bool operator==(const MedicineFields &) const = default;
+};
+
 /// One catalogue medicine with its stock.
-class Medicine
+class Medicine : public SharedRecord<Medicine, MedicineFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        QString medicineName {};
-        std::optional<QString> genericName {};
-        std::optional<QString> strength {};
-        std::optional<QString> dosageForm {};
-        std::optional<QString> manufacturer {};
-        std::optional<QString> instructions {};
-        bool isActive = true;
-        qint64 stockQuantity = 0;
-        std::optional<qint64> lowStockThreshold {};
-        std::optional<QString> unit {};
-        DateTime createdAt {};
-        DateTime updatedAt {};
+    using SharedRecord::SharedRecord;
 
-        bool operator==(const Fields &) const = default;
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::medicineName, u"medicine_name", json_read::text),
+        jsonField(&Fields::genericName, u"generic_name", json_read::optionalText),
+        jsonField(&Fields::strength, u"strength", json_read::optionalText),
+        jsonField(&Fields::dosageForm, u"dosage_form", json_read::optionalText),
+        jsonField(&Fields::manufacturer, u"manufacturer", json_read::optionalText),
+        jsonField(&Fields::instructions, u"instructions", json_read::optionalText),
+        jsonField(&Fields::isActive, u"is_active", json_read::flagOr(true)),
+        jsonField(&Fields::stockQuantity, u"stock_quantity", json_read::wholeOr(0)),
+        jsonField(&Fields::lowStockThreshold, u"low_stock_threshold", json_read::optionalWhole),
+        jsonField(&Fields::unit, u"unit", json_read::optionalText),
+        jsonField(&Fields::createdAt, u"created_at", json_read::strictTime),
+        jsonField(&Fields::updatedAt, u"updated_at", json_read::updatedTime),
     };
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 
-    Medicine() = default;
-    explicit Medicine(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Medicine fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return *_f; }
-    [[nodiscard]] const QString &id() const { return _f->id; }
-    [[nodiscard]] const QString &medicineName() const { return _f->medicineName; }
-    [[nodiscard]] const std::optional<QString> &genericName() const { return _f->genericName; }
-    [[nodiscard]] const std::optional<QString> &strength() const { return _f->strength; }
-    [[nodiscard]] const std::optional<QString> &dosageForm() const { return _f->dosageForm; }
-    [[nodiscard]] const std::optional<QString> &manufacturer() const { return _f->manufacturer; }
-    [[nodiscard]] const std::optional<QString> &instructions() const { return _f->instructions; }
-    [[nodiscard]] bool isActive() const { return _f->isActive; }
-    [[nodiscard]] qint64 stockQuantity() const { return _f->stockQuantity; }
-    [[nodiscard]] const std::optional<qint64> &lowStockThreshold() const { return _f->lowStockThreshold; }
-    [[nodiscard]] const std::optional<QString> &unit() const { return _f->unit; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
     /// The name, then " (strength)" when there is a strength.
     [[nodiscard]] QString displayName() const;
-
-private:
-    SharedFields<Fields> _f;
 };
 
 } // namespace tovira

@@ -1,11 +1,10 @@
 #include "models/patient.h"
 
-#include "models/json_fields.h"
-
-using namespace Qt::Literals::StringLiterals;
-
 namespace tovira {
 
-TOVIRA_IMPLEMENT_FROM_JSON(Patient, TOVIRA_PATIENT_JSON)
+Patient::Fields Patient::readFields(const QCborMap &row)
+{
+    return readJsonFields(row, jsonFields);
+}
 
 } // namespace tovira

@@ -1,88 +1,64 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/json_fields.h"
 #include "models/shared_fields.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_PATIENT_JSON(X)                                                                               \
-    X(id, "id", text)                                                                                        \
-    X(patientNumber, "patient_number", textOr(QString()))                                                    \
-    X(fullName, "full_name", text)                                                                           \
-    X(mobile, "mobile", text)                                                                                \
-    X(cnic, "cnic", optionalText)                                                                            \
-    X(dateOfBirth, "date_of_birth", lenientTime)                                                             \
-    X(age, "age", optionalInteger)                                                                           \
-    X(gender, "gender", optionalText)                                                                        \
-    X(bloodGroup, "blood_group", optionalText)                                                               \
-    X(address, "address", optionalText)                                                                      \
-    X(allergies, "allergies", optionalText)                                                                  \
-    X(emergencyContact, "emergency_contact", optionalText)                                                   \
-    X(notes, "notes", optionalText)                                                                          \
-    X(createdAt, "created_at", strictTime)                                                                   \
-    X(updatedAt, "updated_at", updatedTime)
-
 namespace tovira {
 
+/// Every field of a Patient, in the order of the record's table.
+struct PatientFields
+{
+    QString id {};
+    /// Empty until the backend has assigned a number.
+    QString patientNumber {};
+    QString fullName {};
+    QString mobile {};
+    std::optional<QString> cnic {};
+    std::optional<DateTime> dateOfBirth {};
+    std::optional<qint64> age {};
+    std::optional<QString> gender {};
+    std::optional<QString> bloodGroup {};
+    std::optional<QString> address {};
+    std::optional<QString> allergies {};
+    std::optional<QString> emergencyContact {};
+    std::optional<QString> notes {};
+    DateTime createdAt {};
+    DateTime updatedAt {};
+
+    bool operator==(const PatientFields &) const = default;
+};
+
 /// One patient of the clinic.
-class Patient
+class Patient : public SharedRecord<Patient, PatientFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        /// Empty until the backend has assigned a number.
-        QString patientNumber {};
-        QString fullName {};
-        QString mobile {};
-        std::optional<QString> cnic {};
-        std::optional<DateTime> dateOfBirth {};
-        std::optional<qint64> age {};
-        std::optional<QString> gender {};
-        std::optional<QString> bloodGroup {};
-        std::optional<QString> address {};
-        std::optional<QString> allergies {};
-        std::optional<QString> emergencyContact {};
-        std::optional<QString> notes {};
-        DateTime createdAt {};
-        DateTime updatedAt {};
+    using SharedRecord::SharedRecord;
 
-        bool operator==(const Fields &) const = default;
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::patientNumber, u"patient_number", json_read::textOr(u"")),
+        jsonField(&Fields::fullName, u"full_name", json_read::text),
+        jsonField(&Fields::mobile, u"mobile", json_read::text),
+        jsonField(&Fields::cnic, u"cnic", json_read::optionalText),
+        jsonField(&Fields::dateOfBirth, u"date_of_birth", json_read::lenientTime),
+        jsonField(&Fields::age, u"age", json_read::optionalInteger),
+        jsonField(&Fields::gender, u"gender", json_read::optionalText),
+        jsonField(&Fields::bloodGroup, u"blood_group", json_read::optionalText),
+        jsonField(&Fields::address, u"address", json_read::optionalText),
+        jsonField(&Fields::allergies, u"allergies", json_read::optionalText),
+        jsonField(&Fields::emergencyContact, u"emergency_contact", json_read::optionalText),
+        jsonField(&Fields::notes, u"notes", json_read::optionalText),
+        jsonField(&Fields::createdAt, u"created_at", json_read::strictTime),
+        jsonField(&Fields::updatedAt, u"updated_at", json_read::updatedTime),
     };
-
-    Patient() = default;
-    explicit Patient(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Patient fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return *_f; }
-    [[nodiscard]] const QString &id() const { return _f->id; }
-    [[nodiscard]] const QString &patientNumber() const { return _f->patientNumber; }
-    [[nodiscard]] const QString &fullName() const { return _f->fullName; }
-    [[nodiscard]] const QString &mobile() const { return _f->mobile; }
-    [[nodiscard]] const std::optional<QString> &cnic() const { return _f->cnic; }
-    [[nodiscard]] const std::optional<DateTime> &dateOfBirth() const { return _f->dateOfBirth; }
-    [[nodiscard]] const std::optional<qint64> &age() const { return _f->age; }
-    [[nodiscard]] const std::optional<QString> &gender() const { return _f->gender; }
-    [[nodiscard]] const std::optional<QString> &bloodGroup() const { return _f->bloodGroup; }
-    [[nodiscard]] const std::optional<QString> &address() const { return _f->address; }
-    [[nodiscard]] const std::optional<QString> &allergies() const { return _f->allergies; }
-    [[nodiscard]] const std::optional<QString> &emergencyContact() const { return _f->emergencyContact; }
-    [[nodiscard]] const std::optional<QString> &notes() const { return _f->notes; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
-
-private:
-    SharedFields<Fields> _f;
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 };
 
 } // namespace tovira

@@ -1,69 +1,54 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/json_fields.h"
 #include "models/prescription_item.h"
+#include "models/shared_fields.h"
 
-#include <QCborMap>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_PRESCRIPTION_JSON(X)                                                                          \
-    X(id, "id", text)                                                                                        \
-    X(visitId, "visit_id", text)                                                                             \
-    X(patientId, "patient_id", text)                                                                         \
-    X(doctorId, "doctor_id", optionalText)                                                                   \
-    X(prescriptionDate, "prescription_date", strictTime)                                                     \
-    X(instructions, "instructions", optionalText)                                                            \
-    X(createdAt, "created_at", strictTime)
-
 namespace tovira {
+
+/// Every field of a Prescription, in the order of the record's table.
+struct PrescriptionFields
+{
+    QString id {};
+    QString visitId {};
+    QString patientId {};
+    std::optional<QString> doctorId {};
+    DateTime prescriptionDate {};
+    std::optional<QString> instructions {};
+    DateTime createdAt {};
+    QList<PrescriptionItem> items {};
+
+    friend bool operator==(const PrescriptionFields &, const PrescriptionFields &) = default;
+};
 
 /// The one prescription of a visit. Built in the program it carries its lines; read from a
 /// backend row it has none (lines are separate rows).
-class Prescription
+class Prescription : public SharedRecord<Prescription, PrescriptionFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        QString visitId {};
-        QString patientId {};
-        std::optional<QString> doctorId {};
-        DateTime prescriptionDate {};
-        std::optional<QString> instructions {};
-        DateTime createdAt {};
-        QList<PrescriptionItem> items {};
+    using SharedRecord::SharedRecord;
 
-        friend bool operator==(const Fields &, const Fields &) = default;
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::visitId, u"visit_id", json_read::text),
+        jsonField(&Fields::patientId, u"patient_id", json_read::text),
+        jsonField(&Fields::doctorId, u"doctor_id", json_read::optionalText),
+        jsonField(&Fields::prescriptionDate, u"prescription_date", json_read::strictTime),
+        jsonField(&Fields::instructions, u"instructions", json_read::optionalText),
+        jsonField(&Fields::createdAt, u"created_at", json_read::strictTime),
     };
-
-    Prescription() = default;
-    explicit Prescription(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Prescription fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return _f; }
-    [[nodiscard]] const QString &id() const { return _f.id; }
-    [[nodiscard]] const QString &visitId() const { return _f.visitId; }
-    [[nodiscard]] const QString &patientId() const { return _f.patientId; }
-    [[nodiscard]] const std::optional<QString> &doctorId() const { return _f.doctorId; }
-    [[nodiscard]] const DateTime &prescriptionDate() const { return _f.prescriptionDate; }
-    [[nodiscard]] const std::optional<QString> &instructions() const { return _f.instructions; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f.createdAt; }
-    [[nodiscard]] const QList<PrescriptionItem> &items() const { return _f.items; }
-
-    friend bool operator==(const Prescription &a, const Prescription &b) { return a._f == b._f; }
-
-private:
-    Fields _f;
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 };
 
 } // namespace tovira
+
+// Moved as bytes: a list of thousands grows by reallocation, not by moving each record.
+Q_DECLARE_TYPEINFO(tovira::Prescription, Q_RELOCATABLE_TYPE);

@@ -1,11 +1,10 @@
 #include "models/prescription_item.h"
 
-#include "models/json_fields.h"
-
-using namespace Qt::Literals::StringLiterals;
-
 namespace tovira {
 
-TOVIRA_IMPLEMENT_FROM_JSON(PrescriptionItem, TOVIRA_PRESCRIPTION_ITEM_JSON)
+PrescriptionItem::Fields PrescriptionItem::readFields(const QCborMap &row)
+{
+    return readJsonFields(row, jsonFields);
+}
 
 } // namespace tovira

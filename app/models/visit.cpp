@@ -1,11 +1,10 @@
 #include "models/visit.h"
 
-#include "models/json_fields.h"
-
-using namespace Qt::Literals::StringLiterals;
-
 namespace tovira {
 
-TOVIRA_IMPLEMENT_FROM_JSON(Visit, TOVIRA_VISIT_JSON)
+Visit::Fields Visit::readFields(const QCborMap &row)
+{
+    return readJsonFields(row, jsonFields);
+}
 
 } // namespace tovira

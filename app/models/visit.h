@@ -1,97 +1,70 @@
 #pragma once
 
 #include "core/utils/date_time.h"
+#include "models/json_fields.h"
 #include "models/shared_fields.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
 
-// The JSON side: field, key, reading rule (models/json_fields.h).
-#define TOVIRA_VISIT_JSON(X)                                                                                 \
-    X(id, "id", text)                                                                                        \
-    X(patientId, "patient_id", text)                                                                         \
-    X(doctorId, "doctor_id", optionalText)                                                                   \
-    X(visitDate, "visit_date", strictTime)                                                                   \
-    X(chiefComplaint, "chief_complaint", optionalText)                                                       \
-    X(symptoms, "symptoms", optionalText)                                                                    \
-    X(diagnosis, "diagnosis", optionalText)                                                                  \
-    X(bloodPressure, "blood_pressure", optionalText)                                                         \
-    X(pulse, "pulse", optionalText)                                                                          \
-    X(temperature, "temperature", optionalText)                                                              \
-    X(oxygenSaturation, "oxygen_saturation", optionalText)                                                   \
-    X(weight, "weight", optionalText)                                                                        \
-    X(height, "height", optionalText)                                                                        \
-    X(doctorNotes, "doctor_notes", optionalText)                                                             \
-    X(followUpDate, "follow_up_date", lenientTime)                                                           \
-    X(visitType, "visit_type", optionalText)                                                                 \
-    X(createdAt, "created_at", strictTime)                                                                   \
-    X(updatedAt, "updated_at", updatedTime)
-
 namespace tovira {
 
+/// Every field of a Visit, in the order of the record's table.
+struct VisitFields
+{
+    QString id {};
+    QString patientId {};
+    std::optional<QString> doctorId {};
+    /// Set by the backend.
+    DateTime visitDate {};
+    std::optional<QString> chiefComplaint {};
+    std::optional<QString> symptoms {};
+    std::optional<QString> diagnosis {};
+    std::optional<QString> bloodPressure {};
+    std::optional<QString> pulse {};
+    std::optional<QString> temperature {};
+    std::optional<QString> oxygenSaturation {};
+    std::optional<QString> weight {};
+    std::optional<QString> height {};
+    std::optional<QString> doctorNotes {};
+    std::optional<DateTime> followUpDate {};
+    std::optional<QString> visitType {};
+    DateTime createdAt {};
+    DateTime updatedAt {};
+
+    bool operator==(const VisitFields &) const = default;
+};
+
 /// One consultation of a patient; vital signs are free texts as typed.
-class Visit
+class Visit : public SharedRecord<Visit, VisitFields>
 {
 public:
-    /// Every field, in the order of the record's table.
-    struct Fields
-    {
-        QString id {};
-        QString patientId {};
-        std::optional<QString> doctorId {};
-        /// Set by the backend.
-        DateTime visitDate {};
-        std::optional<QString> chiefComplaint {};
-        std::optional<QString> symptoms {};
-        std::optional<QString> diagnosis {};
-        std::optional<QString> bloodPressure {};
-        std::optional<QString> pulse {};
-        std::optional<QString> temperature {};
-        std::optional<QString> oxygenSaturation {};
-        std::optional<QString> weight {};
-        std::optional<QString> height {};
-        std::optional<QString> doctorNotes {};
-        std::optional<DateTime> followUpDate {};
-        std::optional<QString> visitType {};
-        DateTime createdAt {};
-        DateTime updatedAt {};
+    using SharedRecord::SharedRecord;
 
-        bool operator==(const Fields &) const = default;
+    /// The JSON side: field, backend key, reading rule (models/json_fields.h).
+    static constexpr auto jsonFields = std::tuple {
+        jsonField(&Fields::id, u"id", json_read::text),
+        jsonField(&Fields::patientId, u"patient_id", json_read::text),
+        jsonField(&Fields::doctorId, u"doctor_id", json_read::optionalText),
+        jsonField(&Fields::visitDate, u"visit_date", json_read::strictTime),
+        jsonField(&Fields::chiefComplaint, u"chief_complaint", json_read::optionalText),
+        jsonField(&Fields::symptoms, u"symptoms", json_read::optionalText),
+        jsonField(&Fields::diagnosis, u"diagnosis", json_read::optionalText),
+        jsonField(&Fields::bloodPressure, u"blood_pressure", json_read::optionalText),
+        jsonField(&Fields::pulse, u"pulse", json_read::optionalText),
+        jsonField(&Fields::temperature, u"temperature", json_read::optionalText),
+        jsonField(&Fields::oxygenSaturation, u"oxygen_saturation", json_read::optionalText),
+        jsonField(&Fields::weight, u"weight", json_read::optionalText),
+        jsonField(&Fields::height, u"height", json_read::optionalText),
+        jsonField(&Fields::doctorNotes, u"doctor_notes", json_read::optionalText),
+        jsonField(&Fields::followUpDate, u"follow_up_date", json_read::lenientTime),
+        jsonField(&Fields::visitType, u"visit_type", json_read::optionalText),
+        jsonField(&Fields::createdAt, u"created_at", json_read::strictTime),
+        jsonField(&Fields::updatedAt, u"updated_at", json_read::updatedTime),
     };
-
-    Visit() = default;
-    explicit Visit(Fields fields)
-        : _f(std::move(fields))
-    {
-    }
-
-    /// Throws JsonFormatError when the row does not fit.
-    [[nodiscard]] static Visit fromJson(const QCborMap &row);
-
-    [[nodiscard]] const Fields &fields() const { return *_f; }
-    [[nodiscard]] const QString &id() const { return _f->id; }
-    [[nodiscard]] const QString &patientId() const { return _f->patientId; }
-    [[nodiscard]] const std::optional<QString> &doctorId() const { return _f->doctorId; }
-    [[nodiscard]] const DateTime &visitDate() const { return _f->visitDate; }
-    [[nodiscard]] const std::optional<QString> &chiefComplaint() const { return _f->chiefComplaint; }
-    [[nodiscard]] const std::optional<QString> &symptoms() const { return _f->symptoms; }
-    [[nodiscard]] const std::optional<QString> &diagnosis() const { return _f->diagnosis; }
-    [[nodiscard]] const std::optional<QString> &bloodPressure() const { return _f->bloodPressure; }
-    [[nodiscard]] const std::optional<QString> &pulse() const { return _f->pulse; }
-    [[nodiscard]] const std::optional<QString> &temperature() const { return _f->temperature; }
-    [[nodiscard]] const std::optional<QString> &oxygenSaturation() const { return _f->oxygenSaturation; }
-    [[nodiscard]] const std::optional<QString> &weight() const { return _f->weight; }
-    [[nodiscard]] const std::optional<QString> &height() const { return _f->height; }
-    [[nodiscard]] const std::optional<QString> &doctorNotes() const { return _f->doctorNotes; }
-    [[nodiscard]] const std::optional<DateTime> &followUpDate() const { return _f->followUpDate; }
-    [[nodiscard]] const std::optional<QString> &visitType() const { return _f->visitType; }
-    [[nodiscard]] const DateTime &createdAt() const { return _f->createdAt; }
-    [[nodiscard]] const DateTime &updatedAt() const { return _f->updatedAt; }
-
-private:
-    SharedFields<Fields> _f;
+    /// Read by jsonFields; throws JsonFormatError when the row does not fit.
+    [[nodiscard]] static Fields readFields(const QCborMap &row);
 };
 
 } // namespace tovira

@@ -79,9 +79,9 @@ QCoro::Task<UserProfile> AuthRepository::login(QString email, QString password, 
 {
     co_await ensureDatabaseOpens();
     UserProfile profile = co_await _auth.signIn(email, password, rememberMe);
-    co_await ensureFileOfClinic(profile.clinicId());
+    co_await ensureFileOfClinic(profile->clinicId);
     co_await _cacheProfile(profile);
-    co_await _warmClinicCache(profile.clinicId());
+    co_await _warmClinicCache(profile->clinicId);
     co_return profile;
 }
 
@@ -90,9 +90,9 @@ QCoro::Task<UserProfile> AuthRepository::signUp(QString email, QString password,
 {
     co_await ensureDatabaseOpens();
     UserProfile profile = co_await _auth.signUp(email, password, fullName, clinicName, inviteCode, phone);
-    co_await ensureFileOfClinic(profile.clinicId());
+    co_await ensureFileOfClinic(profile->clinicId);
     co_await _cacheProfile(profile);
-    co_await _warmClinicCache(profile.clinicId());
+    co_await _warmClinicCache(profile->clinicId);
     co_return profile;
 }
 
@@ -181,17 +181,17 @@ QCoro::Task<void> AuthRepository::logout()
 QCoro::Task<void> AuthRepository::_cacheProfile(UserProfile profile)
 {
     auto changes = ProfilesCacheTableCompanion::insert({
-        .id = profile.id(),
-        .fullName = profile.fullName(),
-        .email = profile.email(),
-        .role = UserRoleX::name(profile.role()),
-        .clinicId = profile.clinicId(),
+        .id = profile->id,
+        .fullName = profile->fullName,
+        .email = profile->email,
+        .role = UserRoleX::name(profile->role),
+        .clinicId = profile->clinicId,
         .cachedAt = DateTime::now(),
     });
-    changes.phone = profile.phone();
-    changes.isActive = profile.isActive();
-    changes.darkMode = profile.darkMode();
-    changes.notificationsEnabled = profile.notificationsEnabled();
+    changes.phone = profile->phone;
+    changes.isActive = profile->isActive;
+    changes.darkMode = profile->darkMode;
+    changes.notificationsEnabled = profile->notificationsEnabled;
     co_await _database->cacheProfile(std::move(changes));
 }
 
@@ -200,11 +200,11 @@ QCoro::Task<void> AuthRepository::_warmClinicCache(QString clinicId)
     try {
         const Clinic clinic = co_await _readClinic(clinicId);
         auto changes = ClinicsCacheTableCompanion::insert({
-            .id = clinic.id(),
-            .name = clinic.name(),
-            .inviteCode = clinic.inviteCode(),
+            .id = clinic->id,
+            .name = clinic->name,
+            .inviteCode = clinic->inviteCode,
         });
-        changes.isActive = clinic.isActive();
+        changes.isActive = clinic->isActive;
         co_await _database->cacheClinic(std::move(changes));
     } catch (const std::exception &) {
         // Sign-in does not depend on the clinic record; the cached one stays as it was.

@@ -16,13 +16,13 @@ double InvoiceRepository::totalOf(const QList<InvoiceItem> &items)
 {
     double total = 0.0;
     for (const InvoiceItem &item : items)
-        total += double(item.quantity()) * item.unitPrice();
+        total += double(item->quantity) * item->unitPrice;
     return total;
 }
 
 QCoro::Task<Invoice> InvoiceRepository::createInvoice(Invoice invoice, QString clinicId)
 {
-    if (invoice.items().isEmpty())
+    if (invoice->items.isEmpty())
         throw AppException(noItemsMessage);
     auto database = _database;
     Invoice::Fields fields = invoice.fields();

@@ -18,13 +18,13 @@ QCoro::Task<void> PharmacyRepository::_applyDispense(
     MedicineDispense dispense, QString clinicId, bool skipMissingMedicine)
 {
     auto database = _database;
-    const auto medicine = co_await database->getMedicineById(dispense.medicineId());
+    const auto medicine = co_await database->getMedicineById(dispense->medicineId);
     if (!medicine) {
         if (skipMissingMedicine)
             co_return;
         throw AppException(medicineNotFoundMessage);
     }
-    const qint64 newStock = std::max<qint64>(medicine->stockQuantity - dispense.quantityDispensed(), 0);
+    const qint64 newStock = std::max<qint64>(medicine->stockQuantity - dispense->quantityDispensed, 0);
 
     const MedicineDispense::Fields &f = dispense.fields();
     MedicineDispensesTableCompanion row = local_rows::toRow(dispense, clinicId);

@@ -47,7 +47,7 @@ QCoro::Task<Prescription> PrescriptionRepository::createPrescription(
     Prescription prescription, QString clinicId)
 {
     auto database = _database;
-    const auto earlier = co_await database->getPrescriptionByVisitId(prescription.visitId());
+    const auto earlier = co_await database->getPrescriptionByVisitId(prescription->visitId);
     if (earlier)
         throw AppException(alreadyPrescribedMessage);
 

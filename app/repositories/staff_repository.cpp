@@ -18,7 +18,7 @@ QCoro::Task<UserProfile> StaffRepository::setActive(
     QList<UserProfile> staff, QString userId, bool active) const
 {
     const std::optional<UserProfile> target = _findById(staff, userId);
-    if (!active && target && target->role() == UserRole::admin)
+    if (!active && target && target->fields().role == UserRole::admin)
         _assertNotLastActiveAdmin(staff, userId);
     const StaffService service = _service;
     co_return co_await service.setActive(std::move(userId), active);
@@ -28,7 +28,7 @@ QCoro::Task<UserProfile> StaffRepository::updateRole(
     QList<UserProfile> staff, QString userId, UserRole role) const
 {
     const std::optional<UserProfile> target = _findById(staff, userId);
-    if (target && target->role() == UserRole::admin && role != UserRole::admin)
+    if (target && target->fields().role == UserRole::admin && role != UserRole::admin)
         _assertNotLastActiveAdmin(staff, userId);
     const StaffService service = _service;
     co_return co_await service.updateRole(std::move(userId), role);
@@ -37,7 +37,7 @@ QCoro::Task<UserProfile> StaffRepository::updateRole(
 void StaffRepository::_assertNotLastActiveAdmin(const QList<UserProfile> &staff, const QString &userId)
 {
     for (const UserProfile &profile : staff) {
-        if (profile.id() != userId && profile.role() == UserRole::admin && profile.isActive())
+        if (profile->id != userId && profile->role == UserRole::admin && profile->isActive)
             return;
     }
     throw AppException(lastAdminMessage);
@@ -46,7 +46,7 @@ void StaffRepository::_assertNotLastActiveAdmin(const QList<UserProfile> &staff,
 std::optional<UserProfile> StaffRepository::_findById(const QList<UserProfile> &staff, const QString &userId)
 {
     for (const UserProfile &profile : staff) {
-        if (profile.id() == userId)
+        if (profile->id == userId)
             return profile;
     }
     return std::nullopt;

@@ -11,7 +11,7 @@ std::optional<QString> RouteRedirect::global(const std::optional<UserProfile> &p
     const bool signInPage = path == u"/login" || path == u"/signup";
     if (!profile)
         return signInPage ? std::nullopt : std::optional(u"/login"_s);
-    if (signInPage || !RoutePermissions::canAccess(path, profile->role()))
+    if (signInPage || !RoutePermissions::canAccess(path, profile->fields().role))
         return u"/dashboard"_s;
     return std::nullopt;
 }

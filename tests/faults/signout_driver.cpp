@@ -92,13 +92,13 @@ QCoro::Task<int> run(QCommandLineParser &args)
 
     auto signingIn = repository.login(args.value(u"email"_s), u"password"_s, true);
     const UserProfile profile = co_await std::move(signingIn);
-    say(u"signed in: clinic "_s + profile.clinicId());
+    say(u"signed in: clinic "_s + profile->clinicId);
 
     const int rows = args.value(u"rows"_s).toInt();
     const DateTime now = DateTime::now();
     for (int i = 0; i < rows; ++i) {
         auto row = PatientsTableCompanion::insert({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-            .clinicId = profile.clinicId(),
+            .clinicId = profile->clinicId,
             .fullName = u"Patient %1"_s.arg(i),
             .mobile = u"0300%1"_s.arg(1'000'000 + i),
             .createdAt = now,
@@ -111,7 +111,7 @@ QCoro::Task<int> run(QCommandLineParser &args)
     SqlConnection *connection = co_await database->openedConnection();
     const auto counted
         = connection->select(u"SELECT count(*), coalesce(sum(clinic_id <> ?), 0) FROM patients_table;"_s,
-            { SqlValue(profile.clinicId()) });
+            { SqlValue(profile->clinicId) });
     auto counting = pendingChangesTotal(database);
     const qint64 pending = co_await std::move(counting);
     const auto number = [](const SqlValue &value) {

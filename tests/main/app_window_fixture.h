@@ -233,7 +233,7 @@ protected:
         const std::optional<UserProfile> user = container->read(signedInProfileProvider)();
         ASSERT_TRUE(clinic && user);
         clinicId = *clinic;
-        userId = user->id();
+        userId = user->fields().id;
         signedUp();
     }
 

@@ -31,7 +31,7 @@ TEST_F(FormShots, TheFormsInBothThemesAtTwoSizes)
     };
     const Form forms[] = {
         { "registration", u"/patients/register"_s, "registrationScreen", nullptr, nullptr },
-        { "new-visit", u"/patients/"_s + patient.id() + u"/new-visit"_s, "newVisitScreen", nullptr, nullptr },
+        { "new-visit", u"/patients/"_s + patient->id + u"/new-visit"_s, "newVisitScreen", nullptr, nullptr },
         { "pharmacy", u"/pharmacy/dispense"_s, "pharmacyDispenseScreen", nullptr, nullptr },
         { "expenses", u"/expenses"_s, "expensesScreen", "addExpenseButton", "expenseDialog" },
         { "medicines", u"/medicines"_s, "medicineManagementScreen", "addMedicineButton", "medicineDialog" },
@@ -47,7 +47,7 @@ TEST_F(FormShots, TheFormsInBothThemesAtTwoSizes)
             for (const Form &form : forms) {
                 SCOPED_TRACE(form.name);
                 AppServices::instance()->go(
-                    form.path, form.path.contains(patient.id()) ? QVariant::fromValue(patient) : QVariant());
+                    form.path, form.path.contains(patient->id) ? QVariant::fromValue(patient) : QVariant());
                 ASSERT_NE(waitFor(form.screen, 10000), nullptr);
                 ASSERT_TRUE(test::waitForRest(window));
                 const QString name

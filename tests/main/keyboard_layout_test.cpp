@@ -101,9 +101,9 @@ TEST_F(KeyboardAndLayout, TabAndShiftTabMoveOnFromEveryMultiLineFieldAndTypeNoTa
     for (const MultiLine &row : fields) {
         SCOPED_TRACE(std::string(row.path) + " " + row.field);
         QString path = QString::fromLatin1(row.path);
-        path.replace(u":id"_s, patient.id());
+        path.replace(u":id"_s, patient->id);
         AppServices::instance()->go(
-            path, path.contains(patient.id()) ? QVariant::fromValue(patient) : QVariant());
+            path, path.contains(patient->id) ? QVariant::fromValue(patient) : QVariant());
         ASSERT_NE(waitFor(row.screen, 10000), nullptr);
         ASSERT_TRUE(test::waitForRest(window));
         if (row.opener) {
@@ -289,13 +289,13 @@ TEST_F(KeyboardAndLayout, OneMedicineResultInThePrescriptionBuilderTakesOnlyItsO
     const Visit visit
         = wait(container->read(visitRepositoryProvider)
                    ->createVisit(Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                     .patientId = patient.id(),
+                                     .patientId = patient->id,
                                      .visitDate = now,
                                      .createdAt = now,
                                      .updatedAt = now }),
                        clinicId));
     ASSERT_TRUE(test::resizeTo(window, 1366, 800));
-    AppServices::instance()->go(u"/patients/"_s + patient.id() + u"/prescription"_s,
+    AppServices::instance()->go(u"/patients/"_s + patient->id + u"/prescription"_s,
         QVariantMap {
             { u"patient"_s, QVariant::fromValue(patient) }, { u"visit"_s, QVariant::fromValue(visit) } });
     ASSERT_NE(waitFor("rxSearch", 10000), nullptr);

@@ -55,7 +55,7 @@ protected:
     {
         const std::optional<Clinic> cached = valueOf(currentClinicProvider);
         ASSERT_TRUE(cached);
-        other = session.backend->joinClinic(cached->inviteCode());
+        other = session.backend->joinClinic(cached->fields().inviteCode);
         ASSERT_FALSE(other.accessToken.isEmpty());
         // The sign-in's own run, out of the way.
         ASSERT_TRUE(test::waitUntil([&] { return controller().state() != SyncPhase::syncing; }, 30000));

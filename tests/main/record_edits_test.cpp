@@ -26,7 +26,7 @@ class RecordEdits : public test::DrivenWindowFixture
 TEST_F(RecordEdits, AnEditFromAnOlderProfileKeepsWhatWasSavedOrPulledSince)
 {
     const Patient patient = registerPatient(u"Amina Khan"_s, u"03001234567"_s);
-    const QString profilePath = u"/patients/"_s + patient.id();
+    const QString profilePath = u"/patients/"_s + patient->id;
     openPage(u"/patients/search"_s, "searchScreen");
     ASSERT_NE(waitFor("patientCard0"), nullptr);
     click(item("patientCard0"));
@@ -55,12 +55,12 @@ TEST_F(RecordEdits, AnEditFromAnOlderProfileKeepsWhatWasSavedOrPulledSince)
     EXPECT_EQ(textOf("mobileField"), u"03119876543"_s);
     click(item("patientFormSubmit"));
     ASSERT_TRUE(arrive(profilePath));
-    EXPECT_EQ(storedPatient(patient.id())->mobile(), u"03119876543"_s);
+    EXPECT_EQ(storedPatient(patient->id)->fields().mobile, u"03119876543"_s);
 
     // A change arriving by another path (a pulled row) while the profile is shown.
     click(item("appBarBack"));
     ASSERT_TRUE(arriveAtDepth(2));
-    Patient::Fields pulled = storedPatient(patient.id())->fields();
+    Patient::Fields pulled = storedPatient(patient->id)->fields();
     pulled.fullName = u"Amina Bibi"_s;
     pulled.address = u"Karachi"_s;
     wait(container->read(patientRepositoryProvider)->updatePatient(Patient(pulled), clinicId));
@@ -75,11 +75,11 @@ TEST_F(RecordEdits, AnEditFromAnOlderProfileKeepsWhatWasSavedOrPulledSince)
     grab(u"stale-profile-edit-after-pull"_s);
     click(item("patientFormSubmit"));
     ASSERT_TRUE(arrive(profilePath));
-    const std::optional<Patient> stored = storedPatient(patient.id());
+    const std::optional<Patient> stored = storedPatient(patient->id);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->fullName(), u"Amina Bibi"_s);
-    EXPECT_EQ(stored->address(), u"Karachi"_s);
-    EXPECT_EQ(stored->mobile(), u"03119876543"_s);
+    EXPECT_EQ(stored->fields().fullName, u"Amina Bibi"_s);
+    EXPECT_EQ(stored->fields().address, u"Karachi"_s);
+    EXPECT_EQ(stored->fields().mobile, u"03119876543"_s);
 }
 
 TEST_F(RecordEdits, AnAppointmentKeepsItsDoctorAfterTheDoctorWasRenamed)
@@ -96,8 +96,8 @@ TEST_F(RecordEdits, AnAppointmentKeepsItsDoctorAfterTheDoctorWasRenamed)
     const QString appointmentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ASSERT_TRUE(wait(container->read(appointmentActionProvider)
                          ->create(Appointment({ .id = appointmentId,
-                             .patientId = patient.id(),
-                             .patientName = patient.fullName(),
+                             .patientId = patient->id,
+                             .patientName = patient->fullName,
                              .scheduledAt = now.addSecs(86400),
                              .doctorName = u"Dr. Ali"_s,
                              .createdAt = now,
@@ -120,8 +120,8 @@ TEST_F(RecordEdits, AnAppointmentKeepsItsDoctorAfterTheDoctorWasRenamed)
 
     const QList<Appointment> all = valueOf(appointmentsProvider);
     ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all.front().doctorName(), u"Dr. Ali"_s);
-    EXPECT_EQ(all.front().reason(), u"Review"_s);
+    EXPECT_EQ(all.front()->doctorName, u"Dr. Ali"_s);
+    EXPECT_EQ(all.front()->reason, u"Review"_s);
     EXPECT_TRUE(waitUntil([&] { return textOf("appointmentSubtitle").contains(u" • Dr. Ali • Review"_s); }))
         << textOf("appointmentSubtitle").toStdString();
 }
@@ -155,7 +155,7 @@ TEST_F(RecordEdits, AmountsPastThePaisaOrTheColumnAreRefusedByEachFormsOwnMessag
     ASSERT_TRUE(waitUntil([&] { return !dialogOpen("expenseDialog"); }));
     const QList<Expense> expenses = valueOf(allExpensesProvider);
     ASSERT_EQ(expenses.size(), 1);
-    EXPECT_DOUBLE_EQ(expenses.front().amount(), 0.01);
+    EXPECT_DOUBLE_EQ(expenses.front()->amount, 0.01);
 
     registerPatient(u"Amina Khan"_s, u"03001234567"_s);
     openPage(u"/billing"_s, "billingScreen");
@@ -210,8 +210,8 @@ TEST_F(RecordEdits, AnInvoiceOfNothingToPayCanBeCancelledButNotMarkedPaid)
     ASSERT_TRUE(
         wait(container->read(invoiceActionProvider)
                  ->create(Invoice({ .id = invoiceId,
-                     .patientId = patient.id(),
-                     .patientName = patient.fullName(),
+                     .patientId = patient->id,
+                     .patientName = patient->fullName,
                      .createdAt = now,
                      .updatedAt = now,
                      .status = u"pending"_s,

@@ -114,9 +114,9 @@ protected:
                 .age = 34,
                 .gender = u"Female"_s,
                 .allergies = u"Penicillin"_s });
-            auto registering
-                = container->read(patientRepositoryProvider)->registerPatient(patient, *clinicId, user->id());
-            patientId = QCoro::waitFor(std::move(registering)).id();
+            auto registering = container->read(patientRepositoryProvider)
+                                   ->registerPatient(patient, *clinicId, user->fields().id);
+            patientId = QCoro::waitFor(std::move(registering))->id;
         }
     }
 

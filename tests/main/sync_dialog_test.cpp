@@ -50,7 +50,7 @@ protected:
     /// A patient saved on this machine only, as the registration form saves one; its id.
     QString saveLocalPatient(const QString &name)
     {
-        const QString clinicId = container->read(signedInProfileProvider)()->clinicId();
+        const QString clinicId = container->read(signedInProfileProvider)()->fields().clinicId;
         const DateTime at = DateTime::fromSecondsSinceEpoch(QDateTime::currentSecsSinceEpoch());
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         auto row = PatientsTableCompanion::insert({ .id = id,
@@ -68,7 +68,7 @@ protected:
     /// The admin switches the account signed in here off.
     void switchOff(const test::Account &admin)
     {
-        const QString memberId = container->read(signedInProfileProvider)()->id();
+        const QString memberId = container->read(signedInProfileProvider)()->fields().id;
         ASSERT_EQ(session.backend
                       ->rest("PATCH", u"/rest/v1/profiles?id=eq."_s + memberId,
                           QJsonObject { { u"is_active"_s, false } }, &admin)
@@ -198,7 +198,7 @@ TEST_F(SyncDialogWindow, ARowThatFailedAndThenSyncedIsNotListed)
 {
     signUpNewClinic();
     ASSERT_TRUE(runEnded(true));
-    const QString userId = container->read(signedInProfileProvider)()->id();
+    const QString userId = container->read(signedInProfileProvider)()->fields().id;
     session.addFault({ { u"table"_s, u"patients"_s }, { u"method"_s, u"POST"_s }, { u"kind"_s, u"drop"_s },
         { u"executed"_s, true }, { u"times"_s, 1 }, { u"user"_s, userId } });
 

@@ -47,48 +47,48 @@ protected:
 TEST_F(BackendRows, ReadsValuesAsTheBackendSendsThem)
 {
     const Patient patient = Patient::fromJson(backendRow(u"patients"_s));
-    EXPECT_EQ(patient.patientNumber(), u"P-000123"_s);
-    EXPECT_EQ(patient.age(), 34);
-    EXPECT_EQ(patient.allergies(), std::nullopt);
-    EXPECT_EQ(patient.notes(), u""_s);
-    ASSERT_TRUE(patient.dateOfBirth().has_value());
-    EXPECT_FALSE(patient.dateOfBirth()->isUtc()); // a date alone is local midnight
-    EXPECT_EQ(*patient.dateOfBirth(), DateTime::localMidnight(QDate(1990, 4, 12)));
-    EXPECT_TRUE(patient.createdAt().isUtc()); // time stamps stay in UTC
-    EXPECT_EQ(patient.createdAt().toIso8601String(), u"2024-05-01T09:15:30.123456Z"_s);
-    EXPECT_EQ(patient.updatedAt().toIso8601String(), u"2024-05-02T10:00:00.000Z"_s);
+    EXPECT_EQ(patient->patientNumber, u"P-000123"_s);
+    EXPECT_EQ(patient->age, 34);
+    EXPECT_EQ(patient->allergies, std::nullopt);
+    EXPECT_EQ(patient->notes, u""_s);
+    ASSERT_TRUE(patient->dateOfBirth.has_value());
+    EXPECT_FALSE(patient->dateOfBirth->isUtc()); // a date alone is local midnight
+    EXPECT_EQ(*patient->dateOfBirth, DateTime::localMidnight(QDate(1990, 4, 12)));
+    EXPECT_TRUE(patient->createdAt.isUtc()); // time stamps stay in UTC
+    EXPECT_EQ(patient->createdAt.toIso8601String(), u"2024-05-01T09:15:30.123456Z"_s);
+    EXPECT_EQ(patient->updatedAt.toIso8601String(), u"2024-05-02T10:00:00.000Z"_s);
 
     const Visit visit = Visit::fromJson(backendRow(u"visits"_s));
-    EXPECT_EQ(visit.updatedAt(), visit.createdAt()); // "updated_at" null
-    EXPECT_EQ(visit.height(), u""_s);
-    EXPECT_EQ(visit.followUpDate()->toDateString(), u"2024-05-08"_s);
+    EXPECT_EQ(visit->updatedAt, visit->createdAt); // "updated_at" null
+    EXPECT_EQ(visit->height, u""_s);
+    EXPECT_EQ(visit->followUpDate->toDateString(), u"2024-05-08"_s);
 
-    EXPECT_TRUE(Prescription::fromJson(backendRow(u"prescriptions"_s)).items().isEmpty());
+    EXPECT_TRUE(Prescription::fromJson(backendRow(u"prescriptions"_s))->items.isEmpty());
 
     const Appointment appointment = Appointment::fromJson(backendRow(u"appointments"_s));
-    EXPECT_FALSE(appointment.scheduledAt().isUtc());
-    EXPECT_EQ(appointment.scheduledAt().toIso8601String(), u"2024-05-10T08:30:00.000"_s);
-    EXPECT_EQ(appointment.patientName(), u""_s);
+    EXPECT_FALSE(appointment->scheduledAt.isUtc());
+    EXPECT_EQ(appointment->scheduledAt.toIso8601String(), u"2024-05-10T08:30:00.000"_s);
+    EXPECT_EQ(appointment->patientName, u""_s);
 
     const Invoice invoice = Invoice::fromJson(backendRow(u"invoices"_s));
-    EXPECT_EQ(invoice.totalAmount(), 1500.0);
-    EXPECT_EQ(invoice.invoiceNumber(), u"INV-2024-0042"_s);
-    EXPECT_TRUE(invoice.items().isEmpty());
-    EXPECT_EQ(invoice.patientName(), u""_s);
+    EXPECT_EQ(invoice->totalAmount, 1500.0);
+    EXPECT_EQ(invoice->invoiceNumber, u"INV-2024-0042"_s);
+    EXPECT_TRUE(invoice->items.isEmpty());
+    EXPECT_EQ(invoice->patientName, u""_s);
 
     const LabReport report = LabReport::fromJson(backendRow(u"lab_reports"_s));
-    EXPECT_EQ(report.patientName(), u""_s);
+    EXPECT_EQ(report->patientName, u""_s);
     EXPECT_TRUE(report.hasFile());
 
     const UserProfile profile = UserProfile::fromJson(backendRow(u"profiles"_s));
-    EXPECT_EQ(profile.role(), UserRole::admin);
-    EXPECT_EQ(profile.phone(), std::nullopt);
-    EXPECT_TRUE(profile.darkMode());
-    EXPECT_FALSE(profile.notificationsEnabled());
-    EXPECT_EQ(profile.clinicId(), u"9f8e7d6c-5b4a-4321-8765-0fedcba98765"_s);
+    EXPECT_EQ(profile->role, UserRole::admin);
+    EXPECT_EQ(profile->phone, std::nullopt);
+    EXPECT_TRUE(profile->darkMode);
+    EXPECT_FALSE(profile->notificationsEnabled);
+    EXPECT_EQ(profile->clinicId, u"9f8e7d6c-5b4a-4321-8765-0fedcba98765"_s);
 
     const Clinic clinic = Clinic::fromJson(backendRow(u"clinics"_s));
-    EXPECT_EQ(clinic.inviteCode(), u"CITY-4821"_s);
+    EXPECT_EQ(clinic->inviteCode, u"CITY-4821"_s);
 
     const AppVersionInfo version = AppVersionInfo::fromJson(backendRow(u"app_versions"_s));
     EXPECT_EQ(version.latestVersion(), u"1.4.3"_s);
@@ -105,53 +105,53 @@ TEST_F(BackendRows, MissingKeysTakeTheirDefaults)
     };
     const Patient patient = Patient::fromJson(
         withValue(without(u"patients"_s, { u"updated_at"_s }), u"patient_number"_s, QCborValue(nullptr)));
-    EXPECT_EQ(patient.patientNumber(), u""_s);
-    EXPECT_EQ(patient.updatedAt(), patient.createdAt());
+    EXPECT_EQ(patient->patientNumber, u""_s);
+    EXPECT_EQ(patient->updatedAt, patient->createdAt);
     EXPECT_EQ(Patient::fromJson(withValue(backendRow(u"patients"_s), u"date_of_birth"_s, u"12/04/1990"_s))
-                  .dateOfBirth(),
+                  ->dateOfBirth,
         std::nullopt);
 
     const Medicine medicine
         = Medicine::fromJson(withValue(without(u"medicines"_s, { u"stock_quantity"_s, u"is_active"_s }),
             u"low_stock_threshold"_s, QCborValue(nullptr)));
-    EXPECT_EQ(medicine.stockQuantity(), 0);
-    EXPECT_TRUE(medicine.isActive());
-    EXPECT_EQ(medicine.lowStockThreshold(), std::nullopt);
+    EXPECT_EQ(medicine->stockQuantity, 0);
+    EXPECT_TRUE(medicine->isActive);
+    EXPECT_EQ(medicine->lowStockThreshold, std::nullopt);
     for (const auto &[stock, whole] : { std::pair(12.7, 12), std::pair(-3.9, -3), std::pair(12.0, 12) }) {
         SCOPED_TRACE(stock);
         EXPECT_EQ(Medicine::fromJson(withValue(backendRow(u"medicines"_s), u"stock_quantity"_s, stock))
-                      .stockQuantity(),
+                      ->stockQuantity,
             whole);
     }
 
     const LabReport report
         = LabReport::fromJson(without(u"lab_reports"_s, { u"report_type"_s, u"status"_s }));
-    EXPECT_EQ(report.reportType(), u"General"_s);
-    EXPECT_EQ(report.status(), u"pending"_s);
+    EXPECT_EQ(report->reportType, u"General"_s);
+    EXPECT_EQ(report->status, u"pending"_s);
 
-    EXPECT_EQ(Appointment::fromJson(without(u"appointments"_s, { u"status"_s })).status(), u"scheduled"_s);
+    EXPECT_EQ(Appointment::fromJson(without(u"appointments"_s, { u"status"_s }))->status, u"scheduled"_s);
 
     const Invoice invoice = Invoice::fromJson(without(u"invoices"_s, { u"total_amount"_s, u"status"_s }));
-    EXPECT_EQ(invoice.totalAmount(), 0.0);
-    EXPECT_EQ(invoice.status(), u"pending"_s);
+    EXPECT_EQ(invoice->totalAmount, 0.0);
+    EXPECT_EQ(invoice->status, u"pending"_s);
 
     const InvoiceItem item = InvoiceItem::fromJson(
         without(u"invoice_items"_s, { u"item_name"_s, u"quantity"_s, u"unit_price"_s }));
-    EXPECT_EQ(item.itemName(), u"Unknown Item"_s);
-    EXPECT_EQ(item.quantity(), 1);
-    EXPECT_EQ(item.unitPrice(), 0.0);
+    EXPECT_EQ(item->itemName, u"Unknown Item"_s);
+    EXPECT_EQ(item->quantity, 1);
+    EXPECT_EQ(item->unitPrice, 0.0);
 
-    EXPECT_TRUE(Doctor::fromJson(without(u"doctors"_s, { u"is_active"_s })).isActive());
+    EXPECT_TRUE(Doctor::fromJson(without(u"doctors"_s, { u"is_active"_s }))->isActive);
 
     const UserProfile profile = UserProfile::fromJson(
         without(u"profiles"_s, { u"is_active"_s, u"dark_mode"_s, u"notifications_enabled"_s }));
-    EXPECT_TRUE(profile.isActive());
-    EXPECT_FALSE(profile.darkMode());
-    EXPECT_TRUE(profile.notificationsEnabled());
-    EXPECT_EQ(UserProfile::fromJson(withValue(backendRow(u"profiles"_s), u"role"_s, u"Admin"_s)).role(),
+    EXPECT_TRUE(profile->isActive);
+    EXPECT_FALSE(profile->darkMode);
+    EXPECT_TRUE(profile->notificationsEnabled);
+    EXPECT_EQ(UserProfile::fromJson(withValue(backendRow(u"profiles"_s), u"role"_s, u"Admin"_s))->role,
         UserRole::receptionist);
 
-    EXPECT_TRUE(Clinic::fromJson(without(u"clinics"_s, { u"is_active"_s })).isActive());
+    EXPECT_TRUE(Clinic::fromJson(without(u"clinics"_s, { u"is_active"_s }))->isActive);
     EXPECT_NO_THROW((void)AppVersionInfo::fromJson(without(u"app_versions"_s, { u"release_notes"_s })));
 }
 
@@ -215,6 +215,24 @@ TEST_F(BackendRows, RowsThatDoNotFitFailOnTheirKey)
             ADD_FAILURE() << "read without failing";
         } catch (const JsonFormatError &error) {
             EXPECT_EQ(error.key(), c.key);
+        }
+    }
+}
+
+// A row is read in the order of the record's fields, so of two broken keys the earlier field's
+// is the one reported, by the record and by the pull's reading alike.
+TEST_F(BackendRows, TheFirstBrokenFieldIsTheOneReported)
+{
+    const QCborMap row = withValue(
+        withValue(withValue(backendRow(u"patients"_s), u"updated_at"_s, 5), u"full_name"_s, removed),
+        u"cnic"_s, true);
+    for (const auto &read : std::initializer_list<std::function<void()>> {
+             [&] { (void)Patient::fromJson(row); }, [&] { (void)Patient::readFields(row); } }) {
+        try {
+            read();
+            ADD_FAILURE() << "read without failing";
+        } catch (const JsonFormatError &error) {
+            EXPECT_EQ(error.key(), u"full_name"_s);
         }
     }
 }

@@ -73,7 +73,7 @@ TEST_F(AppointmentAccess, ListTodayCountAndTrend)
     ASSERT_TRUE(list.hasValue());
     QStringList order;
     for (const Appointment &a : list.value())
-        order << a.id() + u':' + a.patientName();
+        order << a->id + u':' + a->patientName;
     EXPECT_EQ(order,
         (QStringList {
             u"week:Amina Khan"_s, u"gone:Unknown Patient"_s, u"late:Amina Khan"_s, u"next:Amina Khan"_s }));
@@ -111,7 +111,7 @@ TEST_F(AppointmentAccess, ComingWeekRunsFromTodaysMidnightForEightLocalDaysAndFo
         QStringList order;
         if (week.hasValue()) {
             for (const Appointment &a : week.value())
-                order << a.id() + u':' + a.patientName();
+                order << a->id + u':' + a->patientName;
         }
         return order;
     };

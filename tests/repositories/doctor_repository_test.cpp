@@ -26,7 +26,7 @@ protected:
     {
         QStringList out;
         for (const Doctor &d : value.value())
-            out << d.fullName();
+            out << d->fullName;
         return out;
     }
 };

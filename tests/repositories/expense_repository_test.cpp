@@ -40,8 +40,8 @@ TEST_F(ExpenseAccess, RecorderIsNeverWrittenLocally)
     ASSERT_TRUE(run(notifier().createExpense(expense(u"e2"_s, 200.0, 9))));
     const auto list = settled(allExpensesProvider);
     ASSERT_EQ(list.value().size(), 2);
-    EXPECT_EQ(list.value().front().id(), u"e2") << "newest expense date first";
-    EXPECT_EQ(list.value().back().recordedBy(), u"u9"_s);
+    EXPECT_EQ(list.value().front()->id, u"e2") << "newest expense date first";
+    EXPECT_EQ(list.value().back()->recordedBy, u"u9"_s);
 }
 
 TEST_F(ExpenseAccess, SignedOutListIsEmptyAndWritesRefused)

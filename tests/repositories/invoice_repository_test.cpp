@@ -43,8 +43,8 @@ TEST_F(InvoiceAccess, TotalComesFromTheLinesWhateverTheCallerPassed)
 {
     const Invoice stored = run(repository().createInvoice(
         invoice(u"i1"_s, { item(u"l1"_s, 2, 150.0), item(u"l2"_s, 1, 99.5) }), u"c1"_s));
-    EXPECT_DOUBLE_EQ(stored.totalAmount(), 399.5);
-    EXPECT_EQ(stored.items().size(), 2);
+    EXPECT_DOUBLE_EQ(stored->totalAmount, 399.5);
+    EXPECT_EQ(stored->items.size(), 2);
     EXPECT_EQ(text(u"SELECT total_amount FROM invoices_table WHERE id = 'i1'"_s).toDouble(), 399.5);
     EXPECT_EQ(text(u"SELECT local_op FROM invoices_table WHERE id = 'i1'"_s), u"insert");
     EXPECT_EQ(
@@ -55,7 +55,7 @@ TEST_F(InvoiceAccess, TotalComesFromTheLinesWhateverTheCallerPassed)
     // Lines can be read for printing while the invoice is pending.
     const QList<InvoiceItem> lines = run(repository().getInvoiceItems(u"i1"_s));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(0).invoiceId(), u"i1");
+    EXPECT_EQ(lines.at(0)->invoiceId, u"i1");
 }
 
 TEST_F(InvoiceAccess, RefusedInvoicesWriteNothing)
@@ -112,13 +112,13 @@ TEST_F(InvoiceAccess, TodayRevenueCountsOnlyExactlyPaidInvoicesIssuedToday)
 
     const auto list = settled(invoicesProvider);
     ASSERT_EQ(list.value().size(), 4);
-    EXPECT_EQ(list.value().back().id(), u"yesterday") << "newest issue first";
-    EXPECT_EQ(list.value().back().patientName(), u"Unknown Patient");
-    EXPECT_TRUE(list.value().front().items().isEmpty());
+    EXPECT_EQ(list.value().back()->id, u"yesterday") << "newest issue first";
+    EXPECT_EQ(list.value().back()->patientName, u"Unknown Patient");
+    EXPECT_TRUE(list.value().front()->items.isEmpty());
 
     const auto ofPatient = settled(patientInvoicesProvider(u"p2"_s));
     ASSERT_EQ(ofPatient.value().size(), 1);
-    EXPECT_EQ(ofPatient.value().front().id(), u"yesterday");
+    EXPECT_EQ(ofPatient.value().front()->id, u"yesterday");
 
     signedIn = false;
     container.invalidate(currentClinicIdProvider);

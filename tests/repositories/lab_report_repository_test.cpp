@@ -133,9 +133,9 @@ TEST_F(LabReportRepositoryTest, ListJoinsPatientNamesNewestFirst)
 
     const QList<LabReport> listed = run(reports->watchLabReports(clinic).first());
     ASSERT_EQ(listed.size(), 2);
-    EXPECT_EQ(listed[0].patientName(), u"Amina Khan"_s);
-    EXPECT_EQ(listed[1].patientName(), u"Unknown Patient"_s);
-    EXPECT_EQ(listed[1].status(), u"pending"_s);
+    EXPECT_EQ(listed[0]->patientName, u"Amina Khan"_s);
+    EXPECT_EQ(listed[1]->patientName, u"Unknown Patient"_s);
+    EXPECT_EQ(listed[1]->status, u"pending"_s);
 }
 
 } // namespace

@@ -176,9 +176,9 @@ TEST_F(PatientCareRepositories, EditKeepsTheBackendNumberAndTheCreator)
 
     const auto stored = run(patients->getPatientById(u"p1"_s, clinic));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->patientNumber(), u"P-0007"_s);
-    EXPECT_EQ(stored->fullName(), u"Amina Bibi"_s);
-    EXPECT_EQ(stored->updatedAt(), Clock::now());
+    EXPECT_EQ(stored->fields().patientNumber, u"P-0007"_s);
+    EXPECT_EQ(stored->fields().fullName, u"Amina Bibi"_s);
+    EXPECT_EQ(stored->fields().updatedAt, Clock::now());
     EXPECT_EQ(text(u"SELECT created_by FROM patients_table WHERE id = 'p1'"_s), u"creator"_s);
     EXPECT_EQ(text(u"SELECT local_op FROM patients_table WHERE id = 'p1'"_s), u"update"_s);
 }
@@ -194,13 +194,13 @@ TEST_F(PatientCareRepositories, SearchTrimsAndIgnoresCaseAndABlankQueryGivesTheT
 
     const QList<Patient> found = run(patients->searchPatients(u"  zARA "_s, clinic));
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.first().id(), u"x"_s);
-    EXPECT_EQ(found.first().patientNumber(), QString()); // none assigned yet
+    EXPECT_EQ(found.first()->id, u"x"_s);
+    EXPECT_EQ(found.first()->patientNumber, QString()); // none assigned yet
 
     const QList<Patient> newest = run(patients->searchPatients(u"   "_s, clinic));
     ASSERT_EQ(newest.size(), 20);
-    EXPECT_EQ(newest.first().id(), u"x"_s);
-    EXPECT_EQ(newest.last().id(), u"p4"_s);
+    EXPECT_EQ(newest.first()->id, u"x"_s);
+    EXPECT_EQ(newest.last()->id, u"p4"_s);
 }
 
 TEST_F(PatientCareRepositories, VisitRecordsItsDoctorAsCreator)
@@ -209,7 +209,7 @@ TEST_F(PatientCareRepositories, VisitRecordsItsDoctorAsCreator)
     EXPECT_EQ(text(u"SELECT created_by FROM visits_table WHERE id = 'v1'"_s), u"doctor-7"_s);
     const QList<Visit> listed = run(visits->watchVisitsForPatient(u"p1"_s, clinic).first());
     ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(listed.first().chiefComplaint(), u"Fever"_s);
+    EXPECT_EQ(listed.first()->chiefComplaint, u"Fever"_s);
     EXPECT_TRUE(run(visits->watchVisitsForPatient(u"p1"_s, u"clinic-b"_s).first()).isEmpty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(PatientCareRepositories, PrescriptionIsStoredWithItsLinesUnderItsOwnId)
     EXPECT_EQ(text(u"SELECT medicine_id FROM prescription_items_table WHERE id = 'l2'"_s), QString());
     const auto stored = run(prescriptions->watchPrescriptionForVisit(u"v1"_s).first());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->items().size(), 2);
+    EXPECT_EQ(stored->fields().items.size(), 2);
 }
 
 TEST_F(PatientCareRepositories, PrescriptionRollsBackWholeWhenALineFails)

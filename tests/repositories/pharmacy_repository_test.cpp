@@ -87,7 +87,7 @@ TEST_F(PharmacyRepositoryTest, RecentListHoldsTheFiftyNewestOfTheClinic)
     }
     const QList<MedicineDispense> recent = run(pharmacy->watchRecentDispenses(clinic).first());
     ASSERT_EQ(recent.size(), 50);
-    EXPECT_EQ(recent.first().id(), u"d51"_s);
+    EXPECT_EQ(recent.first()->id, u"d51"_s);
     EXPECT_TRUE(run(pharmacy->watchRecentDispenses(u"clinic-b"_s).first()).isEmpty());
 }
 
@@ -101,16 +101,16 @@ TEST_F(PharmacyRepositoryTest, CatalogueListsSearchAndLowStock)
 
     const QList<Medicine> all = run(medicines->watchMedicines(clinic).first());
     ASSERT_EQ(all.size(), 3);
-    EXPECT_EQ(all.first().medicineName(), u"Augmentin"_s);
+    EXPECT_EQ(all.first()->medicineName, u"Augmentin"_s);
     // The inactive one stays in the catalogue but leaves the search and the low-stock list.
     const QList<Medicine> search = run(medicines->watchMedicineSearch(clinic, u" pa "_s).first());
     ASSERT_EQ(search.size(), 1);
-    EXPECT_EQ(search.first().id(), u"m3"_s);
+    EXPECT_EQ(search.first()->id, u"m3"_s);
     EXPECT_TRUE(run(medicines->watchLowStockMedicines(clinic).first()).isEmpty());
     run(medicines->setActive(u"m1"_s, true, clinic));
     const QList<Medicine> low = run(medicines->watchLowStockMedicines(clinic).first());
     ASSERT_EQ(low.size(), 1);
-    EXPECT_EQ(low.first().id(), u"m1"_s);
+    EXPECT_EQ(low.first()->id, u"m1"_s);
 }
 
 } // namespace

@@ -106,15 +106,15 @@ TEST_F(StaffAndClinic, RegeneratedCodeReachesTheCachedClinicRow)
     ProviderSubscription keepClinic = container.listen(currentClinicProvider, [](const auto &) {});
     const auto before = settled(currentClinicProvider);
     ASSERT_TRUE(before.hasValue() && before.value());
-    const QString oldCode = before.value()->inviteCode();
+    const QString oldCode = before.value()->fields().inviteCode;
     EXPECT_EQ(run(database->getCachedClinic(admin.clinicId))->inviteCode, oldCode);
 
     ClinicNotifier &clinic = *container.read(clinicActionProvider);
     ASSERT_TRUE(run(clinic.regenerateInviteCode(admin.clinicId))) << clinic.errorText().toStdString();
     const auto after = settled(currentClinicProvider);
     ASSERT_TRUE(after.hasValue() && after.value());
-    EXPECT_NE(after.value()->inviteCode(), oldCode);
-    EXPECT_EQ(run(database->getCachedClinic(admin.clinicId))->inviteCode, after.value()->inviteCode());
+    EXPECT_NE(after.value()->fields().inviteCode, oldCode);
+    EXPECT_EQ(run(database->getCachedClinic(admin.clinicId))->inviteCode, after.value()->fields().inviteCode);
 }
 
 TEST_F(StaffAndClinic, ListModelReloadsAfterARoleChange)

@@ -102,7 +102,8 @@ TEST(RouteRedirect, GlobalRulesInOrder)
         { &doctor, u"/dashboard"_s, stands },
     };
     for (const auto &c : cases) {
-        const QString who = c.profile->has_value() ? QString::number(int((*c.profile)->role())) : u"nobody"_s;
+        const QString who
+            = c.profile->has_value() ? QString::number(int((*c.profile)->fields().role)) : u"nobody"_s;
         SCOPED_TRACE(QString(c.path + u" as "_s + who).toStdString());
         EXPECT_EQ(RouteRedirect::global(*c.profile, c.path), c.expected);
     }

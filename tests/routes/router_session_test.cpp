@@ -74,7 +74,7 @@ TEST_F(RouterSessionTest, OnlyANewUserOrRoleMakesANewRouterOnTheAllowedPage)
     const auto signedIn = container->read(routerProvider);
     EXPECT_NE(signedIn, atLogin);
     EXPECT_EQ(signedIn->location(), u"/dashboard"_s);
-    EXPECT_EQ(signedIn->profile()->id(), admin.userId);
+    EXPECT_EQ(signedIn->profile()->fields().id, admin.userId);
 
     signedIn->go(u"/settings"_s);
     signedIn->push(u"/notifications"_s);
@@ -84,7 +84,7 @@ TEST_F(RouterSessionTest, OnlyANewUserOrRoleMakesANewRouterOnTheAllowedPage)
     EXPECT_EQ(container->read(routerProvider), signedIn);
     EXPECT_EQ(signedIn->depth(), 2) << "the page stack stays";
     EXPECT_EQ(signedIn->location(), u"/notifications"_s);
-    EXPECT_TRUE(signedIn->profile()->darkMode()) << "the router holds the saved profile";
+    EXPECT_TRUE(signedIn->profile()->fields().darkMode) << "the router holds the saved profile";
 
     ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->logout(true)));
     settled();
@@ -113,7 +113,7 @@ TEST_F(RouterSessionTest, ARoleChangedOnTheServerMakesANewRouterThatJudgesByTheN
     ASSERT_TRUE(QCoro::waitFor(container->read(authProvider)->updateProfile({ .darkMode = true })));
     const auto asDoctor = container->read(routerProvider);
     EXPECT_NE(asDoctor, asReceptionist);
-    EXPECT_EQ(asDoctor->profile()->role(), UserRole::doctor);
+    EXPECT_EQ(asDoctor->profile()->fields().role, UserRole::doctor);
     EXPECT_EQ(asDoctor->location(), u"/dashboard"_s);
     asDoctor->go(u"/billing"_s);
     EXPECT_EQ(asDoctor->location(), u"/dashboard"_s) << "a doctor is refused billing";
@@ -151,8 +151,8 @@ TEST_F(PatientByIdLoaderTest, LoadingThenThePatient)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(loader.status(), PatientByIdLoader::Status::loaded);
     ASSERT_TRUE(loader.patient());
-    EXPECT_EQ(loader.patient()->fullName(), u"Sara Khan"_s);
-    EXPECT_EQ(loader.patientValue().value<Patient>().id(), u"p1"_s);
+    EXPECT_EQ(loader.patient()->fields().fullName, u"Sara Khan"_s);
+    EXPECT_EQ(loader.patientValue().value<Patient>()->id, u"p1"_s);
 }
 
 TEST_F(PatientByIdLoaderTest, FailureShowsTheErrorTextAndBackFallsToTheDashboard)

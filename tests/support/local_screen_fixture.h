@@ -40,7 +40,7 @@ protected:
     {
         return run(
             container.read(patientRepositoryProvider)
-                ->registerPatient(patient(id, mobile, std::nullopt, name, day), user.clinicId(), user.id()));
+                ->registerPatient(patient(id, mobile, std::nullopt, name, day), user->clinicId, user->id));
     }
 
     UserProfile user;

@@ -38,8 +38,8 @@ protected:
     }
     void signIn(std::optional<UserProfile> profile)
     {
-        container.overrideWithValue(
-            currentClinicIdProvider, profile ? std::optional<QString>(profile->clinicId()) : std::nullopt);
+        container.overrideWithValue(currentClinicIdProvider,
+            profile ? std::optional<QString>(profile->fields().clinicId) : std::nullopt);
         container.overrideWithValue(signedInProfileProvider, SignedInProfile([profile] { return profile; }));
     }
 

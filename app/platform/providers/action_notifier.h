@@ -117,7 +117,7 @@ QCoro::Task<bool> runClinicOperation(Holder *holder, SignedInProfile profile, QS
         const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
         if (!user)
             throw AppException(loginRequiredMessage(verb));
-        co_await operation(user->clinicId());
+        co_await operation(user->fields().clinicId);
     } catch (...) {
         error = failureText(std::current_exception());
     }

@@ -62,12 +62,15 @@ private:
     ProviderStatus _status;
 };
 
-/// What matches a delivered row to the row shown: the record's id. Rows without an id of
-/// their own give an overload next to their type.
+/// What matches a delivered row to the row shown: the record's id (a row type of its own may
+/// answer id() instead). Rows without an id of their own give an overload next to their type.
 template<class Record>
 [[nodiscard]] QString listKeyOf(const Record &record)
 {
-    return record.id();
+    if constexpr (requires { record.id(); })
+        return record.id();
+    else
+        return record->id;
 }
 
 /// A record's value as QML reads it: an absent text is the empty text, any other absent value

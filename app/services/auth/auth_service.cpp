@@ -126,7 +126,7 @@ QCoro::Task<std::optional<QCborMap>> AuthService::_fetchProfileRow(QString userI
 QCoro::Task<UserProfile> AuthService::_toActiveProfile(QCborMap row)
 {
     const UserProfile profile = UserProfile::fromJson(row);
-    if (profile.isActive())
+    if (profile->isActive)
         co_return profile;
     try {
         co_await signOut();

@@ -36,30 +36,30 @@ QString PrescriptionPdfService::_dateFormat(const DateTime &value)
 QString PrescriptionPdfService::_ageGender(const Patient &patient)
 {
     QStringList parts;
-    if (patient.age())
-        parts.append(QString::number(*patient.age()) + u" yrs"_s);
-    if (hasText(patient.gender()))
-        parts.append(*patient.gender());
+    if (patient->age)
+        parts.append(QString::number(*patient->age) + u" yrs"_s);
+    if (hasText(patient->gender))
+        parts.append(*patient->gender);
     return parts.isEmpty() ? u"-"_s : parts.join(u" / "_s);
 }
 
 QString PrescriptionPdfService::_durationText(const PrescriptionItem &item)
 {
-    if (!hasText(item.duration()))
+    if (!hasText(item->duration))
         return {};
-    return QString(*item.duration() + u' ' + item.durationUnit().value_or(QString())).trimmed();
+    return QString(*item->duration + u' ' + item->durationUnit.value_or(QString())).trimmed();
 }
 
 QString PrescriptionPdfService::_medicineText(const PrescriptionItem &item)
 {
-    if (!hasText(item.strengthSnapshot()))
-        return item.medicineNameSnapshot();
-    return item.medicineNameSnapshot() + u" ("_s + *item.strengthSnapshot() + u')';
+    if (!hasText(item->strengthSnapshot))
+        return item->medicineNameSnapshot;
+    return item->medicineNameSnapshot + u" ("_s + *item->strengthSnapshot + u')';
 }
 
 QString PrescriptionPdfService::documentName(const Patient &patient)
 {
-    return u"prescription-"_s + patient.fullName() + u".pdf"_s;
+    return u"prescription-"_s + patient->fullName + u".pdf"_s;
 }
 
 QByteArray PrescriptionPdfService::buildA4(const QString &clinicName,
@@ -72,31 +72,31 @@ QByteArray PrescriptionPdfService::buildA4(const QString &clinicName,
 
     TableSpec lines { { u"Medicine"_s, u"Dosage"_s, u"Frequency"_s, u"Duration"_s, u"Instructions"_s },
         std::vector<Align>(5, Align::Start), bold(9), plain(9), {} };
-    for (const PrescriptionItem &item : prescription.items()) {
+    for (const PrescriptionItem &item : prescription->items) {
         QString medicine = _medicineText(item);
-        if (hasText(item.route()))
-            medicine += u'\n' + *item.route();
+        if (hasText(item->route))
+            medicine += u'\n' + *item->route;
         lines.rows.push_back(
-            { medicine, item.dosage().value_or(QString()), item.frequency().value_or(QString()),
-                _durationText(item), item.instructions().value_or(QString()) });
+            { medicine, item->dosage.value_or(QString()), item->frequency.value_or(QString()),
+                _durationText(item), item->instructions.value_or(QString()) });
     }
 
     std::vector<NodePtr> page {
-        row({ column(std::move(identity)), text(_dateFormat(prescription.prescriptionDate()), grey(10)) },
+        row({ column(std::move(identity)), text(_dateFormat(prescription->prescriptionDate), grey(10)) },
             Spread::SpaceBetween),
         gap(20),
         divider(),
         gap(12),
-        flexRow({ { 2, labelled(u"Patient"_s, patient.fullName(), bold(13)) },
+        flexRow({ { 2, labelled(u"Patient"_s, patient->fullName, bold(13)) },
                     { 1, labelled(u"Age / Gender"_s, _ageGender(patient), plain(11)) },
-                    { 1, labelled(u"Mobile"_s, patient.mobile(), plain(11)) } },
+                    { 1, labelled(u"Mobile"_s, patient->mobile, plain(11)) } },
             Align::Center),
         gap(24),
         table(std::move(lines)),
     };
-    if (hasText(prescription.instructions()))
+    if (hasText(prescription->instructions))
         append(page,
-            { gap(20), labelled(u"Additional Instructions"_s, *prescription.instructions(), plain(11)) });
+            { gap(20), labelled(u"Additional Instructions"_s, *prescription->instructions, plain(11)) });
     append(page,
         { gap(40),
             column(
@@ -113,15 +113,15 @@ QByteArray PrescriptionPdfService::buildThermalReceipt(const QString &clinicName
     if (hasText(doctorName))
         roll.push_back(text(doctorLine(*doctorName), plain(8), Align::Center));
     append(roll,
-        { gap(4), text(_dateFormat(prescription.prescriptionDate()), grey(8), Align::Center), gap(8),
-            InvoicePdfService::_dashedDivider(), gap(4), text(u"Patient: "_s + patient.fullName(), plain(9)),
-            text(_ageGender(patient) + u" | "_s + patient.mobile(), grey(8)), gap(6),
+        { gap(4), text(_dateFormat(prescription->prescriptionDate), grey(8), Align::Center), gap(8),
+            InvoicePdfService::_dashedDivider(), gap(4), text(u"Patient: "_s + patient->fullName, plain(9)),
+            text(_ageGender(patient) + u" | "_s + patient->mobile, grey(8)), gap(6),
             InvoicePdfService::_dashedDivider(), gap(4) });
 
-    for (const PrescriptionItem &item : prescription.items()) {
+    for (const PrescriptionItem &item : prescription->items) {
         std::vector<NodePtr> block { text(_medicineText(item), bold(9)) };
         QStringList dosing;
-        for (const auto &part : { item.dosage(), item.frequency() }) {
+        for (const auto &part : { item->dosage, item->frequency }) {
             if (hasText(part))
                 dosing.append(*part);
         }
@@ -129,14 +129,14 @@ QByteArray PrescriptionPdfService::buildThermalReceipt(const QString &clinicName
             block.push_back(text(dosing.join(u" • "_s), grey(8)));
         if (const QString duration = _durationText(item); !duration.isEmpty())
             block.push_back(text(duration, grey(8)));
-        if (hasText(item.instructions()))
-            block.push_back(text(*item.instructions(), plain(8)));
+        if (hasText(item->instructions))
+            block.push_back(text(*item->instructions, plain(8)));
         append(roll, { column(std::move(block), Align::Stretch), gap(4) });
     }
 
-    if (hasText(prescription.instructions()))
+    if (hasText(prescription->instructions))
         append(roll,
-            { InvoicePdfService::_dashedDivider(), gap(4), text(*prescription.instructions(), plain(8)) });
+            { InvoicePdfService::_dashedDivider(), gap(4), text(*prescription->instructions, plain(8)) });
     append(roll, { gap(10), text(u"Not for sale."_s, grey(7), Align::Center) });
 
     return PdfDocumentWriter::writeRoll(column(std::move(roll), Align::Stretch), now.toQDateTime());

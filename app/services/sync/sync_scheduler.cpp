@@ -149,7 +149,7 @@ QCoro::Task<void> SyncScheduler::runNow()
     SyncRunOutcome outcome;
     try {
         engine = _hooks.engine();
-        auto run = engine->syncAll(profile->clinicId(), profile->id());
+        auto run = engine->syncAll(profile->fields().clinicId, profile->fields().id);
         co_await std::move(run);
         outcome.answered = true;
     } catch (const AppException &error) {

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ResponsiveScaffold, WideShowsSideBarAndStatusBarNarrowTheBottomBar)
 {
-    ASSERT_EQ(auth->state().profile->role(), UserRole::receptionist);
+    ASSERT_EQ(auth->state().profile->fields().role, UserRole::receptionist);
     QCoreApplication::setApplicationVersion(u"1.2.8+11"_s);
     test::QuickFixture quick;
     AppServices::instance()->setAuth(auth.get());

@@ -32,10 +32,10 @@ TEST(ClinicService, ReadsTheClinicAndGivesItANewCode)
     const ClinicService service(client);
 
     const Clinic clinic = await(service.getClinic(admin.clinicId));
-    EXPECT_EQ(clinic.name(), u"Shifa Clinic"_s);
+    EXPECT_EQ(clinic->name, u"Shifa Clinic"_s);
     const Clinic renewed = await(service.regenerateInviteCode(admin.clinicId));
-    EXPECT_NE(renewed.inviteCode(), clinic.inviteCode());
-    EXPECT_EQ(await(service.getClinic(admin.clinicId)).inviteCode(), renewed.inviteCode());
+    EXPECT_NE(renewed->inviteCode, clinic->inviteCode);
+    EXPECT_EQ(await(service.getClinic(admin.clinicId))->inviteCode, renewed->inviteCode);
 
     EXPECT_THROW(await(service.getClinic(QUuid::createUuid().toString(QUuid::WithoutBraces))), AppException);
 }
@@ -45,7 +45,7 @@ TEST(StaffService, ListsZToAAndChangesRoleAndAccess)
     TOVIRA_REQUIRE_STANDIN(standIn);
     SupabaseClient adminClient(test::standInOptions(*standIn));
     const test::TestAccount admin = test::signUpOn(adminClient, u"Ayesha"_s, u"Staff Clinic"_s);
-    const QString code = await(ClinicService(adminClient).getClinic(admin.clinicId)).inviteCode();
+    const QString code = await(ClinicService(adminClient).getClinic(admin.clinicId))->inviteCode;
     SupabaseClient bilalClient(test::standInOptions(*standIn));
     const test::TestAccount bilal = test::signUpOn(bilalClient, u"Bilal"_s, {}, code);
     SupabaseClient zaraClient(test::standInOptions(*standIn));
@@ -54,7 +54,7 @@ TEST(StaffService, ListsZToAAndChangesRoleAndAccess)
     const StaffService service(adminClient);
     QStringList names;
     for (const UserProfile &member : await(service.listStaff(admin.clinicId)))
-        names.append(member.fullName());
+        names.append(member->fullName);
     EXPECT_EQ(names, (QStringList { u"Zara"_s, u"Bilal"_s, u"Ayesha"_s }));
 
     QByteArray sentBody;
@@ -62,10 +62,10 @@ TEST(StaffService, ListsZToAAndChangesRoleAndAccess)
         [&](const HttpRequest &request) { sentBody = request.body; });
     const UserProfile doctor = await(service.updateRole(bilal.userId, UserRole::doctor));
     EXPECT_EQ(sentBody, R"({"role":"doctor"})");
-    EXPECT_EQ(doctor.role(), UserRole::doctor);
+    EXPECT_EQ(doctor->role, UserRole::doctor);
     const UserProfile blocked = await(service.setActive(bilal.userId, false));
     EXPECT_EQ(sentBody, R"({"is_active":false})");
-    EXPECT_FALSE(blocked.isActive());
+    EXPECT_FALSE(blocked->isActive);
 }
 
 } // namespace

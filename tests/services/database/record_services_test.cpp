@@ -50,9 +50,9 @@ QByteArray bodyOf(const Data &row, const QString &authorKey = {}, const QString 
 QByteArray patientBody(const Patient &patient, const QString &author)
 {
     PatientsTableData row {};
-    row.id = patient.id();
-    row.fullName = patient.fullName();
-    row.mobile = patient.mobile();
+    row.id = patient->id;
+    row.fullName = patient->fullName;
+    row.mobile = patient->mobile;
     return bodyOf(row, u"created_by"_s, author);
 }
 
@@ -124,10 +124,10 @@ TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
     const RemoteTable patients(*client, u"patients"_s);
     const Patient sent = patientNamed(u"Zara Malik"_s, u"03001234567"_s);
     const Patient stored = await(patients.push<Patient>(patientBody(sent, account.userId)));
-    EXPECT_EQ(stored.id(), sent.id());
-    EXPECT_FALSE(stored.patientNumber().isEmpty());
-    EXPECT_GT(stored.createdAt(), DateTime::fromSecondsSinceEpoch(0));
-    EXPECT_EQ(stored.updatedAt(), stored.createdAt());
+    EXPECT_EQ(stored->id, sent->id);
+    EXPECT_FALSE(stored->patientNumber.isEmpty());
+    EXPECT_GT(stored->createdAt, DateTime::fromSecondsSinceEpoch(0));
+    EXPECT_EQ(stored->updatedAt, stored->createdAt);
 
     ASSERT_EQ(requests.size(), 1);
     const HttpRequest &push = requests.first();
@@ -146,8 +146,8 @@ TEST_F(RecordServices, PushedPatientComesBackWithTheServerColumns)
     Patient::Fields edited = stored.fields();
     edited.fullName = u"Zara Malik Khan"_s;
     const Patient merged = await(patients.push<Patient>(patientBody(Patient(edited), account.userId)));
-    EXPECT_EQ(merged.fullName(), u"Zara Malik Khan"_s);
-    EXPECT_EQ(merged.patientNumber(), stored.patientNumber());
+    EXPECT_EQ(merged->fullName, u"Zara Malik Khan"_s);
+    EXPECT_EQ(merged->patientNumber, stored->patientNumber);
 }
 
 TEST_F(RecordServices, ActiveSwitchSendsOnlyThatColumn)
@@ -163,8 +163,8 @@ TEST_F(RecordServices, ActiveSwitchSendsOnlyThatColumn)
     requests.clear();
 
     const Medicine changed = await(medicines.change<Medicine>(f.id, R"({"is_active":false})"));
-    EXPECT_FALSE(changed.isActive());
-    EXPECT_EQ(changed.stockQuantity(), 40);
+    EXPECT_FALSE(changed->isActive);
+    EXPECT_EQ(changed->stockQuantity, 40);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().method, "PATCH");
     EXPECT_EQ(requests.first().url.query(), u"id=eq.%1&select=*"_s.arg(f.id));
@@ -178,15 +178,15 @@ TEST_F(RecordServices, SecondPrescriptionForAVisitKeepsTheUniqueViolationCode)
                     .push<Patient>(patientBody(patientNamed(u"Bilal"_s, u"0311"_s), account.userId)));
     VisitsTableData v {};
     v.id = newId();
-    v.patientId = patient.id();
+    v.patientId = patient->id;
     const Visit visit
         = await(RemoteTable(*client, u"visits"_s).push<Visit>(bodyOf(v, u"created_by"_s, account.userId)));
 
     const RemoteTable prescriptions(*client, u"prescriptions"_s);
     PrescriptionsTableData p {};
     p.id = newId();
-    p.visitId = visit.id();
-    p.patientId = patient.id();
+    p.visitId = visit->id;
+    p.patientId = patient->id;
     p.prescriptionDate = DateTime::now();
     await(prescriptions.push<Prescription>(bodyOf(p)));
     p.id = newId();
@@ -210,10 +210,10 @@ TEST_F(RecordServices, PullPagesNewestFirstUntilAShortPageEachAskedForBeforeTheP
     EXPECT_EQ(pull.rows.size(), 1200);
     QSet<QString> ids;
     for (const Patient &p : pull.rows)
-        ids.insert(p.id());
+        ids.insert(p->id);
     EXPECT_EQ(ids.size(), 1200) << "no row twice";
     for (qsizetype i = 1; i < pull.rows.size(); ++i)
-        ASSERT_LE(pull.rows[i].updatedAt(), pull.rows[i - 1].updatedAt()) << "row " << i;
+        ASSERT_LE(pull.rows[i]->updatedAt, pull.rows[i - 1]->updatedAt) << "row " << i;
     const QString firstQuery = requests.first().url.query(QUrl::FullyDecoded);
     EXPECT_TRUE(firstQuery.contains(u"order=updated_at.desc.nullslast&offset=0&limit=500"_s))
         << firstQuery.toStdString();

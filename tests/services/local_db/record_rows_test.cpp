@@ -78,7 +78,7 @@ TEST(RecordRows, TheColumnsThatDifferFromTheirRecordFieldConvertBothWays)
     const auto readPatient = stored(db, db.patientsTable(), u"p2"_s);
     ASSERT_TRUE(readPatient);
     EXPECT_EQ(readPatient->patientNumber, std::nullopt);
-    EXPECT_EQ(local_rows::toRecord(*readPatient).patientNumber(), QString());
+    EXPECT_EQ(local_rows::toRecord(*readPatient)->patientNumber, QString());
 
     // An invoice's created_at lives in issued_at; the joined patient name and the items are not
     // columns and read back empty.

@@ -43,7 +43,8 @@ BackendTables backendTables()
                 if (line.startsWith(u')'))
                     creating.clear();
                 else if (!line.isEmpty() && !line.startsWith(u"--"_s) && !constraint.match(line).hasMatch())
-                    tables[creating].insert(line.section(u' ', 0, 0), line.section(u' ', 1, 1).section(u'(', 0, 0));
+                    tables[creating].insert(
+                        line.section(u' ', 0, 0), line.section(u' ', 1, 1).section(u'(', 0, 0));
             } else if (const auto table = created.match(line); table.hasMatch()) {
                 creating = table.captured(1);
             } else if (const auto column = added.match(line); column.hasMatch()) {
@@ -66,12 +67,12 @@ struct DeclaredColumn
     QString rule; // how a push sends it; empty for a local column
 };
 
-// One record table: its columns, and the record's JSON keys by record field.
+// One record table: its columns, and the keys of the record's JSON list in its order.
 struct DeclaredTable
 {
     QString backendName;
     QList<DeclaredColumn> columns;
-    QMap<QString, QString> jsonKeys;
+    QStringList jsonKeys;
 };
 
 // Where a field lies in its struct, so that the bindings' and the JSON list's fields can be matched.
@@ -82,18 +83,17 @@ qsizetype offsetIn(F Fields::*field)
     return reinterpret_cast<const char *>(&(fields.*field)) - reinterpret_cast<const char *>(&fields);
 }
 
-// The record's JSON keys, by the offset of their field and by field name.
+// The record's JSON keys, by the offset of their field.
 struct JsonKeys
 {
     QMap<qsizetype, QString> byOffset;
-    QMap<QString, QString> byField;
 };
 
 template<class Record>
 DeclaredTable declaredTable(const JsonKeys &keys)
 {
     using Table = typename RecordColumns<Record>::Table;
-    DeclaredTable table { Table().actualTableName().chopped(6), {}, keys.byField };
+    DeclaredTable table { Table().actualTableName().chopped(6), {}, keys.byOffset.values() };
     for (const ColumnSpec &spec : Table::Columns::specs())
         table.columns.append(DeclaredColumn { spec.sqlName, spec.kind });
     record_mapping::forEachBound<Record>([&]<class B>(B) {
@@ -105,32 +105,37 @@ DeclaredTable declaredTable(const JsonKeys &keys)
     return table;
 }
 
-#define JSON_KEY(field, key, ...)                                                                           \
-    keys.byOffset.insert(offsetIn(&Fields::field), QStringLiteral(key));                                     \
-    keys.byField.insert(QStringLiteral(#field), QStringLiteral(key));
-#define DECLARED_TABLE(Record, JSON)                                                                         \
-    [] {                                                                                                     \
-        using Fields = Record::Fields;                                                                       \
-        JsonKeys keys;                                                                                       \
-        JSON(JSON_KEY)                                                                                       \
-        return declaredTable<Record>(keys);                                                                  \
-    }()
+// The record's JSON keys, from its declared list.
+template<class Record>
+JsonKeys jsonKeysOf()
+{
+    JsonKeys keys;
+    std::apply(
+        [&](const auto &...entry) { (keys.byOffset.insert(offsetIn(entry.field), entry.key.toString()), ...); },
+        Record::jsonFields);
+    return keys;
+}
+
+template<class Record>
+DeclaredTable declaredTableOf()
+{
+    return declaredTable<Record>(jsonKeysOf<Record>());
+}
+
 const QList<DeclaredTable> recordTables = {
-    DECLARED_TABLE(Patient, TOVIRA_PATIENT_JSON),
-    DECLARED_TABLE(Visit, TOVIRA_VISIT_JSON),
-    DECLARED_TABLE(Medicine, TOVIRA_MEDICINE_JSON),
-    DECLARED_TABLE(Doctor, TOVIRA_DOCTOR_JSON),
-    DECLARED_TABLE(Expense, TOVIRA_EXPENSE_JSON),
-    DECLARED_TABLE(Prescription, TOVIRA_PRESCRIPTION_JSON),
-    DECLARED_TABLE(PrescriptionItem, TOVIRA_PRESCRIPTION_ITEM_JSON),
-    DECLARED_TABLE(MedicineDispense, TOVIRA_MEDICINE_DISPENSE_JSON),
-    DECLARED_TABLE(Appointment, TOVIRA_APPOINTMENT_JSON),
-    DECLARED_TABLE(Invoice, TOVIRA_INVOICE_JSON),
-    DECLARED_TABLE(InvoiceItem, TOVIRA_INVOICE_ITEM_JSON),
-    DECLARED_TABLE(LabReport, TOVIRA_LAB_REPORT_JSON),
+    declaredTableOf<Patient>(),
+    declaredTableOf<Visit>(),
+    declaredTableOf<Medicine>(),
+    declaredTableOf<Doctor>(),
+    declaredTableOf<Expense>(),
+    declaredTableOf<Prescription>(),
+    declaredTableOf<PrescriptionItem>(),
+    declaredTableOf<MedicineDispense>(),
+    declaredTableOf<Appointment>(),
+    declaredTableOf<Invoice>(),
+    declaredTableOf<InvoiceItem>(),
+    declaredTableOf<LabReport>(),
 };
-#undef DECLARED_TABLE
-#undef JSON_KEY
 
 // The backend key a column travels under: the record's JSON key of the field it carries, else
 // its own name.

@@ -42,8 +42,8 @@ protected:
         pulled.row.clinicId = u"c-1"_s;
         const Record record = Record::fromJson(json);
         EXPECT_EQ(pulled.row, local_rows::toRow(record, u"c-1"_s)) << qPrintable(name);
-        EXPECT_EQ(pulled.watermark, record.createdAt()) << qPrintable(name);
-        EXPECT_EQ(pulled.id(), record.id()) << qPrintable(name);
+        EXPECT_EQ(pulled.watermark, record->createdAt) << qPrintable(name);
+        EXPECT_EQ(pulled.id(), record->id) << qPrintable(name);
     }
 
     // The table's realistic row, then the same with every key blanked that the record may read

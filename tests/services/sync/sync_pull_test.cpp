@@ -103,13 +103,13 @@ TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
         .unitPrice = 0,
         .createdAt = now });
     await(InvoiceRepository(first->db).createInvoice(Invoice({ .id = invoiceId,
-                                                         .patientId = patient.id(),
+                                                         .patientId = patient->id,
                                                          .createdAt = now,
                                                          .updatedAt = now,
                                                          .items = { priced, counted } }),
         clinic));
     const MedicineDispense dispense({ .id = newId(),
-        .medicineId = dispensed.id(),
+        .medicineId = dispensed->id,
         .medicineNameSnapshot = u"Dispensed"_s,
         .quantityDispensed = whole,
         .dispensedAt = now,
@@ -126,22 +126,22 @@ TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
     for (SyncDevice *device : { first.get(), second.get() }) {
         AppDatabase &db = *device->db;
         SCOPED_TRACE(device == first.get() ? "pushed" : "pulled");
-        const auto patientRow = test::rowOf(db, db.patientsTable(), patient.id());
+        const auto patientRow = test::rowOf(db, db.patientsTable(), patient->id);
         ASSERT_TRUE(patientRow);
         EXPECT_EQ(patientRow->age, whole);
         EXPECT_EQ(patientRow->localOp, u"none"_s);
-        const auto stockedRow = test::rowOf(db, db.medicinesTable(), stocked.id());
+        const auto stockedRow = test::rowOf(db, db.medicinesTable(), stocked->id);
         ASSERT_TRUE(stockedRow);
         EXPECT_EQ(stockedRow->stockQuantity, whole);
         EXPECT_EQ(stockedRow->lowStockThreshold, whole);
         EXPECT_EQ(stockedRow->localOp, u"none"_s);
-        const auto dispensedRow = test::rowOf(db, db.medicinesTable(), dispensed.id());
+        const auto dispensedRow = test::rowOf(db, db.medicinesTable(), dispensed->id);
         ASSERT_TRUE(dispensedRow);
         EXPECT_EQ(dispensedRow->stockQuantity, 0);
-        const auto dispenseRow = test::rowOf(db, db.medicineDispensesTable(), dispense.id());
+        const auto dispenseRow = test::rowOf(db, db.medicineDispensesTable(), dispense->id);
         ASSERT_TRUE(dispenseRow);
         EXPECT_EQ(dispenseRow->quantityDispensed, whole);
-        const auto expenseRow = test::rowOf(db, db.expensesTable(), expense.id());
+        const auto expenseRow = test::rowOf(db, db.expensesTable(), expense->id);
         ASSERT_TRUE(expenseRow);
         EXPECT_EQ(expenseRow->amount, money);
         EXPECT_EQ(expenseRow->localOp, u"none"_s);
@@ -149,10 +149,10 @@ TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
         ASSERT_TRUE(invoiceRow);
         EXPECT_EQ(invoiceRow->totalAmount, money);
         EXPECT_EQ(invoiceRow->localOp, u"none"_s);
-        const auto pricedRow = test::rowOf(db, db.invoiceItemsTable(), priced.id());
+        const auto pricedRow = test::rowOf(db, db.invoiceItemsTable(), priced->id);
         ASSERT_TRUE(pricedRow);
         EXPECT_EQ(pricedRow->unitPrice, money);
-        const auto countedRow = test::rowOf(db, db.invoiceItemsTable(), counted.id());
+        const auto countedRow = test::rowOf(db, db.invoiceItemsTable(), counted->id);
         ASSERT_TRUE(countedRow);
         EXPECT_EQ(countedRow->quantity, whole);
     }

@@ -187,7 +187,7 @@ typename Table::Data pulledRow(AppDatabase &db, const Table &table, const QStrin
 {
     const Record record = Record::fromJson(backendRow(name));
     await(db.upsertRow(table, local_rows::toRow(record, u"c-1"_s)));
-    auto stored = await(db.select(table).where(columnEquals(table.id(), record.id())).getSingleOrNull());
+    auto stored = await(db.select(table).where(columnEquals(table.id(), record->id)).getSingleOrNull());
     EXPECT_TRUE(stored) << name.toStdString();
     return stored.value_or(typename Table::Data {});
 }

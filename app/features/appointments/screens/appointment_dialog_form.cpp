@@ -59,15 +59,15 @@ QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existi
     _keepUnlistedDoctor = true;
     _clinicId = container()->read(currentClinicIdProvider);
     if (_existing) {
-        _patientText = _existing->patientName();
-        _reason = _existing->reason().value_or(QString());
-        _notes = _existing->notes().value_or(QString());
-        _scheduledAt = _existing->scheduledAt();
-        _status = _existing->status();
-        if (const auto &name = _existing->doctorName()) {
+        _patientText = _existing->fields().patientName;
+        _reason = _existing->fields().reason.value_or(QString());
+        _notes = _existing->fields().notes.value_or(QString());
+        _scheduledAt = _existing->fields().scheduledAt;
+        _status = _existing->fields().status;
+        if (const auto &name = _existing->fields().doctorName) {
             for (const Doctor &doctor : _doctors) {
-                if (doctor.fullName() == *name) {
-                    _doctorId = doctor.id();
+                if (doctor->fullName == *name) {
+                    _doctorId = doctor->id;
                     break;
                 }
             }
@@ -109,14 +109,14 @@ void AppointmentDialogForm::selectResult(int index)
     if (!chosen)
         return;
     _selected = *chosen;
-    _patientText = _selected->fullName();
+    _patientText = _selected->fields().fullName;
     _picker.clear();
     Q_EMIT changed();
 }
 
 QString AppointmentDialogForm::selectedText() const
 {
-    return _selected ? u"Selected: "_s + _selected->fullName() : QString();
+    return _selected ? u"Selected: "_s + _selected->fields().fullName : QString();
 }
 
 int AppointmentDialogForm::_firstDoctorIndex() const
@@ -130,7 +130,7 @@ QStringList AppointmentDialogForm::doctorChoices() const
     if (_unlistedDoctor)
         choices.append(*_unlistedDoctor);
     for (const Doctor &doctor : _doctors)
-        choices.append(doctor.fullName());
+        choices.append(doctor->fullName);
     return choices;
 }
 
@@ -138,7 +138,7 @@ int AppointmentDialogForm::doctorIndex() const
 {
     if (_doctorId) {
         for (int i = 0; i < _doctors.size(); ++i) {
-            if (_doctors.at(i).id() == *_doctorId)
+            if (_doctors.at(i)->id == *_doctorId)
                 return i + _firstDoctorIndex();
         }
         return 0;
@@ -153,7 +153,7 @@ void AppointmentDialogForm::setDoctorIndex(int index)
     const int doctor = index - _firstDoctorIndex();
     _keepUnlistedDoctor = _unlistedDoctor && index == 1;
     if (doctor >= 0 && doctor < _doctors.size())
-        _doctorId = _doctors.at(doctor).id();
+        _doctorId = _doctors.at(doctor)->id;
     else
         _doctorId.reset();
     Q_EMIT changed();
@@ -203,8 +203,8 @@ QCoro::Task<void> AppointmentDialogForm::_pickDateTime()
 std::optional<QString> AppointmentDialogForm::_doctorName() const
 {
     for (const Doctor &doctor : _doctors) {
-        if (_doctorId && doctor.id() == *_doctorId)
-            return doctor.fullName();
+        if (_doctorId && doctor->id == *_doctorId)
+            return doctor->fullName;
     }
     if (!_doctorId && _unlistedDoctor && _keepUnlistedDoctor)
         return _unlistedDoctor;
@@ -230,15 +230,15 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
     setErrorText({});
     const DateTime now = Clock::now();
     Appointment::Fields fields;
-    fields.id = _existing ? _existing->id() : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    fields.patientId = _selected ? _selected->id() : _existing->patientId();
-    fields.patientName = _selected ? _selected->fullName() : _existing->patientName();
+    fields.id = _existing ? _existing->fields().id : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    fields.patientId = _selected ? _selected->fields().id : _existing->fields().patientId;
+    fields.patientName = _selected ? _selected->fields().fullName : _existing->fields().patientName;
     fields.scheduledAt = _scheduledAt;
     fields.status = _status;
     fields.reason = trimmedTextOrNone(_reason);
     fields.notes = trimmedTextOrNone(_notes);
     fields.doctorName = _doctorName();
-    fields.createdAt = _existing ? _existing->createdAt() : now;
+    fields.createdAt = _existing ? _existing->fields().createdAt : now;
     fields.updatedAt = now;
     const bool wasEditing = editing();
     std::shared_ptr<AppointmentNotifier> holder = container()->read(appointmentActionProvider);

@@ -63,7 +63,7 @@ public:
     Q_INVOKABLE void selectResult(int index);
     [[nodiscard]] PatientListModel *results() { return _picker.results(); }
     [[nodiscard]] bool searching() const { return _picker.searching(); }
-    [[nodiscard]] QString selectedId() const { return _selected ? _selected->id() : QString(); }
+    [[nodiscard]] QString selectedId() const { return _selected ? _selected->fields().id : QString(); }
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] QStringList doctorChoices() const;
     [[nodiscard]] int doctorIndex() const;

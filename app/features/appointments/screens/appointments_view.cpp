@@ -51,7 +51,7 @@ void AppointmentsView::setProfile(const QVariantMap &profile)
 std::optional<Appointment> AppointmentsView::appointment(const QString &id) const
 {
     for (const Appointment &a : _list->records()) {
-        if (a.id() == id)
+        if (a->id == id)
             return a;
     }
     return std::nullopt;
@@ -80,11 +80,11 @@ QCoro::Task<void> AppointmentsView::_checkIn(Appointment appointment)
     if (!container())
         co_return;
     std::shared_ptr<AppointmentNotifier> holder = container()->read(appointmentActionProvider);
-    const bool done = co_await holder->setStatus(appointment.id());
+    const bool done = co_await holder->setStatus(appointment->id);
     if (!self)
         co_return;
     service(snackBarProvider)
-        .show(done ? appointment.patientName() + u" checked in."_s : u"Failed to check in."_s);
+        .show(done ? appointment->patientName + u" checked in."_s : u"Failed to check in."_s);
 }
 
 void AppointmentsView::confirmCancel(const QString &id)
@@ -98,13 +98,13 @@ QCoro::Task<void> AppointmentsView::_confirmCancel(Appointment appointment)
     QPointer<AppointmentsView> self(this);
     auto asking = service(dialogHostProvider)
                       .confirm(u"Cancel appointment?"_s,
-                          u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s,
+                          u"Cancel the appointment for "_s + appointment->patientName + u"?"_s,
                           u"Yes, Cancel"_s, u"No"_s, true);
     const bool yes = co_await std::move(asking);
     if (!self || !yes || !container())
         co_return;
     std::shared_ptr<AppointmentNotifier> holder = container()->read(appointmentActionProvider);
-    const bool done = co_await holder->cancel(appointment.id());
+    const bool done = co_await holder->cancel(appointment->id);
     if (!self)
         co_return;
     service(snackBarProvider).show(done ? u"Appointment cancelled."_s : u"Failed to cancel appointment."_s);

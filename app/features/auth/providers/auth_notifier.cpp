@@ -63,15 +63,15 @@ QVariantMap AuthNotifier::profileMap() const
         return {};
     const UserProfile &p = *_state.profile;
     return {
-        { u"id"_s, p.id() },
-        { u"fullName"_s, p.fullName() },
-        { u"email"_s, p.email() },
-        { u"phone"_s, p.phone().value_or(QString()) },
-        { u"role"_s, UserRoleX::name(p.role()) },
-        { u"isActive"_s, p.isActive() },
-        { u"darkMode"_s, p.darkMode() },
-        { u"notificationsEnabled"_s, p.notificationsEnabled() },
-        { u"clinicId"_s, p.clinicId() },
+        { u"id"_s, p->id },
+        { u"fullName"_s, p->fullName },
+        { u"email"_s, p->email },
+        { u"phone"_s, p->phone.value_or(QString()) },
+        { u"role"_s, UserRoleX::name(p->role) },
+        { u"isActive"_s, p->isActive },
+        { u"darkMode"_s, p->darkMode },
+        { u"notificationsEnabled"_s, p->notificationsEnabled },
+        { u"clinicId"_s, p->clinicId },
     };
 }
 
@@ -181,7 +181,7 @@ QCoro::Task<bool> AuthNotifier::updateProfile(ProfileChanges changes)
         co_return false;
     QPointer<AuthNotifier> self(this);
     auto repository = _repository;
-    const QString userId = _state.profile->id();
+    const QString userId = _state.profile->fields().id;
     std::optional<UserProfile> saved;
     QString failure;
     bool unanswered = false;
@@ -220,7 +220,7 @@ QCoro::Task<void> AuthNotifier::_rereadProfile()
             co_return;
         if (!_state.profile)
             break;
-        const QString userId = _state.profile->id();
+        const QString userId = _state.profile->fields().id;
         auto repository = _repository;
         std::optional<UserProfile> stored;
         try {
@@ -231,7 +231,7 @@ QCoro::Task<void> AuthNotifier::_rereadProfile()
         if (!self)
             co_return;
         if (stored) {
-            if (_state.profile && _state.profile->id() == userId)
+            if (_state.profile && _state.profile->fields().id == userId)
                 setState(_state.copyWith(stored));
             break;
         }

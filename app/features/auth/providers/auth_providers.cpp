@@ -56,13 +56,13 @@ const Provider<std::optional<SessionIdentity>> sessionIdentityProvider { "sessio
 const Provider<std::optional<QString>> currentClinicIdProvider { "currentClinicId",
     [](Ref &ref) -> std::optional<QString> {
         const AuthState state = ref.watchState(authProvider);
-        return state.profile ? std::optional<QString>(state.profile->clinicId()) : std::nullopt;
+        return state.profile ? std::optional<QString>(state.profile->fields().clinicId) : std::nullopt;
     } };
 
 const Provider<ThemeMode> themeModeProvider { "themeMode",
     [](Ref &ref) {
         const AuthState state = ref.watchState(authProvider);
-        return state.profile && state.profile->darkMode() ? ThemeMode::dark : ThemeMode::light;
+        return state.profile && state.profile->fields().darkMode ? ThemeMode::dark : ThemeMode::light;
     } };
 
 const Provider<SignedInProfile> signedInProfileProvider { "signedInProfile",

@@ -22,7 +22,7 @@ struct SessionIdentity
     {
         if (!state.profile)
             return std::nullopt;
-        return SessionIdentity { state.profile->id(), state.profile->role() };
+        return SessionIdentity { state.profile->fields().id, state.profile->fields().role };
     }
 
     friend bool operator==(const SessionIdentity &, const SessionIdentity &) = default;

@@ -20,7 +20,7 @@ QCoro::Task<bool> InvoiceNotifier::setStatus(QString id, QString status)
         const std::optional<UserProfile> user = _profile ? _profile() : std::nullopt;
         if (!user)
             throw AppException(loginRequiredMessage(u"update an invoice"_s));
-        co_await repository->setStatus(id, status, user->clinicId());
+        co_await repository->setStatus(id, status, user->fields().clinicId);
     } catch (...) {
         error = failureText(std::current_exception());
     }

@@ -86,7 +86,7 @@ void CreateInvoiceForm::selectResult(int row)
     if (!chosen)
         return;
     const Patient patient = *chosen;
-    _searchText = patient.fullName();
+    _searchText = patient->fullName;
     _selected = patient;
     _picker.clear();
     Q_EMIT searchTextChanged();
@@ -191,8 +191,8 @@ QCoro::Task<void> CreateInvoiceForm::_save()
     _setError({});
     const DateTime now = Clock::now();
     Invoice invoice({ .id = _invoiceId,
-        .patientId = _selected->id(),
-        .patientName = _selected->fullName(),
+        .patientId = _selected->fields().id,
+        .patientName = _selected->fields().fullName,
         .createdAt = now,
         .updatedAt = now,
         .totalAmount = 0,
@@ -202,7 +202,7 @@ QCoro::Task<void> CreateInvoiceForm::_save()
         .items = _lines });
     const std::shared_ptr<InvoiceNotifier> notifier = container()->read(invoiceActionProvider);
     auto saving = awaitSave([notifier, invoice] { return notifier->create(invoice); }, notifier,
-        u"Invoice created for "_s + _selected->fullName() + u"."_s);
+        u"Invoice created for "_s + _selected->fields().fullName + u"."_s);
     co_await std::move(saving);
 }
 

@@ -54,7 +54,10 @@ public:
     void setSearchText(const QString &text);
     [[nodiscard]] PatientListModel *results() { return _picker.results(); }
     [[nodiscard]] bool searching() const { return _picker.searching(); }
-    [[nodiscard]] QString selectedName() const { return _selected ? _selected->fullName() : QString(); }
+    [[nodiscard]] QString selectedName() const
+    {
+        return _selected ? _selected->fields().fullName : QString();
+    }
     [[nodiscard]] const QList<InvoiceItem> &lines() const { return _lines; }
     [[nodiscard]] QVariantList lineRows() const;
     [[nodiscard]] QString totalText() const;

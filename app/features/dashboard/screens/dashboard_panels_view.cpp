@@ -44,19 +44,19 @@ QList<Appointment> appointmentsOfDay(const QList<Appointment> &all, const DateTi
     const QDate day = now.localDate();
     QList<Appointment> result;
     for (const Appointment &appointment : all) {
-        if (appointment.scheduledAt().localDate() == day)
+        if (appointment->scheduledAt.localDate() == day)
             result.append(appointment);
     }
     std::stable_sort(result.begin(), result.end(), [](const Appointment &a, const Appointment &b) {
-        return a.scheduledAt().microsecondsSinceEpoch() < b.scheduledAt().microsecondsSinceEpoch();
+        return a->scheduledAt.microsecondsSinceEpoch() < b->scheduledAt.microsecondsSinceEpoch();
     });
     return result;
 }
 
 QString stockStatus(const Medicine &medicine)
 {
-    const auto &threshold = medicine.lowStockThreshold();
-    return !threshold || medicine.stockQuantity() > *threshold ? u"good"_s : u"low_stock"_s;
+    const auto &threshold = medicine->lowStockThreshold;
+    return !threshold || medicine->stockQuantity > *threshold ? u"good"_s : u"low_stock"_s;
 }
 
 int calendarLeadingBlanks(QDate anyDayOfMonth)
@@ -174,9 +174,9 @@ PanelState DashboardPanelsView::today() const
     state.failure = _todayFailure;
     for (const Appointment &appointment : appointmentsOfDay(_appointments, Clock::now())) {
         state.rows.append(QVariantMap {
-            { u"time"_s, usLocale().toString(appointment.scheduledAt().toLocal().time(), u"h:mm AP"_s) },
-            { u"patientName"_s, appointment.patientName() },
-            { u"status"_s, appointment.status() },
+            { u"time"_s, usLocale().toString(appointment->scheduledAt.toLocal().time(), u"h:mm AP"_s) },
+            { u"patientName"_s, appointment->patientName },
+            { u"status"_s, appointment->status },
         });
     }
     return state;

@@ -141,7 +141,7 @@ void DashboardView::follow(ProviderContainer &container)
         [this, notify](const AsyncValue<std::optional<Clinic>> &value) {
             _clinicName.reset();
             if (value.hasValue() && value.value())
-                _clinicName = value.value()->name();
+                _clinicName = value.value()->fields().name;
             notify();
         },
         true));

@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QUrl>> LabReportNotifier::getSignedUrl(QString storage
     try {
         if (!profile)
             co_return std::nullopt;
-        co_return co_await repository->getSignedUrl(std::move(storagePath), profile->clinicId());
+        co_return co_await repository->getSignedUrl(std::move(storagePath), profile->fields().clinicId);
     } catch (...) {
         const QString error = failureText(std::current_exception());
         if (self) {

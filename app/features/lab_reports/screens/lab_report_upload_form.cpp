@@ -91,7 +91,7 @@ void LabReportUploadForm::selectPatient(int row)
     if (!chosen)
         return;
     _selected = *chosen;
-    _searchText = _selected->fullName();
+    _searchText = _selected->fields().fullName;
     _picker.clear();
     Q_EMIT patientChanged();
     Q_EMIT searchTextChanged();
@@ -167,7 +167,7 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
     auto saving
         = notifier->uploadAndCreate({ .bytes = _file ? std::optional<QByteArray>(_file->bytes) : std::nullopt,
             .fileName = _file ? _file->name : QString(),
-            .patientId = _selected->id(),
+            .patientId = _selected->fields().id,
             .reportType = reportType,
             .summary = trimmedTextOrNone(_summary) });
     const bool ok = co_await std::move(saving);

@@ -46,7 +46,10 @@ public:
     [[nodiscard]] QString searchText() const { return _searchText; }
     [[nodiscard]] PatientListModel *results() { return _picker.results(); }
     [[nodiscard]] bool searching() const { return _picker.searching(); }
-    [[nodiscard]] QString selectedName() const { return _selected ? _selected->fullName() : QString(); }
+    [[nodiscard]] QString selectedName() const
+    {
+        return _selected ? _selected->fields().fullName : QString();
+    }
     [[nodiscard]] const std::optional<Patient> &selected() const { return _selected; }
     [[nodiscard]] QString reportType() const { return _reportType; }
     void setReportType(const QString &text);

@@ -13,7 +13,7 @@ namespace tovira {
 
 QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabReport report)
 {
-    const QString path = report.filePath().value_or(QString());
+    const QString path = report->filePath.value_or(QString());
     if (path.isEmpty() || !container)
         co_return;
     auto signing = container->read(labReportActionProvider)->getSignedUrl(path);
@@ -27,7 +27,7 @@ QCoro::Task<void> openLabReportFile(QPointer<ProviderContainer> container, LabRe
 
 void LabFileOpening::open(QPointer<ProviderContainer> container, const LabReport &report, int row)
 {
-    if (_row >= 0 || !report.filePath() || report.filePath()->isEmpty())
+    if (_row >= 0 || !report->filePath || report->filePath->isEmpty())
         return;
     _setRow(row);
     auto opening = _open(std::move(container), report);

@@ -8,16 +8,16 @@ namespace tovira {
 
 bool MedicineListModel::isLowStock(const Medicine &medicine)
 {
-    return medicine.lowStockThreshold() && medicine.stockQuantity() <= *medicine.lowStockThreshold();
+    return medicine->lowStockThreshold && medicine->stockQuantity <= *medicine->lowStockThreshold;
 }
 
 namespace {
 
 QString stockText(const Medicine &medicine)
 {
-    QString stock = u"Stock: "_s + QString::number(medicine.stockQuantity());
-    if (!medicine.unit().value_or(QString()).isEmpty())
-        stock += u" "_s + *medicine.unit();
+    QString stock = u"Stock: "_s + QString::number(medicine->stockQuantity);
+    if (!medicine->unit.value_or(QString()).isEmpty())
+        stock += u" "_s + *medicine->unit;
     return stock;
 }
 
@@ -26,10 +26,10 @@ QString stockText(const Medicine &medicine)
 QString MedicineListModel::subtitle(const Medicine &medicine)
 {
     QStringList parts;
-    if (!medicine.genericName().value_or(QString()).isEmpty())
-        parts << *medicine.genericName();
-    if (!medicine.dosageForm().value_or(QString()).isEmpty())
-        parts << *medicine.dosageForm();
+    if (!medicine->genericName.value_or(QString()).isEmpty())
+        parts << *medicine->genericName;
+    if (!medicine->dosageForm.value_or(QString()).isEmpty())
+        parts << *medicine->dosageForm;
     parts << stockText(medicine);
     return parts.join(u" • "_s);
 }

@@ -55,18 +55,18 @@ Medicine MedicineDialogForm::medicine() const
 {
     const DateTime now = Clock::now();
     const QString threshold = _threshold.trimmed();
-    return Medicine({ .id = _existing ? _existing->id() : newId(),
+    return Medicine({ .id = _existing ? _existing->fields().id : newId(),
         .medicineName = _name.trimmed(),
         .genericName = trimmedTextOrNone(_genericName),
         .strength = trimmedTextOrNone(_strength),
         .dosageForm = trimmedTextOrNone(_dosageForm),
         .manufacturer = trimmedTextOrNone(_manufacturer),
         .instructions = trimmedTextOrNone(_instructions),
-        .isActive = _existing ? _existing->isActive() : true,
+        .isActive = _existing ? _existing->fields().isActive : true,
         .stockQuantity = ColumnLimits::wholeNumber(_stock).value_or(0),
         .lowStockThreshold = threshold.isEmpty() ? std::nullopt : ColumnLimits::wholeNumber(threshold),
         .unit = trimmedTextOrNone(_unit),
-        .createdAt = _existing ? _existing->createdAt() : now,
+        .createdAt = _existing ? _existing->fields().createdAt : now,
         .updatedAt = now });
 }
 

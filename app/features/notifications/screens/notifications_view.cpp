@@ -45,12 +45,12 @@ NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const Date
 
     NotificationFeeds feeds;
     for (const Appointment &a : inputs.appointments) {
-        if (isToday(a.scheduledAt()))
-            feeds.today.append({ u"event"_s, u"Appointment — "_s + a.patientName(),
-                formatted(a.scheduledAt(), u"h:mm AP"_s), a.status(), std::nullopt });
-        else if (isUpcoming(a.scheduledAt()))
-            feeds.upcoming.append({ u"event"_s, u"Appointment — "_s + a.patientName(),
-                formatted(a.scheduledAt(), u"ddd d MMM, h:mm AP"_s), a.status(), std::nullopt });
+        if (isToday(a->scheduledAt))
+            feeds.today.append({ u"event"_s, u"Appointment — "_s + a->patientName,
+                formatted(a->scheduledAt, u"h:mm AP"_s), a->status, std::nullopt });
+        else if (isUpcoming(a->scheduledAt))
+            feeds.upcoming.append({ u"event"_s, u"Appointment — "_s + a->patientName,
+                formatted(a->scheduledAt, u"ddd d MMM, h:mm AP"_s), a->status, std::nullopt });
     }
     for (const FollowUpWithPatient &f : inputs.followUps) {
         if (!f.visit.followUpDate)
@@ -70,9 +70,9 @@ NotificationFeeds notificationFeeds(const NotificationInputs &inputs, const Date
     std::stable_sort(feeds.upcoming.begin(), feeds.upcoming.end(),
         [](const FeedItem &a, const FeedItem &b) { return a.title < b.title; });
     for (const Medicine &m : inputs.lowStock) {
-        const QString unit = m.unit() && !m.unit()->isEmpty() ? u" "_s + *m.unit() : QString();
-        feeds.alerts.append({ u"inventory_2"_s, u"Low stock — "_s + m.medicineName(),
-            QString::number(m.stockQuantity()) + unit + u" remaining"_s, std::nullopt, amber });
+        const QString unit = m->unit && !m->unit->isEmpty() ? u" "_s + *m->unit : QString();
+        feeds.alerts.append({ u"inventory_2"_s, u"Low stock — "_s + m->medicineName,
+            QString::number(m->stockQuantity) + unit + u" remaining"_s, std::nullopt, amber });
     }
     if (inputs.failedItems > 0)
         feeds.alerts.append(

@@ -22,11 +22,11 @@ QString PatientListModel::initialOf(const QString &fullName)
 
 QString PatientListModel::subtitle(const Patient &patient)
 {
-    QString subtitle = patient.patientNumber() + u" • "_s + patient.mobile();
-    if (patient.age())
-        subtitle += u" • "_s + QString::number(*patient.age()) + u" yrs"_s;
-    if (!patient.gender().value_or(QString()).isEmpty())
-        subtitle += u" • "_s + *patient.gender();
+    QString subtitle = patient->patientNumber + u" • "_s + patient->mobile;
+    if (patient->age)
+        subtitle += u" • "_s + QString::number(*patient->age) + u" yrs"_s;
+    if (!patient->gender.value_or(QString()).isEmpty())
+        subtitle += u" • "_s + *patient->gender;
     return subtitle;
 }
 
@@ -55,7 +55,7 @@ QString VisitListModel::dateText(const DateTime &value)
 
 QString VisitListModel::followUpText(const Visit &visit)
 {
-    const std::optional<DateTime> &due = visit.followUpDate();
+    const std::optional<DateTime> &due = visit->followUpDate;
     return due ? u"Follow-up: "_s + localDateText(*due, u"d/M/yyyy"_s) : QString();
 }
 
@@ -66,9 +66,9 @@ QStringList VisitListModel::vitals(const Visit &visit)
         if (value && !value->isEmpty())
             texts.append(label + *value);
     };
-    add(u"BP: "_s, visit.bloodPressure());
-    add(u"Pulse: "_s, visit.pulse());
-    add(u"Temp: "_s, visit.temperature());
+    add(u"BP: "_s, visit->bloodPressure);
+    add(u"Pulse: "_s, visit->pulse);
+    add(u"Temp: "_s, visit->temperature);
     return texts;
 }
 

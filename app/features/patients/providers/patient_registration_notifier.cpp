@@ -13,10 +13,10 @@ QCoro::Task<Patient> registerUnlessDuplicate(
     std::shared_ptr<PatientRepository> repository, Patient patient, UserProfile user)
 {
     const bool duplicate
-        = co_await repository->checkDuplicate(user.clinicId(), patient.cnic(), patient.mobile());
+        = co_await repository->checkDuplicate(user->clinicId, patient->cnic, patient->mobile);
     if (duplicate)
         throw AppException(PatientRegistrationNotifier::duplicateMessage);
-    co_return co_await repository->registerPatient(std::move(patient), user.clinicId(), user.id());
+    co_return co_await repository->registerPatient(std::move(patient), user->clinicId, user->id);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ QCoro::Task<void> PatientEditNotifier::update(Patient patient)
 {
     return runSave(
         u"edit a patient"_s, [patient](std::shared_ptr<PatientRepository> repository, UserProfile user) {
-            return repository->updatePatient(patient, user.clinicId());
+            return repository->updatePatient(patient, user->clinicId);
         });
 }
 

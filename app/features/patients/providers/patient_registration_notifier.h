@@ -24,7 +24,10 @@ public:
 
     using PatientRegistrationNotifierBase::PatientRegistrationNotifierBase;
     /// The registered patient's id; empty until one is registered.
-    [[nodiscard]] QString patientId() const { return state().patient ? state().patient->id() : QString(); }
+    [[nodiscard]] QString patientId() const
+    {
+        return state().patient ? state().patient->fields().id : QString();
+    }
 
     QCoro::Task<void> registerPatient(Patient patient);
 };

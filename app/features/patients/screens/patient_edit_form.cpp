@@ -62,7 +62,7 @@ QCoro::Task<void> PatientEditForm::_fillFromStored()
     const std::shared_ptr<PatientRepository> repository = container()->read(patientRepositoryProvider);
     std::optional<Patient> stored;
     try {
-        stored = co_await repository->getPatientById(_original->id(), *clinicId);
+        stored = co_await repository->getPatientById(_original->fields().id, *clinicId);
     } catch (...) {
         qCWarning(lcPatientEdit) << "Reading the stored patient failed:"
                                  << failureText(std::current_exception());
@@ -78,7 +78,7 @@ QCoro::Task<void> PatientEditForm::_fillFromStored()
 
 QString PatientEditForm::heading() const
 {
-    return u"Edit "_s + (_original ? _original->fullName() : QString());
+    return u"Edit "_s + (_original ? _original->fields().fullName : QString());
 }
 
 PatientEditNotifier *PatientEditForm::_holder() const
@@ -103,8 +103,8 @@ bool PatientEditForm::submit()
     auto *holder = _holder();
     if (!holder)
         return false;
-    holder->update(
-        buildPatient(_original->id(), _original->patientNumber(), _original->createdAt(), DateTime::now()));
+    holder->update(buildPatient(_original->fields().id, _original->fields().patientNumber,
+        _original->fields().createdAt, DateTime::now()));
     return true;
 }
 
@@ -114,12 +114,12 @@ void PatientEditForm::_onSaved(const Patient &saved)
         container()->invalidate(dashboardStatsProvider);
     service(snackBarProvider).show(u"Patient details updated."_s);
     PatientScreenNavigation::replaceWith(
-        service(pageNavigatorProvider), u"/patients/"_s + saved.id(), QVariant::fromValue(saved));
+        service(pageNavigatorProvider), u"/patients/"_s + saved->id, QVariant::fromValue(saved));
 }
 
 void PatientEditForm::back() const
 {
-    service(pageNavigatorProvider).backOr(u"/patients/"_s + (_original ? _original->id() : QString()));
+    service(pageNavigatorProvider).backOr(u"/patients/"_s + (_original ? _original->fields().id : QString()));
 }
 
 } // namespace tovira

@@ -183,17 +183,17 @@ Patient PatientForm::buildPatient(const QString &id, const QString &patientNumbe
 
 void PatientForm::fill(const Patient &patient)
 {
-    _fullName = patient.fullName();
-    _mobile = patient.mobile();
-    _cnic = patient.cnic().value_or(QString());
-    _ageText = patient.age() ? QString::number(*patient.age()) : QString();
-    _address = patient.address().value_or(QString());
-    _allergies = patient.allergies().value_or(QString());
-    _emergencyContact = patient.emergencyContact().value_or(QString());
-    _notes = patient.notes().value_or(QString());
-    _gender = knownChoice(patient.gender(), genderChoices());
-    _bloodGroup = knownChoice(patient.bloodGroup(), bloodGroupChoices());
-    _dateOfBirth = patient.dateOfBirth() ? std::optional<QDate>(patient.dateOfBirth()->date()) : std::nullopt;
+    _fullName = patient->fullName;
+    _mobile = patient->mobile;
+    _cnic = patient->cnic.value_or(QString());
+    _ageText = patient->age ? QString::number(*patient->age) : QString();
+    _address = patient->address.value_or(QString());
+    _allergies = patient->allergies.value_or(QString());
+    _emergencyContact = patient->emergencyContact.value_or(QString());
+    _notes = patient->notes.value_or(QString());
+    _gender = knownChoice(patient->gender, genderChoices());
+    _bloodGroup = knownChoice(patient->bloodGroup, bloodGroupChoices());
+    _dateOfBirth = patient->dateOfBirth ? std::optional<QDate>(patient->dateOfBirth->date()) : std::nullopt;
     Q_EMIT fieldsChanged();
 }
 

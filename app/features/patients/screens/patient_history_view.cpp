@@ -25,7 +25,7 @@ PatientHistoryView::PatientHistoryView(QObject *parent)
 
 QString PatientHistoryView::title() const
 {
-    return u"History — "_s + (shownPatient() ? shownPatient()->fullName() : QString());
+    return u"History — "_s + (shownPatient() ? shownPatient()->fields().fullName : QString());
 }
 
 bool PatientHistoryView::loading() const
@@ -36,7 +36,7 @@ bool PatientHistoryView::loading() const
 void PatientHistoryView::bind(ProviderContainer &container, const Patient &patient)
 {
     _subscriptions.clear();
-    const QString id = patient.id();
+    const QString id = patient->id;
     const auto follow = [this, &container](auto provider, auto &slot) {
         _subscriptions.push_back(container.listen(
             provider,

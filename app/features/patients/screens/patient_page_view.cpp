@@ -25,7 +25,7 @@ void PatientPageView::setPatient(const QVariant &patient)
 
 void PatientPageView::_showStored(const Patient &stored)
 {
-    if (!_patient || stored.id() != _patient->id())
+    if (!_patient || stored->id != _patient->fields().id)
         return;
     _patient = stored;
     Q_EMIT patientChanged();
@@ -38,7 +38,7 @@ void PatientPageView::_bind()
     // A page left below another (the edit page, a later profile) shows what was saved or
     // pulled meanwhile when the user comes back to it, and hands that on to the next page.
     _stored = container()->listen(
-        storedPatientProvider(_patient->id()),
+        storedPatientProvider(_patient->fields().id),
         [this](const AsyncValue<std::optional<Patient>> &value) {
             if (value.hasValue() && value.value())
                 _showStored(*value.value());

@@ -29,7 +29,7 @@ public:
 
     [[nodiscard]] QVariant patient() const;
     void setPatient(const QVariant &patient);
-    [[nodiscard]] QString patientId() const { return _patient ? _patient->id() : QString(); }
+    [[nodiscard]] QString patientId() const { return _patient ? _patient->fields().id : QString(); }
 
 Q_SIGNALS:
     void patientChanged();

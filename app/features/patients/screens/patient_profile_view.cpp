@@ -59,13 +59,13 @@ ListSection PatientProfileView::visitsSection() const
 
 void PatientProfileView::bind(ProviderContainer &container, const Patient &patient)
 {
-    bindListModel(container, patientVisitsProvider(patient.id()), &_visits);
-    bindListModel(container, patientLabReportsProvider(patient.id()), &_labReports);
+    bindListModel(container, patientVisitsProvider(patient->id), &_visits);
+    bindListModel(container, patientLabReportsProvider(patient->id), &_labReports);
 }
 
 QString PatientProfileView::fullName() const
 {
-    return shownPatient() ? shownPatient()->fullName() : QString();
+    return shownPatient() ? shownPatient()->fields().fullName : QString();
 }
 
 QString PatientProfileView::initial() const
@@ -75,7 +75,9 @@ QString PatientProfileView::initial() const
 
 QString PatientProfileView::subtitle() const
 {
-    return shownPatient() ? shownPatient()->patientNumber() + u" • "_s + shownPatient()->mobile() : QString();
+    return shownPatient()
+        ? shownPatient()->fields().patientNumber + u" • "_s + shownPatient()->fields().mobile
+        : QString();
 }
 
 QStringList PatientProfileView::chips() const
@@ -84,21 +86,22 @@ QStringList PatientProfileView::chips() const
     const std::optional<Patient> &shown = shownPatient();
     if (!shown)
         return texts;
-    if (shown->age())
-        texts.append(QString::number(*shown->age()) + u" yrs"_s);
-    if (present(shown->gender()))
-        texts.append(*shown->gender());
-    if (present(shown->bloodGroup()))
-        texts.append(*shown->bloodGroup());
-    if (present(shown->cnic()))
-        texts.append(u"CNIC: "_s + *shown->cnic());
+    if (shown->fields().age)
+        texts.append(QString::number(*shown->fields().age) + u" yrs"_s);
+    if (present(shown->fields().gender))
+        texts.append(*shown->fields().gender);
+    if (present(shown->fields().bloodGroup))
+        texts.append(*shown->fields().bloodGroup);
+    if (present(shown->fields().cnic))
+        texts.append(u"CNIC: "_s + *shown->fields().cnic);
     return texts;
 }
 
 QString PatientProfileView::allergiesText() const
 {
     const std::optional<Patient> &shown = shownPatient();
-    return shown && present(shown->allergies()) ? u"Allergies: "_s + *shown->allergies() : QString();
+    return shown && present(shown->fields().allergies) ? u"Allergies: "_s + *shown->fields().allergies
+                                                       : QString();
 }
 
 void PatientProfileView::openLabFile(int row)
@@ -121,8 +124,8 @@ void PatientProfileView::printPrescription(const QVariant &prescription)
 void PatientProfileView::_open(const QString &suffix) const
 {
     if (shownPatient())
-        PatientScreenNavigation::open(
-            service(pageNavigatorProvider), u"/patients/"_s + shownPatient()->id() + suffix, patient());
+        PatientScreenNavigation::open(service(pageNavigatorProvider),
+            u"/patients/"_s + shownPatient()->fields().id + suffix, patient());
 }
 
 void PatientProfileView::openEdit() const

@@ -73,7 +73,7 @@ void PatientSearchView::openPatient(int row) const
         return;
     const Patient &patient = _results.records().at(row);
     PatientScreenNavigation::open(
-        service(pageNavigatorProvider), u"/patients/"_s + patient.id(), QVariant::fromValue(patient));
+        service(pageNavigatorProvider), u"/patients/"_s + patient->id, QVariant::fromValue(patient));
 }
 
 void PatientSearchView::openRegistration() const

@@ -22,41 +22,41 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 
 TimelineEntry TimelineEntry::fromVisit(const Visit &visit)
 {
-    const std::optional<QString> complaint = nonEmpty(visit.chiefComplaint());
+    const std::optional<QString> complaint = nonEmpty(visit->chiefComplaint);
     QStringList lines;
-    if (const auto diagnosis = nonEmpty(visit.diagnosis()))
+    if (const auto diagnosis = nonEmpty(visit->diagnosis))
         lines.append(*diagnosis);
     const QStringList vitals = VisitListModel::vitals(visit);
     if (!vitals.isEmpty())
         lines.append(vitals.join(u" · "_s));
-    return { .time = visit.visitDate(),
+    return { .time = visit->visitDate,
         .icon = u"event_note"_s,
         .title = complaint ? QString(u"Visit — "_s + *complaint) : u"Visit"_s,
         .subtitle = lines.isEmpty() ? std::nullopt : std::optional<QString>(lines.join(u'\n')),
-        .tag = visit.visitType(),
-        .visitId = visit.id() };
+        .tag = visit->visitType,
+        .visitId = visit->id };
 }
 
 TimelineEntry TimelineEntry::fromInvoice(const Invoice &invoice)
 {
-    const std::optional<QString> number = nonEmpty(invoice.invoiceNumber());
+    const std::optional<QString> number = nonEmpty(invoice->invoiceNumber);
     // A half rounds up; no thousands separators.
-    const double rounded = std::floor(invoice.totalAmount() + 0.5);
-    return { .time = invoice.createdAt(),
+    const double rounded = std::floor(invoice->totalAmount + 0.5);
+    return { .time = invoice->createdAt,
         .icon = u"receipt"_s,
         .title = u"Invoice "_s + number.value_or(u"(pending #)"_s),
         .subtitle = u"Rs. "_s + QString::number(rounded, 'f', 0),
-        .tag = invoice.status(),
+        .tag = invoice->status,
         .visitId = std::nullopt };
 }
 
 TimelineEntry TimelineEntry::fromLabReport(const LabReport &report)
 {
-    return { .time = report.createdAt(),
+    return { .time = report->createdAt,
         .icon = u"description"_s,
-        .title = report.reportType(),
-        .subtitle = report.summary(),
-        .tag = report.status(),
+        .title = report->reportType,
+        .subtitle = report->summary,
+        .tag = report->status,
         .visitId = std::nullopt };
 }
 

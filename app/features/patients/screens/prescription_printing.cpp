@@ -25,20 +25,20 @@ QCoro::Task<std::optional<QString>> prescribingDoctorName(
     if (!container)
         co_return std::nullopt;
     const std::optional<QString> clinicId = container->read(currentClinicIdProvider);
-    const std::optional<QString> &doctorId = prescription.doctorId();
+    const std::optional<QString> &doctorId = prescription->doctorId;
     if (clinicId && doctorId && !doctorId->isEmpty()) {
         auto reading = container->read(doctorRepositoryProvider)->watchDoctors(*clinicId).first();
         const QList<Doctor> doctors = co_await std::move(reading);
         for (const Doctor &doctor : doctors) {
-            if (doctor.id() == *doctorId)
-                co_return doctor.fullName();
+            if (doctor->id == *doctorId)
+                co_return doctor->fullName;
         }
     }
     if (!container)
         co_return std::nullopt;
     const SignedInProfile &profile = container->read(signedInProfileProvider);
     if (const std::optional<UserProfile> user = profile ? profile() : std::nullopt)
-        co_return user->fullName();
+        co_return user->fields().fullName;
     co_return std::nullopt;
 }
 

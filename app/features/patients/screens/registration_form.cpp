@@ -69,14 +69,14 @@ void RegistrationForm::startVisit()
 {
     const auto *holder = _holder();
     if (holder && holder->state().patient)
-        _leaveFor(u"/patients/"_s + holder->state().patient->id() + u"/new-visit"_s, false);
+        _leaveFor(u"/patients/"_s + holder->state().patient->fields().id + u"/new-visit"_s, false);
 }
 
 void RegistrationForm::editDetails()
 {
     const auto *holder = _holder();
     if (holder && holder->state().patient)
-        _leaveFor(u"/patients/"_s + holder->state().patient->id() + u"/edit"_s, false);
+        _leaveFor(u"/patients/"_s + holder->state().patient->fields().id + u"/edit"_s, false);
 }
 
 void RegistrationForm::registerAnother()

@@ -57,7 +57,7 @@ void VisitPrescriptionPart::_bind()
 
 void VisitPrescriptionPart::_show(std::optional<Prescription> prescription)
 {
-    if (prescription && prescription->items().isEmpty())
+    if (prescription && prescription->fields().items.isEmpty())
         prescription.reset();
     // Every card hears each change of the patient's prescriptions; only its own is shown anew.
     if (prescription == _shown)
@@ -70,7 +70,7 @@ QStringList VisitPrescriptionPart::lines() const
 {
     QStringList texts;
     if (_shown) {
-        for (const PrescriptionItem &item : _shown->items())
+        for (const PrescriptionItem &item : _shown->fields().items)
             texts.append(lineText(item));
     }
     return texts;
@@ -84,11 +84,11 @@ QVariant VisitPrescriptionPart::prescription() const
 QString VisitPrescriptionPart::lineText(const PrescriptionItem &item)
 {
     QStringList details;
-    for (const std::optional<QString> &part : { item.dosage(), item.frequency(), item.duration() }) {
+    for (const std::optional<QString> &part : { item->dosage, item->frequency, item->duration }) {
         if (part && !part->isEmpty())
             details.append(*part);
     }
-    QString text = u"• "_s + item.medicineNameSnapshot();
+    QString text = u"• "_s + item->medicineNameSnapshot;
     if (!details.isEmpty())
         text += u" ("_s + details.join(u" · "_s) + u')';
     return text;

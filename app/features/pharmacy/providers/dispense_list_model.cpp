@@ -9,7 +9,7 @@ namespace tovira {
 QString DispenseListModel::dispensedAtText(const MedicineDispense &dispense)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(dispense.dispensedAt().toLocal().toQDateTime(), u"d MMM yyyy, h:mm AP"_s);
+        .toString(dispense->dispensedAt.toLocal().toQDateTime(), u"d MMM yyyy, h:mm AP"_s);
 }
 
 QVariant DispenseListModel::data(const QModelIndex &index, int role) const

@@ -49,18 +49,18 @@ void DispensePrescriptionForm::setPrescription(const QVariant &prescription)
         = prescription.canConvert<Prescription>() ? prescription.value<Prescription>() : Prescription();
     _linked.clear();
     _quantities.clear();
-    for (const PrescriptionItem &line : _prescription.items()) {
-        if (line.medicineId().value_or(QString()).isEmpty())
+    for (const PrescriptionItem &line : _prescription->items) {
+        if (line->medicineId.value_or(QString()).isEmpty())
             continue;
         _linked.append(line);
-        _quantities.insert(line.id(), QString::number(suggestDispenseQty(line)));
+        _quantities.insert(line->id, QString::number(suggestDispenseQty(line)));
     }
     _buildRows();
 }
 
 int DispensePrescriptionForm::freeTextCount() const
 {
-    return int(_prescription.items().size() - _linked.size());
+    return int(_prescription->items.size() - _linked.size());
 }
 
 QString DispensePrescriptionForm::intro() const
@@ -83,12 +83,12 @@ void DispensePrescriptionForm::_buildRows()
 {
     _rows.clear();
     for (const PrescriptionItem &line : _linked) {
-        QString title = line.medicineNameSnapshot();
-        if (!line.strengthSnapshot().value_or(QString()).isEmpty())
-            title += u" ("_s + *line.strengthSnapshot() + u')';
+        QString title = line->medicineNameSnapshot;
+        if (!line->strengthSnapshot.value_or(QString()).isEmpty())
+            title += u" ("_s + *line->strengthSnapshot + u')';
         const Medicine *medicine = nullptr;
         for (const Medicine &candidate : _medicines) {
-            if (candidate.id() == *line.medicineId()) {
+            if (candidate->id == *line->medicineId) {
                 medicine = &candidate;
                 break;
             }
@@ -96,15 +96,15 @@ void DispensePrescriptionForm::_buildRows()
         QString status = u"Not in catalog"_s;
         bool warning = false;
         if (medicine) {
-            status = u"In stock: "_s + QString::number(medicine->stockQuantity());
-            if (!medicine->unit().value_or(QString()).isEmpty())
-                status += u' ' + *medicine->unit();
-            warning = medicine->stockQuantity() < typedQuantity(_quantities.value(line.id()));
+            status = u"In stock: "_s + QString::number(medicine->fields().stockQuantity);
+            if (!medicine->fields().unit.value_or(QString()).isEmpty())
+                status += u' ' + *medicine->fields().unit;
+            warning = medicine->fields().stockQuantity < typedQuantity(_quantities.value(line->id));
             if (warning)
                 status += u"  — will drop to 0"_s;
         }
-        _rows.append(QVariantMap { { u"lineId"_s, line.id() }, { u"title"_s, title }, { u"status"_s, status },
-            { u"warning"_s, warning }, { u"quantity"_s, _quantities.value(line.id()) } });
+        _rows.append(QVariantMap { { u"lineId"_s, line->id }, { u"title"_s, title }, { u"status"_s, status },
+            { u"warning"_s, warning }, { u"quantity"_s, _quantities.value(line->id) } });
     }
     Q_EMIT rowsChanged();
 }
@@ -132,23 +132,23 @@ QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
     SnackBarQueue *snackBar = &service(snackBarProvider);
     // A quantity the backend cannot hold would be skipped like 0 and its line silently left out.
     for (const PrescriptionItem &line : std::as_const(_linked)) {
-        if (ColumnLimits::pastIntegerColumn(_quantities.value(line.id()))) {
+        if (ColumnLimits::pastIntegerColumn(_quantities.value(line->id))) {
             snackBar->show(u"Enter a valid quantity."_s);
             co_return false;
         }
     }
     QList<MedicineDispense> dispenses;
     for (const PrescriptionItem &line : _linked) {
-        const qint64 quantity = typedQuantity(_quantities.value(line.id()));
+        const qint64 quantity = typedQuantity(_quantities.value(line->id));
         if (quantity <= 0)
             continue;
         dispenses.append(MedicineDispense({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-            .prescriptionItemId = line.id(),
-            .medicineId = *line.medicineId(),
-            .medicineNameSnapshot = line.medicineNameSnapshot(),
+            .prescriptionItemId = line->id,
+            .medicineId = *line->medicineId,
+            .medicineNameSnapshot = line->medicineNameSnapshot,
             .quantityDispensed = quantity,
             .dispensedAt = now,
-            .dispensedBy = user ? std::optional<QString>(user->id()) : std::nullopt,
+            .dispensedBy = user ? std::optional<QString>(user->fields().id) : std::nullopt,
             .createdAt = now }));
     }
     if (dispenses.isEmpty()) {

@@ -46,12 +46,12 @@ const QRegularExpression &digitRuns()
 qint64 suggestDispenseQty(const PrescriptionItem &line)
 {
     qint64 perDay = 0;
-    for (const auto &run : digitRuns().globalMatch(line.frequency().value_or(QString())))
+    for (const auto &run : digitRuns().globalMatch(line->frequency.value_or(QString())))
         perDay = saturatingAdd(perDay, digitsValue(run.capturedView()));
 
-    const QRegularExpressionMatch first = digitRuns().match(line.duration().value_or(QString()));
+    const QRegularExpressionMatch first = digitRuns().match(line->duration.value_or(QString()));
     qint64 length = first.hasMatch() ? digitsValue(first.capturedView()) : 0;
-    const QString unit = line.durationUnit().value_or(u"days"_s).toLower();
+    const QString unit = line->durationUnit.value_or(u"days"_s).toLower();
     if (unit.startsWith(u"week"_s))
         length = saturatingMultiply(length, 7);
     else if (unit.startsWith(u"month"_s))

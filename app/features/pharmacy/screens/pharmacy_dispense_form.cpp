@@ -78,7 +78,8 @@ QString PharmacyDispenseForm::selectedText() const
 {
     if (!_selected)
         return {};
-    return u"Selected: %1 (%2 in stock)"_s.arg(_selected->displayName()).arg(_selected->stockQuantity());
+    return u"Selected: %1 (%2 in stock)"_s.arg(_selected->displayName())
+        .arg(_selected->fields().stockQuantity);
 }
 
 void PharmacyDispenseForm::selectMedicine(int row)
@@ -109,14 +110,14 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
         co_return;
     }
     const Medicine medicine = *_selected;
-    if (quantity > medicine.stockQuantity()) {
-        const QString unit = medicine.unit().value_or(QString()).isEmpty() ? u"unit(s)"_s : *medicine.unit();
+    if (quantity > medicine->stockQuantity) {
+        const QString unit = medicine->unit.value_or(QString()).isEmpty() ? u"unit(s)"_s : *medicine->unit;
         auto asking
             = service(dialogHostProvider)
                   .confirm(u"Stock will go negative"_s,
                       u"Only %1 %2 of %3 are on record, but %4 is being dispensed. Stock will be recorded as 0. Continue?"_s
-                          .arg(medicine.stockQuantity())
-                          .arg(unit, medicine.medicineName())
+                          .arg(medicine->stockQuantity)
+                          .arg(unit, medicine->medicineName)
                           .arg(quantity),
                       u"Dispense anyway"_s);
         const bool go = co_await std::move(asking);
@@ -129,11 +130,11 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
     const SignedInProfile &profile = container()->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
     MedicineDispense record({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-        .medicineId = medicine.id(),
-        .medicineNameSnapshot = medicine.medicineName(),
+        .medicineId = medicine->id,
+        .medicineNameSnapshot = medicine->medicineName,
         .quantityDispensed = quantity,
         .dispensedAt = now,
-        .dispensedBy = user ? std::optional<QString>(user->id()) : std::nullopt,
+        .dispensedBy = user ? std::optional<QString>(user->fields().id) : std::nullopt,
         .createdAt = now });
     auto writing = container()->read(dispenseFormProvider)->dispense(std::move(record));
     const bool ok = co_await std::move(writing);
@@ -143,7 +144,7 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
         snackBar.show(errorText().isEmpty() ? u"Failed to dispense medicine."_s : errorText());
         co_return;
     }
-    snackBar.show(u"Dispensed %1 × %2."_s.arg(quantity).arg(medicine.medicineName()));
+    snackBar.show(u"Dispensed %1 × %2."_s.arg(quantity).arg(medicine->medicineName));
     _selected.reset();
     Q_EMIT selectionChanged();
     setSearchText(QString());

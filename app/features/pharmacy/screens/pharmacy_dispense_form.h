@@ -47,7 +47,10 @@ public:
     [[nodiscard]] QString searchMessage() const;
     [[nodiscard]] bool searchFailed() const { return !_results.errorMessage().isEmpty(); }
     [[nodiscard]] QString recentFailure() const;
-    [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
+    [[nodiscard]] QString selectedMedicineId() const
+    {
+        return _selected ? _selected->fields().id : QString();
+    }
     [[nodiscard]] QString selectedText() const;
 
     Q_INVOKABLE void selectMedicine(int row);

@@ -4,7 +4,7 @@ namespace tovira {
 
 bool isActiveAdmin(const std::optional<UserProfile> &profile)
 {
-    return profile && profile->role() == UserRole::admin && profile->isActive();
+    return profile && profile->fields().role == UserRole::admin && profile->fields().isActive;
 }
 
 } // namespace tovira

@@ -16,10 +16,10 @@ QCoro::Task<std::optional<Clinic>> readAndCache(
 {
     const Clinic clinic = co_await repository->getClinic(clinicId);
     ClinicsCacheTableCompanion row;
-    row.id = clinic.id();
-    row.name = clinic.name();
-    row.inviteCode = clinic.inviteCode();
-    row.isActive = clinic.isActive();
+    row.id = clinic->id;
+    row.name = clinic->name;
+    row.inviteCode = clinic->inviteCode;
+    row.isActive = clinic->isActive;
     co_await database->cacheClinic(std::move(row));
     co_return clinic;
 }

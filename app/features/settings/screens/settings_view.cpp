@@ -28,8 +28,8 @@ QVariant clinicValue(const std::optional<Clinic> &clinic)
 {
     if (!clinic)
         return {};
-    return QVariantMap { { u"id"_s, clinic->id() }, { u"name"_s, clinic->name() },
-        { u"inviteCode"_s, clinic->inviteCode() } };
+    return QVariantMap { { u"id"_s, clinic->fields().id }, { u"name"_s, clinic->fields().name },
+        { u"inviteCode"_s, clinic->fields().inviteCode } };
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void SettingsView::_followLock(std::shared_ptr<AppLockNotifier> lock)
 void SettingsView::_profileUpdated()
 {
     const UserProfile *profile = _profile();
-    _staff.setSignedInUserId(profile ? profile->id() : QString());
+    _staff.setSignedInUserId(profile ? profile->fields().id : QString());
     // The clinic and staff are read from the backend only for an admin, who alone sees them.
     if (isAdmin() && !_adminCardsBound && container()) {
         _adminCardsBound = true;
@@ -149,17 +149,17 @@ bool SettingsView::hasProfile() const
 
 QString SettingsView::fullName() const
 {
-    return _profile() ? _profile()->fullName() : QString();
+    return _profile() ? _profile()->fields().fullName : QString();
 }
 
 QString SettingsView::email() const
 {
-    return _profile() ? _profile()->email() : QString();
+    return _profile() ? _profile()->fields().email : QString();
 }
 
 QString SettingsView::roleLabel() const
 {
-    return _profile() ? tovira::roleLabel(_profile()->role()) : QString();
+    return _profile() ? tovira::roleLabel(_profile()->fields().role) : QString();
 }
 
 QString SettingsView::avatarLetter() const
@@ -170,12 +170,12 @@ QString SettingsView::avatarLetter() const
 
 bool SettingsView::isAdmin() const
 {
-    return _profile() && _profile()->role() == UserRole::admin;
+    return _profile() && _profile()->fields().role == UserRole::admin;
 }
 
 bool SettingsView::darkMode() const
 {
-    return _profile() && _profile()->darkMode();
+    return _profile() && _profile()->fields().darkMode;
 }
 
 bool SettingsView::pinEnabled() const
@@ -207,13 +207,13 @@ bool SettingsView::clinicShown() const
 QString SettingsView::clinicName() const
 {
     const auto clinic = _clinic();
-    return clinic ? clinic->name() : QString();
+    return clinic ? clinic->fields().name : QString();
 }
 
 QString SettingsView::inviteCode() const
 {
     const auto clinic = _clinic();
-    return clinic ? clinic->inviteCode() : QString();
+    return clinic ? clinic->fields().inviteCode : QString();
 }
 
 bool SettingsView::staffLoading() const
@@ -235,7 +235,8 @@ void SettingsView::openEditProfile()
 {
     if (!_profile())
         return;
-    _profileDialog.start(_auth, _profile()->fullName(), _profile()->phone().value_or(QString()));
+    _profileDialog.start(
+        _auth, _profile()->fields().fullName, _profile()->fields().phone.value_or(QString()));
     Q_EMIT profileDialogRequested();
 }
 
@@ -243,7 +244,7 @@ void SettingsView::openAppLock()
 {
     if (!_profile())
         return;
-    _pinDialog.start(_lock, _profile()->id(), pinEnabled());
+    _pinDialog.start(_lock, _profile()->fields().id, pinEnabled());
     Q_EMIT pinDialogRequested();
 }
 
@@ -258,7 +259,7 @@ void SettingsView::openChangePassword()
 void SettingsView::disableAppLock()
 {
     if (_profile())
-        _disableAppLock(_profile()->id());
+        _disableAppLock(_profile()->fields().id);
 }
 
 QCoro::Task<void> SettingsView::_disableAppLock(QString userId)
@@ -321,7 +322,7 @@ void SettingsView::regenerateInviteCode()
 {
     const auto clinic = _clinic();
     if (clinic)
-        _confirmRegenerateInviteCode(clinic->id());
+        _confirmRegenerateInviteCode(clinic->fields().id);
 }
 
 QCoro::Task<void> SettingsView::_confirmRegenerateInviteCode(QString clinicId)
@@ -352,9 +353,9 @@ void SettingsView::changeStaffRole(int row, int roleIndex)
         return;
     const UserProfile &member = _staff.records().at(row);
     const auto role = UserRole(roleIndex);
-    if (role == member.role())
+    if (role == member->role)
         return;
-    _changeStaff(true, member.id(), role, member.isActive());
+    _changeStaff(true, member->id, role, member->isActive);
 }
 
 void SettingsView::changeStaffActive(int row, bool active)
@@ -362,7 +363,7 @@ void SettingsView::changeStaffActive(int row, bool active)
     if (row < 0 || row >= _staff.rowCount())
         return;
     const UserProfile &member = _staff.records().at(row);
-    _changeStaff(false, member.id(), member.role(), active);
+    _changeStaff(false, member->id, member->role, active);
 }
 
 QCoro::Task<void> SettingsView::_changeStaff(bool roleChange, QString memberId, UserRole role, bool active)

@@ -18,12 +18,12 @@ QVariant StaffRowModel::data(const QModelIndex &index, int role) const
     const UserProfile *member = recordAt(index);
     if (!member)
         return {};
-    const bool self = !_signedInUserId.isEmpty() && member->id() == _signedInUserId;
+    const bool self = !_signedInUserId.isEmpty() && member->fields().id == _signedInUserId;
     switch (role) {
     case DisplayNameRole:
-        return self ? member->fullName() + u" (You)"_s : member->fullName();
+        return self ? member->fields().fullName + u" (You)"_s : member->fields().fullName;
     case RoleIndexRole:
-        return int(member->role());
+        return int(member->fields().role);
     case IsSelfRole:
         return self;
     default:

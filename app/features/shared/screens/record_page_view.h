@@ -182,13 +182,13 @@ protected:
     {
         bindPage(provider, model, form);
         _countActive = [model] {
-            return int(std::ranges::count_if(
-                model->records(), [](const auto &record) { return record.isActive(); }));
+            return int(
+                std::ranges::count_if(model->records(), [](const auto &record) { return record->isActive; }));
         };
         _switchRow = [this, model, &notifierProvider, name, question](int row) {
             if (const auto *record = model->recordAtRow(row))
-                confirmSwitch(
-                    notifierProvider, record->id(), std::invoke(name, *record), record->isActive(), question);
+                confirmSwitch(notifierProvider, record->fields().id, std::invoke(name, *record),
+                    record->fields().isActive, question);
         };
     }
 

@@ -15,7 +15,7 @@ Record withDoctorOrUser(const Record &record, const UserProfile &user)
 {
     typename Record::Fields fields = record.fields();
     if (!fields.doctorId)
-        fields.doctorId = user.id();
+        fields.doctorId = user->id;
     return Record(std::move(fields));
 }
 
@@ -25,7 +25,7 @@ QCoro::Task<void> VisitCreationNotifier::createVisit(Visit visit)
 {
     return runSave(
         u"create a visit"_s, [visit](std::shared_ptr<VisitRepository> repository, UserProfile user) {
-            return repository->createVisit(withDoctorOrUser(visit, user), user.clinicId());
+            return repository->createVisit(withDoctorOrUser(visit, user), user->clinicId);
         });
 }
 
@@ -33,7 +33,7 @@ QCoro::Task<void> PrescriptionCreationNotifier::create(Prescription prescription
 {
     return runSave(u"create a prescription"_s,
         [prescription](std::shared_ptr<PrescriptionRepository> repository, UserProfile user) {
-            return repository->createPrescription(withDoctorOrUser(prescription, user), user.clinicId());
+            return repository->createPrescription(withDoctorOrUser(prescription, user), user->clinicId);
         });
 }
 

@@ -21,7 +21,7 @@ class VisitCreationNotifier : public VisitCreationNotifierBase
 
 public:
     using VisitCreationNotifierBase::VisitCreationNotifierBase;
-    [[nodiscard]] QString visitId() const { return state().visit ? state().visit->id() : QString(); }
+    [[nodiscard]] QString visitId() const { return state().visit ? state().visit->fields().id : QString(); }
 
     QCoro::Task<void> createVisit(Visit visit);
 };

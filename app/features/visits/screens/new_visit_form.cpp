@@ -62,7 +62,7 @@ void NewVisitForm::setPatient(const QVariant &patient)
 
 QString NewVisitForm::title() const
 {
-    return u"New Visit — "_s + (_patient ? _patient->fullName() : QString());
+    return u"New Visit — "_s + (_patient ? _patient->fields().fullName : QString());
 }
 
 QStringList NewVisitForm::doctorLabels() const
@@ -136,7 +136,7 @@ Visit NewVisitForm::buildVisit() const
     const auto trimmed
         = [this](const QString &field) -> std::optional<QString> { return _texts.value(field).trimmed(); };
     return Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-        .patientId = _patient ? _patient->id() : QString(),
+        .patientId = _patient ? _patient->fields().id : QString(),
         .doctorId = _doctorId,
         .visitDate = now,
         .chiefComplaint = trimmed(u"chiefComplaint"_s),
@@ -169,12 +169,12 @@ void NewVisitForm::_showSaved(const Visit &visit)
     if (!_patient || !container())
         return;
     const Patient patient = *_patient;
-    container()->invalidate(patientVisitsProvider(patient.id()));
+    container()->invalidate(patientVisitsProvider(patient->id));
     const QVariantMap extra { { u"patient"_s, QVariant::fromValue(patient) },
         { u"visit"_s, QVariant::fromValue(visit) } };
     // Replacing the page releases this form: nothing of it is used after the call. The page
     // is swapped in place, so no page of this form stays below the builder to be saved again.
-    service(pageNavigatorProvider).replace(u"/patients/"_s + patient.id() + u"/prescription"_s, extra);
+    service(pageNavigatorProvider).replace(u"/patients/"_s + patient->id + u"/prescription"_s, extra);
 }
 
 } // namespace tovira

@@ -92,7 +92,7 @@ void PrescriptionBuilderForm::setVisit(const QVariant &visit)
 
 QString PrescriptionBuilderForm::title() const
 {
-    return u"Prescription — "_s + (_patient ? _patient->fullName() : QString());
+    return u"Prescription — "_s + (_patient ? _patient->fields().fullName : QString());
 }
 
 QVariantMap PrescriptionBuilderForm::texts() const
@@ -164,9 +164,10 @@ void PrescriptionBuilderForm::addSelectedMedicine()
     const QString unit = _text(u"durationUnit"_s);
     PrescriptionItem::Fields line { .id = newId(),
         .prescriptionId = _prescriptionId,
-        .medicineId = _selected ? std::optional<QString>(_selected->id()) : std::nullopt,
-        .medicineNameSnapshot = _selected ? _selected->medicineName() : customName,
-        .strengthSnapshot = _selected ? _selected->strength() : trimmedTextOrNone(_text(u"strength"_s)),
+        .medicineId = _selected ? std::optional<QString>(_selected->fields().id) : std::nullopt,
+        .medicineNameSnapshot = _selected ? _selected->fields().medicineName : customName,
+        .strengthSnapshot
+        = _selected ? _selected->fields().strength : trimmedTextOrNone(_text(u"strength"_s)),
         .dosage = _text(u"dosage"_s).trimmed(),
         .frequency = _text(u"frequency"_s).trimmed(),
         .duration = _text(u"duration"_s).trimmed(),
@@ -197,20 +198,20 @@ QVariantList PrescriptionBuilderForm::lineEntries() const
 {
     QVariantList entries;
     for (const PrescriptionItem &item : _items) {
-        QString title = item.medicineNameSnapshot();
-        if (!item.strengthSnapshot().value_or(QString()).isEmpty())
-            title += u" ("_s + *item.strengthSnapshot() + u')';
+        QString title = item->medicineNameSnapshot;
+        if (!item->strengthSnapshot.value_or(QString()).isEmpty())
+            title += u" ("_s + *item->strengthSnapshot + u')';
         QStringList parts;
         const auto add = [&parts](const QString &part) {
             if (!part.isEmpty())
                 parts.append(part);
         };
-        add(item.dosage().value_or(QString()));
-        add(item.frequency().value_or(QString()));
-        const QString duration = item.duration().value_or(QString());
+        add(item->dosage.value_or(QString()));
+        add(item->frequency.value_or(QString()));
+        const QString duration = item->duration.value_or(QString());
         if (!duration.isEmpty())
-            add(duration + u' ' + item.durationUnit().value_or(u"days"_s));
-        add(item.route().value_or(QString()));
+            add(duration + u' ' + item->durationUnit.value_or(u"days"_s));
+        add(item->route.value_or(QString()));
         entries.append(QVariantMap { { u"title"_s, title }, { u"subtitle"_s, parts.join(u" • "_s) } });
     }
     return entries;
@@ -246,8 +247,8 @@ Prescription PrescriptionBuilderForm::buildPrescription() const
 {
     const DateTime now = DateTime::now();
     return Prescription({ .id = _prescriptionId,
-        .visitId = _visit ? _visit->id() : QString(),
-        .patientId = _patient ? _patient->id() : QString(),
+        .visitId = _visit ? _visit->fields().id : QString(),
+        .patientId = _patient ? _patient->fields().id : QString(),
         .doctorId = _doctorId,
         .prescriptionDate = now,
         .instructions = _text(u"generalInstructions"_s).trimmed(),
@@ -269,7 +270,8 @@ void PrescriptionBuilderForm::save()
 
 void PrescriptionBuilderForm::leave()
 {
-    service(pageNavigatorProvider).backOr(_patient ? u"/patients/"_s + _patient->id() : u"/dashboard"_s);
+    service(pageNavigatorProvider)
+        .backOr(_patient ? u"/patients/"_s + _patient->fields().id : u"/dashboard"_s);
 }
 
 void PrescriptionBuilderForm::printSaved()
@@ -299,15 +301,15 @@ QCoro::Task<void> PrescriptionBuilderForm::printPrescription(Prescription prescr
             co_return;
         std::optional<QString> doctorName;
         for (const Doctor &doctor : self->_doctors) {
-            if (self->_doctorId && doctor.id() == *self->_doctorId) {
-                doctorName = doctor.fullName();
+            if (self->_doctorId && doctor->id == *self->_doctorId) {
+                doctorName = doctor->fullName;
                 break;
             }
         }
         if (!doctorName) {
             const SignedInProfile &profile = container->read(signedInProfileProvider);
             if (const std::optional<UserProfile> user = profile ? profile() : std::nullopt)
-                doctorName = user->fullName();
+                doctorName = user->fields().fullName;
         }
         auto printing
             = printPrescriptionDocument(*container, *form, clinicName, doctorName, patient, prescription);

@@ -74,7 +74,10 @@ public:
     [[nodiscard]] RecordListModel *resultsList() { return &_results; }
     [[nodiscard]] QString customEntryTitle() const;
     [[nodiscard]] bool customEntryChosen() const;
-    [[nodiscard]] QString selectedMedicineId() const { return _selected ? _selected->id() : QString(); }
+    [[nodiscard]] QString selectedMedicineId() const
+    {
+        return _selected ? _selected->fields().id : QString();
+    }
     [[nodiscard]] bool choosing() const { return _selected || _customName; }
     [[nodiscard]] bool choosingCustom() const { return !_selected && _customName; }
     [[nodiscard]] QString choiceText() const;

@@ -33,8 +33,8 @@ protected:
     {
         const Patient patient = storedPatient(u"p-"_s + id);
         Appointment appointment({ .id = id,
-            .patientId = patient.id(),
-            .patientName = patient.fullName(),
+            .patientId = patient->id,
+            .patientName = patient->fullName,
             .scheduledAt = test::at(21, 10),
             .status = status,
             .doctorName = doctor,
@@ -51,7 +51,7 @@ protected:
                                    .fullName = name,
                                    .createdAt = test::at(19),
                                    .updatedAt = test::at(19) }),
-                    test::careUser().clinicId()));
+                    test::careUser()->clinicId));
     }
     /// Opens the dialog and waits for its state.
     void open(AppointmentDialogForm &form, std::optional<Appointment> existing = std::nullopt)
@@ -145,20 +145,20 @@ TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesT
     ASSERT_TRUE(search(u"   "_s));
     EXPECT_EQ(form.results()->rowCount(), 0) << "spaces only: no search";
 
-    ASSERT_TRUE(search(patient.fullName().left(3)));
+    ASSERT_TRUE(search(patient->fullName.left(3)));
     ASSERT_EQ(form.results()->rowCount(), 1);
     form.selectResult(0);
-    EXPECT_EQ(form.selectedText(), u"Selected: "_s + patient.fullName());
-    EXPECT_EQ(form.selectedId(), patient.id());
-    EXPECT_EQ(form.patientText(), patient.fullName());
+    EXPECT_EQ(form.selectedText(), u"Selected: "_s + patient->fullName);
+    EXPECT_EQ(form.selectedId(), patient->id);
+    EXPECT_EQ(form.patientText(), patient->fullName);
     EXPECT_EQ(form.results()->rowCount(), 0);
 
-    form.typePatient(patient.fullName() + u"x"_s);
+    form.typePatient(patient->fullName + u"x"_s);
     EXPECT_TRUE(form.selectedText().isEmpty()) << "typing again drops the selection";
     run(form.handleSave());
     EXPECT_EQ(form.errorText(), u"Please select a patient from the search results."_s);
 
-    ASSERT_TRUE(search(patient.fullName().left(3)));
+    ASSERT_TRUE(search(patient->fullName.left(3)));
     form.selectResult(0);
     form.setReason(u"  "_s);
     form.setNotes(u"  bring reports  "_s);
@@ -168,10 +168,10 @@ TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesT
     EXPECT_EQ(saved.first().first().toString(), u"Appointment scheduled."_s);
     const QList<Appointment> all = appointments();
     ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all.first().patientId(), patient.id());
-    EXPECT_EQ(all.first().reason(), std::nullopt);
-    EXPECT_EQ(all.first().notes(), u"bring reports"_s);
-    EXPECT_EQ(all.first().doctorName(), std::nullopt);
+    EXPECT_EQ(all.first()->patientId, patient->id);
+    EXPECT_EQ(all.first()->reason, std::nullopt);
+    EXPECT_EQ(all.first()->notes, u"bring reports"_s);
+    EXPECT_EQ(all.first()->doctorName, std::nullopt);
 }
 
 TEST_F(AppointmentsScreenTest, EditingKeepsADoctorNameNoActiveDoctorHasUnlessAnotherIsChosen)
@@ -206,12 +206,12 @@ TEST_F(AppointmentsScreenTest, EditingKeepsADoctorNameNoActiveDoctorHasUnlessAno
         EXPECT_EQ(saved.first().first().toString(), u"Appointment updated."_s);
         std::optional<Appointment> row;
         for (const Appointment &a : appointments())
-            if (a.id() == existing.id())
+            if (a->id == existing->id)
                 row = a;
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->doctorName(), c.stored);
-        EXPECT_EQ(row->reason(), u"Review"_s);
-        EXPECT_EQ(row->createdAt(), existing.createdAt());
+        EXPECT_EQ(row->fields().doctorName, c.stored);
+        EXPECT_EQ(row->fields().reason, u"Review"_s);
+        EXPECT_EQ(row->fields().createdAt, existing->createdAt);
     }
 }
 
@@ -264,8 +264,8 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
     };
     const auto status = [&] {
         for (const Appointment &each : appointments()) {
-            if (each.id() == u"a1"_s)
-                return each.status();
+            if (each->id == u"a1"_s)
+                return each->status;
         }
         return QString();
     };
@@ -273,7 +273,7 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
 
     fixture->click(fixture->findItem("checkIn_a1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snackText().isEmpty(); }, 20000));
-    EXPECT_EQ(snackText(), appointment.patientName() + u" checked in."_s);
+    EXPECT_EQ(snackText(), appointment->patientName + u" checked in."_s);
     // The live list reads the written row again off the interface thread.
     EXPECT_TRUE(QTest::qWaitFor([&] { return status() == u"checked_in"_s; }, 20000))
         << status().toStdString();
@@ -289,7 +289,7 @@ TEST_F(AppointmentsScreenTest, CheckInAndCancelGoThroughTheDrawnCardAndDialog)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
     EXPECT_EQ(dialog->property("title").toString(), u"Cancel appointment?"_s);
     EXPECT_EQ(
-        shown("confirmDialogMessage"), u"Cancel the appointment for "_s + appointment.patientName() + u"?"_s);
+        shown("confirmDialogMessage"), u"Cancel the appointment for "_s + appointment->patientName + u"?"_s);
     EXPECT_EQ(shown("confirmDialogCancel"), u"No"_s);
     EXPECT_EQ(shown("confirmDialogConfirm"), u"Yes, Cancel"_s);
     EXPECT_EQ(
@@ -310,11 +310,11 @@ TEST_F(AppointmentsScreenTest, DialogDrawsTheFoundPatientsAndATapSelectsOne)
     ASSERT_NE(form, nullptr);
     form->openNew();
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("appointmentPatient"); }, 20000));
-    form->typePatient(patient.fullName().left(3));
+    form->typePatient(patient->fullName.left(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("appointmentResult_0"); }, 20000));
     fixture->click(fixture->findItem("appointmentResult_0"));
-    EXPECT_EQ(form->selectedId(), patient.id());
-    EXPECT_EQ(shown("appointmentSelected"), u"Selected: "_s + patient.fullName());
+    EXPECT_EQ(form->selectedId(), patient->id);
+    EXPECT_EQ(shown("appointmentSelected"), u"Selected: "_s + patient->fullName);
     // The found patients' box stays, at no height, so that it lays out the next search's rows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture->findItem("appointmentResults")->height() == 0; }));
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();

@@ -85,18 +85,18 @@ TEST_F(AuthSessionTest, SignUpCreatingAClinicMakesAnAdminAndCachesProfileAndClin
         u"  "_s + email + u" "_s, u"secret-pass"_s, u"Dr. Amna"_s, u"Amna Clinic"_s, std::nullopt, u""_s));
     const AuthState state = notifier()->state();
     ASSERT_TRUE(state.profile) << state.errorText().toStdString();
-    EXPECT_EQ(state.profile->role(), UserRole::admin);
-    EXPECT_EQ(state.profile->email(), email);
+    EXPECT_EQ(state.profile->fields().role, UserRole::admin);
+    EXPECT_EQ(state.profile->fields().email, email);
     EXPECT_FALSE(state.errorMessage);
 
-    const auto cachedProfile = QCoro::waitFor(database()->getCachedProfile(state.profile->id()));
+    const auto cachedProfile = QCoro::waitFor(database()->getCachedProfile(state.profile->fields().id));
     ASSERT_TRUE(cachedProfile);
     EXPECT_EQ(cachedProfile->role, u"admin"_s);
     EXPECT_FALSE(cachedProfile->phone) << "an empty phone is not sent";
-    const auto cachedClinic = QCoro::waitFor(database()->getCachedClinic(state.profile->clinicId()));
+    const auto cachedClinic = QCoro::waitFor(database()->getCachedClinic(state.profile->fields().clinicId));
     ASSERT_TRUE(cachedClinic);
     EXPECT_EQ(cachedClinic->name, u"Amna Clinic"_s);
-    EXPECT_EQ(container->read(currentClinicIdProvider), state.profile->clinicId());
+    EXPECT_EQ(container->read(currentClinicIdProvider), state.profile->fields().clinicId);
 }
 
 TEST_F(AuthSessionTest, JoiningWithAWrongCodeCreatesNoAccount)
@@ -118,8 +118,8 @@ TEST_F(AuthSessionTest, JoiningWithTheCodeMakesAReceptionistOfThatClinic)
     QCoro::waitFor(settled()->signUp(
         test::StandinClient::uniqueEmail(), u"secret-pass"_s, u"Sana"_s, std::nullopt, code, std::nullopt));
     ASSERT_TRUE(notifier()->signedIn()) << notifier()->error().toStdString();
-    EXPECT_EQ(notifier()->state().profile->role(), UserRole::receptionist);
-    EXPECT_EQ(notifier()->state().profile->clinicId(), admin.clinicId);
+    EXPECT_EQ(notifier()->state().profile->fields().role, UserRole::receptionist);
+    EXPECT_EQ(notifier()->state().profile->fields().clinicId, admin.clinicId);
 }
 
 TEST_F(AuthSessionTest, WrongPasswordShowsTheFixedMessageAndStaysSignedOut)
@@ -175,13 +175,13 @@ TEST_F(AuthSessionTest, RestoreOfflineUsesTheCachedProfileWithoutARequest)
 {
     const test::Account admin = adminAccount();
     signIn(admin);
-    const QString userId = notifier()->state().profile->id();
+    const QString userId = notifier()->state().profile->fields().id;
 
     online = false;
     startRun();
     const auto holder = settled();
     ASSERT_TRUE(holder->signedIn());
-    EXPECT_EQ(holder->state().profile->id(), userId);
+    EXPECT_EQ(holder->state().profile->fields().id, userId);
     EXPECT_EQ(session.requests.count(), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(AuthSessionTest, RestoreWithABackendThatNeverAnswersFallsBackAfterTheDead
     session.addFault({ { u"table"_s, u"profiles"_s }, { u"kind"_s, u"hang"_s } });
     const auto holder = settled();
     ASSERT_TRUE(holder->signedIn());
-    EXPECT_EQ(holder->state().profile->email(), admin.email);
+    EXPECT_EQ(holder->state().profile->fields().email, admin.email);
 }
 
 TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
@@ -261,7 +261,7 @@ TEST_F(AuthSessionTest, ProfileEditsNeedASessionAndFailuresOnlySetTheError)
     EXPECT_FALSE(QCoro::waitFor(notifier()->changePassword(u"new-secret"_s)));
     EXPECT_EQ(notifier()->error(), u"Something went wrong. Please try again."_s);
     ASSERT_TRUE(notifier()->signedIn());
-    EXPECT_EQ(notifier()->state().profile->id(), before.id());
+    EXPECT_EQ(notifier()->state().profile->fields().id, before->id);
 }
 
 TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEverything)

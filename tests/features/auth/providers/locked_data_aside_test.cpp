@@ -97,7 +97,7 @@ TEST_F(LockedDatabaseSession, AUserOfAnotherClinicIsNeverShownAFileItsOwnerDidNo
     auto fresh = settled();
     QCoro::waitFor(fresh->login(other.email, other.password, true));
     ASSERT_TRUE(fresh->signedIn()) << fresh->error().toStdString();
-    EXPECT_EQ(fresh->state().profile->clinicId(), other.clinicId);
+    EXPECT_EQ(fresh->state().profile->fields().clinicId, other.clinicId);
     const auto database = container->read(appDatabaseProvider);
     EXPECT_TRUE(QCoro::waitFor(database->select(database->doctorsTable()).get()).isEmpty());
     EXPECT_TRUE(QFile::exists(QDir(*aside).filePath(AppDatabase::fileName)));

@@ -64,7 +64,7 @@ TEST_F(LockedDatabaseSession, StartAndSignInSayWhyUntilTheKeyIsBackWithEveryRow)
         startRun();
         holder = settled();
         ASSERT_TRUE(holder->signedIn()) << holder->error().toStdString();
-        EXPECT_EQ(holder->state().profile->id(), admin.userId);
+        EXPECT_EQ(holder->state().profile->fields().id, admin.userId);
         EXPECT_EQ(holder->error(), QString());
         const auto database = container->read(appDatabaseProvider);
         QStringList stored;

@@ -80,8 +80,8 @@ TEST_F(SignupScreenTest, CreatingSendsTheTrimmedClinicAndTheNormalisedNumber)
             { u"data"_s,
                 QJsonObject { { u"full_name"_s, u" Ayesha Khan"_s }, { u"signup_mode"_s, u"create_clinic"_s },
                     { u"clinic_name"_s, u"Shifa Clinic"_s }, { u"phone"_s, u"923001234567"_s } } } }));
-    EXPECT_EQ(auth->state().profile->role(), UserRole::admin);
-    EXPECT_EQ(auth->state().profile->phone(), u"923001234567"_s);
+    EXPECT_EQ(auth->state().profile->fields().role, UserRole::admin);
+    EXPECT_EQ(auth->state().profile->fields().phone, u"923001234567"_s);
 }
 
 TEST_F(SignupScreenTest, JoiningSwapsTheFieldsAndTheirChecks)
@@ -124,7 +124,7 @@ TEST_F(SignupScreenTest, JoiningSwapsTheFieldsAndTheirChecks)
             { u"data"_s,
                 QJsonObject { { u"full_name"_s, u"Bilal"_s }, { u"signup_mode"_s, u"join_clinic"_s },
                     { u"invite_code"_s, code } } } }));
-    EXPECT_EQ(auth->state().profile->clinicId(), admin.clinicId);
+    EXPECT_EQ(auth->state().profile->fields().clinicId, admin.clinicId);
 }
 
 TEST_F(BusySignupScreenTest, BusyLocksTheChoiceAndTheFields)

@@ -104,7 +104,7 @@ TEST(DashboardPanelRules, TodayKeepsEveryStatusOfTheLocalDayInTimeOrder)
         appointment(u"midnight"_s, DateTime::localMidnight(QDate(2026, 3, 20))) };
     QStringList ids;
     for (const Appointment &a : appointmentsOfDay(all, now))
-        ids.append(a.id());
+        ids.append(a->id);
     EXPECT_EQ(ids, (QStringList { u"midnight"_s, u"cancelled"_s, u"late"_s }));
 }
 

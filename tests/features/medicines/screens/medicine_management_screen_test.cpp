@@ -76,11 +76,11 @@ TEST_F(MedicineManagementScreenTest, NumbersAreReadAsTypedOrFallBack)
         form.setProperty("stock", c.stock);
         form.setProperty("threshold", c.threshold);
         const Medicine m = form.medicine();
-        EXPECT_EQ(m.medicineName(), u"Panadol"_s);
-        EXPECT_FALSE(m.strength().has_value());
-        EXPECT_TRUE(m.isActive());
-        EXPECT_EQ(m.stockQuantity(), c.savedStock);
-        EXPECT_EQ(m.lowStockThreshold(), c.savedThreshold);
+        EXPECT_EQ(m->medicineName, u"Panadol"_s);
+        EXPECT_FALSE(m->strength.has_value());
+        EXPECT_TRUE(m->isActive);
+        EXPECT_EQ(m->stockQuantity, c.savedStock);
+        EXPECT_EQ(m->lowStockThreshold, c.savedThreshold);
     }
 }
 
@@ -116,8 +116,8 @@ TEST_F(MedicineManagementScreenTest, NumbersNotStoredAsTypedAreRefusedAndTheLimi
     ASSERT_TRUE(typeAndSave(form, { { "stock", u"2147483647"_s }, { "threshold", u"2147483647"_s } }));
     EXPECT_FALSE(form->shown());
     ASSERT_EQ(stored().size(), 1);
-    EXPECT_EQ(stored().front().stockQuantity(), 2147483647);
-    EXPECT_EQ(stored().front().lowStockThreshold(), 2147483647);
+    EXPECT_EQ(stored().front()->stockQuantity, 2147483647);
+    EXPECT_EQ(stored().front()->lowStockThreshold, 2147483647);
 }
 
 TEST_F(MedicineManagementScreenTest, CountsCardsAndChipsFollowTheCatalogue)
@@ -161,7 +161,7 @@ TEST_F(MedicineManagementScreenTest, ALongCatalogueOpensOnAPageCountsEveryMedici
     ASSERT_TRUE(test::scrolledOnTo(list, *rows, medicines));
     EXPECT_FALSE(rows->canFetchMore({}));
     for (int row = 0; row < medicines; ++row)
-        ASSERT_EQ(rows->recordAtRow(row)->id(), u"m%1"_s.arg(row));
+        ASSERT_EQ(rows->recordAtRow(row)->fields().id, u"m%1"_s.arg(row));
     EXPECT_EQ(page->total(), medicines);
 }
 
@@ -194,7 +194,7 @@ TEST_F(MedicineManagementScreenTest, AddSavesAndClosesWithAMessage)
     EXPECT_FALSE(form->shown());
     EXPECT_EQ(snack(), u"Medicine added."_s);
     ASSERT_EQ(stored().size(), 1);
-    EXPECT_EQ(stored().front().stockQuantity(), 30);
+    EXPECT_EQ(stored().front()->stockQuantity, 30);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->total() == 1; }, 20000));
 }
 
@@ -211,11 +211,11 @@ TEST_F(MedicineManagementScreenTest, EditKeepsIdentityAndStampsTheUpdate)
     ASSERT_TRUE(typeAndSave(form, { { "name", u"Amoxil DS"_s } }));
     EXPECT_EQ(snack(), u"Medicine updated."_s);
     const Medicine saved = stored().front();
-    EXPECT_EQ(saved.id(), u"m1"_s);
-    EXPECT_EQ(saved.medicineName(), u"Amoxil DS"_s);
-    EXPECT_FALSE(saved.isActive());
-    EXPECT_EQ(saved.createdAt(), at(1));
-    EXPECT_EQ(saved.updatedAt(), at(20, 12));
+    EXPECT_EQ(saved->id, u"m1"_s);
+    EXPECT_EQ(saved->medicineName, u"Amoxil DS"_s);
+    EXPECT_FALSE(saved->isActive);
+    EXPECT_EQ(saved->createdAt, at(1));
+    EXPECT_EQ(saved->updatedAt, at(20, 12));
 }
 
 TEST_F(MedicineManagementScreenTest, SignedOutSaveShowsTheFailureAndStaysOpen)
@@ -236,13 +236,13 @@ TEST_F(MedicineManagementScreenTest, DisablingAsksFirstAndCancelChangesNothing)
     const QVariantMap request = answerToggle(page, 0, false);
     expectRequest(request, u"Disable medicine?"_s,
         u"Amoxil will no longer appear when building new prescriptions. Existing prescriptions are unaffected."_s);
-    EXPECT_TRUE(stored().front().isActive());
+    EXPECT_TRUE(stored().front()->isActive);
 
     answerToggle(page, 0, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snack().isEmpty(); }, 20000));
     EXPECT_EQ(snack(), u"Amoxil disabled."_s);
     EXPECT_EQ(messages.count(), 1) << "the cancelled toggle did nothing";
-    EXPECT_FALSE(stored().front().isActive());
+    EXPECT_FALSE(stored().front()->isActive);
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->disabled() == 1; }, 20000));
 }
 

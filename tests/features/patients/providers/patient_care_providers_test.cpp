@@ -74,7 +74,7 @@ TEST_F(PatientCareProviders, LiveListFollowsWritesOfItsOwnClinicOnly)
     QStringList delivered;
     QObject::connect(&model, &RecordListModel::rowsDelivered, [&] {
         for (const Patient &row : model.records())
-            delivered.append(row.id());
+            delivered.append(row->id);
     });
 
     auto repository = container.read(patientRepositoryProvider);
@@ -87,7 +87,7 @@ TEST_F(PatientCareProviders, LiveListFollowsWritesOfItsOwnClinicOnly)
     run(repository->registerPatient(patient(u"later"_s, u"0322"_s), u"clinic-a"_s, u"user-1"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.count() == 2; }, 20000));
     EXPECT_FALSE(delivered.contains(u"other"_s)) << delivered.join(u',').toStdString();
-    const QModelIndex first = model.index(model.records().at(0).id() == u"own"_s ? 0 : 1);
+    const QModelIndex first = model.index(model.records().at(0)->id == u"own"_s ? 0 : 1);
     EXPECT_EQ(model.data(first, PatientListModel::IdRole).toString(), u"own"_s);
     EXPECT_EQ(model.data(first, PatientListModel::FullNameRole).toString(), u"Bilal Raza"_s);
     EXPECT_EQ(model.data(first, PatientListModel::PatientNumberRole).toString(), QString());
@@ -121,7 +121,7 @@ TEST_F(PatientCareProviders, VisitAndPrescriptionWithoutADoctorGoToTheSignedInUs
     auto visits = container.read(visitCreationProvider);
     run(visits->createVisit(visit(u"v1"_s, u"p1"_s)));
     ASSERT_TRUE(visits->state().visit);
-    EXPECT_EQ(visits->state().visit->doctorId(), u"user-1"_s);
+    EXPECT_EQ(visits->state().visit->fields().doctorId, u"user-1"_s);
 
     std::optional<Prescription> seen;
     auto watch = container.listen(visitPrescriptionProvider(u"v1"_s), [&](const auto &value) {
@@ -134,9 +134,9 @@ TEST_F(PatientCareProviders, VisitAndPrescriptionWithoutADoctorGoToTheSignedInUs
 
     auto prescriptions = container.read(prescriptionCreationProvider);
     run(prescriptions->create(prescription(u"rx1"_s, u"v1"_s, { line(u"l1"_s, u"m1"_s, u"rx1"_s) })));
-    EXPECT_EQ(prescriptions->state().prescription->doctorId(), u"user-1"_s);
+    EXPECT_EQ(prescriptions->state().prescription->fields().doctorId, u"user-1"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, 20000));
-    EXPECT_EQ(seen->items().size(), 1);
+    EXPECT_EQ(seen->fields().items.size(), 1);
 
     run(prescriptions->create(prescription(u"rx2"_s, u"v1"_s)));
     EXPECT_EQ(prescriptions->state().errorMessage, u"This visit already has a prescription."_s);
@@ -215,8 +215,8 @@ TEST_F(PatientCareProviders, StateHoldersWithoutARecordAnswerFalseWithTheirText)
         .reportType = u"X-Ray"_s })));
     const QList<LabReport> reports = valueOf(patientLabReportsProvider(u"p1"_s));
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports.first().status(), u"pending"_s);
-    EXPECT_EQ(reports.first().fileName(), u"a.pdf"_s);
+    EXPECT_EQ(reports.first()->status, u"pending"_s);
+    EXPECT_EQ(reports.first()->fileName, u"a.pdf"_s);
 }
 
 } // namespace

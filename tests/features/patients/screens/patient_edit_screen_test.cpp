@@ -31,13 +31,13 @@ protected:
             .createdAt = at(1),
             .updatedAt = at(1) });
         return run(container.read(patientRepositoryProvider)
-                       ->registerPatient(full, receptionist().clinicId(), receptionist().id()));
+                       ->registerPatient(full, receptionist()->clinicId, receptionist()->id));
     }
     void open(const Patient &patient)
     {
         routeTo(u"/patients/search"_s);
-        router->push(u"/patients/"_s + patient.id(), QVariant::fromValue(patient));
-        router->push(u"/patients/"_s + patient.id() + u"/edit"_s, QVariant::fromValue(patient));
+        router->push(u"/patients/"_s + patient->id, QVariant::fromValue(patient));
+        router->push(u"/patients/"_s + patient->id + u"/edit"_s, QVariant::fromValue(patient));
         auto *screen = load(u"PatientEditScreen"_s);
         ASSERT_NE(screen, nullptr);
         screen->setProperty("patient", QVariant::fromValue(patient));
@@ -72,15 +72,15 @@ TEST_F(PatientEditScreenTest, FilledFromThePatientAndSavedOverTheSameIdentity)
 
     const std::optional<Patient> row = storedById(u"p1"_s);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->fullName(), u"Amina Bibi"_s);
-    EXPECT_FALSE(row->cnic());
-    EXPECT_EQ(row->address(), std::optional<QString>(QString()));
-    EXPECT_EQ(row->createdAt(), at(1));
-    EXPECT_EQ(row->updatedAt(), at(21, 8));
+    EXPECT_EQ(row->fields().fullName, u"Amina Bibi"_s);
+    EXPECT_FALSE(row->fields().cnic);
+    EXPECT_EQ(row->fields().address, std::optional<QString>(QString()));
+    EXPECT_EQ(row->fields().createdAt, at(1));
+    EXPECT_EQ(row->fields().updatedAt, at(21, 8));
     EXPECT_EQ(AppServices::instance()->snackBar()->message(), u"Patient details updated."_s);
     // The profile replaced the edit page, with the saved record; the search page stays below.
     EXPECT_EQ(router->depth(), 3);
-    EXPECT_EQ(router->current().extra.value<Patient>().fullName(), u"Amina Bibi"_s);
+    EXPECT_EQ(router->current().extra.value<Patient>()->fullName, u"Amina Bibi"_s);
 }
 
 TEST_F(PatientEditScreenTest, FilledFromTheStoredPatientRatherThanAnOlderRecordHandedOver)
@@ -98,9 +98,9 @@ TEST_F(PatientEditScreenTest, FilledFromTheStoredPatientRatherThanAnOlderRecordH
     save();
     const std::optional<Patient> row = storedById(u"p1"_s);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->fullName(), u"Amina Khan"_s);
-    EXPECT_EQ(row->mobile(), u"0300"_s);
-    EXPECT_EQ(row->allergies(), u"Dust"_s);
+    EXPECT_EQ(row->fields().fullName, u"Amina Khan"_s);
+    EXPECT_EQ(row->fields().mobile, u"0300"_s);
+    EXPECT_EQ(row->fields().allergies, u"Dust"_s);
 }
 
 TEST_F(PatientEditScreenTest, UnknownChoicesShowEmptyAndThePickerOpensOnTheStoredBirthDay)
@@ -140,9 +140,9 @@ TEST_F(PatientEditScreenTest, SavingUnchangedStoresANewUpdateTimeAndDropsUnknown
     save();
     const std::optional<Patient> row = storedById(u"p1"_s);
     ASSERT_TRUE(row);
-    EXPECT_FALSE(row->gender());
-    EXPECT_EQ(row->bloodGroup(), u"O+"_s);
-    EXPECT_EQ(row->updatedAt(), at(22, 9));
+    EXPECT_FALSE(row->fields().gender);
+    EXPECT_EQ(row->fields().bloodGroup, u"O+"_s);
+    EXPECT_EQ(row->fields().updatedAt, at(22, 9));
 }
 
 TEST_F(PatientEditScreenTest, SignedOutTheErrorShowsInTheRedBox)

@@ -81,9 +81,9 @@ TEST_F(RegistrationFormTest, AgeOfLettersOrPastTheBackendColumnIsRefusedUnderIts
     form.setAgeText(u"2147483647"_s);
     submitAndWait();
     EXPECT_TRUE(form.ageError().isEmpty());
-    const std::optional<Patient> row = storedById(form.savedPatient().value<Patient>().id());
+    const std::optional<Patient> row = storedById(form.savedPatient().value<Patient>()->id);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->age(), 2147483647);
+    EXPECT_EQ(row->fields().age, 2147483647);
 }
 
 TEST_F(RegistrationFormTest, OnlyTheRequiredFieldsStoreAbsentChoicesAndEmptyTexts)
@@ -98,21 +98,22 @@ TEST_F(RegistrationFormTest, OnlyTheRequiredFieldsStoreAbsentChoicesAndEmptyText
     EXPECT_EQ(form.errorText(), QString());
 
     const Patient sent = form.savedPatient().value<Patient>();
-    EXPECT_EQ(QUuid::fromString(sent.id()).version(), QUuid::Random);
-    const std::optional<Patient> row = storedById(sent.id());
+    EXPECT_EQ(QUuid::fromString(sent->id).version(), QUuid::Random);
+    const std::optional<Patient> row = storedById(sent->id);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->fullName(), u"Amina Khan"_s);
-    EXPECT_EQ(row->mobile(), u"0300 1234567"_s);
-    EXPECT_EQ(row->patientNumber(), QString());
-    EXPECT_FALSE(row->cnic());
-    EXPECT_FALSE(row->dateOfBirth());
-    EXPECT_FALSE(row->age());
-    EXPECT_FALSE(row->gender());
-    EXPECT_FALSE(row->bloodGroup());
-    for (const auto &text : { row->address(), row->allergies(), row->emergencyContact(), row->notes() })
+    EXPECT_EQ(row->fields().fullName, u"Amina Khan"_s);
+    EXPECT_EQ(row->fields().mobile, u"0300 1234567"_s);
+    EXPECT_EQ(row->fields().patientNumber, QString());
+    EXPECT_FALSE(row->fields().cnic);
+    EXPECT_FALSE(row->fields().dateOfBirth);
+    EXPECT_FALSE(row->fields().age);
+    EXPECT_FALSE(row->fields().gender);
+    EXPECT_FALSE(row->fields().bloodGroup);
+    for (const auto &text : { row->fields().address, row->fields().allergies, row->fields().emergencyContact,
+             row->fields().notes })
         EXPECT_EQ(text, std::optional<QString>(QString()));
-    EXPECT_EQ(row->createdAt(), at(20, 12));
-    EXPECT_EQ(row->updatedAt(), at(20, 12));
+    EXPECT_EQ(row->fields().createdAt, at(20, 12));
+    EXPECT_EQ(row->fields().updatedAt, at(20, 12));
 }
 
 TEST_F(RegistrationFormTest, PickedBirthDayReplacesTheTypedAgeAndEveryFieldIsStored)
@@ -139,16 +140,16 @@ TEST_F(RegistrationFormTest, PickedBirthDayReplacesTheTypedAgeAndEveryFieldIsSto
     form.setEmergencyContact(u"0322"_s);
     form.setNotes(u"Diabetic"_s);
     submitAndWait();
-    const std::optional<Patient> row = storedById(form.savedPatient().value<Patient>().id());
+    const std::optional<Patient> row = storedById(form.savedPatient().value<Patient>()->id);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->cnic(), u"35202-1234567-1"_s);
-    ASSERT_TRUE(row->dateOfBirth());
-    EXPECT_EQ(row->dateOfBirth()->date(), QDate(1990, 3, 5));
-    EXPECT_EQ(row->age(), 37);
-    EXPECT_EQ(row->gender(), u"Female"_s);
-    EXPECT_EQ(row->bloodGroup(), u"AB-"_s);
-    EXPECT_EQ(row->address(), u"House 4, Lahore"_s);
-    EXPECT_EQ(row->notes(), u"Diabetic"_s);
+    EXPECT_EQ(row->fields().cnic, u"35202-1234567-1"_s);
+    ASSERT_TRUE(row->fields().dateOfBirth);
+    EXPECT_EQ(row->fields().dateOfBirth->date(), QDate(1990, 3, 5));
+    EXPECT_EQ(row->fields().age, 37);
+    EXPECT_EQ(row->fields().gender, u"Female"_s);
+    EXPECT_EQ(row->fields().bloodGroup, u"AB-"_s);
+    EXPECT_EQ(row->fields().address, u"House 4, Lahore"_s);
+    EXPECT_EQ(row->fields().notes, u"Diabetic"_s);
 
     // A dismissed picker changes nothing.
     form.pickDateOfBirth();
@@ -169,7 +170,7 @@ TEST_F(RegistrationFormTest, SecondSubmitIsADuplicateAndRegisterAnotherStartsAfr
     form.setGender(u"Male"_s);
     submitAndWait();
     ASSERT_EQ(saved.size(), 1);
-    const QString firstId = form.savedPatient().value<Patient>().id();
+    const QString firstId = form.savedPatient().value<Patient>()->id;
 
     // The dialog closed by a tap outside: the same values go again, under a new id.
     submitAndWait();
@@ -186,7 +187,7 @@ TEST_F(RegistrationFormTest, SecondSubmitIsADuplicateAndRegisterAnotherStartsAfr
     form.setMobile(u"0311"_s);
     submitAndWait();
     EXPECT_EQ(saved.size(), 2);
-    EXPECT_NE(form.savedPatient().value<Patient>().id(), firstId);
+    EXPECT_NE(form.savedPatient().value<Patient>()->id, firstId);
 }
 
 TEST_F(RegistrationFormTest, EveryVisitStartsWithoutTheEarlierOutcome)

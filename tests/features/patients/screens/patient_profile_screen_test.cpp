@@ -97,7 +97,7 @@ TEST_F(PatientProfileScreenTest, HeaderShowsOnlyTheDetailsTheStoredPatientHas)
     EXPECT_TRUE(visible("profileNewVisit"));
     view()->openHistory();
     EXPECT_EQ(router->location(), u"/patients/p1/history"_s);
-    EXPECT_EQ(router->current().extra.value<Patient>().patientNumber(), u"P-0042"_s);
+    EXPECT_EQ(router->current().extra.value<Patient>()->patientNumber, u"P-0042"_s);
 }
 
 TEST_F(PatientProfileScreenTest, VisitCardsShowTheirDetailsAndOnlyPrescriptionsWithLinesOfferActions)
@@ -145,7 +145,7 @@ TEST_F(PatientProfileScreenTest, VisitCardsShowTheirDetailsAndOnlyPrescriptionsW
     press("visitDispense2");
     auto *dialog = fixture->find<QObject>("dispensePrescriptionDialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->property("prescription").value<Prescription>().id(), u"rx1"_s);
+    EXPECT_EQ(dialog->property("prescription").value<Prescription>()->id, u"rx1"_s);
 }
 
 TEST_F(PatientProfileScreenTest, ALongTimelineMakesOnlyTheCardsOnScreenAndReachesEveryVisitInOrder)

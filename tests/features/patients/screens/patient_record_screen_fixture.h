@@ -128,7 +128,7 @@ protected:
         pdftotext.waitForFinished();
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
-    [[nodiscard]] static QString clinic() { return receptionist().clinicId(); }
+    [[nodiscard]] static QString clinic() { return receptionist()->clinicId; }
 };
 
 } // namespace tovira::test

@@ -31,7 +31,7 @@ TEST_F(PatientRecordScreenshots, ProfileAndHistoryInBothThemesAndWidths)
     fields.bloodGroup = u"B+"_s;
     fields.allergies = u"Penicillin, peanuts"_s;
     run(container.read(patientRepositoryProvider)
-            ->registerPatient(Patient(fields), clinic(), receptionist().id()));
+            ->registerPatient(Patient(fields), clinic(), receptionist()->id));
     fields.patientNumber = u"P-00042"_s;
     const Patient shownPatient(fields);
 

@@ -60,7 +60,7 @@ protected:
     }
     [[nodiscard]] std::optional<Patient> storedById(const QString &id)
     {
-        return run(container.read(patientRepositoryProvider)->getPatientById(id, receptionist().clinicId()));
+        return run(container.read(patientRepositoryProvider)->getPatientById(id, receptionist()->clinicId));
     }
     /// Answers the open date picker with a day.
     static void pickDay(QDate day)

@@ -64,7 +64,7 @@ protected:
         fixture->click(entry);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 20000));
     }
-    QString savedId() const { return form()->savedPatient().value<Patient>().id(); }
+    QString savedId() const { return form()->savedPatient().value<Patient>()->id; }
 };
 
 TEST_F(RegistrationScreenTest, MessagesUnderTheFieldsThenTheDialogAfterASave)
@@ -125,7 +125,7 @@ TEST_F(RegistrationScreenTest, StartVisitAndEditDetailsReplaceThisPage)
         press(c.button);
         EXPECT_EQ(router->location(), u"/patients/"_s + id + c.suffix);
         EXPECT_EQ(router->depth(), 2); // the search page stays below
-        EXPECT_EQ(router->current().extra.value<Patient>().id(), id);
+        EXPECT_EQ(router->current().extra.value<Patient>()->id, id);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return computations > before && !container.read(dashboardStatsProvider).isLoading(); },
             20000));
@@ -137,7 +137,7 @@ TEST_F(RegistrationScreenTest, GoToDashboardReplacesTheHistoryAndRegisterAnother
     chooseInBox("genderFieldBox", 1);
     EXPECT_EQ(form()->gender(), u"Female"_s);
     registerPatient();
-    EXPECT_EQ(form()->savedPatient().value<Patient>().gender(), u"Female"_s);
+    EXPECT_EQ(form()->savedPatient().value<Patient>()->gender, u"Female"_s);
     press("registerAnotherButton");
     fixture->settle();
     EXPECT_FALSE(dialogOpen());
@@ -147,7 +147,7 @@ TEST_F(RegistrationScreenTest, GoToDashboardReplacesTheHistoryAndRegisterAnother
     EXPECT_EQ(router->location(), u"/patients/register"_s);
 
     registerPatient(u"0399"_s);
-    EXPECT_FALSE(form()->savedPatient().value<Patient>().gender());
+    EXPECT_FALSE(form()->savedPatient().value<Patient>()->gender);
     press("goToDashboardButton");
     EXPECT_EQ(router->location(), u"/dashboard"_s);
     EXPECT_EQ(router->depth(), 1);

@@ -58,7 +58,7 @@ protected:
     {
         QStringList names;
         for (const Patient &p : view()->results()->records())
-            names.append(p.fullName());
+            names.append(p->fullName);
         return names;
     }
     void waitForList(const QStringList &names)
@@ -175,7 +175,7 @@ TEST_F(SearchScreenTest, AnEmptyClinicOffersRegistrationAndACardOpensTheProfile)
     fixture->settle();
     fixture->click(item("patientCard0"));
     EXPECT_EQ(router->location(), u"/patients/a"_s);
-    EXPECT_EQ(router->current().extra.value<Patient>().fullName(), u"Amina Khan"_s);
+    EXPECT_EQ(router->current().extra.value<Patient>()->fullName, u"Amina Khan"_s);
     EXPECT_FALSE(router->current().loadsPatient());
 }
 

@@ -32,7 +32,7 @@ protected:
     {
         const auto &records = form->results()->records();
         for (qsizetype i = 0; i < records.size(); ++i)
-            if (records.at(i).id() == id)
+            if (records.at(i)->id == id)
                 return int(i);
         return -1;
     }

@@ -35,7 +35,7 @@ protected:
         return run(
             container.read(doctorRepositoryProvider)
                 ->createDoctor(Doctor({ .id = id, .fullName = name, .createdAt = at(1), .updatedAt = at(1) }),
-                    careUser().clinicId()));
+                    careUser()->clinicId));
     }
 };
 
@@ -52,15 +52,15 @@ TEST_F(NewVisitScreenTest, UntouchedFormSavesAWalkInOfTheSignedInUserAndReplaces
     ASSERT_TRUE(saved);
     EXPECT_EQ(router->depth(), 2); // the patient page stays below; the form page is gone
     EXPECT_EQ(router->pages().constFirst().path(), u"/patients/p1"_s);
-    EXPECT_EQ(saved->patientId(), u"p1"_s);
-    EXPECT_EQ(saved->doctorId(), u"user-1"_s);
-    EXPECT_EQ(saved->visitType(), u"Walk-in"_s);
-    EXPECT_EQ(saved->visitDate(), at(20, 12));
-    EXPECT_FALSE(saved->followUpDate());
-    for (const auto &text :
-        { saved->chiefComplaint(), saved->symptoms(), saved->pulse(), saved->doctorNotes() })
+    EXPECT_EQ(saved->fields().patientId, u"p1"_s);
+    EXPECT_EQ(saved->fields().doctorId, u"user-1"_s);
+    EXPECT_EQ(saved->fields().visitType, u"Walk-in"_s);
+    EXPECT_EQ(saved->fields().visitDate, at(20, 12));
+    EXPECT_FALSE(saved->fields().followUpDate);
+    for (const auto &text : { saved->fields().chiefComplaint, saved->fields().symptoms, saved->fields().pulse,
+             saved->fields().doctorNotes })
         EXPECT_EQ(text, u""_s);
-    EXPECT_EQ(router->current().extra.toMap().value(u"patient"_s).value<Patient>().id(), u"p1"_s);
+    EXPECT_EQ(router->current().extra.toMap().value(u"patient"_s).value<Patient>()->id, u"p1"_s);
     EXPECT_EQ(valueOf(patientVisitsProvider(u"p1"_s)).size(), 1);
 }
 
@@ -106,10 +106,10 @@ TEST_F(NewVisitScreenTest, TextsAreStoredTrimmedAsTypedWithTheChosenType)
     form->submit();
     const std::optional<Visit> saved = handedOver();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->pulse(), u"fast"_s);
-    EXPECT_EQ(saved->bloodPressure(), u"120/80"_s);
-    EXPECT_EQ(saved->diagnosis(), u"Flu"_s);
-    EXPECT_EQ(saved->visitType(), u"Emergency"_s);
+    EXPECT_EQ(saved->fields().pulse, u"fast"_s);
+    EXPECT_EQ(saved->fields().bloodPressure, u"120/80"_s);
+    EXPECT_EQ(saved->fields().diagnosis, u"Flu"_s);
+    EXPECT_EQ(saved->fields().visitType, u"Emergency"_s);
 }
 
 TEST_F(NewVisitScreenTest, ADoctorMadeInactiveShowsAsNotSpecifiedButIsStillSaved)
@@ -123,13 +123,13 @@ TEST_F(NewVisitScreenTest, ADoctorMadeInactiveShowsAsNotSpecifiedButIsStillSaved
     form->chooseDoctor(2);
     EXPECT_EQ(form->doctorIndex(), 2);
 
-    run(container.read(doctorRepositoryProvider)->setActive(u"d1"_s, false, careUser().clinicId()));
+    run(container.read(doctorRepositoryProvider)->setActive(u"d1"_s, false, careUser()->clinicId));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->doctorLabels().size() == 2; }, 20000));
     EXPECT_EQ(form->doctorIndex(), 0);
     form->submit();
     const std::optional<Visit> saved = handedOver();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->doctorId(), u"d1"_s);
+    EXPECT_EQ(saved->fields().doctorId, u"d1"_s);
 }
 
 TEST_F(NewVisitScreenTest, FollowUpPickerSpansAYearFromTodayAndOffersAWeekAhead)
@@ -157,8 +157,8 @@ TEST_F(NewVisitScreenTest, FollowUpPickerSpansAYearFromTodayAndOffersAWeekAhead)
     }
     form->submit();
     const std::optional<Visit> saved = handedOver();
-    ASSERT_TRUE(saved && saved->followUpDate());
-    EXPECT_EQ(*saved->followUpDate(), DateTime::localMidnight(QDate(2026, 4, 9)));
+    ASSERT_TRUE(saved && saved->fields().followUpDate);
+    EXPECT_EQ(*saved->fields().followUpDate, DateTime::localMidnight(QDate(2026, 4, 9)));
 }
 
 TEST_F(NewVisitScreenTest, AFailedSaveShowsItsTextAndStaysWithAnEarlierStateCleared)

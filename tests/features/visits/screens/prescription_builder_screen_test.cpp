@@ -51,7 +51,7 @@ protected:
             [&] {
                 const auto &records = form->results()->records();
                 for (qsizetype i = 0; i < records.size(); ++i)
-                    if (records.at(i).id() == id)
+                    if (records.at(i)->id == id)
                         row = int(i);
                 return row >= 0;
             },
@@ -109,21 +109,21 @@ TEST_F(PrescriptionBuilderScreenTest, CatalogueAndCustomLinesAreBuiltFromTheFiel
 
     ASSERT_EQ(form->items().size(), 2);
     const PrescriptionItem &catalogue = form->items().at(0);
-    EXPECT_EQ(catalogue.medicineId(), u"m1"_s);
-    EXPECT_EQ(catalogue.medicineNameSnapshot(), u"Panadol"_s);
-    EXPECT_EQ(catalogue.strengthSnapshot(), u"500mg"_s);
-    EXPECT_EQ(catalogue.frequency(), u"1-1-1"_s);
-    EXPECT_EQ(catalogue.durationUnit(), u"weeks"_s);
-    EXPECT_EQ(catalogue.prescriptionId(), form->prescriptionId());
+    EXPECT_EQ(catalogue->medicineId, u"m1"_s);
+    EXPECT_EQ(catalogue->medicineNameSnapshot, u"Panadol"_s);
+    EXPECT_EQ(catalogue->strengthSnapshot, u"500mg"_s);
+    EXPECT_EQ(catalogue->frequency, u"1-1-1"_s);
+    EXPECT_EQ(catalogue->durationUnit, u"weeks"_s);
+    EXPECT_EQ(catalogue->prescriptionId, form->prescriptionId());
     const PrescriptionItem &custom = form->items().at(1);
-    EXPECT_FALSE(custom.medicineId());
-    EXPECT_EQ(custom.medicineNameSnapshot(), u"Zinc syrup"_s);
-    EXPECT_FALSE(custom.strengthSnapshot());
+    EXPECT_FALSE(custom->medicineId);
+    EXPECT_EQ(custom->medicineNameSnapshot, u"Zinc syrup"_s);
+    EXPECT_FALSE(custom->strengthSnapshot);
     // The next line starts from the previous line's values.
-    EXPECT_EQ(custom.frequency(), u"1-1-1"_s);
-    EXPECT_EQ(custom.durationUnit(), u"weeks"_s);
-    EXPECT_EQ(custom.dosage(), u"1 tablet"_s);
-    EXPECT_EQ(custom.instructions(), u"After meal"_s);
+    EXPECT_EQ(custom->frequency, u"1-1-1"_s);
+    EXPECT_EQ(custom->durationUnit, u"weeks"_s);
+    EXPECT_EQ(custom->dosage, u"1 tablet"_s);
+    EXPECT_EQ(custom->instructions, u"After meal"_s);
 
     EXPECT_EQ(shown("rxLinesHeading"), u"Prescription (2)"_s);
     EXPECT_EQ(shown("rxLineTitle0"), u"Panadol (500mg)"_s);
@@ -133,11 +133,11 @@ TEST_F(PrescriptionBuilderScreenTest, CatalogueAndCustomLinesAreBuiltFromTheFiel
     form->setText(u"generalInstructions"_s, u"  Rest  "_s);
     const std::optional<Prescription> saved = savedBy(form);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->id(), form->prescriptionId());
-    EXPECT_EQ(saved->visitId(), u"v1"_s);
-    EXPECT_EQ(saved->doctorId(), u"user-1"_s);
-    EXPECT_EQ(saved->instructions(), u"Rest"_s);
-    EXPECT_EQ(saved->items().size(), 2);
+    EXPECT_EQ(saved->fields().id, form->prescriptionId());
+    EXPECT_EQ(saved->fields().visitId, u"v1"_s);
+    EXPECT_EQ(saved->fields().doctorId, u"user-1"_s);
+    EXPECT_EQ(saved->fields().instructions, u"Rest"_s);
+    EXPECT_EQ(saved->fields().items.size(), 2);
     QObject *savedDialog = fixture->find<QObject>("rxSavedDialog");
     ASSERT_NE(savedDialog, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return savedDialog->property("visible").toBool(); }, 20000));
@@ -187,7 +187,7 @@ TEST_F(PrescriptionBuilderScreenTest, PrintingNamesTheChosenActiveDoctorElseTheS
     form->addSelectedMedicine();
     const std::optional<Prescription> saved = savedBy(form);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->doctorId(), u"d1"_s);
+    EXPECT_EQ(saved->fields().doctorId, u"d1"_s);
 
     DialogHost *dialogs = AppServices::instance()->dialogs();
     const auto printAs = [&](const QString &answer) {
