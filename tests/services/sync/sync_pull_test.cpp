@@ -9,6 +9,7 @@
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +52,42 @@ TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOv
     second->sync();
     test::drainEvents();
     EXPECT_EQ(deliveries, before);
+}
+
+// The merge reads a page's local rows by their ids. An index led by the clinic, which the
+// planner takes for a narrow one without statistics, would walk every row of the clinic for them.
+TEST_F(TwoDevices, MergeLooksItsLocalRowsUpByTheirIds)
+{
+    test::pushedPatient(*first, u"Kamran"_s, u"0300111"_s);
+    AppDatabase &db = *second->db;
+    sqlite3 *handle = await(db.openedConnection())->handle();
+    QStringList statements;
+    const auto collect = [](unsigned, void *context, void *statement, void *) {
+        static_cast<QStringList *>(context)->append(
+            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+        return 0;
+    };
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, collect, &statements);
+    second->sync();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    statements.removeDuplicates();
+    ASSERT_TRUE(second->engine->lastErrors().isEmpty());
+
+    const QString from = u" FROM "_s + db.patientsTable().fromClause() + u" WHERE "_s;
+    QStringList lookups;
+    for (const QString &sql : std::as_const(statements)) {
+        if (sql.startsWith(u"SELECT "_s) && sql.contains(from) && sql.contains(u"json_each"_s))
+            lookups.append(sql);
+    }
+    ASSERT_EQ(lookups.size(), 1) << lookups.join(u'\n').toStdString();
+    const QList<SqlValue> arguments = { SqlValue(u"[\"a\"]"_s), SqlValue(second->account.clinicId) };
+    ASSERT_EQ(lookups.first().count(u'?'), arguments.size()) << lookups.first().toStdString();
+    QStringList plan;
+    for (const SqlRow &step :
+        await(db.openedConnection())->select(u"EXPLAIN QUERY PLAN "_s + lookups.first(), arguments))
+        plan.append(std::get<QString>(step.value(u"detail"_s)));
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().contains(u"(id=?)"_s)) << plan.join(u'\n').toStdString();
 }
 
 TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
