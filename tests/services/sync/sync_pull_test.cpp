@@ -9,7 +9,6 @@
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,17 +59,7 @@ TEST_F(TwoDevices, MergeLooksItsLocalRowsUpByTheirIds)
 {
     test::pushedPatient(*first, u"Kamran"_s, u"0300111"_s);
     AppDatabase &db = *second->db;
-    sqlite3 *handle = await(db.openedConnection())->handle();
-    QStringList statements;
-    const auto collect = [](unsigned, void *context, void *statement, void *) {
-        static_cast<QStringList *>(context)->append(
-            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
-        return 0;
-    };
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, collect, &statements);
-    second->sync();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    statements.removeDuplicates();
+    const QStringList statements = second->syncTracingStatements();
     ASSERT_TRUE(second->engine->lastErrors().isEmpty());
 
     const QString from = u" FROM "_s + db.patientsTable().fromClause() + u" WHERE "_s;
