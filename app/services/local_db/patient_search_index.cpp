@@ -103,11 +103,13 @@ QString deferringStatements()
 }
 
 // The entries of the ids in the temporary table removed, then made again from their rows, in
-// one statement per table.
+// one statement per table. Each statement goes from the ids to their keys and rows, in that order
+// (the cross joins fix it): with no statistics the planner walked every key or every patient and
+// looked each up among the ids, 40-180 ms for 100 ids at 100,000 patients.
 QString removeEntriesOf(const QString &ids)
 {
     return uR"(DELETE FROM "patient_search" WHERE rowid IN (SELECT k."doc"
-        FROM temp."%1" t JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
+        FROM temp."%1" t CROSS JOIN "patient_search_keys" k ON k."patient_id" = t."patient_id");
     DELETE FROM "patient_search_keys" WHERE "patient_id" IN (SELECT "patient_id" FROM temp."%1");)"_s.arg(
         ids);
 }
@@ -115,11 +117,11 @@ QString removeEntriesOf(const QString &ids)
 QString addEntriesOf(const QString &ids)
 {
     return uR"(INSERT INTO "patient_search_keys" ("patient_id", "row_hint")
-        SELECT p."id", p.rowid FROM temp."%1" t JOIN "patients_table" p ON p."id" = t."patient_id";
+        SELECT p."id", p.rowid FROM temp."%1" t CROSS JOIN "patients_table" p ON p."id" = t."patient_id";
     INSERT INTO "patient_search" (rowid, "full_name", "mobile", "patient_number", "cnic")
         SELECT k."doc", p."full_name", p."mobile", p."patient_number", p."cnic"
-        FROM temp."%1" t JOIN "patients_table" p ON p."id" = t."patient_id"
-        JOIN "patient_search_keys" k ON k."patient_id" = p."id";)"_s.arg(ids);
+        FROM temp."%1" t CROSS JOIN "patients_table" p ON p."id" = t."patient_id"
+        CROSS JOIN "patient_search_keys" k ON k."patient_id" = p."id";)"_s.arg(ids);
 }
 
 // Every touched id's entry, and the touched table dropped.

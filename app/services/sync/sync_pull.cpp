@@ -234,8 +234,11 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
             for (qsizetype i = from; i < to; ++i)
                 ids.append(rows.at(i).id());
             SqlExpression match = columnIn(table.id(), ids);
+            // The clinic only filters what the ids find: served by the clinic's index, with no
+            // statistics telling the planner how many rows it holds, the look-up walked all of the
+            // clinic's rows (30 ms a stretch at 100,000 patients, 150 ms with a cold cache).
             if (synced.lookupInClinic)
-                match = std::move(match) && columnEquals(table.clinicId(), clinicId);
+                match = std::move(match) && columnEqualsUnindexed(table.clinicId(), clinicId);
             auto finding = _db->select(table).where(std::move(match)).get();
             const QList<typename Table::Data> found = co_await std::move(finding);
             QHash<QString, qsizetype> localAt;

@@ -4,6 +4,7 @@
 #include "sql_test_database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -222,6 +223,66 @@ TEST_F(PatientSearch, ABatchWithDeferredUpkeepLeavesTheIndexExact)
         readInteger(connection().select(u"SELECT COUNT(*) FROM sqlite_temp_master;"_s).front().at(0), u"n"),
         0);
     EXPECT_EQ(automerge(), 4) << "the batch turns the index's own merging back on";
+}
+
+// A batch's entries are made from its own ids: a statement walking every patient to find them
+// (as the planner chose with no statistics) costs a large clinic 40-180 ms a slice.
+TEST_F(PatientSearch, ABatchsUpkeepReadsNoPatientOutsideTheBatch)
+{
+    constexpr int others = 300;
+    test::await(f.db->transaction([&]() -> QCoro::Task<> {
+        for (int i = 0; i < others; ++i) {
+            auto adding = f.db->upsertRow(f.db->patientsTable(),
+                PatientsTableCompanion::insert({ .id = u"o%1"_s.arg(i),
+                    .clinicId = u"c1"_s,
+                    .fullName = u"Other %1"_s.arg(i),
+                    .mobile = u"0311-%1"_s.arg(i),
+                    .createdAt = base.addSecs(100 + i),
+                    .updatedAt = base }));
+            co_await std::move(adding);
+        }
+    }));
+    // Each statement's steps of a walk over a whole table, as it ends.
+    struct Walk
+    {
+        QString sql;
+        int steps;
+    };
+    std::vector<Walk> walks;
+    const auto collect = [](unsigned, void *context, void *statement, void *) {
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        static_cast<std::vector<Walk> *>(context)->push_back({ QString::fromUtf8(sqlite3_sql(stmt)),
+            sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) });
+        return 0;
+    };
+    const std::vector<std::pair<const char *, bool>> endings
+        = { { "in one go", false }, { "in slices", true } };
+    for (const auto &[ending, sliced] : endings) {
+        SCOPED_TRACE(ending);
+        const QString name = sliced ? u"Rubina Sliced"_s : u"Rubina Whole"_s;
+        test::await(f.db->transaction([&]() -> QCoro::Task<> {
+            PatientSearchIndex::BulkScope deferred(connection());
+            auto renaming = f.db->upsertRow(f.db->patientsTable(),
+                PatientsTableCompanion::insert({ .id = u"p1"_s,
+                    .clinicId = u"c1"_s,
+                    .fullName = name,
+                    .mobile = u"0300-1112223"_s,
+                    .createdAt = base.addSecs(1),
+                    .updatedAt = base }));
+            co_await std::move(renaming);
+            walks.clear();
+            sqlite3_trace_v2(connection().handle(), SQLITE_TRACE_PROFILE, collect, &walks);
+            if (sliced) {
+                while (!deferred.finishSome(100)) { }
+            } else {
+                deferred.finish();
+            }
+            sqlite3_trace_v2(connection().handle(), 0, nullptr, nullptr);
+        }));
+        EXPECT_EQ(searchIds(name), QStringList { u"p1"_s });
+        for (const Walk &walk : walks)
+            EXPECT_LT(walk.steps, others) << walk.sql.toStdString();
+    }
 }
 
 TEST_F(PatientSearch, ABatchRolledBackOrOutsideATransactionKeepsTheTriggers)

@@ -53,6 +53,32 @@ TEST_F(TwoDevices, RowsOfOneAppearOnTheOtherWithTheWatermarkAtTheNewestLessTheOv
     EXPECT_EQ(deliveries, before);
 }
 
+// The merge reads a page's local rows by their ids. An index led by the clinic, which the
+// planner takes for a narrow one without statistics, would walk every row of the clinic for them.
+TEST_F(TwoDevices, MergeLooksItsLocalRowsUpByTheirIds)
+{
+    test::pushedPatient(*first, u"Kamran"_s, u"0300111"_s);
+    AppDatabase &db = *second->db;
+    const QStringList statements = second->syncTracingStatements();
+    ASSERT_TRUE(second->engine->lastErrors().isEmpty());
+
+    const QString from = u" FROM "_s + db.patientsTable().fromClause() + u" WHERE "_s;
+    QStringList lookups;
+    for (const QString &sql : std::as_const(statements)) {
+        if (sql.startsWith(u"SELECT "_s) && sql.contains(from) && sql.contains(u"json_each"_s))
+            lookups.append(sql);
+    }
+    ASSERT_EQ(lookups.size(), 1) << lookups.join(u'\n').toStdString();
+    const QList<SqlValue> arguments = { SqlValue(u"[\"a\"]"_s), SqlValue(second->account.clinicId) };
+    ASSERT_EQ(lookups.first().count(u'?'), arguments.size()) << lookups.first().toStdString();
+    QStringList plan;
+    for (const SqlRow &step :
+        await(db.openedConnection())->select(u"EXPLAIN QUERY PLAN "_s + lookups.first(), arguments))
+        plan.append(std::get<QString>(step.value(u"detail"_s)));
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().contains(u"(id=?)"_s)) << plan.join(u'\n').toStdString();
+}
+
 TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
 {
     const QString clinic = first->account.clinicId;

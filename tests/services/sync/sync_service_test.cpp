@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -463,17 +462,7 @@ TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
 TEST_F(SyncPush, EachTablesPendingRowsAreReadThroughItsPendingIndex)
 {
     AppDatabase &db = *device->db;
-    sqlite3 *handle = await(db.openedConnection())->handle();
-    QStringList statements;
-    const auto collect = [](unsigned, void *context, void *statement, void *) {
-        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
-        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
-        return 0;
-    };
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, collect, &statements);
-    device->sync();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    statements.removeDuplicates();
+    const QStringList statements = device->syncTracingStatements();
     ASSERT_TRUE(device->engine->lastErrors().isEmpty());
 
     int pendingTables = 0;

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -64,6 +65,23 @@ struct SyncDevice
     std::unique_ptr<SyncService> makeEngine() { return std::make_unique<SyncService>(db, *client); }
 
     void sync() { await(engine->syncAll(account.clinicId, account.userId)); }
+
+    /// A run, giving the text of each statement it sent to the local database, each once.
+    QStringList syncTracingStatements()
+    {
+        sqlite3 *handle = await(db->openedConnection())->handle();
+        QStringList statements;
+        const auto collect = [](unsigned, void *context, void *statement, void *) {
+            static_cast<QStringList *>(context)->append(
+                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+            return 0;
+        };
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, collect, &statements);
+        sync();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        statements.removeDuplicates();
+        return statements;
+    }
 
     [[nodiscard]] qsizetype requestsTo(const QByteArray &method, const QString &table) const
     {
