@@ -372,7 +372,7 @@ public:
     /// A registration as the form's save makes it: the duplicate check, then the write.
     void savePatient(int pass)
     {
-        const DateTime at = DateTime::now();
+        const DateTime at = Clock::system().now();
         Patient::Fields f { .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
             .fullName = savedPatientName,
             .mobile = u"0399%1"_s.arg(pass, 7, 10, QChar(u'0')),

@@ -3,6 +3,7 @@
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/clock.h"
 #include "core/utils/notifying_setter.h"
 #include "main/freed_memory_release.h"
 #include "platform/providers/page_navigator_provider.h"
@@ -25,7 +26,7 @@ namespace tovira {
 AppServices::AppServices(QObject *parent)
     : QObject(parent)
     , _snackBar(new SnackBarQueue(this))
-    , _dialogs(new DialogHost(this))
+    , _dialogs(new DialogHost(Clock::system(), this))
     , _lifecycle(new AppLifecycle(this))
     , _memoryRelease(new FreedMemoryRelease(
           [this]() -> QCoro::Task<void> {

@@ -198,7 +198,7 @@ TEST_F(PulledChanges, TheProfileAndTheHistoryShowWhatWasPulledSince)
     const QString patientId = insertPatient(u"Amina Khan"_s);
     syncRun();
     const QString reportId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     wait(container->read(labReportRepositoryProvider)
              ->createReport(LabReport({ .id = reportId,
                                 .patientId = patientId,

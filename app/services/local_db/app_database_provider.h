@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/providers/clock_provider.h"
 #include "platform/providers/provider_container.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -37,7 +38,7 @@ inline const Provider<std::shared_ptr<DocumentsFolder>> documentsFolderProvider 
 inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider { "appDatabase",
     [](Ref &ref) {
         auto database = std::make_shared<AppDatabase>(
-            ref.watch(secureStoreProvider), ref.watch(documentsFolderProvider));
+            ref.watch(secureStoreProvider), ref.watch(documentsFolderProvider), *ref.watch(clockProvider));
         ref.onDispose([database] { detail::closeReleasedDatabase(database); });
         return database;
     } };

@@ -113,7 +113,7 @@ bool PatientEditForm::submit()
     if (!holder)
         return false;
     holder->update(
-        buildPatient(_original->id(), _original->patientNumber(), _original->createdAt(), DateTime::now()));
+        buildPatient(_original->id(), _original->patientNumber(), _original->createdAt(), clock().now()));
     return true;
 }
 

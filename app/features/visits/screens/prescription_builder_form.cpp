@@ -175,7 +175,7 @@ void PrescriptionBuilderForm::addSelectedMedicine()
         .durationUnit = unit.isEmpty() ? u"days"_s : unit,
         .route = _text(u"route"_s).trimmed(),
         .instructions = _text(u"instructions"_s).trimmed(),
-        .createdAt = DateTime::now() };
+        .createdAt = clock().now() };
     _items.append(PrescriptionItem(std::move(line)));
     _selected.reset();
     _customName.reset();
@@ -246,7 +246,7 @@ QVariant PrescriptionBuilderForm::savedPrescription() const
 
 Prescription PrescriptionBuilderForm::buildPrescription() const
 {
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     return Prescription({ .id = _prescriptionId,
         .visitId = _visit ? _visit->id() : QString(),
         .patientId = _patient ? _patient->id() : QString(),

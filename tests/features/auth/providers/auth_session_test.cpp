@@ -268,7 +268,7 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
     const test::Account admin = adminAccount();
     signIn(admin);
     const auto db = database();
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     for (const QString &id : { u"d1"_s, u"d2"_s, u"d3"_s }) {
         auto row = DoctorsTableCompanion::insert({ .id = id,
             .clinicId = admin.clinicId,
