@@ -45,7 +45,8 @@ protected:
         // The folders only: the application's own client and connectivity check stay.
         session.bindFolders(*container);
         configure(*container);
-        root = std::make_unique<ClinicApp>(*container, AppServices::instance());
+        services = std::make_unique<AppServices>(Clock::system());
+        root = std::make_unique<ClinicApp>(*container, services.get());
         engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*engine);
         engine->load(rootQmlUrl());
@@ -66,7 +67,7 @@ protected:
         engine.reset();
         root.reset();
         container.reset();
-        AppServices::instance()->resetForTesting();
+        services.reset();
         window = nullptr;
     }
 
@@ -212,6 +213,8 @@ protected:
 
     StandinSession session;
     std::unique_ptr<ProviderContainer> container;
+    /// The services of one run of the application, made anew at each launch.
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ClinicApp> root;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
