@@ -42,8 +42,9 @@ protected:
     {
         QQuickStyle::setStyle(u"Material"_s);
         container = std::make_unique<ProviderContainer>();
-        // The folders only: the application's own client and connectivity check stay.
+        // The folders and the session's client: the application's connectivity check stays.
         session.bindFolders(*container);
+        container->overrideWithValue(backendClientProvider, &session.client());
         configure(*container);
         services = std::make_unique<AppServices>(Clock::system());
         root = std::make_unique<ClinicApp>(*container, services.get());

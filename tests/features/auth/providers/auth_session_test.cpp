@@ -155,7 +155,7 @@ TEST_F(AuthSessionTest, DeactivatedProfileEndsSignedOutWithItsMessage)
     QCoro::waitFor(settled()->login(member.email, member.password, true));
     EXPECT_FALSE(notifier()->signedIn());
     EXPECT_EQ(notifier()->error(), u"Your account has been deactivated. Contact admin."_s);
-    EXPECT_FALSE(test::BackendProbe::hasCurrentUser()) << "the backend session was ended";
+    EXPECT_FALSE(session.requests.hasCurrentUser()) << "the backend session was ended";
 }
 
 TEST_F(AuthSessionTest, RestoreOnlineWithADeactivatedProfileSignsOut)
@@ -220,8 +220,8 @@ TEST_F(AuthSessionTest, RestoreWithABackendThatNeverAnswersFallsBackAfterTheDead
 TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
 {
     // The first two reads find no row: the third succeeds after waits of 1 and 2 steps.
-    container->overrideFactory(authRepositoryProvider, [](Ref &ref) {
-        SupabaseClient &client = SupabaseService::client();
+    container->overrideFactory(authRepositoryProvider, [this](Ref &ref) {
+        SupabaseClient &client = session.client();
         return std::make_shared<AuthRepository>(
             AuthService(client, { .retryStep = std::chrono::milliseconds(100) }),
             AuthRepository::remoteClinicReader(client), ref.watch(appDatabaseProvider),
