@@ -208,7 +208,7 @@ void figuresAndSearch(AppDatabase &db)
         medianMs([&] { (void)await(db.watchLowStockCount(clinic).first()); }));
     const DateTime start = DateTime::fromSecondsSinceEpoch(1'600'000'000);
     std::printf("  reports summary, local, whole history: %7.2f\n",
-        medianMs([&] { (void)await(db.localReportsSummary(clinic, start, DateTime::now())); }));
+        medianMs([&] { (void)await(db.localReportsSummary(clinic, start, Clock::system().now())); }));
     std::printf("  reports summary, local, this month:    %7.2f\n",
         medianMs([&] { (void)await(db.localReportsSummary(clinic)); }));
 }
@@ -219,7 +219,7 @@ void searchIndexCheckAtOpening(
     const std::shared_ptr<InMemorySecureStore> &store, const std::shared_ptr<FixedDocumentsFolder> &folder)
 {
     const auto onNewOpening = [&](const std::function<void(SqlConnection &)> &work) {
-        AppDatabase db(store, folder);
+        AppDatabase db(store, folder, Clock::system());
         SqlConnection &connection = *await(db.openedConnection());
         QElapsedTimer timer;
         timer.start();
@@ -257,7 +257,7 @@ void bulkInsertWithAndWithoutSearchIndex()
     for (const QString &form : forms) {
         QDir(dir.path()).mkpath(form);
         dbs.push_back(std::make_unique<AppDatabase>(std::make_shared<InMemorySecureStore>(),
-            std::make_shared<FixedDocumentsFolder>(dir.filePath(form))));
+            std::make_shared<FixedDocumentsFolder>(dir.filePath(form)), Clock::system()));
         (void)await(dbs.back()->openedConnection());
     }
     PatientSearchIndex::drop(*await(dbs[2]->openedConnection()));
@@ -335,7 +335,7 @@ int prepareHome(const QString &home, bool large)
     const QString documents = home + u"/Documents"_s;
     QDir().mkpath(documents);
     const auto store = std::make_shared<KeychainSecureStore>();
-    AppDatabase db(store, std::make_shared<FixedDocumentsFolder>(documents));
+    AppDatabase db(store, std::make_shared<FixedDocumentsFolder>(documents), Clock::system());
     SqlConnection &connection = *await(db.openedConnection());
     if (large)
         fill(db, connection);
@@ -345,11 +345,11 @@ int prepareHome(const QString &home, bool large)
         .email = u"bench@test.tovira"_s,
         .role = u"admin"_s,
         .clinicId = clinic,
-        .cachedAt = DateTime::now() })));
+        .cachedAt = Clock::system().now() })));
     SupabaseSession session;
     session.accessToken = u"bench-access"_s;
     session.refreshToken = u"bench-refresh"_s;
-    session.expiresAt = DateTime::now().millisecondsSinceEpoch() / 1000 + 30 * 86400;
+    session.expiresAt = Clock::system().now().millisecondsSinceEpoch() / 1000 + 30 * 86400;
     session.user.id = user;
     session.user.email = u"bench@test.tovira"_s;
     QCoro::waitFor(store->write(u"tovira.supabase_session.v1"_s, session.toStoredText()));
@@ -377,7 +377,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const auto store = std::make_shared<InMemorySecureStore>();
     const auto folder = std::make_shared<FixedDocumentsFolder>(dir.path());
-    AppDatabase db(store, folder);
+    AppDatabase db(store, folder, Clock::system());
     SqlConnection &connection = *await(db.openedConnection());
     if (engineDefaults) {
         connection.execute(u"PRAGMA journal_mode = DELETE;"_s);
@@ -485,8 +485,8 @@ int main(int argc, char **argv)
             .clinicId = clinic,
             .fullName = u"New Patient"_s,
             .mobile = u"0300"_s,
-            .createdAt = DateTime::now(),
-            .updatedAt = DateTime::now() });
+            .createdAt = Clock::system().now(),
+            .updatedAt = Clock::system().now() });
         (void)await(db.upsertRow(db.patientsTable(), patient));
         sinceWrite.start();
         while (deliveries == before)

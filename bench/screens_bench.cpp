@@ -22,6 +22,7 @@
 #include "platform/providers/provider_container.h"
 #include "platform/supabase/supabase_session.h"
 #include "routes/app_router.h"
+#include "services/database/backend_client_provider.h"
 #include "services/database/secure_session_storage.h"
 #include "services/database/supabase_service.h"
 #include "services/local_db/app_database_provider.h"
@@ -164,8 +165,8 @@ public:
         session.user.id = userId;
         session.user.email = u"admin@clinic.test"_s;
         QCoro::waitFor(_store->write(SecureSessionStorage::key.toString(), session.toStoredText()));
-        SupabaseService::useSecureStore(*_store);
-        QCoro::waitFor(SupabaseService::initialize(u"http://supabase.localhost:9"_s, u"offline-bench-key"_s));
+        QCoro::waitFor(_backend->initialize(u"http://supabase.localhost:9"_s, u"offline-bench-key"_s));
+        _container.overrideWithValue(backendClientProvider, &_backend->client());
 
         _container.overrideWithValue<std::shared_ptr<SecureStore>>(secureStoreProvider, _store);
         _container.overrideWithValue<std::shared_ptr<DocumentsFolder>>(
@@ -203,6 +204,7 @@ public:
 
 private:
     std::shared_ptr<InMemorySecureStore> _store = std::make_shared<InMemorySecureStore>();
+    std::unique_ptr<SupabaseService> _backend = std::make_unique<SupabaseService>(*_store);
     ProviderContainer _container;
     std::unique_ptr<ClinicApp> _root;
     std::unique_ptr<QQmlApplicationEngine> _engine;
@@ -373,7 +375,7 @@ public:
     /// A registration as the form's save makes it: the duplicate check, then the write.
     void savePatient(int pass)
     {
-        const DateTime at = DateTime::now();
+        const DateTime at = Clock::system().now();
         Patient::Fields f { .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
             .fullName = savedPatientName,
             .mobile = u"0399%1"_s.arg(pass, 7, 10, QChar(u'0')),

@@ -353,7 +353,7 @@ Opened openAt(const QString &home)
     Opened opened;
     QCoro::waitFor(opened.store->write(DatabaseEncryptionService::keyEntry, databaseKey));
     opened.db = std::make_unique<AppDatabase>(
-        opened.store, std::make_shared<FixedDocumentsFolder>(home + u"/Documents"_s));
+        opened.store, std::make_shared<FixedDocumentsFolder>(home + u"/Documents"_s), Clock::system());
     opened.connection = await(opened.db->openedConnection());
     return opened;
 }
@@ -394,7 +394,7 @@ ExpectedRows prepareClinic(const QString &home, const ClinicShape &shape)
             .email = u"admin@clinic.test"_s,
             .role = u"admin"_s,
             .clinicId = clinicId,
-            .cachedAt = DateTime::now() })));
+            .cachedAt = Clock::system().now() })));
         (void)await(opened.db->cacheClinic(ClinicsCacheTableCompanion::insert(
             { .id = clinicId, .name = u"Shifa Clinic"_s, .inviteCode = u"SHIFA1"_s })));
         opened.connection->execute(u"ANALYZE;"_s);

@@ -220,7 +220,7 @@ std::unique_ptr<SyncService> engineOver(std::shared_ptr<AppDatabase> db, Supabas
 std::shared_ptr<AppDatabase> freshDatabase(const QTemporaryDir &dir)
 {
     auto db = std::make_shared<AppDatabase>(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()), Clock::system());
     (void)await(db->openedConnection());
     return db;
 }
@@ -444,7 +444,7 @@ int runAtScale(const StandIn &standIn, SupabaseClient &client, const Account &ac
             for (const QString &id : ids) {
                 PatientsTableCompanion edit;
                 edit.fullName = u"Edited "_s + id.left(8);
-                edit.updatedAt = DateTime::now();
+                edit.updatedAt = Clock::system().now();
                 edit.localOp = u"update"_s;
                 co_await db->updateRows(patients, columnEquals(patients.id(), id), std::move(edit));
             }

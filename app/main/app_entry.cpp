@@ -57,7 +57,7 @@ QCoro::Task<QString> startBackendClient()
             + QString::fromUtf8(error.what());
     }
     try {
-        co_await SupabaseService::initialize();
+        co_await SupabaseService::program().initialize();
     } catch (const SupabaseConfigError &error) {
         co_return error.message();
     } catch (const std::exception &error) {

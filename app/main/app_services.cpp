@@ -3,6 +3,7 @@
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/dialog_host.h"
 #include "core/theme/snack_bar_queue.h"
+#include "core/utils/clock.h"
 #include "core/utils/notifying_setter.h"
 #include "main/freed_memory_release.h"
 #include "platform/providers/page_navigator_provider.h"
@@ -23,10 +24,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tovira {
 
-AppServices::AppServices(QObject *parent)
+namespace {
+QPointer<AppServices> &newest()
+{
+    static QPointer<AppServices> services;
+    return services;
+}
+} // namespace
+
+AppServices::AppServices(const Clock &clock, QObject *parent)
     : QObject(parent)
     , _snackBar(new SnackBarQueue(this))
-    , _dialogs(new DialogHost(this))
+    , _dialogs(new DialogHost(clock, this))
     , _lifecycle(new AppLifecycle(this))
     , _memoryRelease(new FreedMemoryRelease(
           [this]() -> QCoro::Task<void> {
@@ -42,18 +51,23 @@ AppServices::AppServices(QObject *parent)
               co_await database->releaseCachedPages();
           },
           this))
+    , _previous(newest())
 {
+    newest() = this;
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    if (newest() == this)
+        newest() = _previous;
+}
 
 AppServices *AppServices::instance()
 {
     // Parented to the application so it goes before the application object does.
-    static QPointer<AppServices> services;
-    if (!services)
-        services = new AppServices(QCoreApplication::instance());
-    return services;
+    if (!newest())
+        new AppServices(Clock::system(), QCoreApplication::instance());
+    return newest();
 }
 
 AppServices *AppServices::create(QQmlEngine *engine, QJSEngine *)
@@ -224,22 +238,6 @@ void AppServices::setSync(SyncStateNotifier *sync)
 void AppServices::setPendingChanges(int count)
 {
     setNotifying(this, _pendingChanges, count, &AppServices::pendingChangesChanged);
-}
-
-void AppServices::resetForTesting()
-{
-    setAuth(nullptr);
-    setRouter(nullptr);
-    setAppLock(nullptr);
-    setSync(nullptr);
-    setPendingChanges(-1);
-    setContainer(nullptr);
-    setDarkTheme(false);
-    _snackBar->clear();
-    _filePicker.reset();
-    _urlLauncher.reset();
-    _clipboard.reset();
-    _engine.clear();
 }
 
 } // namespace tovira

@@ -23,6 +23,7 @@ class QJSEngine;
 namespace tovira {
 
 class AppLifecycle;
+class Clock;
 class ProviderContainer;
 class Clipboard;
 class DialogHost;
@@ -42,6 +43,9 @@ class UrlLauncher;
 /// dialogs, navigation, platform services) are registered in the container handed to
 /// setContainer(), and views read them from the container they hold (ContainerBound::service()),
 /// so `instance()` stays in this folder.
+///
+/// The program makes one on first use of instance(); a test makes its own for each run of the
+/// screens, and instance() is that one while it lives.
 class AppServices : public QObject, public PageNavigator
 {
     Q_OBJECT
@@ -65,6 +69,11 @@ class AppServices : public QObject, public PageNavigator
     Q_PROPERTY(tovira::ProviderContainer *container READ container NOTIFY containerChanged)
 
 public:
+    /// The date pickers open on today by `clock`.
+    explicit AppServices(const Clock &clock, QObject *parent = nullptr);
+    ~AppServices() override;
+
+    /// The newest services alive; made for the program (on the device's clock) when none is.
     [[nodiscard]] static AppServices *instance();
     static AppServices *create(QQmlEngine *engine, QJSEngine *);
 
@@ -115,10 +124,6 @@ public:
     /// A loader of the patient with this id (owned by the caller).
     Q_INVOKABLE tovira::PatientByIdLoader *patientLoader(const QString &patientId);
 
-    /// Back to the state of a fresh start: no state holders, real platform services, queues
-    /// emptied. For tests that share the one instance.
-    void resetForTesting();
-
 Q_SIGNALS:
     void authChanged();
     void darkThemeChanged();
@@ -130,9 +135,6 @@ Q_SIGNALS:
     void navigationRequested(const QString &path, bool replace);
 
 private:
-    explicit AppServices(QObject *parent = nullptr);
-    ~AppServices() override;
-
     void registerServices(ProviderContainer &container);
     /// A replaced platform service is read anew from the container.
     template<class P>
@@ -157,6 +159,8 @@ private:
     std::unique_ptr<FilePicker> _filePicker;
     std::unique_ptr<UrlLauncher> _urlLauncher;
     std::unique_ptr<Clipboard> _clipboard;
+    /// The services that were newest before these, current again once these go.
+    QPointer<AppServices> _previous;
 };
 
 } // namespace tovira

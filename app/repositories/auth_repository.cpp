@@ -186,7 +186,7 @@ QCoro::Task<void> AuthRepository::_cacheProfile(UserProfile profile)
         .email = profile->email,
         .role = UserRoleX::name(profile->role),
         .clinicId = profile->clinicId,
-        .cachedAt = DateTime::now(),
+        .cachedAt = _database->clock().now(),
     });
     changes.phone = profile->phone;
     changes.isActive = profile->isActive;

@@ -157,7 +157,7 @@ QCoro::Task<void> DeviceWork::changeEveryStatus()
 
 QCoro::Task<void> DeviceWork::newPatient()
 {
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     const QString name = u"Patient "_s + version();
     const QString mobile = u"0300"_s + QString::number(1'000'000 + below(8'999'999));
@@ -198,7 +198,7 @@ QCoro::Task<void> DeviceWork::newVisit()
     const std::optional<Patient> patient = co_await std::move(pending22);
     if (!patient)
         co_return;
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     const QString diagnosis = u"Diagnosis "_s + version();
     auto pending23
@@ -217,7 +217,7 @@ QCoro::Task<void> DeviceWork::newVisit()
 
 QCoro::Task<void> DeviceWork::newMedicine()
 {
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     const QString name = u"Medicine "_s + version();
     const qint64 stock = 500 + below(500);
@@ -243,7 +243,7 @@ QCoro::Task<void> DeviceWork::editMedicine()
         co_return;
     Medicine::Fields f = local_rows::toRecord(*row).fields();
     f.medicineName = u"Medicine "_s + version();
-    f.updatedAt = Clock::now();
+    f.updatedAt = Clock::system().now();
     auto pending26 = logged(u"medicines"_s, id,
         fieldsOf(u"medicine_name"_s, f.medicineName, u"is_active"_s, f.isActive, u"stock_quantity"_s,
             f.stockQuantity),
@@ -270,7 +270,7 @@ QCoro::Task<void> DeviceWork::dispense()
     const auto row = co_await std::move(pending29);
     if (!row)
         co_return;
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     const qint64 quantity = 1 + below(5);
     const qint64 stock = std::max<qint64>(row->stockQuantity - quantity, 0);
@@ -299,7 +299,7 @@ QCoro::Task<void> DeviceWork::newInvoice()
     const std::optional<Patient> patient = co_await std::move(pending31);
     if (!patient)
         co_return;
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     QList<InvoiceItem> items;
     QList<qint64> numbers;
@@ -352,7 +352,7 @@ QCoro::Task<void> DeviceWork::newAppointment()
     const std::optional<Patient> patient = co_await std::move(pending35);
     if (!patient)
         co_return;
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     const QString reason = u"Reason "_s + version();
     auto pending36 = logged(u"appointments"_s, id,
@@ -385,7 +385,7 @@ QCoro::Task<void> DeviceWork::changeAppointmentStatus()
 
 QCoro::Task<void> DeviceWork::newExpense()
 {
-    const DateTime now = Clock::now();
+    const DateTime now = Clock::system().now();
     const QString id = newId();
     const double amount = 10.0 * (1 + below(900)) + 0.25;
     const QString description = u"Expense "_s + version();
@@ -416,7 +416,7 @@ QCoro::Task<void> DeviceWork::editExpense()
     Expense::Fields f = local_rows::toRecord(*row).fields();
     f.amount = 10.0 * (1 + below(900)) + 0.5;
     f.description = u"Expense "_s + version();
-    f.updatedAt = Clock::now();
+    f.updatedAt = Clock::system().now();
     auto pending42 = logged(u"expenses"_s, id,
         fieldsOf(u"category"_s, f.category, u"amount"_s, f.amount, u"description"_s, *f.description), false,
         [&] { return expenseRepository.updateExpense(Expense(f), _clinicId); });

@@ -185,7 +185,7 @@ public:
         co_await std::move(restoring);
         auto signing = account();
         co_await std::move(signing);
-        _db = std::make_shared<AppDatabase>(_store, std::make_shared<FixedDocumentsFolder>(_dir));
+        _db = std::make_shared<AppDatabase>(_store, std::make_shared<FixedDocumentsFolder>(_dir), Clock::system());
         _engine = std::make_unique<SyncService>(_db, *_client);
         int code = 0;
         if (_args.isSet(u"writes"_s) || _args.isSet(u"status-all"_s)) {

@@ -86,7 +86,7 @@ QCoro::Task<int> run(QCommandLineParser &args)
 
     AuthService::Options authOptions;
     authOptions.setRememberMe = [&sessions](bool on) { return sessions.setRememberMe(on); };
-    auto database = std::make_shared<AppDatabase>(store, documents);
+    auto database = std::make_shared<AppDatabase>(store, documents, Clock::system());
     AuthRepository repository(AuthService(client, authOptions), AuthRepository::remoteClinicReader(client),
         database, []() -> QCoro::Task<bool> { co_return true; });
 
@@ -95,7 +95,7 @@ QCoro::Task<int> run(QCommandLineParser &args)
     say(u"signed in: clinic "_s + profile->clinicId);
 
     const int rows = args.value(u"rows"_s).toInt();
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     for (int i = 0; i < rows; ++i) {
         auto row = PatientsTableCompanion::insert({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
             .clinicId = profile->clinicId,

@@ -42,10 +42,12 @@ protected:
     {
         QQuickStyle::setStyle(u"Material"_s);
         container = std::make_unique<ProviderContainer>();
-        // The folders only: the application's own client and connectivity check stay.
+        // The folders and the session's client: the application's connectivity check stays.
         session.bindFolders(*container);
+        container->overrideWithValue(backendClientProvider, &session.client());
         configure(*container);
-        root = std::make_unique<ClinicApp>(*container, AppServices::instance());
+        services = std::make_unique<AppServices>(Clock::system());
+        root = std::make_unique<ClinicApp>(*container, services.get());
         engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*engine);
         engine->load(rootQmlUrl());
@@ -66,7 +68,7 @@ protected:
         engine.reset();
         root.reset();
         container.reset();
-        AppServices::instance()->resetForTesting();
+        services.reset();
         window = nullptr;
     }
 
@@ -212,6 +214,8 @@ protected:
 
     StandinSession session;
     std::unique_ptr<ProviderContainer> container;
+    /// The services of one run of the application, made anew at each launch.
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ClinicApp> root;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;

@@ -61,7 +61,7 @@ protected:
 
     Medicine addMedicine(const QString &name, qint64 stock)
     {
-        const DateTime now = DateTime::now();
+        const DateTime now = Clock::system().now();
         return wait(container->read(medicineRepositoryProvider)
                         ->createMedicine(Medicine({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                                              .medicineName = name,
@@ -285,7 +285,7 @@ TEST_F(KeyboardAndLayout, TheSideBarShowsItsAnalyticsCardOnALowWindow)
 TEST_F(KeyboardAndLayout, OneMedicineResultInThePrescriptionBuilderTakesOnlyItsOwnRoom)
 {
     addMedicine(u"Amoxicillin"_s, 30);
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     const Visit visit
         = wait(container->read(visitRepositoryProvider)
                    ->createVisit(Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),

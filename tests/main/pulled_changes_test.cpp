@@ -198,7 +198,7 @@ TEST_F(PulledChanges, TheProfileAndTheHistoryShowWhatWasPulledSince)
     const QString patientId = insertPatient(u"Amina Khan"_s);
     syncRun();
     const QString reportId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     wait(container->read(labReportRepositoryProvider)
              ->createReport(LabReport({ .id = reportId,
                                 .patientId = patientId,
@@ -592,7 +592,7 @@ TEST_F(UnansweredRequests, ASignOutTheServerNeverAnswersShowsItWaitsAndEndsWithi
     const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
     ASSERT_TRUE(test::waitUntil([&] { return drawn(u"snackBarText"_s) == unableToConnect; }, 40000))
         << drawn(u"snackBarText"_s).toStdString();
-    const qint64 deadlineMs = SupabaseService::client().options().authTimeout.count();
+    const qint64 deadlineMs = session.client().options().authTimeout.count();
     EXPECT_LE(waited.elapsed(), deadlineMs + 3000);
     EXPECT_EQ(shown(u"dashboardSigningOut"_s), nullptr);
     EXPECT_NE(shown(u"dashboardLogout"_s), nullptr);
@@ -652,7 +652,7 @@ protected:
 // sentence for a change that may not have reached the server (a password: the network's message).
 TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
 {
-    const qint64 tableDeadlineMs = SupabaseService::client().options().requestTimeout.count();
+    const qint64 tableDeadlineMs = session.client().options().requestTimeout.count();
     const auto settings = [&] { openSettingsWithStaff(); };
     const auto enabled = [&](const QString &name) {
         QQuickItem *at = shown(name);
@@ -673,7 +673,7 @@ TEST_F(UnansweredWaits, EveryChangeTheServerNeverAnswersShowsItWaitsAndEndsWithi
         QString message = unanswered;
     };
     const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
-    const qint64 authRequestDeadlineMs = SupabaseService::client().options().authTimeout.count();
+    const qint64 authRequestDeadlineMs = session.client().options().authTimeout.count();
     const QString patientId = insertPatient(u"Amina Khan"_s);
     onOtherDevice("POST", u"lab_reports"_s,
         QJsonObject { { u"id"_s, test::StandinClient::newId() }, { u"patient_id"_s, patientId },
@@ -827,7 +827,7 @@ protected:
 TEST_F(UnansweredSignIn, ASignInOrSignUpTheServerNeverAnswersShowsItWaitsAndEndsWithinItsDeadline)
 {
     const test::Account account = session.backend->createClinic();
-    const qint64 deadlineMs = SupabaseService::client().options().authTimeout.count();
+    const qint64 deadlineMs = session.client().options().authTimeout.count();
     const QString unableToConnect = u"Unable to connect. Please check your internet connection."_s;
     struct Case
     {

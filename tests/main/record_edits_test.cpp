@@ -85,7 +85,7 @@ TEST_F(RecordEdits, AnEditFromAnOlderProfileKeepsWhatWasSavedOrPulledSince)
 TEST_F(RecordEdits, AnAppointmentKeepsItsDoctorAfterTheDoctorWasRenamed)
 {
     const Patient patient = registerPatient(u"Amina Khan"_s, u"03001234567"_s);
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     const Doctor doctor
         = wait(container->read(doctorRepositoryProvider)
                    ->createDoctor(Doctor({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -205,7 +205,7 @@ TEST_F(RecordEdits, AmountsPastThePaisaOrTheColumnAreRefusedByEachFormsOwnMessag
 TEST_F(RecordEdits, AnInvoiceOfNothingToPayCanBeCancelledButNotMarkedPaid)
 {
     const Patient patient = registerPatient(u"Amina Khan"_s, u"03001234567"_s);
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     const QString invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ASSERT_TRUE(
         wait(container->read(invoiceActionProvider)

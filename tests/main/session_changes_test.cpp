@@ -3,10 +3,11 @@
 
 #include "core/theme/app_lifecycle.h"
 #include "core/theme/snack_bar_queue.h"
-#include "core/utils/clock.h"
 #include "features/security/providers/app_lock_notifier.h"
 #include "features/security/screens/pin_screen_form.h"
 #include "features/settings/screens/settings_view.h"
+#include "platform/providers/clock_provider.h"
+#include "support/fake_clock.h"
 
 #include <QColor>
 #include <QNetworkProxy>
@@ -157,18 +158,14 @@ TEST_F(SessionChanges, ASignOutThatCannotReachTheServerSaysWhyAndStaysSignedIn)
 class PinWait : public SessionChanges
 {
 protected:
-    void SetUp() override
+    void configure(ProviderContainer &container) override
     {
-        Clock::setForTesting([this] {
-            return DateTime::fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + ahead.count());
-        });
-        SessionChanges::SetUp();
+        container.overrideWithValue(clockProvider, static_cast<const Clock *>(&clock));
     }
-    void TearDown() override
-    {
-        SessionChanges::TearDown();
-        Clock::reset();
-    }
+
+    test::FakeClock clock { [this] {
+        return DateTime::fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + ahead.count());
+    } };
 
     /// Types the PIN and presses Enter; returns once it was checked (or the screen went).
     void tryPin(const QString &pin)

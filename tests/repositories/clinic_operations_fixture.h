@@ -31,6 +31,7 @@ protected:
     void SetUp() override
     {
         DataAccessTest::SetUp();
+        container.overrideWithValue(clockProvider, static_cast<const Clock *>(&clock));
         container.overrideWithValue(appDatabaseProvider, database);
         container.overrideFactory(currentClinicIdProvider, [this](Ref &) -> std::optional<QString> {
             return signedIn ? std::optional<QString>(u"c1"_s) : std::nullopt;

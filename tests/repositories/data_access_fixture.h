@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "support/fake_clock.h"
 #include "core/utils/date_time.h"
 #include "models/lab_report.h"
 #include "models/medicine.h"
@@ -56,17 +57,13 @@ inline DateTime at(int day, int hour = 9)
 class DataAccessTest : public ::testing::Test
 {
 protected:
+    FakeClock clock { at(20, 12) };
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        Clock::setForTesting([] { return at(20, 12); });
-        database = std::make_shared<AppDatabase>(store, folder);
+        database = std::make_shared<AppDatabase>(store, folder, clock);
     }
-    void TearDown() override
-    {
-        run(database->close());
-        Clock::reset();
-    }
+    void TearDown() override { run(database->close()); }
 
     /// Runs SQL on the open connection (a trigger that makes a chosen write fail).
     void execute(const QString &sql)

@@ -103,7 +103,7 @@ TEST_F(LabReportRepositoryTest, SweepLeavesAReportBeingCreatedAlone)
     // (made by an attempt cut short), its sealed file waits for the key and its row for the file.
     makeCacheFolder(u"new"_s);
     auto gated = std::make_shared<GatedSecureStore>();
-    auto opening = std::make_shared<AppDatabase>(gated, folder);
+    auto opening = std::make_shared<AppDatabase>(gated, folder, clock);
     LabReportRepository repository(opening, nullptr);
     QCoro::Task<LabReport> creating
         = repository.createReport(labReport(u"new"_s, u"p1"_s, u"x.png"_s), clinic, QByteArray("png"));

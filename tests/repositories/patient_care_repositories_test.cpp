@@ -178,7 +178,7 @@ TEST_F(PatientCareRepositories, EditKeepsTheBackendNumberAndTheCreator)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->fields().patientNumber, u"P-0007"_s);
     EXPECT_EQ(stored->fields().fullName, u"Amina Bibi"_s);
-    EXPECT_EQ(stored->fields().updatedAt, Clock::now());
+    EXPECT_EQ(stored->fields().updatedAt, clock.now());
     EXPECT_EQ(text(u"SELECT created_by FROM patients_table WHERE id = 'p1'"_s), u"creator"_s);
     EXPECT_EQ(text(u"SELECT local_op FROM patients_table WHERE id = 'p1'"_s), u"update"_s);
 }

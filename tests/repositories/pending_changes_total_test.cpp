@@ -40,14 +40,14 @@ TEST_F(PendingChangesTotal, CountsWhatWaitsAndEndsWithTheFailureWhenNoCountCanRe
     store->failNext(u"the secure store is locked"_s);
     QTemporaryDir empty;
     const auto unopened
-        = std::make_shared<AppDatabase>(store, std::make_shared<FixedDocumentsFolder>(empty.path()));
+        = std::make_shared<AppDatabase>(store, std::make_shared<FixedDocumentsFolder>(empty.path()), clock);
     EXPECT_TRUE(failureWithin(pendingChangesTotal(unopened)).contains(u"secure store"_s));
     test::run(unopened->close());
 
     // The database closes while the counts are still to run.
     QTemporaryDir elsewhere;
     const auto closing = std::make_shared<AppDatabase>(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(elsewhere.path()));
+        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(elsewhere.path()), clock);
     auto waiting = pendingChangesTotal(closing);
     auto closingNow = closing->close();
     EXPECT_FALSE(failureWithin(std::move(waiting)).isEmpty());

@@ -46,9 +46,9 @@ protected:
         run(ExpenseRepository(database).createExpense(Expense({ .id = u"local"_s,
                                                           .category = u"Local"_s,
                                                           .amount = 7.0,
-                                                          .expenseDate = DateTime::now(),
-                                                          .createdAt = DateTime::now(),
-                                                          .updatedAt = DateTime::now() }),
+                                                          .expenseDate = clock.now(),
+                                                          .createdAt = clock.now(),
+                                                          .updatedAt = clock.now() }),
             account.clinicId));
     }
     void TearDown() override
@@ -155,7 +155,7 @@ TEST_F(ReportsFigures, SignedOutGivesTheEmptyMonth)
     signedIn = false;
     const ReportsResult result = summary();
     EXPECT_TRUE(result.isOffline);
-    const auto [start, end] = ReportsService::monthOf(DateTime::now());
+    const auto [start, end] = ReportsService::monthOf(clock.now());
     EXPECT_EQ(result.summary.start(), start);
     EXPECT_EQ(result.summary.end(), end);
     EXPECT_EQ(result.summary.totalPatients(), 0);

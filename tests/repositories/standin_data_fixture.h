@@ -24,12 +24,13 @@ protected:
     void SetUp() override
     {
         DataAccessTest::SetUp();
-        Clock::reset();
+        clock.follow([] { return Clock::system().now(); });
         standIn = test::standIn();
         if (!standIn)
             GTEST_SKIP() << "no backend stand-in runs (start the tests through ctest)";
         client = std::make_unique<SupabaseClient>(standInOptions(*standIn));
         account = signUpOn(*client, _fullName, _clinicName);
+        container.overrideWithValue(clockProvider, static_cast<const Clock *>(&clock));
         container.overrideWithValue(appDatabaseProvider, database);
         container.overrideWithValue(backendClientProvider, client.get());
     }

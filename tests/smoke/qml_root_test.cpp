@@ -46,8 +46,8 @@ TEST(QmlRoot, LoadsWithoutWarnings)
 TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
 {
     QQuickStyle::setStyle(u"Material"_s);
-    AppServices *services = AppServices::instance();
-    services->resetForTesting();
+    AppServices fresh(Clock::system());
+    AppServices *services = &fresh;
     ProviderContainer container;
     // The screens' reads go to a throwaway local database, never the machine's store or folder.
     QTemporaryDir documents;
@@ -104,7 +104,6 @@ TEST(QmlRoot, EveryRouteShowsItsScreenOrAPlaceholderWithItsTitle)
         settle(window);
         EXPECT_EQ(router.location(), u"/patients/p1/prescription"_s) << "back to the page below";
     }
-    services->resetForTesting();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join(u'\n').toStdString();
 }
 

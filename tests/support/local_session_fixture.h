@@ -3,6 +3,7 @@
 #include "repositories/data_access_fixture.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "platform/providers/clock_provider.h"
 #include "platform/providers/provider_container.h"
 #include "services/database/backend_client_provider.h"
 #include "services/local_db/app_database_provider.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        Clock::setForTesting([] { return at(20, 12); });
+        container.overrideWithValue(clockProvider, static_cast<const Clock *>(&clock));
         container.overrideWithValue(secureStoreProvider, std::shared_ptr<SecureStore>(store));
         container.overrideWithValue(documentsFolderProvider,
             std::shared_ptr<DocumentsFolder>(std::make_shared<FixedDocumentsFolder>(dir.path())));
@@ -34,7 +35,6 @@ protected:
     {
         if (container.exists(appDatabaseProvider))
             run(container.read(appDatabaseProvider)->close());
-        Clock::reset();
     }
     void signIn(std::optional<UserProfile> profile)
     {
@@ -43,6 +43,7 @@ protected:
         container.overrideWithValue(signedInProfileProvider, SignedInProfile([profile] { return profile; }));
     }
 
+    FakeClock clock { at(20, 12) };
     QTemporaryDir dir;
     std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
     ProviderContainer container;

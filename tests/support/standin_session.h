@@ -38,10 +38,9 @@ public:
         if (!found)
             return false;
         backend = std::make_unique<StandinClient>(*found);
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(*store);
-        QCoro::waitFor(SupabaseService::initialize(address.isEmpty() ? found->url : address, found->anonKey));
-        requests.attach();
+        service = std::make_unique<SupabaseService>(*store);
+        QCoro::waitFor(service->initialize(address.isEmpty() ? found->url : address, found->anonKey));
+        requests.attach(service->client());
         return true;
     }
 
@@ -51,7 +50,7 @@ public:
     {
         if (backend)
             backend->control("DELETE", QStringLiteral("faults"));
-        SupabaseService::resetForTesting();
+        service.reset();
         documents.reset();
     }
 
@@ -59,7 +58,7 @@ public:
     /// with `ownFolders` also this session's folders (bindFolders).
     void bind(ProviderContainer &container, bool ownFolders = true)
     {
-        container.overrideWithValue(backendClientProvider, &SupabaseService::client());
+        container.overrideWithValue(backendClientProvider, &client());
         container.overrideWithValue<AuthRepository::OnlineCheck>(
             onlineCheckProvider, []() -> QCoro::Task<bool> { co_return true; });
         if (ownFolders)
@@ -145,8 +144,12 @@ public:
         ASSERT_EQ(backend->control("POST", QStringLiteral("faults"), fault).status, 204);
     }
 
+    /// The session's backend client, made by start().
+    [[nodiscard]] SupabaseClient &client() const { return service->client(); }
+
     std::unique_ptr<StandinClient> backend;
     std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    std::unique_ptr<SupabaseService> service;
     std::unique_ptr<QTemporaryDir> documents;
     BackendProbe requests;
 };

@@ -23,16 +23,17 @@ QDate monthStart(QDate day)
 
 } // namespace
 
-DatePickerModel::DatePickerModel(QDate first, QDate last, QDate initial, QObject *parent)
+DatePickerModel::DatePickerModel(QDate first, QDate last, QDate initial, const Clock &clock, QObject *parent)
     : QObject(parent)
     , _first(first)
     , _last(last < first ? first : last)
 {
-    _start = _clamp(initial.isValid() ? initial : Clock::now().localDate());
+    _start = _clamp(initial.isValid() ? initial : clock.now().localDate());
     _showMonthOf(_start);
 }
 
-DatePickerModel::DatePickerModel(QDate first, QDate last, std::optional<DateRange> initial, QObject *parent)
+DatePickerModel::DatePickerModel(
+    QDate first, QDate last, std::optional<DateRange> initial, const Clock &clock, QObject *parent)
     : QObject(parent)
     , _rangeMode(true)
     , _first(first)
@@ -45,7 +46,7 @@ DatePickerModel::DatePickerModel(QDate first, QDate last, std::optional<DateRang
             _end = _start;
         _showMonthOf(_start);
     } else {
-        _showMonthOf(_clamp(Clock::now().localDate()));
+        _showMonthOf(_clamp(clock.now().localDate()));
     }
 }
 

@@ -11,6 +11,8 @@
 namespace tovira {
 
 /// A picked span of whole days; both ends are included.
+class Clock;
+
 struct DateRange
 {
     QDate start;
@@ -42,10 +44,13 @@ class DatePickerModel : public QObject
     Q_PROPERTY(int daysInMonth READ daysInMonth NOTIFY displayedMonthChanged)
 
 public:
-    /// A single-day picker; the initial day is moved into [first, last] (an invalid one means today).
-    DatePickerModel(QDate first, QDate last, QDate initial, QObject *parent = nullptr);
-    /// A range picker; the initial range, when given, is moved into [first, last].
-    DatePickerModel(QDate first, QDate last, std::optional<DateRange> initial, QObject *parent = nullptr);
+    /// A single-day picker; the initial day is moved into [first, last] (an invalid one means
+    /// today by `clock`).
+    DatePickerModel(QDate first, QDate last, QDate initial, const Clock &clock, QObject *parent = nullptr);
+    /// A range picker; the initial range, when given, is moved into [first, last]; without one
+    /// it shows the month of today by `clock`.
+    DatePickerModel(
+        QDate first, QDate last, std::optional<DateRange> initial, const Clock &clock, QObject *parent = nullptr);
 
     [[nodiscard]] bool rangeMode() const { return _rangeMode; }
     [[nodiscard]] QDate firstDate() const { return _first; }

@@ -21,8 +21,9 @@ void resumeLater(const std::shared_ptr<void> &keepAlive, std::coroutine_handle<>
 
 } // namespace
 
-DialogHost::DialogHost(QObject *parent)
+DialogHost::DialogHost(const Clock &clock, QObject *parent)
     : QObject(parent)
+    , _clock(&clock)
 {
 }
 
@@ -156,7 +157,7 @@ QCoro::Task<std::optional<QString>> DialogHost::choose(
 QCoro::Task<std::optional<QDate>> DialogHost::pickDate(QDate first, QDate last, QDate initial)
 {
     const auto answer
-        = co_await _open(kindSpec(DateKind::Single), std::make_unique<DatePickerModel>(first, last, initial));
+        = co_await _open(kindSpec(DateKind::Single), std::make_unique<DatePickerModel>(first, last, initial, *_clock));
     if (!answer)
         co_return std::nullopt;
     co_return answer->toDate();
@@ -166,7 +167,7 @@ QCoro::Task<std::optional<DateRange>> DialogHost::pickDateRange(
     QDate first, QDate last, std::optional<DateRange> initial)
 {
     const auto answer
-        = co_await _open(kindSpec(DateKind::Range), std::make_unique<DatePickerModel>(first, last, initial));
+        = co_await _open(kindSpec(DateKind::Range), std::make_unique<DatePickerModel>(first, last, initial, *_clock));
     if (!answer)
         co_return std::nullopt;
     const QVariantList ends = answer->toList();

@@ -40,7 +40,8 @@ class DialogHost : public QObject
     Q_PROPERTY(tovira::DatePickerModel *datePicker READ datePicker NOTIFY currentChanged)
 
 public:
-    explicit DialogHost(QObject *parent = nullptr);
+    /// The date pickers open on today by `clock` when given no day.
+    explicit DialogHost(const Clock &clock, QObject *parent = nullptr);
     ~DialogHost() override;
 
     /// True for the confirm button, false for "Cancel" and for any other way of closing.
@@ -97,6 +98,7 @@ private:
 
     QList<std::shared_ptr<Request>> _requests;
     int _nextId = 1;
+    const Clock *_clock;
 };
 
 } // namespace tovira

@@ -11,7 +11,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 
 StatusBarModel::StatusBarModel(QObject *parent)
+    : StatusBarModel(Clock::system(), parent)
+{
+}
+
+StatusBarModel::StatusBarModel(const Clock &clock, QObject *parent)
     : QObject(parent)
+    , _clock(&clock)
     , _versionText(versionLabel(QCoreApplication::applicationVersion()))
 {
     tick();
@@ -58,7 +64,7 @@ QString StatusBarModel::formatClock(const QDateTime &time)
 
 void StatusBarModel::tick()
 {
-    const QString text = formatClock(Clock::now().toLocal().toQDateTime());
+    const QString text = formatClock(_clock->now().toLocal().toQDateTime());
     if (text == _clockText)
         return;
     _clockText = text;

@@ -7,6 +7,8 @@
 
 namespace tovira {
 
+class Clock;
+
 /// The wide frame's status bar: a clock that ticks every second, the signed-in user, whether
 /// local changes wait for synchronisation, and the installed version.
 class StatusBarModel : public QObject
@@ -25,7 +27,9 @@ class StatusBarModel : public QObject
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
 
 public:
+    /// Made by QML: shows the device's clock.
     explicit StatusBarModel(QObject *parent = nullptr);
+    StatusBarModel(const Clock &clock, QObject *parent = nullptr);
 
     [[nodiscard]] const QString &clockText() const { return _clockText; }
     [[nodiscard]] const QString &profileName() const { return _profileName; }
@@ -55,6 +59,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    const Clock *_clock;
     QString _clockText;
     QString _profileName;
     bool _signedIn = false;

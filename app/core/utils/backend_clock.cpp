@@ -1,7 +1,5 @@
 #include "core/utils/backend_clock.h"
 
-#include "core/utils/clock.h"
-
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -40,18 +38,18 @@ bool trusted(qint64 offsetUs)
 
 } // namespace
 
-DateTime BackendClock::now()
+DateTime BackendClock::now(const Clock &clock)
 {
-    const DateTime device = Clock::now();
+    const DateTime device = clock.now();
     const std::optional<qint64> offset = offsetMicroseconds();
     if (!offset || !trusted(*offset))
         return device;
     return device.addMicroseconds(*offset);
 }
 
-DateTime BackendClock::backendNow()
+DateTime BackendClock::backendNow(const Clock &clock)
 {
-    const DateTime device = Clock::now();
+    const DateTime device = clock.now();
     const std::optional<qint64> offset = offsetMicroseconds();
     return offset ? device.addMicroseconds(*offset) : device;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 
 #include <optional>
@@ -16,11 +17,11 @@ public:
     /// than a wrong clock, and the user is told once instead.
     static constexpr qint64 trustedOffsetLimitSeconds = 24 * 3600;
 
-    /// The current instant in backend time, held in local time.
-    [[nodiscard]] static DateTime now();
+    /// The current instant in backend time by the device's `clock`, held in local time.
+    [[nodiscard]] static DateTime now(const Clock &device);
     /// The backend's own time as its answers last told it, whether or not the offset is trusted
     /// for stamping: what a backend row can be no later than.
-    [[nodiscard]] static DateTime backendNow();
+    [[nodiscard]] static DateTime backendNow(const Clock &device);
     /// What the backend's clock is ahead of the device's, as learned; none before any answer.
     [[nodiscard]] static std::optional<qint64> offsetMicroseconds();
     /// Whether the learned offset is applied by now().

@@ -5,30 +5,22 @@
 namespace tovira {
 
 namespace {
-std::function<DateTime()> &overrideSource()
+class SystemClock final : public Clock
 {
-    static std::function<DateTime()> source;
-    return source;
-}
+public:
+    DateTime now() const override
+    {
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        return DateTime::fromMicrosecondsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
+    }
+};
 } // namespace
 
-DateTime Clock::now()
+const Clock &Clock::system()
 {
-    if (const auto &source = overrideSource())
-        return source().toLocal();
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return DateTime::fromMicrosecondsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
-}
-
-void Clock::setForTesting(std::function<DateTime()> source)
-{
-    overrideSource() = std::move(source);
-}
-
-void Clock::reset()
-{
-    overrideSource() = {};
+    static const SystemClock clock;
+    return clock;
 }
 
 } // namespace tovira

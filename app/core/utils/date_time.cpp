@@ -1,6 +1,5 @@
 #include "core/utils/date_time.h"
 
-#include "core/utils/clock.h"
 #include "core/utils/local_time_zone.h"
 
 #include <QRegularExpression>
@@ -123,11 +122,6 @@ DateTime DateTime::fromUtc(QDate date, QTime time, int microsecond)
 DateTime DateTime::localMidnight(QDate date)
 {
     return fromLocal(date, QTime(0, 0));
-}
-
-DateTime DateTime::now()
-{
-    return Clock::now();
 }
 
 std::optional<DateTime> DateTime::tryParse(QStringView text)

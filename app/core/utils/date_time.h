@@ -34,8 +34,6 @@ public:
     [[nodiscard]] static DateTime fromUtc(QDate date, QTime time = QTime(0, 0), int microsecond = 0);
     /// 00:00 local time of the date, held in local time.
     [[nodiscard]] static DateTime localMidnight(QDate date);
-    /// The current instant from the Clock, held in local time.
-    [[nodiscard]] static DateTime now();
 
     /// Reads an ISO 8601 date or date-and-time text: a date alone is local midnight; a time
     /// with "Z" or an offset gives a UTC value, one without a zone a local value. Fractions

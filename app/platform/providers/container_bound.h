@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/providers/clock_provider.h"
 #include "platform/providers/provider_container.h"
 
 #include <QObject>
@@ -41,6 +42,8 @@ public:
     {
         return serviceIn(_container.data(), provider);
     }
+    /// The clock of the container held; the device's while there is none.
+    [[nodiscard]] const Clock &clock() const { return clockIn(_container.data()); }
 
 Q_SIGNALS:
     void containerChanged();

@@ -110,11 +110,11 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(BackendService service,
             throw clientGone();
         request.setHeader("apikey", _options.anonKey.toUtf8());
         request.setHeader("Authorization", "Bearer " + token.toUtf8());
-        const DateTime sentAt = Clock::now();
+        const DateTime sentAt = _options.clock->now();
         HttpResponse response = co_await _transport->send(request);
         if (!self)
             throw clientGone();
-        learnBackendTime(response, sentAt, Clock::now());
+        learnBackendTime(response, sentAt, _options.clock->now());
         if (response.status < 400)
             co_return response;
         if (attempt == 0 && _auth->currentSession() && tokenExpiredAnswer(response)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "platform/supabase/backend_errors.h"
 #include "platform/supabase/http_transport.h"
 #include "platform/supabase/postgrest_query.h"
@@ -41,6 +42,8 @@ struct SupabaseClientOptions
     std::chrono::milliseconds uploadTimeout { 180'000 };
     /// Current Unix time in seconds; the system clock when empty (tests shift it).
     std::function<qint64()> nowSeconds {};
+    /// Times the requests, to learn the backend's clock from its answers; not owned.
+    const Clock *clock = &Clock::system();
 };
 
 /// The one backend client of the run: authentication, REST tables and procedures, storage.

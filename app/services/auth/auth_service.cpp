@@ -4,7 +4,7 @@
 #include "core/errors/backend_failure.h"
 #include "core/utils/json_writer.h"
 #include "platform/supabase/supabase_client.h"
-#include "services/database/supabase_service.h"
+#include "services/database/secure_session_storage.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>
@@ -33,6 +33,14 @@ bool isNoRowFailure(const std::exception &error)
     return failure && failure->code == u"PGRST116"_s;
 }
 
+QCoro::Task<void> switchRememberMe(SecureSessionStorage *store, bool value)
+{
+    if (!store)
+        co_return;
+    auto switching = store->setRememberMe(value);
+    co_await std::move(switching);
+}
+
 } // namespace
 
 AuthService::AuthService(SupabaseClient &client)
@@ -44,8 +52,11 @@ AuthService::AuthService(SupabaseClient &client, Options options)
     : _client(client)
     , _options(std::move(options))
 {
-    if (!_options.setRememberMe)
-        _options.setRememberMe = [](bool value) { return SupabaseService::setRememberMe(value); };
+    if (!_options.setRememberMe) {
+        // The switch belongs to the session store the client keeps its session in.
+        auto *store = dynamic_cast<SecureSessionStorage *>(_client.options().sessionStore);
+        _options.setRememberMe = [store](bool value) { return switchRememberMe(store, value); };
+    }
 }
 
 std::optional<SupabaseUser> AuthService::currentUser() const

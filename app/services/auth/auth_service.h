@@ -30,7 +30,8 @@ public:
         std::chrono::milliseconds timeout { 20'000 };
         /// Unit of the waits between the reads of a new user's profile (1, 2, 3, 4 units).
         std::chrono::milliseconds retryStep { 400 };
-        /// Sets the session store's remember-me switch; the backend start-up's by default.
+        /// Sets the session store's remember-me switch; by default that of the store the
+        /// client keeps its session in.
         RememberMeSwitch setRememberMe {};
     };
 

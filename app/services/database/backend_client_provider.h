@@ -7,6 +7,6 @@ namespace tovira {
 
 /// The one backend client of the run, made by the backend start-up; tests point it elsewhere.
 inline const Provider<SupabaseClient *> backendClientProvider { "backendClient",
-    [](Ref &) { return &SupabaseService::client(); } };
+    [](Ref &) { return &SupabaseService::program().client(); } };
 
 } // namespace tovira

@@ -1,6 +1,7 @@
 #include "services/database/reports_service.h"
 
 #include "core/errors/app_exception.h"
+#include "core/utils/clock.h"
 #include "platform/supabase/supabase_client.h"
 
 #include <QCborArray>
@@ -104,8 +105,9 @@ double amountOf(const QCborMap &row, const QString &column)
 
 } // namespace
 
-ReportsService::ReportsService(SupabaseClient &client)
+ReportsService::ReportsService(SupabaseClient &client, const Clock &clock)
     : _client(&client)
+    , _clock(&clock)
 {
 }
 
@@ -116,9 +118,9 @@ std::pair<DateTime, DateTime> ReportsService::monthOf(const DateTime &now)
     return { DateTime::localMidnight(first), DateTime::localMidnight(first.addMonths(1)) };
 }
 
-ReportsSummary ReportsService::emptySummary()
+ReportsSummary ReportsService::emptySummary(const DateTime &now)
 {
-    const auto [start, end] = monthOf(DateTime::now());
+    const auto [start, end] = monthOf(now);
     return ReportsSummary({ .start = start, .end = end });
 }
 
@@ -126,7 +128,7 @@ QCoro::Task<ReportsSummary> ReportsService::getSummary(
     std::optional<DateTime> start, std::optional<DateTime> end) const
 {
     QPointer<SupabaseClient> client(_client);
-    const auto month = monthOf(DateTime::now());
+    const auto month = monthOf(_clock->now());
     ReportsSummary::Fields f;
     f.start = start.value_or(month.first);
     f.end = end.value_or(month.second);

@@ -11,6 +11,7 @@
 
 namespace tovira {
 
+class Clock;
 class SupabaseClient;
 
 /// The reports screen's figures of one date range, read from the backend's tables. Every
@@ -22,7 +23,8 @@ public:
     /// Rows asked for per page; a backend that caps answers lower is paged all the same.
     static constexpr qint64 pageSize = 1000;
 
-    explicit ReportsService(SupabaseClient &client);
+    /// Missing bounds are taken from `clock`.
+    ReportsService(SupabaseClient &client, const Clock &clock);
 
     /// The figures of [start, end); missing bounds take this local month.
     [[nodiscard]] QCoro::Task<ReportsSummary> getSummary(
@@ -30,11 +32,12 @@ public:
 
     /// The first day of the month of `now` at 00:00 local time, and the first of the next.
     [[nodiscard]] static std::pair<DateTime, DateTime> monthOf(const DateTime &now);
-    /// The current month with every figure 0 and no categories.
-    [[nodiscard]] static ReportsSummary emptySummary();
+    /// The month of `now` with every figure 0 and no categories.
+    [[nodiscard]] static ReportsSummary emptySummary(const DateTime &now);
 
 private:
     SupabaseClient *_client;
+    const Clock *_clock;
 };
 
 } // namespace tovira

@@ -15,20 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace tovira {
 namespace {
 
-struct ServiceState
-{
-    SecureStore *secureStore = nullptr;
-    std::unique_ptr<SecureStore> ownStore;
-    std::unique_ptr<SecureSessionStorage> sessionStorage;
-    QPointer<SupabaseClient> client;
-};
-
-ServiceState &state()
-{
-    static ServiceState instance;
-    return instance;
-}
-
 bool isLoopbackHost(const QString &host)
 {
     if (host == u"localhost"_s || host.endsWith(u".localhost"_s))
@@ -54,6 +40,24 @@ bool isSafeBackendAddress(const QUrl &url)
 
 } // namespace
 
+SupabaseService::SupabaseService() = default;
+
+SupabaseService::SupabaseService(SecureStore &store)
+    : _secureStore(&store)
+{
+}
+
+SupabaseService::~SupabaseService()
+{
+    delete _client.data();
+}
+
+SupabaseService &SupabaseService::program()
+{
+    static SupabaseService service;
+    return service;
+}
+
 QCoro::Task<void> SupabaseService::initialize()
 {
     return initialize(QStringLiteral(TOVIRA_SUPABASE_URL), QStringLiteral(TOVIRA_SUPABASE_ANON_KEY));
@@ -62,7 +66,7 @@ QCoro::Task<void> SupabaseService::initialize()
 QCoro::Task<void> SupabaseService::initialize(QString url, QString anonKey)
 {
     validateConfig(url, anonKey);
-    if (state().client)
+    if (_client)
         throw std::logic_error("the backend client is already initialised");
 
     SupabaseClientOptions options;
@@ -79,7 +83,7 @@ QCoro::Task<void> SupabaseService::initialize(QString url, QString anonKey)
         delete client;
         throw;
     }
-    state().client = client;
+    _client = client;
 }
 
 void SupabaseService::validateConfig()
@@ -104,16 +108,16 @@ void SupabaseService::validateConfig(const QString &url, const QString &anonKey)
                                   u"SUPABASE_ANON_KEY set to your project's publishable key."_s);
 }
 
-SupabaseClient &SupabaseService::client()
+SupabaseClient &SupabaseService::client() const
 {
-    if (!state().client)
+    if (!_client)
         throw std::logic_error("the backend client is used before SupabaseService::initialize");
-    return *state().client;
+    return *_client;
 }
 
-bool SupabaseService::isInitialized()
+bool SupabaseService::isInitialized() const
 {
-    return !state().client.isNull();
+    return !_client.isNull();
 }
 
 QCoro::Task<void> SupabaseService::setRememberMe(bool value)
@@ -123,34 +127,14 @@ QCoro::Task<void> SupabaseService::setRememberMe(bool value)
 
 SecureSessionStorage &SupabaseService::sessionStorage()
 {
-    ServiceState &s = state();
-    if (!s.sessionStorage) {
-        if (!s.secureStore) {
-            s.ownStore = std::make_unique<KeychainSecureStore>();
-            s.secureStore = s.ownStore.get();
+    if (!_sessionStorage) {
+        if (!_secureStore) {
+            _ownStore = std::make_unique<KeychainSecureStore>();
+            _secureStore = _ownStore.get();
         }
-        s.sessionStorage = std::make_unique<SecureSessionStorage>(*s.secureStore);
+        _sessionStorage = std::make_unique<SecureSessionStorage>(*_secureStore);
     }
-    return *s.sessionStorage;
-}
-
-void SupabaseService::useSecureStore(SecureStore &store)
-{
-    ServiceState &s = state();
-    if (s.client)
-        throw std::logic_error("the secure store is chosen before the backend client starts");
-    s.secureStore = &store;
-    s.sessionStorage.reset();
-}
-
-void SupabaseService::resetForTesting()
-{
-    ServiceState &s = state();
-    delete s.client.data();
-    s.client.clear();
-    s.sessionStorage.reset();
-    s.ownStore.reset();
-    s.secureStore = nullptr;
+    return *_sessionStorage;
 }
 
 } // namespace tovira

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 namespace tovira {
@@ -26,20 +28,30 @@ private:
     QString _message;
 };
 
-/// Start-up of the one backend client of the run: the configuration check, the client with
-/// the PKCE flow, automatic refresh and the session store, and the remember-me switch.
-/// Static members only.
+/// Start-up of a backend client: the configuration check, the client with the PKCE flow,
+/// automatic refresh and the session store, and the remember-me switch. The program starts its
+/// own (program()); a test makes one over a store of its own and drops it at its end.
 class SupabaseService
 {
 public:
-    SupabaseService() = delete;
+    /// Over the operating system's secure store, opened on first use.
+    SupabaseService();
+    /// Over `store` (tests give an in-memory one), which outlives this.
+    explicit SupabaseService(SecureStore &store);
+    /// The client goes with it.
+    ~SupabaseService();
+    SupabaseService(const SupabaseService &) = delete;
+    SupabaseService &operator=(const SupabaseService &) = delete;
+
+    /// The one of the program's run.
+    [[nodiscard]] static SupabaseService &program();
 
     /// Checks the build settings SUPABASE_URL and SUPABASE_ANON_KEY, then builds the client
     /// and restores a stored session before completing. Throws SupabaseConfigError when the
     /// check fails (nothing is created), or the failure of the client's start.
-    static QCoro::Task<void> initialize();
+    QCoro::Task<void> initialize();
     /// The same with the given address and key (tests point it at a local backend).
-    static QCoro::Task<void> initialize(QString url, QString anonKey);
+    QCoro::Task<void> initialize(QString url, QString anonKey);
 
     /// The check on the build settings.
     static void validateConfig();
@@ -49,20 +61,20 @@ public:
     static void validateConfig(const QString &url, const QString &anonKey);
 
     /// The client made by initialize; throws std::logic_error before it.
-    [[nodiscard]] static SupabaseClient &client();
-    [[nodiscard]] static bool isInitialized();
+    [[nodiscard]] SupabaseClient &client() const;
+    [[nodiscard]] bool isInitialized() const;
 
     /// Forwards to the session store's switch; off deletes the stored session first.
-    static QCoro::Task<void> setRememberMe(bool value);
+    QCoro::Task<void> setRememberMe(bool value);
 
-    /// The one session store of the run, made on first use over the secure store.
-    [[nodiscard]] static SecureSessionStorage &sessionStorage();
+    /// The session store, made on first use over the secure store.
+    [[nodiscard]] SecureSessionStorage &sessionStorage();
 
-    /// The secure store under the session store; set before first use (tests give an
-    /// in-memory one). Defaults to the operating system's store.
-    static void useSecureStore(SecureStore &store);
-    /// Drops the client and the session store so that a test can start again.
-    static void resetForTesting();
+private:
+    std::unique_ptr<SecureStore> _ownStore;
+    SecureStore *_secureStore = nullptr;
+    std::unique_ptr<SecureSessionStorage> _sessionStorage;
+    QPointer<SupabaseClient> _client;
 };
 
 } // namespace tovira

@@ -207,10 +207,11 @@ void openFile(const QString &databasePath, const QString &key, const std::vector
 } // namespace
 
 AppDatabase::AppDatabase(std::shared_ptr<SecureStore> secureStore,
-    std::shared_ptr<DocumentsFolder> documentsFolder, QObject *parent)
+    std::shared_ptr<DocumentsFolder> documentsFolder, const Clock &clock, QObject *parent)
     : AppDatabaseTables(parent)
     , _secureStore(std::move(secureStore))
     , _documentsFolder(std::move(documentsFolder))
+    , _clock(&clock)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 #include "models/reports_summary.h"
 #include "services/local_db/paged_list.h"
@@ -51,8 +52,9 @@ public:
     enum class State { Made, Opening, Open, OpenerFailed, SetupFailed, SchemaFailed, Closed };
     Q_ENUM(State)
 
+    /// Day boundaries and stamps of local rows are read from `clock`.
     AppDatabase(std::shared_ptr<SecureStore> secureStore, std::shared_ptr<DocumentsFolder> documentsFolder,
-        QObject *parent = nullptr);
+        const Clock &clock, QObject *parent = nullptr);
     ~AppDatabase() override;
 
     /// Waits for the opening (starting it on the first call) and gives the open connection;
@@ -78,6 +80,7 @@ public:
     [[nodiscard]] const std::shared_ptr<DocumentsFolder> &documentsFolder() const { return _documentsFolder; }
     /// The store that holds this database's key (sign-out deletes the key there).
     [[nodiscard]] const std::shared_ptr<SecureStore> &secureStore() const { return _secureStore; }
+    [[nodiscard]] const Clock &clock() const { return *_clock; }
 
 #include "services/local_db/app_database_queries.inc"
 
@@ -112,6 +115,7 @@ private:
 
     std::shared_ptr<SecureStore> _secureStore;
     std::shared_ptr<DocumentsFolder> _documentsFolder;
+    const Clock *_clock;
     OpenerState _openerState = OpenerState::NotRun;
     std::exception_ptr _openerError;
     /// The opener or the unlocking met a locked database, which was left untouched: the next

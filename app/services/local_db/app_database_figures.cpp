@@ -17,14 +17,14 @@ namespace {
 constexpr qint64 thirtyDaysInSeconds = 2'592'000;
 constexpr int chartDays = 14;
 
-DateTime todayMidnight()
+DateTime todayMidnight(const Clock &clock)
 {
-    return DateTime::localMidnight(DateTime::now().localDate());
+    return DateTime::localMidnight(clock.now().localDate());
 }
 
-DateTime tomorrowMidnight()
+DateTime tomorrowMidnight(const Clock &clock)
 {
-    return DateTime::localMidnight(DateTime::now().localDate().addDays(1));
+    return DateTime::localMidnight(clock.now().localDate().addDays(1));
 }
 
 /// start <= column < end
@@ -65,7 +65,7 @@ QCoro::Task<OrderedCounts> AppDatabase::patientDashboardStats(QString clinicId)
 {
     // The total from the day counts, without a pass over the clinic's patients.
     auto counted
-        = readAway<std::pair<qint64, qint64>>([clinicId, today = todayMidnight()](SqlConnection &connection) {
+        = readAway<std::pair<qint64, qint64>>([clinicId, today = todayMidnight(clock())](SqlConnection &connection) {
               return std::pair { FigureDays::count(connection, FigureDays::patients, clinicId),
                   FigureDays::count(connection, FigureDays::patients, clinicId, today) };
           });
@@ -77,13 +77,13 @@ QCoro::Task<qint64> AppDatabase::todayVisitsCountLocal(QString clinicId)
 {
     const auto &t = visitsTable();
     return FigureQuery(this, t, countAll())
-        .where(columnEquals(t.clinicId(), clinicId) && columnAtLeast(t.visitDate(), todayMidnight()))
+        .where(columnEquals(t.clinicId(), clinicId) && columnAtLeast(t.visitDate(), todayMidnight(clock())))
         .count();
 }
 
 QCoro::Task<OrderedCounts> AppDatabase::visitTypeCounts(QString clinicId)
 {
-    const DateTime since = DateTime::now().addSecs(-thirtyDaysInSeconds);
+    const DateTime since = clock().now().addSecs(-thirtyDaysInSeconds);
     const auto &t = visitsTable();
     const QString type = t.visitType().qualifiedName();
     const QString key = u"CASE WHEN "_s + type + u" IS NULL OR "_s + type
@@ -98,7 +98,7 @@ QCoro::Task<OrderedCounts> AppDatabase::visitTypeCounts(QString clinicId)
 
 QCoro::Task<QList<std::pair<DateTime, qint64>>> AppDatabase::appointmentsPerDay(QString clinicId)
 {
-    const QDate firstDay = DateTime::now().localDate().addDays(1 - chartDays);
+    const QDate firstDay = clock().now().localDate().addDays(1 - chartDays);
     const auto &t = appointmentsTable();
     const QString at = t.scheduledAt().qualifiedName();
     // One count per local day, all in one pass over the range of the (clinic, scheduled) index;
@@ -132,7 +132,7 @@ LiveQuery<qint64> AppDatabase::watchTodayAppointmentsCount(QString clinicId)
             const auto &t = appointmentsTable();
             return FigureQuery(this, t, countAll())
                 .where(columnEquals(t.clinicId(), clinicId)
-                    && columnWithin(t.scheduledAt(), todayMidnight(), tomorrowMidnight()));
+                    && columnWithin(t.scheduledAt(), todayMidnight(clock()), tomorrowMidnight(clock())));
         },
         &FigureQuery::firstInteger);
 }
@@ -146,7 +146,7 @@ LiveQuery<double> AppDatabase::watchTodayRevenue(QString clinicId)
             const auto &t = invoicesTable();
             return FigureQuery(this, t, totalOf(t.totalAmount()))
                 .where(columnEquals(t.clinicId(), clinicId) && columnEquals(t.status(), u"paid"_s)
-                    && columnWithin(t.issuedAt(), todayMidnight(), tomorrowMidnight()));
+                    && columnWithin(t.issuedAt(), todayMidnight(clock()), tomorrowMidnight(clock())));
         },
         &firstReal);
 }
@@ -253,7 +253,7 @@ LiveQuery<qint64> AppDatabase::watchLowStockCount(QString clinicId)
 QCoro::Task<ReportsSummary> AppDatabase::localReportsSummary(
     QString clinicId, std::optional<DateTime> start, std::optional<DateTime> end)
 {
-    const QDate today = DateTime::now().localDate();
+    const QDate today = clock().now().localDate();
     const QDate monthStart(today.year(), today.month(), 1);
     ReportsSummary::Fields f;
     f.start = start.value_or(DateTime::localMidnight(monthStart));

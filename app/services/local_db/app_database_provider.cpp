@@ -32,7 +32,7 @@ const Provider<std::shared_ptr<DocumentsFolder>> documentsFolderProvider { "docu
 const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider { "appDatabase",
     [](Ref &ref) {
         auto database = std::make_shared<AppDatabase>(
-            ref.watch(secureStoreProvider), ref.watch(documentsFolderProvider));
+            ref.watch(secureStoreProvider), ref.watch(documentsFolderProvider), *ref.watch(clockProvider));
         ref.onDispose([database] { closeReleasedDatabase(database); });
         return database;
     } };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/providers/clock_provider.h"
 #include "platform/providers/provider_container.h"
 
 #include <memory>

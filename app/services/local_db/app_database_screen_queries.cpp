@@ -314,7 +314,7 @@ LiveQuery<QList<AppointmentWithPatient>> AppDatabase::watchAppointmentsOfComingD
         { appointmentsTable().actualTableName(), patientsTable().actualTableName() }, [this, clinicId, days] {
             const auto &t = appointmentsTable();
             const auto &patients = patientsTable();
-            const QDate today = DateTime::now().localDate();
+            const QDate today = clock().now().localDate();
             const auto query
                 = LeftJoinQuery(this, t, patientNameAndMobile(patients), patients.id(), t.patientId())
                       .where(columnEquals(t.clinicId(), clinicId)

@@ -69,7 +69,7 @@ QCoro::Task<void> AppDatabase::setStatusColumn(
         filter.arguments(), [&](const SqlValue *values, int) {
             current = isNull(values[0]) ? std::nullopt : std::optional(readText(values[0], localOp.name()));
         });
-    const ColumnValues values = { { column, std::move(value) }, { u"updated_at"_s, BackendClock::now() },
+    const ColumnValues values = { { column, std::move(value) }, { u"updated_at"_s, BackendClock::now(clock()) },
         { u"local_op"_s, _nextPartialOp(current) } };
     executeUpdate(*connection, *table, filter, values);
 }
@@ -98,7 +98,7 @@ QCoro::Task<void> AppDatabase::decrementMedicineStock(QString id, qint64 newStoc
 {
     MedicinesTableCompanion changes;
     changes.stockQuantity = newStock;
-    changes.updatedAt = BackendClock::now();
+    changes.updatedAt = BackendClock::now(clock());
     changes.localOp = u"stock_pending"_s;
     auto update = updateRows(medicinesTable(), withId(medicinesTable(), id), std::move(changes));
     co_await std::move(update);
@@ -131,7 +131,7 @@ QCoro::Task<> AppDatabase::discardPrescriptionRows(QPointer<AppDatabase> self, Q
 QCoro::Task<qint64> AppDatabase::logConflict(QString entityTable, QString entityId, QString localSnapshotJson,
     QString remoteSnapshotJson, QString resolution)
 {
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     const QString id = entityTable + u'-' + entityId + u'-' + QString::number(now.microsecondsSinceEpoch());
     return insertRow(syncConflictsTable(),
         SyncConflictsTableCompanion::insert({ .id = id,

@@ -27,8 +27,9 @@ QString PinFormatError::message() const
     return AppLockService::pinFormatMessage;
 }
 
-AppLockService::AppLockService(std::shared_ptr<SecureStore> store)
+AppLockService::AppLockService(std::shared_ptr<SecureStore> store, const Clock &clock)
     : _store(std::move(store))
+    , _clock(&clock)
 {
 }
 
@@ -95,7 +96,7 @@ QCoro::Task<PinAttempts> AppLockService::attempts(QString userId) const
     }
     if (!failuresRead || !retryRead || found.failures < 0 || found.retryAtMs < 0)
         found = { freeTries, 0 };
-    const qint64 now = Clock::now().millisecondsSinceEpoch();
+    const qint64 now = _clock->now().millisecondsSinceEpoch();
     const qint64 longest = std::chrono::milliseconds(waitAfter(found.failures)).count();
     if (found.retryAtMs > now + longest)
         found.retryAtMs = now + longest;
@@ -111,7 +112,7 @@ QCoro::Task<void> AppLockService::storeAttempts(const QString &userId, const Pin
 QCoro::Task<PinTry> AppLockService::tryPin(QString userId, QString pin) const
 {
     const PinAttempts before = co_await attempts(userId);
-    const qint64 now = Clock::now().millisecondsSinceEpoch();
+    const qint64 now = _clock->now().millisecondsSinceEpoch();
     if (before.retryAtMs > now)
         co_return PinTry { PinTry::Result::waiting, before };
     const qint64 wait = std::chrono::milliseconds(waitAfter(before.failures + 1)).count();

@@ -9,6 +9,7 @@
 
 namespace tovira {
 
+class Clock;
 class SecureStore;
 
 /// A PIN that is not exactly six digits.
@@ -53,7 +54,10 @@ public:
     static constexpr std::chrono::seconds firstWait { 30 };
     static constexpr std::chrono::seconds longestWait { 3600 };
 
-    explicit AppLockService(std::shared_ptr<SecureStore> store);
+    /// The waits earned by wrong tries run on `clock`.
+    AppLockService(std::shared_ptr<SecureStore> store, const Clock &clock);
+
+    [[nodiscard]] const Clock &clock() const { return *_clock; }
 
     /// True when the user's record exists and is not empty.
     [[nodiscard]] QCoro::Task<bool> hasPin(QString userId) const;
@@ -96,6 +100,7 @@ private:
     QCoro::Task<void> storeAttempts(const QString &userId, const PinAttempts &attempts) const;
 
     std::shared_ptr<SecureStore> _store;
+    const Clock *_clock;
 };
 
 } // namespace tovira

@@ -59,7 +59,7 @@ QCoro::Task<DateTime> editTime(AppDatabase &database)
 {
     auto restoring = restore(database);
     co_await std::move(restoring);
-    co_return BackendClock::now();
+    co_return BackendClock::now(database.clock());
 }
 
 } // namespace tovira::backend_clock_store

@@ -143,7 +143,7 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
     };
     // No backend row is changed later than the backend's own time; the tolerance covers what the
     // offset learned from its answers may be off by.
-    const DateTime latest = BackendClock::backendNow().addSecs(futureToleranceSeconds);
+    const DateTime latest = BackendClock::backendNow(_db->clock()).addSecs(futureToleranceSeconds);
     // The ids this pull has read: a full page of none new is a server repeating itself.
     SeenIds seen;
     auto pulling = remote.pullSince<Pulled>(column, since, read, [&](QList<Pulled> page, bool last) {
@@ -188,11 +188,11 @@ QCoro::Task<void> SyncService::_pullTable(const SyncedTable<Table, Record> &sync
                     << figures.fetchNs / 1'000'000 << "ms, merged in" << figures.mergeNs / 1'000'000 << "ms";
 }
 
-DateTime SyncService::watermarkAfter(const DateTime &newest)
+DateTime SyncService::watermarkAfter(const DateTime &newest) const
 {
     // The margin reads late commits again; and no watermark passes the backend's own time, so
     // nothing it stores from now on can fall behind it.
-    return std::min(newest.addSecs(-pullOverlapSeconds), BackendClock::backendNow());
+    return std::min(newest.addSecs(-pullOverlapSeconds), BackendClock::backendNow(_db->clock()));
 }
 
 // One transaction for a page's rows, and for the table's new watermark with its last page: a

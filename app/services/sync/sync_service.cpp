@@ -607,10 +607,10 @@ QCoro::Task<void> SyncService::_pushBatch(
             }
         });
         co_await std::move(remembering);
-        sentAt = tovira::Clock::now();
+        sentAt = _db->clock().now();
         auto sending = RemoteTable(*_client, synced.name).pushMany<Record>(std::move(bodies));
         answers = co_await std::move(sending);
-        answeredAt = tovira::Clock::now();
+        answeredAt = _db->clock().now();
         // Every answer written back in one commit for the batch, the event loop let run now and
         // then.
         auto writing = _db->heldTransaction([&]() -> QCoro::Task<void> {
@@ -688,7 +688,7 @@ QCoro::Task<void> SyncService::_pushRow(
     bool missingOnBackend = false;
     const qint64 timeoutsBefore = _timeouts;
     try {
-        const DateTime sentAt = tovira::Clock::now();
+        const DateTime sentAt = _db->clock().now();
         std::optional<Record> answer;
         QByteArray sent;
         // Remembered before the request leaves: its answer may be lost after the backend
@@ -717,7 +717,7 @@ QCoro::Task<void> SyncService::_pushRow(
             auto sending = remote.push<Record>(upsertBody(row, userId));
             answer = co_await std::move(sending);
         }
-        auto settling = _writeBackAnswer(synced, row, std::move(*answer), sent, sentAt, tovira::Clock::now());
+        auto settling = _writeBackAnswer(synced, row, std::move(*answer), sent, sentAt, _db->clock().now());
         co_await std::move(settling);
     } catch (...) {
         failure = std::current_exception();
@@ -890,7 +890,7 @@ QCoro::Task<void> SyncService::_pushLabReportFiles(QString clinicId)
                 const QString op = current ? current->localOp : row.localOp;
                 changes.filePath = objectPath;
                 changes.status = u"ready"_s;
-                changes.updatedAt = BackendClock::now();
+                changes.updatedAt = BackendClock::now(_db->clock());
                 changes.localOp = op == insertOp ? insertOp : u"update"_s;
                 uploaded = true;
             }

@@ -185,7 +185,7 @@ private:
     /// in memory and in the local file.
     QCoro::Task<void> _forgetOwnPushesUpTo(QString table, DateTime watermark);
     /// The watermark a pull stores after reading rows up to `newest`.
-    [[nodiscard]] static DateTime watermarkAfter(const DateTime &newest);
+    [[nodiscard]] DateTime watermarkAfter(const DateTime &newest) const;
     /// Whether the pulled row holds what one of the kept pushes of its row sent.
     template<class Companion>
     [[nodiscard]] bool isSentPush(const QString &table, const QString &id, const Companion &pulled) const

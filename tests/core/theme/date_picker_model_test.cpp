@@ -1,5 +1,5 @@
 #include "core/theme/date_picker_model.h"
-#include "core/utils/clock.h"
+#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@ using namespace tovira;
 
 namespace {
 
-struct FixedToday
+/// A clock standing at noon of the day.
+struct FixedToday : test::FakeClock
 {
     explicit FixedToday(QDate day)
+        : test::FakeClock(DateTime::localMidnight(day).addSecs(12 * 3600))
     {
-        Clock::setForTesting([day] { return DateTime::localMidnight(day).addSecs(12 * 3600); });
     }
-    ~FixedToday() { Clock::reset(); }
 };
 
 } // namespace
@@ -37,7 +37,7 @@ TEST(DatePickerModel, InitialDayIsMovedIntoTheRange)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const DatePickerModel model(first, last, c.initial);
+        const DatePickerModel model(first, last, c.initial, today);
         EXPECT_EQ(model.selectedDate(), c.expected);
         EXPECT_EQ(model.displayedYear(), c.expected.year());
         EXPECT_EQ(model.displayedMonth(), c.expected.month() - 1);
@@ -47,7 +47,7 @@ TEST(DatePickerModel, InitialDayIsMovedIntoTheRange)
 TEST(DatePickerModel, MonthsAndPicksStayWithinTheRange)
 {
     const FixedToday today(QDate(2026, 6, 15));
-    DatePickerModel model(QDate(2026, 5, 20), QDate(2026, 6, 10), QDate(2026, 6, 1));
+    DatePickerModel model(QDate(2026, 5, 20), QDate(2026, 6, 10), QDate(2026, 6, 1), today);
     EXPECT_TRUE(model.canGoPrevious());
     EXPECT_FALSE(model.canGoNext());
     model.nextMonth();
@@ -71,7 +71,7 @@ TEST(DatePickerModel, MonthsAndPicksStayWithinTheRange)
 TEST(DatePickerModel, RangeIsPickedStartThenEnd)
 {
     const FixedToday today(QDate(2026, 6, 15));
-    DatePickerModel model(QDate(2023, 1, 1), QDate(2026, 6, 15), std::nullopt);
+    DatePickerModel model(QDate(2023, 1, 1), QDate(2026, 6, 15), std::nullopt, today);
     EXPECT_TRUE(model.rangeMode());
     EXPECT_FALSE(model.canAccept());
     EXPECT_EQ(model.displayedMonth(), 5);
@@ -89,14 +89,14 @@ TEST(DatePickerModel, RangeIsPickedStartThenEnd)
 
     // A stored range whose end lies after the last day is cut at the last day.
     const DatePickerModel stored(
-        QDate(2023, 1, 1), QDate(2026, 6, 15), DateRange { QDate(2026, 6, 1), QDate(2026, 6, 16) });
+        QDate(2023, 1, 1), QDate(2026, 6, 15), DateRange { QDate(2026, 6, 1), QDate(2026, 6, 16) }, today);
     EXPECT_EQ(*stored.selectedRange(), (DateRange { QDate(2026, 6, 1), QDate(2026, 6, 15) }));
 }
 
 TEST(DatePickerModel, YearAndMonthChoiceReachADistantDayInTwoSteps)
 {
     const FixedToday today(QDate(2026, 6, 15));
-    DatePickerModel model(QDate(1900, 1, 1), QDate(2026, 6, 15), QDate(2000, 1, 1));
+    DatePickerModel model(QDate(1900, 1, 1), QDate(2026, 6, 15), QDate(2000, 1, 1), today);
     EXPECT_EQ(model.years().size(), 127);
     EXPECT_EQ(model.years().constFirst().toInt(), 1900);
     EXPECT_EQ(model.years().constLast().toInt(), 2026);
@@ -138,7 +138,7 @@ TEST(DatePickerModel, TheFirstWeekRowStartsOnSundayWithTheFirst)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.month.toString(Qt::ISODate).toStdString());
-        const DatePickerModel model(QDate(1900, 1, 1), QDate(2030, 12, 31), c.month);
+        const DatePickerModel model(QDate(1900, 1, 1), QDate(2030, 12, 31), c.month, today);
         EXPECT_EQ(model.leadingBlanks(), c.blanks);
         EXPECT_EQ(model.daysInMonth(), c.days);
     }

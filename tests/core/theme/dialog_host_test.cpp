@@ -1,4 +1,5 @@
 #include "core/theme/dialog_host.h"
+#include "core/utils/clock.h"
 #include "quick_fixture.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ int currentId(const DialogHost &host)
 
 TEST(DialogHost, ConfirmAnswersYesOnlyForTheConfirmButton)
 {
-    DialogHost host;
+    DialogHost host(Clock::system());
     auto yes = host.confirm(u"Delete?"_s, u"It goes for good."_s, u"Delete"_s);
     EXPECT_EQ(host.current().value(u"kind"_s), u"confirm"_s);
     EXPECT_EQ(host.current().value(u"cancelLabel"_s), u"Cancel"_s);
@@ -37,7 +38,7 @@ TEST(DialogHost, ConfirmAnswersYesOnlyForTheConfirmButton)
 
 TEST(DialogHost, ChoiceAnswersTheValueOrNothing)
 {
-    DialogHost host;
+    DialogHost host(Clock::system());
     const QList<DialogChoice> forms { { u"A4 Invoice (office printer)"_s, u"a4"_s },
         { u"Thermal Receipt (80mm)"_s, u"thermal"_s } };
     auto picked = host.choose(u"Print Invoice"_s, forms);
@@ -54,7 +55,7 @@ TEST(DialogHost, ChoiceAnswersTheValueOrNothing)
 
 TEST(DialogHost, RequestsWaitTheirTurnAndStaleAnswersAreIgnored)
 {
-    DialogHost host;
+    DialogHost host(Clock::system());
     auto first = host.confirm(u"One"_s, u""_s, u"OK"_s);
     const int firstId = currentId(host);
     auto second = host.pickTime(QTime(9, 30));
@@ -73,7 +74,7 @@ TEST(DialogHost, RequestsWaitTheirTurnAndStaleAnswersAreIgnored)
 
 TEST(DialogHost, DatePickerAnswersTheClampedOrPickedDay)
 {
-    DialogHost host;
+    DialogHost host(Clock::system());
     auto untouched = host.pickDate(QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2025, 6, 1));
     ASSERT_NE(host.datePicker(), nullptr);
     host.accept(currentId(host));
@@ -94,7 +95,7 @@ TEST(DialogHost, DatePickerAnswersTheClampedOrPickedDay)
 
 TEST(DialogHost, DestroyedHostAnswersDismissed)
 {
-    auto host = std::make_unique<DialogHost>();
+    auto host = std::make_unique<DialogHost>(Clock::system());
     auto pending = host->confirm(u"Leave?"_s, u""_s, u"Leave"_s);
     host.reset();
     EXPECT_FALSE(QCoro::waitFor(pending));

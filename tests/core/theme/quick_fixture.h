@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "support/window_at_rest.h"
@@ -23,14 +24,13 @@ public:
     {
         if (QQuickStyle::name() != QStringLiteral("Material"))
             QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppServices::instance()->resetForTesting();
         _engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*_engine);
     }
     ~QuickFixture()
     {
         _engine.reset();
-        AppServices::instance()->resetForTesting();
+        _services.reset();
     }
 
     /// `body` goes inside an ApplicationWindow that imports the usual modules and Tovira.
@@ -119,6 +119,8 @@ private:
         return _window;
     }
 
+    // Fresh services for each fixture, made before the engine reads them and gone after it.
+    std::unique_ptr<AppServices> _services = std::make_unique<AppServices>(Clock::system());
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow *_window = nullptr;
 };

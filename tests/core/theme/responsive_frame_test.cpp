@@ -1,7 +1,7 @@
 #include "core/theme/frame_navigation.h"
 #include "core/theme/status_bar_model.h"
-#include "core/utils/clock.h"
 #include "quick_fixture.h"
+#include "support/fake_clock.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -135,14 +135,13 @@ TEST(StatusBarModel, Texts)
 
 TEST(StatusBarModel, ClockFollowsTheInjectedTime)
 {
-    Clock::setForTesting([] { return DateTime::fromLocal(QDate(2026, 3, 1), QTime(9, 0, 0)); });
-    StatusBarModel bar;
+    test::FakeClock clock(DateTime::fromLocal(QDate(2026, 3, 1), QTime(9, 0, 0)));
+    StatusBarModel bar(clock);
     EXPECT_EQ(bar.clockText(), u"Sunday, 1 Mar 2026  9:00:00 AM"_s);
-    Clock::setForTesting([] { return DateTime::fromLocal(QDate(2026, 3, 1), QTime(9, 0, 1)); });
+    clock.set(DateTime::fromLocal(QDate(2026, 3, 1), QTime(9, 0, 1)));
     QSignalSpy ticked(&bar, &StatusBarModel::clockChanged);
     EXPECT_TRUE(ticked.wait(test::patienceMs));
     EXPECT_EQ(bar.clockText(), u"Sunday, 1 Mar 2026  9:00:01 AM"_s);
-    Clock::reset();
 }
 
 } // namespace

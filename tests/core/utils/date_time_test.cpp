@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <chrono>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,11 +33,7 @@ class DateTimeInZone : public ::testing::Test
 {
 protected:
     void SetUp() override { LocalTimeZone::setForTesting(QTimeZone("Europe/Berlin")); }
-    void TearDown() override
-    {
-        LocalTimeZone::reset();
-        Clock::reset();
-    }
+    void TearDown() override { LocalTimeZone::reset(); }
 };
 
 TEST_F(DateTimeInZone, ParsesBackendAndLocalTextsToTheMicrosecond)
@@ -158,14 +155,19 @@ TEST_F(DateTimeInZone, ComparesByInstantAndKeepsTheMarkOnCopies)
     EXPECT_FALSE(local.isUtc());
 }
 
-TEST_F(DateTimeInZone, NowComesFromTheInjectedClockAsLocalTime)
+TEST(SystemClock, ReadsTheDeviceTimeToTheMicrosecondAsLocalTime)
 {
-    const DateTime fixed = *DateTime::tryParse(u"2024-05-01T12:00:00.000001Z");
-    Clock::setForTesting([fixed] { return fixed; });
-    EXPECT_EQ(DateTime::now().microsecondsSinceEpoch(), fixed.microsecondsSinceEpoch());
-    EXPECT_FALSE(DateTime::now().isUtc());
-    Clock::reset();
-    EXPECT_GT(DateTime::now(), fixed);
+    const auto deviceUs = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const qint64 before = deviceUs();
+    const DateTime now = Clock::system().now();
+    const qint64 after = deviceUs();
+    EXPECT_FALSE(now.isUtc());
+    EXPECT_GE(now.microsecondsSinceEpoch(), before);
+    EXPECT_LE(now.microsecondsSinceEpoch(), after);
 }
 
 TEST(DateTime, RefusesInstantsOutsideTheRange)

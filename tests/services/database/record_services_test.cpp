@@ -187,7 +187,7 @@ TEST_F(RecordServices, SecondPrescriptionForAVisitKeepsTheUniqueViolationCode)
     p.id = newId();
     p.visitId = visit->id;
     p.patientId = patient->id;
-    p.prescriptionDate = DateTime::now();
+    p.prescriptionDate = Clock::system().now();
     await(prescriptions.push<Prescription>(bodyOf(p)));
     p.id = newId();
     try {

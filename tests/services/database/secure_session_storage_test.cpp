@@ -62,17 +62,16 @@ TEST(SecureSessionStorage, StoreFailuresPassUnchanged)
 class RememberMeAgainstBackend : public ::testing::Test
 {
 protected:
-    void TearDown() override { SupabaseService::resetForTesting(); }
-
     // A fresh start of the backend client over the same secure store, as at a restart.
     void restart(const test::StandIn &standIn)
     {
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(store);
-        await(SupabaseService::initialize(standIn.url, standIn.anonKey));
+        service.reset();
+        service = std::make_unique<SupabaseService>(store);
+        await(service->initialize(standIn.url, standIn.anonKey));
     }
 
     InMemorySecureStore store;
+    std::unique_ptr<SupabaseService> service;
 };
 
 TEST_F(RememberMeAgainstBackend, RememberedSessionIsResumedAtTheNextStart)
@@ -80,20 +79,20 @@ TEST_F(RememberMeAgainstBackend, RememberedSessionIsResumedAtTheNextStart)
     TOVIRA_REQUIRE_STANDIN(standIn);
     restart(*standIn);
     const test::TestAccount account
-        = test::signUpOn(SupabaseService::client(), u"Ayesha Khan"_s, u"Kept Clinic"_s);
-    await(SupabaseService::client().auth().signOut());
+        = test::signUpOn(service->client(), u"Ayesha Khan"_s, u"Kept Clinic"_s);
+    await(service->client().auth().signOut());
     ASSERT_FALSE(store.entries().contains(sessionKey));
 
-    await(SupabaseService::setRememberMe(true));
-    await(SupabaseService::client().auth().signInWithPassword(account.email, account.password));
+    await(service->setRememberMe(true));
+    await(service->client().auth().signInWithPassword(account.email, account.password));
     ASSERT_TRUE(store.entries().contains(sessionKey));
 
     restart(*standIn);
     int requests = 0;
-    QObject::connect(&SupabaseService::client(), &SupabaseClient::requestStarted,
+    QObject::connect(&service->client(), &SupabaseClient::requestStarted,
         [&](const HttpRequest &) { ++requests; });
-    ASSERT_TRUE(SupabaseService::client().auth().currentUser());
-    EXPECT_EQ(SupabaseService::client().auth().currentUser()->id, account.userId);
+    ASSERT_TRUE(service->client().auth().currentUser());
+    EXPECT_EQ(service->client().auth().currentUser()->id, account.userId);
     EXPECT_EQ(requests, 0);
 }
 
@@ -102,21 +101,21 @@ TEST_F(RememberMeAgainstBackend, ForgottenSessionLeavesNothingAndDeletesAnOldOne
     TOVIRA_REQUIRE_STANDIN(standIn);
     restart(*standIn);
     const test::TestAccount account
-        = test::signUpOn(SupabaseService::client(), u"Bilal Ahmed"_s, u"Gone Clinic"_s);
+        = test::signUpOn(service->client(), u"Bilal Ahmed"_s, u"Gone Clinic"_s);
     ASSERT_TRUE(store.entries().contains(sessionKey)) << "a sign-up is always remembered";
 
     // Even a sign-in that fails deletes the session kept from before.
-    await(SupabaseService::setRememberMe(false));
+    await(service->setRememberMe(false));
     EXPECT_THROW(
-        await(SupabaseService::client().auth().signInWithPassword(account.email, u"wrong-password"_s)),
+        await(service->client().auth().signInWithPassword(account.email, u"wrong-password"_s)),
         BackendFailure);
     EXPECT_FALSE(store.entries().contains(sessionKey));
 
-    await(SupabaseService::client().auth().signInWithPassword(account.email, account.password));
+    await(service->client().auth().signInWithPassword(account.email, account.password));
     EXPECT_FALSE(store.entries().contains(sessionKey));
 
     restart(*standIn);
-    EXPECT_FALSE(SupabaseService::client().auth().currentSession());
+    EXPECT_FALSE(service->client().auth().currentSession());
 }
 
 } // namespace

@@ -50,21 +50,15 @@ TEST(SupabaseService, ConfigurationCheckTakesTheFirstFailedRule)
 class SupabaseServiceStart : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SupabaseService::resetForTesting();
-        SupabaseService::useSecureStore(store);
-    }
-    void TearDown() override { SupabaseService::resetForTesting(); }
-
     InMemorySecureStore store;
+    SupabaseService service { store };
 };
 
 TEST_F(SupabaseServiceStart, RefusedConfigurationCreatesNothing)
 {
     EXPECT_THROW(
-        test::await(SupabaseService::initialize(u"https://example.com"_s, u"key"_s)), SupabaseConfigError);
-    EXPECT_FALSE(SupabaseService::isInitialized());
+        test::await(service.initialize(u"https://example.com"_s, u"key"_s)), SupabaseConfigError);
+    EXPECT_FALSE(service.isInitialized());
     EXPECT_TRUE(store.entries().isEmpty());
 }
 
@@ -72,12 +66,12 @@ TEST_F(SupabaseServiceStart, UsesTheTrimmedAddressAndKey)
 {
     TOVIRA_REQUIRE_STANDIN(standIn);
     test::await(
-        SupabaseService::initialize(u"  "_s + standIn->url + u"/ "_s, u" "_s + standIn->anonKey + u"\t"_s));
-    SupabaseClient &client = SupabaseService::client();
+        service.initialize(u"  "_s + standIn->url + u"/ "_s, u" "_s + standIn->anonKey + u"\t"_s));
+    SupabaseClient &client = service.client();
     EXPECT_EQ(client.options().anonKey, standIn->anonKey);
     EXPECT_EQ(client.options().flow, AuthFlow::Pkce);
     EXPECT_TRUE(client.options().autoRefreshToken);
-    EXPECT_EQ(client.options().sessionStore, &SupabaseService::sessionStorage());
+    EXPECT_EQ(client.options().sessionStore, &service.sessionStorage());
     // An anonymous read works only when the key went out as sent by the deployment.
     EXPECT_TRUE(test::await(client.from(u"app_versions"_s).select().limit(1).get()).isArray());
 }
@@ -85,9 +79,9 @@ TEST_F(SupabaseServiceStart, UsesTheTrimmedAddressAndKey)
 TEST_F(SupabaseServiceStart, RememberMeOffDeletesTheStoredSession)
 {
     store.setEntry(u"tovira.supabase_session.v1"_s, u"{}"_s);
-    test::await(SupabaseService::setRememberMe(true));
+    test::await(service.setRememberMe(true));
     EXPECT_TRUE(store.entries().contains(u"tovira.supabase_session.v1"_s));
-    test::await(SupabaseService::setRememberMe(false));
+    test::await(service.setRememberMe(false));
     EXPECT_FALSE(store.entries().contains(u"tovira.supabase_session.v1"_s));
 }
 

@@ -28,7 +28,7 @@ public:
     [[nodiscard]] QString databasePath() const { return dir.filePath(AppDatabase::fileName); }
     [[nodiscard]] std::unique_ptr<AppDatabase> makeDatabase() const
     {
-        return std::make_unique<AppDatabase>(store, folder);
+        return std::make_unique<AppDatabase>(store, folder, Clock::system());
     }
     [[nodiscard]] QString storedKey() const
     {

@@ -234,7 +234,7 @@ TEST_F(DatabaseOpen, DatabaseFilesAreTheOwnersOnly)
 TEST_F(DatabaseOpen, QueriesDuringTheOpeningShareIt)
 {
     auto slowStore = std::make_shared<SlowSecureStore>();
-    AppDatabase database(slowStore, folder);
+    AppDatabase database(slowStore, folder, Clock::system());
     auto both = [](AppDatabase &db) -> QCoro::Task<bool> {
         auto first = db.openedConnection();
         auto second = db.openedConnection();
@@ -259,7 +259,7 @@ TEST_F(DatabaseOpen, UnlockingRunsOffTheCallingThreadWhichKeepsServingEvents)
 
     // A timer of this thread keeps firing while the stored file is unlocked (a key derivation of
     // a fifth of a second); a query made meanwhile shares the opening.
-    AppDatabase database(store, folder);
+    AppDatabase database(store, folder, Clock::system());
     QElapsedTimer clock;
     qint64 lastTick = 0;
     qint64 longestGap = 0;
@@ -386,7 +386,7 @@ TEST_F(DatabaseOpen, CloseDuringTheOpeningWaitsForItAndFailsItsQuery)
     for (const bool unlocking : { false, true }) {
         SCOPED_TRACE(unlocking ? "during the unlocking" : "during the opener");
         auto slowStore = std::make_shared<SlowSecureStore>();
-        AppDatabase database(slowStore, folder);
+        AppDatabase database(slowStore, folder, Clock::system());
         auto run = [](AppDatabase &db, bool waitForOpener) -> QCoro::Task<QString> {
             auto query = countPatients(db);
             if (waitForOpener) {

@@ -139,7 +139,7 @@ public:
         file.execute(u"PRAGMA user_version = %1;"_s.arg(version));
     }
 
-    AppDatabase descriptions { store, folder };
+    AppDatabase descriptions { store, folder, Clock::system() };
 };
 
 TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrades)
@@ -158,7 +158,7 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
             file.execute(u"COMMIT;"_s);
         }
 
-        AppDatabase database(store, std::make_shared<FixedDocumentsFolder>(documents.path()));
+        AppDatabase database(store, std::make_shared<FixedDocumentsFolder>(documents.path()), Clock::system());
         await(database.openedConnection());
         await(database.close());
         EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList { AppDatabase::fileName });

@@ -40,7 +40,7 @@ class PatientSearch : public ::testing::Test
 protected:
     void SetUp() override
     {
-        f.db = std::make_unique<AppDatabase>(store, folder);
+        f.db = std::make_unique<AppDatabase>(store, folder, f.clock);
         int order = 0;
         for (const PatientSeed &seed : seeds)
             add(seed, ++order);
@@ -106,7 +106,7 @@ protected:
     void reopen()
     {
         test::await(f.db->close());
-        f.db = std::make_unique<AppDatabase>(store, folder);
+        f.db = std::make_unique<AppDatabase>(store, folder, f.clock);
     }
 
     test::QueriesFixture f;

@@ -71,7 +71,7 @@ inline void drainEvents()
 
 } // namespace tovira::test
 
-#include "core/utils/clock.h"
+#include "support/fake_clock.h"
 #include "core/utils/local_time_zone.h"
 #include "services/local_db/app_database.h"
 #include "services/local_db/platform/documents_folder.h"
@@ -90,19 +90,19 @@ public:
     explicit QueriesFixture(const QTimeZone &zone = QTimeZone("Europe/Berlin"))
     {
         LocalTimeZone::setForTesting(zone);
-        Clock::setForTesting([this] { return now; });
+        clock.follow([this] { return now; });
         db = std::make_unique<AppDatabase>(
-            std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+            std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()), clock);
     }
     ~QueriesFixture()
     {
         await(db->close());
         db.reset();
-        Clock::reset();
         LocalTimeZone::reset();
     }
 
     DateTime now = DateTime::fromLocal(QDate(2026, 3, 20), QTime(10, 0));
+    FakeClock clock;
     QTemporaryDir dir;
     std::unique_ptr<AppDatabase> db;
 };

@@ -1,3 +1,4 @@
+#include "core/utils/clock.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/security/app_lock_service.h"
 
@@ -26,7 +27,7 @@ class AppLockServiceTest : public ::testing::Test
 {
 protected:
     std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
-    AppLockService service { store };
+    AppLockService service { store, Clock::system() };
     const QString key = u"tovira.app_lock_pin.u1"_s;
 };
 

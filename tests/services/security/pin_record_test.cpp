@@ -1,4 +1,5 @@
 #include "services/local_db/platform/secure_store.h"
+#include "core/utils/clock.h"
 #include "services/security/app_lock_service.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ double millisecondsPerGuess(const QString &record)
 TEST(PinRecord, EachGuessAgainstAStoredRecordCostsAboutATenthOfASecond)
 {
     auto store = std::make_shared<InMemorySecureStore>();
-    AppLockService service(store);
+    AppLockService service(store, Clock::system());
     QCoro::waitFor(service.setPin(u"u1"_s, u"739105"_s));
     const QString record = store->entries().value(AppLockService::keyFor(u"u1"_s));
 
@@ -48,7 +49,7 @@ TEST(PinRecord, EachGuessAgainstAStoredRecordCostsAboutATenthOfASecond)
 TEST(PinRecord, AnOldRecordIsReplacedAtItsNextRightPinOnly)
 {
     auto store = std::make_shared<InMemorySecureStore>();
-    AppLockService service(store);
+    AppLockService service(store, Clock::system());
     const QString key = AppLockService::keyFor(u"u1"_s);
     const QString old = AppLockService::legacyRecord(AppLockService::newSalt(), u"246810"_s);
     store->setEntry(key, old);

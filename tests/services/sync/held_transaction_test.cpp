@@ -142,7 +142,8 @@ class SlicedSearchCatchUp : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    AppDatabase db { std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()) };
+    AppDatabase db { std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()),
+        Clock::system() };
     const PatientsTableTable &patients = db.patientsTable();
     const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
 };

@@ -1,9 +1,9 @@
 // The backend clock's offset as answers teach it, and the indicator's look once a run failed.
 
 #include "core/utils/backend_clock.h"
-#include "core/utils/clock.h"
 #include "features/sync/components/sync_status_view_model.h"
 #include "services/local_db/sql/sql_errors.h"
+#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,10 @@ protected:
     void SetUp() override
     {
         BackendClock::reset();
-        Clock::setForTesting([] { return at(0); });
     }
-    void TearDown() override
-    {
-        BackendClock::reset();
-        Clock::reset();
-    }
+    void TearDown() override { BackendClock::reset(); }
+
+    test::FakeClock clock { at(0) };
 };
 
 TEST_F(BackendClockTest, OffsetFollowsWhatEachAnswerAllows)
@@ -61,24 +58,24 @@ TEST_F(BackendClockTest, OffsetFollowsWhatEachAnswerAllows)
         ASSERT_TRUE(BackendClock::offsetMicroseconds());
         EXPECT_EQ(*BackendClock::offsetMicroseconds(), s.expectedOffsetUs);
     }
-    EXPECT_EQ(BackendClock::now(), at(0).addMicroseconds(6600'000'000LL - 5'000));
+    EXPECT_EQ(BackendClock::now(clock), at(0).addMicroseconds(6600'000'000LL - 5'000));
 }
 
 TEST_F(BackendClockTest, OffsetPastADayIsToldButNotStampedAndAKeptOneYieldsToALearnedOne)
 {
-    EXPECT_EQ(BackendClock::now(), at(0));
+    EXPECT_EQ(BackendClock::now(clock), at(0));
     EXPECT_TRUE(BackendClock::offsetTrusted());
 
     BackendClock::restore(-600'000'000LL, 1000);
-    EXPECT_EQ(BackendClock::now(), at(-600));
+    EXPECT_EQ(BackendClock::now(clock), at(-600));
     EXPECT_FALSE(BackendClock::changedSinceKept());
 
     BackendClock::learn(at(3 * 24 * 3600), at(0), at(0));
     EXPECT_FALSE(BackendClock::offsetTrusted());
     EXPECT_TRUE(BackendClock::changedSinceKept());
     // Edits keep the device's time; the backend's own time still bounds what a pull takes.
-    EXPECT_EQ(BackendClock::now(), at(0));
-    EXPECT_EQ(BackendClock::backendNow(), at(3 * 24 * 3600));
+    EXPECT_EQ(BackendClock::now(clock), at(0));
+    EXPECT_EQ(BackendClock::backendNow(clock), at(3 * 24 * 3600));
     BackendClock::restore(0, 0);
     EXPECT_EQ(*BackendClock::offsetMicroseconds(), 3 * 24 * 3600 * 1'000'000LL);
 }

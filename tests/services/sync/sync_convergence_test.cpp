@@ -108,7 +108,7 @@ QJsonValue orNull(const std::optional<QString> &text)
 
 DateTime now()
 {
-    return DateTime::now();
+    return Clock::system().now();
 }
 
 class SyncConvergence : public test::StandInSyncTest

@@ -28,7 +28,7 @@ struct PendingWork
 
     static PendingWork writeOn(AppDatabase &db, const QString &clinicId)
     {
-        const DateTime at = local_rows::storedTime(DateTime::now());
+        const DateTime at = local_rows::storedTime(Clock::system().now());
         PendingWork work;
         work.mobile = u"0301"_s + newId().left(7);
         auto patient = localPatient(clinicId, u"Faisal"_s, work.mobile, at);

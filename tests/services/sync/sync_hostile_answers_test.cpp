@@ -193,7 +193,7 @@ TEST_F(HostileAnswers, FarFutureAndForeignRowsAreDroppedAndTheWatermarkStaysBehi
     EXPECT_FALSE(storedLocally(foreign.value(u"id"_s).toString()));
     const auto watermark = await(device->db->getLastPulledAt(u"patients"_s));
     ASSERT_TRUE(watermark);
-    EXPECT_LE(*watermark, BackendClock::backendNow());
+    EXPECT_LE(*watermark, BackendClock::backendNow(device->clock));
 
     // A row changed on the backend after that is still pulled.
     const QString later = test::pushedPatient(*device, u"Later"_s, u"0300222"_s);
@@ -262,7 +262,7 @@ TEST_F(HostileAnswers, EditsAreStampedInBackendTimeWhateverTheDeviceClockSays)
     for (const qint64 shift : { -2 * 3600LL, -600LL, 2 * 3600LL }) {
         SCOPED_TRACE(shift);
         BackendClock::reset();
-        Clock::setForTesting([&, shift] { return trueNow().addSecs(shift); });
+        device->clock.follow([&, shift] { return trueNow().addSecs(shift); });
         device->sync();
         EXPECT_LT(offBy(await(backend_clock_store::editTime(*device->db))), 2'000'000);
 
@@ -271,7 +271,7 @@ TEST_F(HostileAnswers, EditsAreStampedInBackendTimeWhateverTheDeviceClockSays)
         backend_clock_store::forgetRestored();
         device->restart();
         EXPECT_LT(offBy(await(backend_clock_store::editTime(*device->db))), 2'000'000);
-        Clock::reset();
+        device->clock.follow(test::FakeClock::device());
     }
     BackendClock::reset();
 }

@@ -57,7 +57,7 @@ protected:
             [this, id, name, edited](const HttpRequest &request) {
                 if (request.method == "POST" && request.url.path() == u"/rest/v1/patients"_s && !*edited) {
                     *edited = true;
-                    editPatient(id, name, DateTime::now());
+                    editPatient(id, name, Clock::system().now());
                 }
             });
         return edited;
@@ -125,7 +125,7 @@ TEST_F(SyncMerge, OwnEarlierPushNeverReplacesAPendingEditWhenTheClockIsBehind)
 TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesThePushWhoseAnswerWasLost)
 {
     const QString id = pushedPatient();
-    editPatient(id, u"Sent"_s, DateTime::now());
+    editPatient(id, u"Sent"_s, Clock::system().now());
     // The backend stores the push, later than the edit below, and the connection is cut before
     // its answer arrives: nothing tells the device the time the backend gave it.
     fault(*device,
@@ -149,7 +149,7 @@ TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesItsEchoAfterARestart)
     for (const bool answerLost : { true, false }) {
         SCOPED_TRACE(answerLost ? "answer lost" : "answer arrived");
         const QString id = pushedPatient();
-        editPatient(id, u"Sent"_s, DateTime::now());
+        editPatient(id, u"Sent"_s, Clock::system().now());
         if (answerLost)
             fault(*device,
                 { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
@@ -175,7 +175,7 @@ TEST_F(SyncMerge, EditMadeWhileAPushIsOnItsWayOutlivesItsEchoAfterARestart)
 TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
 {
     const QString id = test::pushedPatient(*first, u"Bilal"_s, u"0300777"_s);
-    PatientsTableCompanion edit = test::renamePatient(*first, id, u"Bilal (first)"_s, DateTime::now());
+    PatientsTableCompanion edit = test::renamePatient(*first, id, u"Bilal (first)"_s, Clock::system().now());
     // Stored by the backend, its answer lost: the push stays kept while its row is pending.
     fault(*first,
         { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "kind"_L1, u"drop"_s },
@@ -191,7 +191,7 @@ TEST_F(TwoDevices, KeptPushOfARowAPullSettledIsForgottenByTheNextRun)
     // write-back of the kept push.
     second->sync();
     edit.fullName = u"Bilal (second)"_s;
-    edit.updatedAt = DateTime::now();
+    edit.updatedAt = Clock::system().now();
     await(test::editRow(*second->db, second->db->patientsTable(), id, edit));
     second->sync();
     fault(*first, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
@@ -209,7 +209,7 @@ TEST_F(TwoDevices, NewerPendingEditSurvivesAPullOfAnOlderRemoteVersion)
 
     // The second device edits after the first one's version; its push fails, and its pull reads
     // the first one's older version again inside the overlap.
-    test::renamePatient(*second, id, u"Sana (edited)"_s, DateTime::now().addSecs(1));
+    test::renamePatient(*second, id, u"Sana (edited)"_s, Clock::system().now().addSecs(1));
     fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
     second->sync();
     EXPECT_EQ(second->requestsTo("GET", u"patients"_s), 2);

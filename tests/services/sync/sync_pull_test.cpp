@@ -83,7 +83,7 @@ TEST_F(TwoDevices, LargestAcceptedValuesReachTheBackendAndComeBackUnchanged)
 {
     const QString clinic = first->account.clinicId;
     const DateTime now
-        = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+        = DateTime::fromSecondsSinceEpoch(Clock::system().now().microsecondsSinceEpoch() / 1'000'000);
     constexpr qint64 whole = 2'147'483'647;
     constexpr double money = 9'999'999'999.99;
 
@@ -190,8 +190,8 @@ TEST_F(TwoDevices, PatientEditedOnBothSidesResolvesForTheNewerBackendRowAndLogsB
     second->sync();
 
     // The second device edits offline with an older time; its push fails once.
-    test::renamePatient(*second, id, u"Nadia (second)"_s, DateTime::now().addSecs(-600));
-    test::renamePatient(*first, id, u"Nadia (first)"_s, DateTime::now());
+    test::renamePatient(*second, id, u"Nadia (second)"_s, Clock::system().now().addSecs(-600));
+    test::renamePatient(*first, id, u"Nadia (first)"_s, Clock::system().now());
     first->sync();
     fault(*second, { { "table"_L1, u"patients"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });
     second->sync();
@@ -217,7 +217,7 @@ TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
     const QString clinic = first->account.clinicId;
     const auto patient = localPatient(clinic, u"Imran"_s, u"0300333"_s);
     await(first->db->upsertRow(first->db->patientsTable(), patient));
-    const DateTime at = DateTime::now();
+    const DateTime at = Clock::system().now();
     auto visit = VisitsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
         .patientId = patient.id.value().value(),
@@ -238,7 +238,7 @@ TEST_F(TwoDevices, PendingLocalVisitIsNeverOverwritten)
     await(test::editRow(*second->db, second->db->visitsTable(), visit.id.value().value(), edit));
     VisitsTableCompanion remoteEdit = edit;
     remoteEdit.diagnosis = u"Remote diagnosis"_s;
-    remoteEdit.updatedAt = DateTime::now();
+    remoteEdit.updatedAt = Clock::system().now();
     await(test::editRow(*first->db, first->db->visitsTable(), visit.id.value().value(), remoteEdit));
     first->sync();
     fault(*second, { { "table"_L1, u"visits"_s }, { "method"_L1, u"POST"_s }, { "times"_L1, 1 } });

@@ -64,7 +64,7 @@ TEST_F(SyncPush, OfflinePatientGetsTheServerNumberAndAClearedFieldIsClearedOnThe
     PatientsTableCompanion edit;
     edit.id = id;
     edit.allergies = std::nullopt;
-    edit.updatedAt = DateTime::now();
+    edit.updatedAt = Clock::system().now();
     edit.localOp = u"update"_s;
     await(test::editRow(db, db.patientsTable(), id, edit));
     device->sync();
@@ -137,7 +137,7 @@ TEST_F(SyncPush, RowWithAValuePastItsColumnIsNotSentAndFailsSayingWhy)
         await(db.upsertRow(db.patientsTable(), row));
     }
     // An amount past the money column, in a table of its own.
-    const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    const DateTime at = DateTime::fromSecondsSinceEpoch(Clock::system().now().microsecondsSinceEpoch() / 1'000'000);
     auto expense = ExpensesTableCompanion::insert(
         { .id = newId(), .clinicId = clinic, .category = u"Rent"_s, .expenseDate = at, .createdAt = at, .updatedAt = at });
     expense.amount = ColumnLimits::moneyMax * 10;
@@ -197,7 +197,7 @@ TEST_F(SyncPush, RowsTravelInBatchesAndARefusedRowFailsAlone)
         }
     }));
     // Visits of one batch, one of them of a patient the backend does not have.
-    const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    const DateTime at = DateTime::fromSecondsSinceEpoch(Clock::system().now().microsecondsSinceEpoch() / 1'000'000);
     QStringList visits;
     for (int i = 0; i < 6; ++i) {
         auto visit = VisitsTableCompanion::insert({ .id = newId(),
@@ -241,7 +241,7 @@ TEST_F(SyncPush, StatusChangeTravelsAsAPatchOfThatColumnOnly)
     AppDatabase &db = *device->db;
     const auto patient = localPatient(device->account.clinicId, u"Bilal"_s, u"0311"_s);
     await(db.upsertRow(db.patientsTable(), patient));
-    const DateTime at = DateTime::now();
+    const DateTime at = Clock::system().now();
     auto appointment = AppointmentsTableCompanion::insert({ .id = newId(),
         .clinicId = device->account.clinicId,
         .patientId = patient.id.value().value(),
@@ -274,7 +274,7 @@ TEST_F(SyncPush, StatusChangeOfARowTheBackendLacksSendsTheWholeRowAndItsChildren
     // status change, and a child of each waits to be created.
     AppDatabase &db = *device->db;
     const QString clinic = device->account.clinicId;
-    const DateTime at = DateTime::now();
+    const DateTime at = Clock::system().now();
     const auto patient = localPatient(clinic, u"Rabia"_s, u"0312"_s);
     await(db.upsertRow(db.patientsTable(), patient));
     auto medicine = MedicinesTableCompanion::insert({ .id = newId(),
@@ -342,7 +342,7 @@ TEST_F(SyncPush, MissingRowThatCannotBeSentWholeEitherIsRecordedAsMissing)
     // An invoice waiting as a status change whose patient the backend lacks as well: the
     // change matches nothing and the whole row is refused for its patient.
     AppDatabase &db = *device->db;
-    const DateTime at = DateTime::now();
+    const DateTime at = Clock::system().now();
     auto invoice = InvoicesTableCompanion::insert({ .id = newId(),
         .clinicId = device->account.clinicId,
         .patientId = newId(),
@@ -367,7 +367,7 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
     const QString clinic = device->account.clinicId;
     const auto patient = localPatient(clinic, u"Sana"_s, u"0322"_s);
     await(db.upsertRow(db.patientsTable(), patient));
-    const DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000);
+    const DateTime at = DateTime::fromSecondsSinceEpoch(Clock::system().now().microsecondsSinceEpoch() / 1'000'000);
     auto visit = VisitsTableCompanion::insert({ .id = newId(),
         .clinicId = clinic,
         .patientId = patient.id.value().value(),
@@ -420,7 +420,7 @@ TEST_F(SyncPush, DuplicatePrescriptionForAVisitIsLoggedAndDiscarded)
 TEST_F(SyncPush, OnlyTheSignedInClinicsRowsArePushed)
 {
     AppDatabase &db = *device->db;
-    const DateTime at = DateTime::now();
+    const DateTime at = Clock::system().now();
     auto foreign = PrescriptionsTableCompanion::insert({ .id = newId(),
         .clinicId = u"another-clinic"_s,
         .visitId = newId(),
@@ -512,7 +512,7 @@ TEST_F(SyncPush, LocalEditDuringThePushSurvivesTheWriteBack)
             PatientsTableCompanion edit;
             edit.id = id;
             edit.fullName = u"Edited Meanwhile"_s;
-            edit.updatedAt = DateTime::now().addSecs(-5);
+            edit.updatedAt = Clock::system().now().addSecs(-5);
             edit.localOp = u"update"_s;
             edits.push_back(test::editRow(db, db.patientsTable(), id, edit));
         });
@@ -556,7 +556,7 @@ TEST_F(SyncPush, CachedLabFileIsUploadedAndItsReportPushedAsReady)
     const QString clinic = device->account.clinicId;
     const auto patient = localPatient(clinic, u"Hina"_s, u"0366"_s);
     await(db.upsertRow(db.patientsTable(), patient));
-    const DateTime at = DateTime::now();
+    const DateTime at = Clock::system().now();
     const auto report = [&](const QString &fileName, const QString &localPath) {
         auto row = LabReportsTableCompanion::insert({ .id = newId(),
             .clinicId = clinic,

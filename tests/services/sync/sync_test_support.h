@@ -35,7 +35,7 @@ struct SyncDevice
         const QString &inviteCode = {}, std::optional<std::chrono::milliseconds> requestTimeout = {})
         : documents(std::make_shared<FixedDocumentsFolder>(dir.path()))
         , store(std::make_shared<InMemorySecureStore>())
-        , db(std::make_shared<AppDatabase>(store, documents))
+        , db(std::make_shared<AppDatabase>(store, documents, clock))
         , client(std::make_unique<SupabaseClient>(options(standIn, requestTimeout)))
         , account(signUpOn(*client, fullName, clinicName, inviteCode))
         , engine(makeEngine())
@@ -45,10 +45,10 @@ struct SyncDevice
     }
     ~SyncDevice() { await(db->close()); }
 
-    static SupabaseClientOptions options(
-        const StandIn &standIn, std::optional<std::chrono::milliseconds> requestTimeout)
+    SupabaseClientOptions options(const StandIn &standIn, std::optional<std::chrono::milliseconds> requestTimeout)
     {
         SupabaseClientOptions options = standInOptions(standIn);
+        options.clock = &clock;
         if (requestTimeout)
             options.requestTimeout = *requestTimeout;
         return options;
@@ -58,7 +58,7 @@ struct SyncDevice
     void restart()
     {
         await(db->close());
-        db = std::make_shared<AppDatabase>(store, documents);
+        db = std::make_shared<AppDatabase>(store, documents, clock);
         engine = makeEngine();
     }
 
@@ -90,6 +90,8 @@ struct SyncDevice
         });
     }
 
+    /// The device's clock: the device's own until a test moves it.
+    FakeClock clock { FakeClock::device() };
     QTemporaryDir dir;
     std::shared_ptr<FixedDocumentsFolder> documents;
     std::shared_ptr<InMemorySecureStore> store;
@@ -188,7 +190,7 @@ protected:
 
 inline PatientsTableCompanion localPatient(const QString &clinicId, const QString &name,
     const QString &mobile,
-    DateTime at = DateTime::fromSecondsSinceEpoch(DateTime::now().microsecondsSinceEpoch() / 1'000'000))
+    DateTime at = DateTime::fromSecondsSinceEpoch(Clock::system().now().microsecondsSinceEpoch() / 1'000'000))
 {
     auto row = patientRow(newId(), clinicId, name, mobile, at);
     row.localOp = u"insert"_s;

@@ -44,7 +44,7 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<AppDatabase> db = std::make_shared<AppDatabase>(
-        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()));
+        std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()), Clock::system());
     DateTime stamp;
 };
 

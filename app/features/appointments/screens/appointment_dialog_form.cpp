@@ -80,7 +80,7 @@ QCoro::Task<void> AppointmentDialogForm::_open(std::optional<Appointment> existi
         _patientText.clear();
         _reason.clear();
         _notes.clear();
-        _scheduledAt = Clock::now().addSecs(3600);
+        _scheduledAt = clock().now().addSecs(3600);
         _status = u"scheduled"_s;
     }
     _shown = true;
@@ -187,7 +187,7 @@ void AppointmentDialogForm::pickDateTime()
 QCoro::Task<void> AppointmentDialogForm::_pickDateTime()
 {
     QPointer<AppointmentDialogForm> self(this);
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     DialogHost *dialogs = &service(dialogHostProvider);
     const std::optional<QDate> day = co_await dialogs->pickDate(
         now.addSecs(-86400).localDate(), now.addSecs(31536000).localDate(), _scheduledAt.localDate());
@@ -228,7 +228,7 @@ QCoro::Task<void> AppointmentDialogForm::handleSave()
         co_return;
     setBusy(true);
     setErrorText({});
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     Appointment::Fields fields;
     fields.id = _existing ? _existing->fields().id : QUuid::createUuid().toString(QUuid::WithoutBraces);
     fields.patientId = _selected ? _selected->fields().id : _existing->fields().patientId;

@@ -143,8 +143,8 @@ QCoro::Task<void> BillingView::_printInvoice(Invoice invoice)
         const QString clinicName = co_await printedClinicName(*container());
         const Invoice copy(std::move(withLines));
         const QByteArray pdf = *form == u"a4"_s
-            ? InvoicePdfService::buildA4(copy, clinicName, Clock::now())
-            : InvoicePdfService::buildThermalReceipt(copy, clinicName, Clock::now());
+            ? InvoicePdfService::buildA4(copy, clinicName, clock().now())
+            : InvoicePdfService::buildThermalReceipt(copy, clinicName, clock().now());
         co_await printer->print(InvoicePdfService::documentName(copy), pdf);
     } catch (...) {
         qCWarning(lcBillingScreen) << "Printing an invoice failed:"

@@ -132,7 +132,7 @@ void CreateInvoiceForm::addItem()
         .itemName = name,
         .quantity = quantity,
         .unitPrice = *unitPrice,
-        .createdAt = Clock::now() }));
+        .createdAt = clock().now() }));
     _itemName.clear();
     _unitPrice.clear();
     _quantity = u"1"_s;
@@ -189,7 +189,7 @@ QCoro::Task<void> CreateInvoiceForm::_save()
     if (!container())
         co_return;
     _setError({});
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     Invoice invoice({ .id = _invoiceId,
         .patientId = _selected->fields().id,
         .patientName = _selected->fields().fullName,

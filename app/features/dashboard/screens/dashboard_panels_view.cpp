@@ -172,7 +172,7 @@ PanelState DashboardPanelsView::today() const
     PanelState state;
     state.loading = _todayLoading;
     state.failure = _todayFailure;
-    for (const Appointment &appointment : appointmentsOfDay(_appointments, Clock::now())) {
+    for (const Appointment &appointment : appointmentsOfDay(_appointments, clock().now())) {
         state.rows.append(QVariantMap {
             { u"time"_s, usLocale().toString(appointment->scheduledAt.toLocal().time(), u"h:mm AP"_s) },
             { u"patientName"_s, appointment->patientName },
@@ -192,22 +192,22 @@ QVariantList DashboardPanelsView::quickGrid() const
 
 QString DashboardPanelsView::monthTitle() const
 {
-    return usLocale().toString(Clock::now().localDate(), u"MMMM yyyy"_s);
+    return usLocale().toString(clock().now().localDate(), u"MMMM yyyy"_s);
 }
 
 int DashboardPanelsView::leadingBlanks() const
 {
-    return calendarLeadingBlanks(Clock::now().localDate());
+    return calendarLeadingBlanks(clock().now().localDate());
 }
 
 int DashboardPanelsView::daysInMonth() const
 {
-    return Clock::now().localDate().daysInMonth();
+    return clock().now().localDate().daysInMonth();
 }
 
 int DashboardPanelsView::todayDay() const
 {
-    return Clock::now().localDate().day();
+    return clock().now().localDate().day();
 }
 
 } // namespace tovira

@@ -252,7 +252,7 @@ int DashboardView::alertCount() const
 
 QString DashboardView::greetingLine() const
 {
-    return dashboardGreeting(Clock::now().toLocal().time()) + u", "_s + fullName() + u" 👋"_s;
+    return dashboardGreeting(clock().now().toLocal().time()) + u", "_s + fullName() + u" 👋"_s;
 }
 
 QString DashboardView::firstNameLine() const
@@ -263,7 +263,7 @@ QString DashboardView::firstNameLine() const
 QString DashboardView::todayText() const
 {
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(Clock::now().localDate(), u"dddd, d MMM yyyy"_s);
+        .toString(clock().now().localDate(), u"dddd, d MMM yyyy"_s);
 }
 
 QString DashboardView::syncPillText() const

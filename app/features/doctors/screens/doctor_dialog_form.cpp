@@ -28,7 +28,7 @@ void DoctorDialogForm::start(std::optional<Doctor> existing)
 
 Doctor DoctorDialogForm::doctor() const
 {
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     return Doctor({ .id = _existing ? _existing->fields().id : newId(),
         .fullName = _fullName.trimmed(),
         .specialization = trimmedTextOrNone(_specialization),

@@ -59,7 +59,7 @@ void ExpenseDialogForm::start(std::optional<Expense> existing)
     _amount = _existing ? amountText(f.amount) : QString();
     _description = f.description.value_or(QString());
     _paymentMethod = f.paymentMethod.value_or(QString());
-    _date = _existing ? f.expenseDate : Clock::now();
+    _date = _existing ? f.expenseDate : clock().now();
     _amountError.clear();
     openFor(_existing.has_value());
 }
@@ -71,7 +71,7 @@ QString ExpenseDialogForm::dateText() const
 
 Expense ExpenseDialogForm::expense() const
 {
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     return Expense({ .id = _existing ? _existing->fields().id : newId(),
         .category = _category,
         .amount = validAmount(_amount).value_or(0),
@@ -90,7 +90,7 @@ void ExpenseDialogForm::pickDate()
 QCoro::Task<void> ExpenseDialogForm::_pickDate()
 {
     QPointer<ExpenseDialogForm> self(this);
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     auto picking
         = serviceIn(container(), dialogHostProvider)
               .pickDate(now.addSecs(-pickerSpanSeconds).localDate(), now.localDate(), _date.localDate());

@@ -15,7 +15,7 @@ ExpensesView::ExpensesView(QObject *parent)
 
 double ExpensesView::thisMonth() const
 {
-    const QDate today = Clock::now().localDate();
+    const QDate today = clock().now().localDate();
     double sum = 0;
     for (const Expense &expense : _expenses.records()) {
         const QDate day = expense.fields().expenseDate.localDate();

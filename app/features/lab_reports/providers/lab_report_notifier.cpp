@@ -12,9 +12,8 @@ namespace tovira {
 namespace {
 
 QCoro::Task<void> createFromUpload(
-    std::shared_ptr<LabReportRepository> repository, LabReportUpload upload, QString clinicId)
+    std::shared_ptr<LabReportRepository> repository, LabReportUpload upload, QString clinicId, DateTime now)
 {
-    const DateTime now = Clock::now();
     LabReport report({
         .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
         .patientId = upload.patientId,
@@ -34,18 +33,19 @@ QCoro::Task<void> createFromUpload(
 } // namespace
 
 LabReportNotifier::LabReportNotifier(
-    std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, QObject *parent)
+    std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, const Clock &clock, QObject *parent)
     : ActionNotifierOf(parent)
     , _repository(std::move(repository))
     , _profile(std::move(profile))
+    , _clock(&clock)
 {
 }
 
 QCoro::Task<bool> LabReportNotifier::uploadAndCreate(LabReportUpload upload)
 {
     return runClinicOperation<LabReportNotifier, LabReportActionState>(
-        this, _profile, u"upload a lab report"_s, [repository = _repository, upload](QString clinicId) {
-            return createFromUpload(repository, upload, clinicId);
+        this, _profile, u"upload a lab report"_s, [repository = _repository, upload, clock = _clock](QString clinicId) {
+            return createFromUpload(repository, upload, clinicId, clock->now());
         });
 }
 

@@ -9,6 +9,7 @@
 
 namespace tovira {
 
+class Clock;
 class LabReportRepository;
 
 /// The lab reports screen's state: busy flag and failure text.
@@ -34,8 +35,8 @@ class LabReportNotifier : public ActionNotifierOf<LabReportActionState>
     Q_OBJECT
 
 public:
-    LabReportNotifier(
-        std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, QObject *parent = nullptr);
+    LabReportNotifier(std::shared_ptr<LabReportRepository> repository, SignedInProfile profile, const Clock &clock,
+        QObject *parent = nullptr);
 
     /// True when the report was saved; it then waits, pending, for synchronisation.
     QCoro::Task<bool> uploadAndCreate(LabReportUpload upload);
@@ -45,6 +46,7 @@ public:
 private:
     std::shared_ptr<LabReportRepository> _repository;
     SignedInProfile _profile;
+    const Clock *_clock;
 };
 
 } // namespace tovira

@@ -2,6 +2,7 @@
 
 #include "features/auth/providers/auth_providers.h"
 #include "features/auth/providers/clinic_query_value.h"
+#include "platform/providers/clock_provider.h"
 #include "services/database/backend_client_provider.h"
 #include "services/local_db/app_database_provider.h"
 
@@ -60,7 +61,7 @@ const ProviderFamily<AsyncValue<QList<LabReport>>, QString> patientLabReportsPro
 const Provider<std::shared_ptr<LabReportNotifier>> labReportActionProvider { "labReportAction",
     [](Ref &ref) {
         return makeStateHolder<LabReportNotifier>(
-            ref.watch(labReportRepositoryProvider), ref.watch(signedInProfileProvider));
+            ref.watch(labReportRepositoryProvider), ref.watch(signedInProfileProvider), *ref.watch(clockProvider));
     } };
 
 LabFileSweep labReportFileSweep()

@@ -53,7 +53,7 @@ void MedicineDialogForm::start(std::optional<Medicine> existing)
 
 Medicine MedicineDialogForm::medicine() const
 {
-    const DateTime now = Clock::now();
+    const DateTime now = clock().now();
     const QString threshold = _threshold.trimmed();
     return Medicine({ .id = _existing ? _existing->fields().id : newId(),
         .medicineName = _name.trimmed(),

@@ -128,7 +128,7 @@ void NotificationsView::bindContainer(ProviderContainer *container)
 
 void NotificationsView::_refresh()
 {
-    const NotificationFeeds feeds = notificationFeeds(_inputs, Clock::now());
+    const NotificationFeeds feeds = notificationFeeds(_inputs, clock().now());
     _today->setItems(feeds.today);
     _upcoming->setItems(feeds.upcoming);
     _alerts->setItems(feeds.alerts);

@@ -104,7 +104,7 @@ bool PatientEditForm::submit()
     if (!holder)
         return false;
     holder->update(buildPatient(_original->fields().id, _original->fields().patientNumber,
-        _original->fields().createdAt, DateTime::now()));
+        _original->fields().createdAt, clock().now()));
     return true;
 }
 

@@ -88,7 +88,7 @@ void PatientForm::setBloodGroup(const QString &choice)
 void PatientForm::setDateOfBirth(QDate day)
 {
     _dateOfBirth = day;
-    _ageText = QString::number(ageOn(day, Clock::now().date()));
+    _ageText = QString::number(ageOn(day, clock().now().date()));
     Q_EMIT fieldsChanged();
     _forgetMetErrors();
 }
@@ -109,7 +109,7 @@ QCoro::Task<void> PatientForm::runPickDateOfBirth()
 {
     QPointer<PatientForm> self(this);
     auto picking
-        = service(dialogHostProvider).pickDate(QDate(1900, 1, 1), Clock::now().date(), pickerStartDate());
+        = service(dialogHostProvider).pickDate(QDate(1900, 1, 1), clock().now().date(), pickerStartDate());
     const std::optional<QDate> picked = co_await std::move(picking);
     if (self && picked)
         self->setDateOfBirth(*picked);

@@ -45,7 +45,7 @@ QCoro::Task<std::optional<QString>> prescribingDoctorName(
 QCoro::Task<void> printPrescriptionDocument(ProviderContainer &container, QString form, QString clinicName,
     std::optional<QString> doctorName, Patient patient, Prescription prescription)
 {
-    const DateTime now = DateTime::now();
+    const DateTime now = container.read(clockProvider)->now();
     const QByteArray pdf = form == u"a4"_s
         ? PrescriptionPdfService::buildA4(clinicName, doctorName, patient, prescription, now)
         : PrescriptionPdfService::buildThermalReceipt(clinicName, doctorName, patient, prescription, now);

@@ -48,7 +48,7 @@ bool RegistrationForm::submit()
     auto *holder = _holder();
     if (!holder)
         return false;
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     holder->registerPatient(
         buildPatient(QUuid::createUuid().toString(QUuid::WithoutBraces), QString(), now, now));
     return true;

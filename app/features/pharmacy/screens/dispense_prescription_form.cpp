@@ -126,7 +126,7 @@ QCoro::Task<bool> DispensePrescriptionForm::dispenseLines()
     QPointer<DispensePrescriptionForm> self(this);
     if (!container())
         co_return false;
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     const SignedInProfile &profile = container()->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
     SnackBarQueue *snackBar = &service(snackBarProvider);

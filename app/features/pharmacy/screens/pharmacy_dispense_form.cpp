@@ -126,7 +126,7 @@ QCoro::Task<void> PharmacyDispenseForm::dispenseSelected()
     }
     if (!container())
         co_return;
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     const SignedInProfile &profile = container()->read(signedInProfileProvider);
     const std::optional<UserProfile> user = profile ? profile() : std::nullopt;
     MedicineDispense record({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),

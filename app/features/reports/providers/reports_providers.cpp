@@ -1,6 +1,7 @@
 #include "features/reports/providers/reports_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "platform/providers/clock_provider.h"
 #include "services/database/backend_client_provider.h"
 #include "services/local_db/app_database_provider.h"
 
@@ -9,7 +10,7 @@ namespace tovira {
 const Provider<std::shared_ptr<ReportsRepository>> reportsRepositoryProvider { "reportsRepository",
     [](Ref &ref) {
         return std::make_shared<ReportsRepository>(
-            ReportsService(*ref.watch(backendClientProvider)), ref.watch(appDatabaseProvider));
+            ReportsService(*ref.watch(backendClientProvider), *ref.watch(clockProvider)), ref.watch(appDatabaseProvider));
     } };
 
 const ProviderFamily<AsyncValue<ReportsResult>, ReportsRange> reportsSummaryProvider { "reportsSummary",
@@ -17,7 +18,7 @@ const ProviderFamily<AsyncValue<ReportsResult>, ReportsRange> reportsSummaryProv
         const std::optional<QString> clinicId = ref.watch(currentClinicIdProvider);
         if (!clinicId)
             return AsyncValue<ReportsResult>::data(
-                { .summary = ReportsService::emptySummary(), .isOffline = true });
+                { .summary = ReportsService::emptySummary(ref.watch(clockProvider)->now()), .isOffline = true });
         std::shared_ptr<ReportsRepository> repository = ref.watch(reportsRepositoryProvider);
         return asyncFactory<ReportsResult>([repository, clinicId = *clinicId, range](Ref) {
             if (!range)

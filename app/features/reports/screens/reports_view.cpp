@@ -157,7 +157,7 @@ void ReportsView::pickRange()
 QCoro::Task<void> ReportsView::_pickRange()
 {
     QPointer<ReportsView> self(this);
-    const auto [first, last] = pickerBounds(Clock::now().localDate());
+    const auto [first, last] = pickerBounds(clock().now().localDate());
     // The picker opens on the days picked before: the stored end is the day after the last one.
     std::optional<DateRange> initial;
     if (_range)
@@ -183,7 +183,7 @@ QCoro::Task<void> ReportsView::_export(ReportsSummary summary)
     try {
         const std::shared_ptr<PrintService> printer = container()->read(printServiceProvider);
         const QString clinicName = co_await printedClinicName(*container());
-        const QByteArray pdf = ReportsPdfService::build(clinicName, summary, Clock::now());
+        const QByteArray pdf = ReportsPdfService::build(clinicName, summary, clock().now());
         co_await printer->print(ReportsPdfService::documentName(), pdf);
     } catch (...) {
         qCWarning(lcReportsScreen) << "Exporting the reports failed:"

@@ -27,6 +27,11 @@ void AppLockNotifier::setState(AppLockState state)
     Q_EMIT stateChanged();
 }
 
+const Clock &AppLockNotifier::clock() const
+{
+    return _service->clock();
+}
+
 void AppLockNotifier::setBusy(bool busy)
 {
     setNotifying(this, _busy, busy, &AppLockNotifier::busyChanged);

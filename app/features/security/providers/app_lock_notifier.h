@@ -11,6 +11,7 @@
 namespace tovira {
 
 class AppLockService;
+class Clock;
 
 /// Holds the PIN lock state: follows the signed-in user, closes while it checks for a PIN,
 /// stays closed when one exists, opens on the right PIN and closes again in the background.
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] bool busy() const { return _busy; }
     [[nodiscard]] QString error() const { return _error; }
     [[nodiscard]] qint64 retryAt() const { return _retryAt; }
+    /// The clock the waits run on.
+    [[nodiscard]] const Clock &clock() const;
 
     /// Follows a new session state: none signs the lock out; a user closes it while checking.
     QCoro::Task<void> syncUser(std::optional<QString> userId);

@@ -1,12 +1,13 @@
 #include "features/security/providers/app_lock_providers.h"
 
 #include "features/auth/providers/auth_providers.h"
+#include "platform/providers/clock_provider.h"
 #include "services/local_db/app_database_provider.h"
 
 namespace tovira {
 
 const Provider<std::shared_ptr<AppLockService>> appLockServiceProvider { "appLockService",
-    [](Ref &ref) { return std::make_shared<AppLockService>(ref.watch(secureStoreProvider)); } };
+    [](Ref &ref) { return std::make_shared<AppLockService>(ref.watch(secureStoreProvider), *ref.watch(clockProvider)); } };
 
 const Provider<std::shared_ptr<AppLockNotifier>> appLockProvider { "appLock",
     [](Ref &ref) {

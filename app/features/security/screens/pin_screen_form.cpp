@@ -40,7 +40,7 @@ QString PinScreenForm::waitText(int seconds)
 
 void PinScreenForm::showWait()
 {
-    const qint64 left = _lock ? _lock->retryAt() - Clock::now().millisecondsSinceEpoch() : 0;
+    const qint64 left = _lock ? _lock->retryAt() - _lock->clock().now().millisecondsSinceEpoch() : 0;
     const int seconds = left > 0 ? int((left + 999) / 1000) : 0;
     const bool wasWaiting = _waitSeconds > 0;
     if (seconds != _waitSeconds) {

@@ -19,6 +19,11 @@ ProviderContainer *RecordDialogForm::container() const
     return _container;
 }
 
+const Clock &RecordDialogForm::clock() const
+{
+    return clockIn(_container.data());
+}
+
 void RecordDialogForm::open()
 {
     _errorText.clear();

@@ -13,6 +13,7 @@
 namespace tovira {
 
 class ActionNotifier;
+class Clock;
 class ProviderContainer;
 
 /// What the add/edit dialogs of the clinic pages share: the failure text shown in red, the
@@ -45,6 +46,8 @@ Q_SIGNALS:
 protected:
     /// The container handed in; null until then.
     [[nodiscard]] ProviderContainer *container() const;
+    /// The clock of the container handed in; the device's until then.
+    [[nodiscard]] const Clock &clock() const;
     /// A fresh opening: no failure, not saving, shown.
     void open();
     /// Saving on (an earlier failure stays shown until the answer), then, when the dialog is

@@ -1,8 +1,8 @@
 #include "features/visits/providers/visit_providers.h"
 
-#include "core/utils/clock.h"
 #include "features/auth/providers/auth_providers.h"
 #include "features/auth/providers/clinic_query_value.h"
+#include "platform/providers/clock_provider.h"
 #include "services/local_db/app_database_provider.h"
 #include "services/local_db/live_query_value.h"
 
@@ -69,8 +69,9 @@ const Provider<AsyncValue<OrderedCounts>> visitTypeCountsProvider { "visitTypeCo
 const Provider<AsyncValue<QList<FollowUpWithPatient>>> upcomingFollowUpsProvider { "upcomingFollowUps",
     [](Ref &ref) {
         return followClinicQuery<QList<FollowUpWithPatient>>(
-            ref, visitRepositoryProvider, [](const VisitRepository &repository, const QString &clinicId) {
-                const auto [from, to] = followUpWindow(Clock::now().localDate());
+            ref, visitRepositoryProvider,
+            [clock = ref.watch(clockProvider)](const VisitRepository &repository, const QString &clinicId) {
+                const auto [from, to] = followUpWindow(clock->now().localDate());
                 return repository.watchUpcomingFollowUps(clinicId, from, to);
             });
     },

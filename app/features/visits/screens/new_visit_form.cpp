@@ -119,7 +119,7 @@ void NewVisitForm::pickFollowUpDate()
 QCoro::Task<void> NewVisitForm::_pickFollowUpDate()
 {
     QPointer<NewVisitForm> self(this);
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     auto asking = service(dialogHostProvider)
                       .pickDate(now.localDate(), now.addSecs(31'536'000).localDate(),
                           now.addSecs(604'800).localDate());
@@ -132,7 +132,7 @@ QCoro::Task<void> NewVisitForm::_pickFollowUpDate()
 
 Visit NewVisitForm::buildVisit() const
 {
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     const auto trimmed
         = [this](const QString &field) -> std::optional<QString> { return _texts.value(field).trimmed(); };
     return Visit({ .id = QUuid::createUuid().toString(QUuid::WithoutBraces),

@@ -174,7 +174,7 @@ void PrescriptionBuilderForm::addSelectedMedicine()
         .durationUnit = unit.isEmpty() ? u"days"_s : unit,
         .route = _text(u"route"_s).trimmed(),
         .instructions = _text(u"instructions"_s).trimmed(),
-        .createdAt = DateTime::now() };
+        .createdAt = clock().now() };
     _items.append(PrescriptionItem(std::move(line)));
     _selected.reset();
     _customName.reset();
@@ -245,7 +245,7 @@ QVariant PrescriptionBuilderForm::savedPrescription() const
 
 Prescription PrescriptionBuilderForm::buildPrescription() const
 {
-    const DateTime now = DateTime::now();
+    const DateTime now = clock().now();
     return Prescription({ .id = _prescriptionId,
         .visitId = _visit ? _visit->fields().id : QString(),
         .patientId = _patient ? _patient->fields().id : QString(),

@@ -132,7 +132,7 @@ TEST_F(AppointmentsScreenTest, NewAppointmentNeedsAPatientFromTheSearchAndSavesT
     AppointmentDialogForm form;
     open(form);
     EXPECT_EQ(form.title(), u"Schedule Appointment"_s);
-    EXPECT_EQ(form.scheduledAt(), Clock::now().addSecs(3600));
+    EXPECT_EQ(form.scheduledAt(), clock.now().addSecs(3600));
     EXPECT_EQ(form.status(), u"scheduled"_s);
 
     run(form.handleSave());
@@ -241,7 +241,7 @@ TEST_F(AppointmentsScreenTest, DatePickerSpansYesterdayToAYearAhead)
     EXPECT_EQ(picker->lastDate(), QDate(2027, 3, 20));
     AppServices::instance()->dialogs()->dismiss(request.value(u"id"_s).toInt());
     ASSERT_TRUE(test::waitPastAnswers());
-    EXPECT_EQ(form.scheduledAt(), Clock::now().addSecs(3600)) << "abandoned: unchanged";
+    EXPECT_EQ(form.scheduledAt(), clock.now().addSecs(3600)) << "abandoned: unchanged";
 }
 
 TEST_F(AppointmentsScreenTest, ScreenLoadsWithoutWarningsAndShowsTheEmptyList)

@@ -156,7 +156,7 @@ TEST_F(AuthSessionTest, DeactivatedProfileEndsSignedOutWithItsMessage)
     QCoro::waitFor(settled()->login(member.email, member.password, true));
     EXPECT_FALSE(notifier()->signedIn());
     EXPECT_EQ(notifier()->error(), u"Your account has been deactivated. Contact admin."_s);
-    EXPECT_FALSE(test::BackendProbe::hasCurrentUser()) << "the backend session was ended";
+    EXPECT_FALSE(session.requests.hasCurrentUser()) << "the backend session was ended";
 }
 
 TEST_F(AuthSessionTest, RestoreOnlineWithADeactivatedProfileSignsOut)
@@ -221,8 +221,8 @@ TEST_F(AuthSessionTest, RestoreWithABackendThatNeverAnswersFallsBackAfterTheDead
 TEST_F(AuthSessionTest, SignUpWaitsForAProfileRowThatComesLate)
 {
     // The first two reads find no row: the third succeeds after waits of 1 and 2 steps.
-    container->overrideFactory(authRepositoryProvider, [](Ref &ref) {
-        SupabaseClient &client = SupabaseService::client();
+    container->overrideFactory(authRepositoryProvider, [this](Ref &ref) {
+        SupabaseClient &client = session.client();
         return std::make_shared<AuthRepository>(
             AuthService(client, { .retryStep = std::chrono::milliseconds(100) }),
             AuthRepository::remoteClinicReader(client), ref.watch(appDatabaseProvider),
@@ -269,7 +269,7 @@ TEST_F(AuthSessionTest, SignOutIsRefusedWhilePendingUnlessDiscardedThenWipesEver
     const test::Account admin = adminAccount();
     signIn(admin);
     const auto db = database();
-    const DateTime now = DateTime::now();
+    const DateTime now = Clock::system().now();
     for (const QString &id : { u"d1"_s, u"d2"_s, u"d3"_s }) {
         auto row = DoctorsTableCompanion::insert({ .id = id,
             .clinicId = admin.clinicId,

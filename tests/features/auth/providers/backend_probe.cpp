@@ -1,20 +1,20 @@
 #include "backend_probe.h"
 
 #include "platform/supabase/supabase_client.h"
-#include "services/database/supabase_service.h"
 
 namespace tovira::test {
 
-void BackendProbe::attach()
+void BackendProbe::attach(SupabaseClient &client)
 {
     _bodies.clear();
-    QObject::connect(&SupabaseService::client(), &SupabaseClient::requestStarted,
+    _client = &client;
+    QObject::connect(&client, &SupabaseClient::requestStarted,
         [this](const HttpRequest &request) { _bodies.append(request.body); });
 }
 
-bool BackendProbe::hasCurrentUser()
+bool BackendProbe::hasCurrentUser() const
 {
-    return SupabaseService::client().auth().currentUser().has_value();
+    return _client->auth().currentUser().has_value();
 }
 
 } // namespace tovira::test

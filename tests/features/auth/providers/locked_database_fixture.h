@@ -43,7 +43,7 @@ protected:
         QCoro::waitFor(settled()->login(admin.email, admin.password, true));
         ASSERT_TRUE(settled()->signedIn()) << settled()->error().toStdString();
         const auto database = container->read(appDatabaseProvider);
-        const DateTime now = DateTime::now();
+        const DateTime now = Clock::system().now();
         for (const QString &id : doctorIds) {
             QCoro::waitFor(database->upsertRow(database->doctorsTable(),
                 DoctorsTableCompanion::insert({ .id = id,

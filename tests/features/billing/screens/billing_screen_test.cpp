@@ -413,9 +413,9 @@ TEST_F(BillingScreenTest, PrintingWithoutACachedClinicUsesTheProductNameAndTheId
     Invoice::Fields expected = stored().front().fields();
     expected.items = run(container.read(invoiceRepositoryProvider)->getInvoiceItems(u"i1"_s));
     EXPECT_EQ(printer->calls().front().pdf,
-        InvoicePdfService::buildA4(Invoice(expected), u"Tovira System"_s, Clock::now()));
+        InvoicePdfService::buildA4(Invoice(expected), u"Tovira System"_s, clock.now()));
     EXPECT_EQ(printer->calls().at(1).pdf,
-        InvoicePdfService::buildThermalReceipt(Invoice(expected), u"Tovira System"_s, Clock::now()));
+        InvoicePdfService::buildThermalReceipt(Invoice(expected), u"Tovira System"_s, clock.now()));
 }
 
 } // namespace

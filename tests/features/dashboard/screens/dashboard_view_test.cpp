@@ -114,7 +114,7 @@ class DashboardViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Clock::setForTesting([] { return test::at(20, 12); });
+        container.overrideWithValue(clockProvider, static_cast<const Clock *>(&clock));
         container.overrideWithValue(currentClinicProvider, AsyncValue<std::optional<Clinic>>::loading());
         container.overrideWithValue(dashboardStatsProvider,
             AsyncValue<OrderedCounts>::data({ { u"totalPatients"_s, 42 }, { u"newPatientsToday"_s, 3 } }));
@@ -125,7 +125,7 @@ protected:
         container.overrideWithValue(todayAppointmentsCountProvider, AsyncValue<qint64>::data(7));
         container.overrideWithValue(pendingChangesCountProvider, AsyncValue<qint64>::data(0));
     }
-    void TearDown() override { Clock::reset(); }
+    test::FakeClock clock { test::at(20, 12) };
 
     [[nodiscard]] static QStringList values(const DashboardView &view)
     {

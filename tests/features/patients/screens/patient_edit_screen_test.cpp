@@ -67,7 +67,7 @@ TEST_F(PatientEditScreenTest, FilledFromThePatientAndSavedOverTheSameIdentity)
     EXPECT_EQ(shown("patientFormHeading"), u"Edit Amina Khan"_s); // does not follow the typing
     item("cnicFieldInput")->setProperty("text", QString());
     item("addressFieldInput")->setProperty("text", QString());
-    Clock::setForTesting([] { return at(21, 8); });
+    clock.set(at(21, 8));
     save();
 
     const std::optional<Patient> row = storedById(u"p1"_s);
@@ -136,7 +136,7 @@ TEST_F(PatientEditScreenTest, UnknownChoicesShowEmptyAndThePickerOpensOnTheStore
 TEST_F(PatientEditScreenTest, SavingUnchangedStoresANewUpdateTimeAndDropsUnknownChoices)
 {
     open(storedFull(u"male"_s));
-    Clock::setForTesting([] { return at(22, 9); });
+    clock.set(at(22, 9));
     save();
     const std::optional<Patient> row = storedById(u"p1"_s);
     ASSERT_TRUE(row);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ClinicScreenTest::SetUp();
-        Clock::setForTesting([] { return DateTime::fromLocal(QDate(2025, 3, 20), QTime(12, 0)); });
+        clock.set(DateTime::fromLocal(QDate(2025, 3, 20), QTime(12, 0)));
         SupabaseClientOptions options;
         // Nothing listens there: each request is refused at once.
         options.url = QUrl(u"http://supabase.localhost:9"_s);
@@ -110,7 +110,7 @@ TEST_F(ReportsScreenTest, PickedDaysAreStoredAsWholeDaysAndShownAsPicked)
     const QStringList qml = warnings().filter(u".qml"_s);
     EXPECT_TRUE(qml.isEmpty()) << qml.join(u'\n').toStdString();
     EXPECT_FALSE(page->range().has_value()) << "this month until a range is picked";
-    const auto [monthStart, monthEnd] = ReportsService::monthOf(DateTime::now());
+    const auto [monthStart, monthEnd] = ReportsService::monthOf(clock.now());
     EXPECT_EQ(shown("reportsRange"),
         QLocale(QLocale::English, QLocale::UnitedStates).toString(monthStart.localDate(), u"d MMM yyyy"_s)
             + u" \u2013 "_s

@@ -1,7 +1,7 @@
-#include "core/utils/clock.h"
 #include "features/security/providers/app_lock_notifier.h"
 #include "services/local_db/platform/secure_store.h"
 #include "services/security/app_lock_service.h"
+#include "support/fake_clock.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
@@ -62,8 +62,9 @@ protected:
             &notifier, &AppLockNotifier::stateChanged, [this] { seen.push_back(notifier.state()); });
     }
 
+    test::FakeClock clock { test::FakeClock::device() };
     std::shared_ptr<GatedStore> store = std::make_shared<GatedStore>();
-    AppLockNotifier notifier { std::make_shared<AppLockService>(store) };
+    AppLockNotifier notifier { std::make_shared<AppLockService>(store, clock) };
     std::vector<AppLockState> seen;
 };
 
@@ -193,10 +194,9 @@ class AppLockWaitTest : public AppLockNotifierTest
 protected:
     AppLockWaitTest()
     {
-        Clock::setForTesting([this] { return DateTime::fromMillisecondsSinceEpoch(nowMs); });
+        clock.follow([this] { return DateTime::fromMillisecondsSinceEpoch(nowMs); });
         QCoro::waitFor(notifier.syncUser(alice));
     }
-    ~AppLockWaitTest() override { Clock::reset(); }
 
     bool tryPin(AppLockNotifier &lock, const QString &pin) { return QCoro::waitFor(lock.unlock(pin)); }
     void wrongTries(int count)
@@ -248,7 +248,7 @@ TEST_F(AppLockWaitTest, TheWaitAndTheCountSurviveARestart)
     ASSERT_EQ(notifier.retryAt(), retryAt);
 
     // A new run of the program: a new lock over the same secure store.
-    AppLockNotifier restarted { std::make_shared<AppLockService>(store) };
+    AppLockNotifier restarted { std::make_shared<AppLockService>(store, clock) };
     QCoro::waitFor(restarted.syncUser(alice));
     EXPECT_TRUE(restarted.locked());
     EXPECT_EQ(restarted.retryAt(), retryAt) << "shown at once";
@@ -260,7 +260,7 @@ TEST_F(AppLockWaitTest, TheWaitAndTheCountSurviveARestart)
 
     // A clock set back an hour does not make the wait longer than the count allows.
     nowMs -= 3'600'000;
-    AppLockNotifier setBack { std::make_shared<AppLockService>(store) };
+    AppLockNotifier setBack { std::make_shared<AppLockService>(store, clock) };
     QCoro::waitFor(setBack.syncUser(alice));
     EXPECT_EQ(setBack.retryAt(), nowMs + 120'000);
 }

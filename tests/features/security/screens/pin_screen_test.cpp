@@ -1,4 +1,5 @@
 #include "core/theme/app_lifecycle.h"
+#include "core/utils/clock.h"
 #include "features/security/providers/app_lock_notifier.h"
 #include "features/security/screens/pin_screen_form.h"
 #include "quick_fixture.h"
@@ -60,7 +61,7 @@ protected:
 
     std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
     std::shared_ptr<AppLockNotifier> lock
-        = std::make_shared<AppLockNotifier>(std::make_shared<AppLockService>(store));
+        = std::make_shared<AppLockNotifier>(std::make_shared<AppLockService>(store, Clock::system()));
     test::QuickFixture quick;
     QQuickWindow *window = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "settings_session.h"
 
 #include "features/snack_messages.h"
+#include "core/utils/clock.h"
 #include "services/security/app_lock_service.h"
 
 #include <QClipboard>
@@ -88,7 +89,7 @@ TEST_F(SettingsScreenTest, PinDialogKeepsSixDigitsChecksBothAndReportsEachChange
     form->setConfirmation(u"246802"_s);
     form->save();
     EXPECT_EQ(nextSnack(), u"App lock PIN changed."_s);
-    const AppLockService service(session.store);
+    const AppLockService service(session.store, Clock::system());
     EXPECT_TRUE(QCoro::waitFor(service.verifyPin(admin.userId, u"246802"_s)));
     // The PIN dialog's closing transition ends before the button under it takes a click.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visible("pinFieldInput"); }, 20000));

@@ -100,9 +100,10 @@ TEST_F(UpdateBannerOverlayTest, ANewerVersionShowsUntilDismissedEvenWhenCheckedA
 
 TEST(UpdateBannerViewModel, AnAddressThatDoesNotParseIsNotOpened)
 {
+    AppServices services(Clock::system());
     auto launcher = std::make_unique<FakeUrlLauncher>();
     FakeUrlLauncher *urls = launcher.get();
-    AppServices::instance()->setUrlLauncher(std::move(launcher));
+    services.setUrlLauncher(std::move(launcher));
     UpdateBannerViewModel model;
     model.setOffer(AppVersionInfo(u"2.0.0"_s, u"not an address at all"_s));
     model.openDownload();
@@ -110,7 +111,6 @@ TEST(UpdateBannerViewModel, AnAddressThatDoesNotParseIsNotOpened)
     model.openDownload();
     EXPECT_TRUE(urls->opened().isEmpty());
     EXPECT_TRUE(model.shown());
-    AppServices::instance()->resetForTesting();
 }
 
 } // namespace
