@@ -257,7 +257,7 @@ TEST_F(TwoDevices, PulledRowsAndTheirChangesKeepTheReportsCountsEqualToTheRows)
     const QString clinic = first->account.clinicId;
     const auto patient = localPatient(clinic, u"Nadia"_s, u"0300444"_s);
     await(first->db->upsertRow(first->db->patientsTable(), patient));
-    const qint64 now = DateTime::now().microsecondsSinceEpoch() / 1'000'000;
+    const qint64 now = Clock::system().now().microsecondsSinceEpoch() / 1'000'000;
     QStringList ids;
     // Either side of a UTC midnight, and days apart.
     for (const qint64 secondsAgo : { 0LL, 3'600LL, 86'400LL * 2, 86'400LL * 9 + 1, 86'400LL * 40 }) {
@@ -266,8 +266,8 @@ TEST_F(TwoDevices, PulledRowsAndTheirChangesKeepTheReportsCountsEqualToTheRows)
             .clinicId = clinic,
             .patientId = patient.id.value().value(),
             .scheduledAt = DateTime::fromSecondsSinceEpoch(at),
-            .createdAt = DateTime::now(),
-            .updatedAt = DateTime::now() });
+            .createdAt = Clock::system().now(),
+            .updatedAt = Clock::system().now() });
         appointment.localOp = u"insert"_s;
         await(first->db->upsertRow(first->db->appointmentsTable(), appointment));
         ids.append(appointment.id.value().value());
@@ -277,9 +277,9 @@ TEST_F(TwoDevices, PulledRowsAndTheirChangesKeepTheReportsCountsEqualToTheRows)
     const auto expectRowsCounted = [&](const char *stage) {
         SCOPED_TRACE(stage);
         AppDatabase &db = *second->db;
-        const QDate today = DateTime::now().localDate();
+        const QDate today = Clock::system().now().localDate();
         for (const auto &[start, end] :
-            { std::pair { DateTime::localMidnight(today.addDays(-7)), DateTime::now() },
+            { std::pair { DateTime::localMidnight(today.addDays(-7)), Clock::system().now() },
                 std::pair { DateTime::localMidnight(today.addDays(-365)),
                     DateTime::localMidnight(today.addDays(1)) } }) {
             const qint64 plain = await(db.readHere<qint64>([&](SqlConnection &connection) {
@@ -303,7 +303,7 @@ TEST_F(TwoDevices, PulledRowsAndTheirChangesKeepTheReportsCountsEqualToTheRows)
     for (const QString &id : { ids.at(0), ids.at(3) }) {
         AppointmentsTableCompanion moved;
         moved.scheduledAt = DateTime::fromSecondsSinceEpoch(now - 86'400 * 20);
-        moved.updatedAt = DateTime::now();
+        moved.updatedAt = Clock::system().now();
         moved.localOp = u"update"_s;
         await(test::editRow(*first->db, first->db->appointmentsTable(), id, moved));
     }

@@ -151,18 +151,18 @@ void DashboardPanelsView::follow(ProviderContainer &container)
             true));
     };
     followRows(recentPatientsProvider, _recent, u"Failed to load patients."_s, 2, [](const Patient &patient) {
-        const QString name = patient.fullName();
+        const QString name = patient->fullName;
         return QVariantMap {
-            { u"id"_s, patient.id() },
+            { u"id"_s, patient->id },
             { u"initial"_s, name.isEmpty() ? u"?"_s : name.left(1).toUpper() },
             { u"fullName"_s, name },
-            { u"ageText"_s, patient.age() ? QString::number(*patient.age()) + u"y"_s : QString() },
+            { u"ageText"_s, patient->age ? QString::number(*patient->age) + u"y"_s : QString() },
             { u"patient"_s, QVariant::fromValue(patient) },
         };
     });
     followRows(trackedMedicinesProvider, _stock, u"Failed to load stock."_s, -1, [](const Medicine &medicine) {
-        return QVariantMap { { u"name"_s, medicine.medicineName() },
-            { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine.stockQuantity())) },
+        return QVariantMap { { u"name"_s, medicine->medicineName },
+            { u"stockText"_s, QString(u"Stock: "_s + QString::number(medicine->stockQuantity)) },
             { u"status"_s, stockStatus(medicine) } };
     });
 }

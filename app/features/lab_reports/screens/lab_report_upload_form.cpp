@@ -162,7 +162,7 @@ QCoro::Task<bool> LabReportUploadForm::uploadReport()
         co_return false;
     setBusy(true);
     setErrorText(QString());
-    const QString patientName = _selected->fullName();
+    const QString patientName = _selected->fields().fullName;
     std::shared_ptr<LabReportNotifier> notifier = container()->read(labReportActionProvider);
     auto saving
         = notifier->uploadAndCreate({ .bytes = _file ? std::optional<QByteArray>(_file->bytes) : std::nullopt,
