@@ -195,7 +195,7 @@ LiveQuery<QList<FollowUpWithPatient>> AppDatabase::watchUpcomingFollowUps(
 
 namespace {
 
-SqlExpression lowStockFilter(const MedicinesTableTable &t, const QString &clinicId)
+SqlExpression lowStockFilter(const MedicinesTableDescription &t, const QString &clinicId)
 {
     return columnEquals(t.clinicId(), clinicId) && columnEquals(t.isActive(), true)
         && columnIsNotNull(t.lowStockThreshold())

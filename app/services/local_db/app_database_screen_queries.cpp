@@ -27,12 +27,12 @@ QString containsPattern(const QString &trimmed)
 // The joined lists read of the patient only what they show, not the whole patient row.
 enum PatientText { FullName, Mobile };
 
-JoinedTexts<2> patientNameAndMobile(const PatientsTableTable &patients)
+JoinedTexts<2> patientNameAndMobile(const PatientsTableDescription &patients)
 {
     return JoinedTexts<2>(patients, { patients.fullName(), patients.mobile() });
 }
 
-JoinedTexts<1> patientNameOnly(const PatientsTableTable &patients)
+JoinedTexts<1> patientNameOnly(const PatientsTableDescription &patients)
 {
     return JoinedTexts<1>(patients, { patients.fullName() });
 }

@@ -295,7 +295,7 @@ bool PatientSearchIndex::serves(const QString &trimmed)
     return trimmed.toUcs4().size() >= 3 && !trimmed.contains(u'%') && !trimmed.contains(u'_');
 }
 
-SqlExpression PatientSearchIndex::candidates(const PatientsTableTable &table, const QString &trimmed)
+SqlExpression PatientSearchIndex::candidates(const PatientsTableDescription &table, const QString &trimmed)
 {
     QString phrase = trimmed;
     phrase.replace(u'"', u"\"\""_s);
@@ -304,7 +304,7 @@ SqlExpression PatientSearchIndex::candidates(const PatientsTableTable &table, co
         { SqlValue(u'"' + phrase + u'"') });
 }
 
-PatientSearchIndex::Search::Search(const PatientsTableTable &table, const QString &clinicId,
+PatientSearchIndex::Search::Search(const PatientsTableDescription &table, const QString &clinicId,
     const QString &trimmed, const SqlExpression &matches)
     : _table(table)
 {

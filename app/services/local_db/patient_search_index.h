@@ -58,12 +58,13 @@ public:
     [[nodiscard]] static bool serves(const QString &trimmed);
     /// The patients whose indexed columns hold the trimmed text (a superset of the search's
     /// matches, which the search's own filter narrows): `id IN (...)` over the index's entries.
-    [[nodiscard]] static SqlExpression candidates(const PatientsTableTable &table, const QString &trimmed);
+    [[nodiscard]] static SqlExpression candidates(
+        const PatientsTableDescription &table, const QString &trimmed);
     /// One search text's statement, made once for every delivery of a live search.
     class Search
     {
     public:
-        Search(const PatientsTableTable &table, const QString &clinicId, const QString &trimmed,
+        Search(const PatientsTableDescription &table, const QString &clinicId, const QString &trimmed,
             const SqlExpression &matches);
 
         /// The clinic's patients that `matches` (the search's LIKE filter) keeps, newest first,
@@ -72,7 +73,7 @@ public:
         [[nodiscard]] QList<PatientsTableData> run(SqlConnection &connection) const;
 
     private:
-        PatientsTableTable _table;
+        PatientsTableDescription _table;
         QString _sql;
         QList<SqlValue> _arguments;
     };

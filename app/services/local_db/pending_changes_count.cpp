@@ -38,7 +38,7 @@ SqlExpression pendingRowsOfClinic(const TableDescription &table, const QString &
     return columnEqualsUnindexed(table.columnNamed(u"clinic_id"), clinicId) && pendingRowsFilter(table);
 }
 
-SqlExpression waitingLabFileFilter(const LabReportsTableTable &table)
+SqlExpression waitingLabFileFilter(const LabReportsTableDescription &table)
 {
     return columnIsNotNull(table.localFilePath()) && columnIsNull(table.filePath());
 }

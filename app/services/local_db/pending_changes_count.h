@@ -19,7 +19,7 @@ namespace tovira {
 /// by walking every row of the clinic.
 [[nodiscard]] SqlExpression pendingRowsOfClinic(const TableDescription &table, const QString &clinicId);
 /// Lab reports whose file waits in the local cache: a local file path and no storage path.
-[[nodiscard]] SqlExpression waitingLabFileFilter(const LabReportsTableTable &table);
+[[nodiscard]] SqlExpression waitingLabFileFilter(const LabReportsTableDescription &table);
 
 /// Called when a count fails, or ends with its database, before it ever gave a value: no total
 /// can come then, and a caller waiting for one learns why.

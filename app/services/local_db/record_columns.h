@@ -36,7 +36,7 @@ namespace tovira {
 template<>
 struct RecordColumns<Patient>
 {
-    using Table = PatientsTableTable;
+    using Table = PatientsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&PatientsTableData::id, &Patient::Fields::id, send::sent),
         bindColumn(&PatientsTableData::patientNumber, &Patient::Fields::patientNumber, send::notSent),
@@ -60,7 +60,7 @@ struct RecordColumns<Patient>
 template<>
 struct RecordColumns<Visit>
 {
-    using Table = VisitsTableTable;
+    using Table = VisitsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&VisitsTableData::id, &Visit::Fields::id, send::sent),
         bindColumn(&VisitsTableData::patientId, &Visit::Fields::patientId, send::sent),
@@ -87,7 +87,7 @@ struct RecordColumns<Visit>
 template<>
 struct RecordColumns<Medicine>
 {
-    using Table = MedicinesTableTable;
+    using Table = MedicinesTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&MedicinesTableData::id, &Medicine::Fields::id, send::sent),
         bindColumn(&MedicinesTableData::medicineName, &Medicine::Fields::medicineName, send::sent),
@@ -109,7 +109,7 @@ struct RecordColumns<Medicine>
 template<>
 struct RecordColumns<Doctor>
 {
-    using Table = DoctorsTableTable;
+    using Table = DoctorsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&DoctorsTableData::id, &Doctor::Fields::id, send::sent),
         bindColumn(&DoctorsTableData::fullName, &Doctor::Fields::fullName, send::sent),
@@ -126,7 +126,7 @@ struct RecordColumns<Doctor>
 template<>
 struct RecordColumns<Expense>
 {
-    using Table = ExpensesTableTable;
+    using Table = ExpensesTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&ExpensesTableData::id, &Expense::Fields::id, send::sent),
         bindColumn(&ExpensesTableData::category, &Expense::Fields::category, send::sent),
@@ -143,7 +143,7 @@ struct RecordColumns<Expense>
 template<>
 struct RecordColumns<Prescription>
 {
-    using Table = PrescriptionsTableTable;
+    using Table = PrescriptionsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&PrescriptionsTableData::id, &Prescription::Fields::id, send::sent),
         bindColumn(&PrescriptionsTableData::visitId, &Prescription::Fields::visitId, send::sent),
@@ -160,7 +160,7 @@ struct RecordColumns<Prescription>
 template<>
 struct RecordColumns<PrescriptionItem>
 {
-    using Table = PrescriptionItemsTableTable;
+    using Table = PrescriptionItemsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&PrescriptionItemsTableData::id, &PrescriptionItem::Fields::id, send::sent),
         bindColumn(&PrescriptionItemsTableData::prescriptionId, &PrescriptionItem::Fields::prescriptionId,
@@ -192,7 +192,7 @@ struct RecordColumns<PrescriptionItem>
 template<>
 struct RecordColumns<MedicineDispense>
 {
-    using Table = MedicineDispensesTableTable;
+    using Table = MedicineDispensesTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&MedicineDispensesTableData::id, &MedicineDispense::Fields::id, send::sent),
         bindColumn(&MedicineDispensesTableData::prescriptionItemId,
@@ -215,7 +215,7 @@ struct RecordColumns<MedicineDispense>
 template<>
 struct RecordColumns<Appointment>
 {
-    using Table = AppointmentsTableTable;
+    using Table = AppointmentsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&AppointmentsTableData::id, &Appointment::Fields::id, send::sent),
         bindColumn(&AppointmentsTableData::patientId, &Appointment::Fields::patientId, send::sent),
@@ -233,7 +233,7 @@ struct RecordColumns<Appointment>
 template<>
 struct RecordColumns<Invoice>
 {
-    using Table = InvoicesTableTable;
+    using Table = InvoicesTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&InvoicesTableData::id, &Invoice::Fields::id, send::sent),
         bindColumn(&InvoicesTableData::invoiceNumber, &Invoice::Fields::invoiceNumber, send::notSent),
@@ -251,7 +251,7 @@ struct RecordColumns<Invoice>
 template<>
 struct RecordColumns<InvoiceItem>
 {
-    using Table = InvoiceItemsTableTable;
+    using Table = InvoiceItemsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&InvoiceItemsTableData::id, &InvoiceItem::Fields::id, send::sent),
         bindColumn(&InvoiceItemsTableData::invoiceId, &InvoiceItem::Fields::invoiceId, send::sent),
@@ -267,7 +267,7 @@ struct RecordColumns<InvoiceItem>
 template<>
 struct RecordColumns<LabReport>
 {
-    using Table = LabReportsTableTable;
+    using Table = LabReportsTableDescription;
     static constexpr auto bound = std::tuple {
         bindColumn(&LabReportsTableData::id, &LabReport::Fields::id, send::sent),
         bindColumn(&LabReportsTableData::patientId, &LabReport::Fields::patientId, send::sent),

@@ -28,7 +28,7 @@ typename RecordColumns<Record>::Table::Companion restatedAs(
 
 } // namespace
 
-PulledRow<PatientsTableTable> read(const QCborMap &json, DateTime Patient::Fields::*watermark)
+PulledRow<PatientsTableDescription> read(const QCborMap &json, DateTime Patient::Fields::*watermark)
 {
     return readAs<Patient>(json, watermark);
 }
@@ -38,7 +38,7 @@ PatientsTableCompanion restated(const PatientsTableData &row)
     return restatedAs<Patient>(row);
 }
 
-PulledRow<VisitsTableTable> read(const QCborMap &json, DateTime Visit::Fields::*watermark)
+PulledRow<VisitsTableDescription> read(const QCborMap &json, DateTime Visit::Fields::*watermark)
 {
     return readAs<Visit>(json, watermark);
 }
@@ -48,7 +48,7 @@ VisitsTableCompanion restated(const VisitsTableData &row)
     return restatedAs<Visit>(row);
 }
 
-PulledRow<MedicinesTableTable> read(const QCborMap &json, DateTime Medicine::Fields::*watermark)
+PulledRow<MedicinesTableDescription> read(const QCborMap &json, DateTime Medicine::Fields::*watermark)
 {
     return readAs<Medicine>(json, watermark);
 }
@@ -58,7 +58,7 @@ MedicinesTableCompanion restated(const MedicinesTableData &row)
     return restatedAs<Medicine>(row);
 }
 
-PulledRow<DoctorsTableTable> read(const QCborMap &json, DateTime Doctor::Fields::*watermark)
+PulledRow<DoctorsTableDescription> read(const QCborMap &json, DateTime Doctor::Fields::*watermark)
 {
     return readAs<Doctor>(json, watermark);
 }
@@ -68,7 +68,7 @@ DoctorsTableCompanion restated(const DoctorsTableData &row)
     return restatedAs<Doctor>(row);
 }
 
-PulledRow<ExpensesTableTable> read(const QCborMap &json, DateTime Expense::Fields::*watermark)
+PulledRow<ExpensesTableDescription> read(const QCborMap &json, DateTime Expense::Fields::*watermark)
 {
     return readAs<Expense>(json, watermark);
 }
@@ -78,7 +78,7 @@ ExpensesTableCompanion restated(const ExpensesTableData &row)
     return restatedAs<Expense>(row);
 }
 
-PulledRow<PrescriptionsTableTable> read(const QCborMap &json, DateTime Prescription::Fields::*watermark)
+PulledRow<PrescriptionsTableDescription> read(const QCborMap &json, DateTime Prescription::Fields::*watermark)
 {
     return readAs<Prescription>(json, watermark);
 }
@@ -88,7 +88,7 @@ PrescriptionsTableCompanion restated(const PrescriptionsTableData &row)
     return restatedAs<Prescription>(row);
 }
 
-PulledRow<PrescriptionItemsTableTable> read(
+PulledRow<PrescriptionItemsTableDescription> read(
     const QCborMap &json, DateTime PrescriptionItem::Fields::*watermark)
 {
     return readAs<PrescriptionItem>(json, watermark);
@@ -99,7 +99,7 @@ PrescriptionItemsTableCompanion restated(const PrescriptionItemsTableData &row)
     return restatedAs<PrescriptionItem>(row);
 }
 
-PulledRow<MedicineDispensesTableTable> read(
+PulledRow<MedicineDispensesTableDescription> read(
     const QCborMap &json, DateTime MedicineDispense::Fields::*watermark)
 {
     return readAs<MedicineDispense>(json, watermark);
@@ -110,7 +110,7 @@ MedicineDispensesTableCompanion restated(const MedicineDispensesTableData &row)
     return restatedAs<MedicineDispense>(row);
 }
 
-PulledRow<AppointmentsTableTable> read(const QCborMap &json, DateTime Appointment::Fields::*watermark)
+PulledRow<AppointmentsTableDescription> read(const QCborMap &json, DateTime Appointment::Fields::*watermark)
 {
     return readAs<Appointment>(json, watermark);
 }
@@ -120,7 +120,7 @@ AppointmentsTableCompanion restated(const AppointmentsTableData &row)
     return restatedAs<Appointment>(row);
 }
 
-PulledRow<InvoicesTableTable> read(const QCborMap &json, DateTime Invoice::Fields::*watermark)
+PulledRow<InvoicesTableDescription> read(const QCborMap &json, DateTime Invoice::Fields::*watermark)
 {
     return readAs<Invoice>(json, watermark);
 }
@@ -130,7 +130,7 @@ InvoicesTableCompanion restated(const InvoicesTableData &row)
     return restatedAs<Invoice>(row);
 }
 
-PulledRow<InvoiceItemsTableTable> read(const QCborMap &json, DateTime InvoiceItem::Fields::*watermark)
+PulledRow<InvoiceItemsTableDescription> read(const QCborMap &json, DateTime InvoiceItem::Fields::*watermark)
 {
     return readAs<InvoiceItem>(json, watermark);
 }
@@ -140,7 +140,7 @@ InvoiceItemsTableCompanion restated(const InvoiceItemsTableData &row)
     return restatedAs<InvoiceItem>(row);
 }
 
-PulledRow<LabReportsTableTable> read(const QCborMap &json, DateTime LabReport::Fields::*watermark)
+PulledRow<LabReportsTableDescription> read(const QCborMap &json, DateTime LabReport::Fields::*watermark)
 {
     return readAs<LabReport>(json, watermark);
 }

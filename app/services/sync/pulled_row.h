@@ -31,35 +31,40 @@ namespace pulled_rows {
 //
 // restated: a stored row as the pull would write the same values again, clinic id included,
 // so an unchanged row compares equal and a conflict's local side reads as the remote one does.
-[[nodiscard]] PulledRow<PatientsTableTable> read(const QCborMap &json, DateTime Patient::Fields::*watermark);
+[[nodiscard]] PulledRow<PatientsTableDescription> read(
+    const QCborMap &json, DateTime Patient::Fields::*watermark);
 [[nodiscard]] PatientsTableCompanion restated(const PatientsTableData &row);
-[[nodiscard]] PulledRow<VisitsTableTable> read(const QCborMap &json, DateTime Visit::Fields::*watermark);
+[[nodiscard]] PulledRow<VisitsTableDescription> read(
+    const QCborMap &json, DateTime Visit::Fields::*watermark);
 [[nodiscard]] VisitsTableCompanion restated(const VisitsTableData &row);
-[[nodiscard]] PulledRow<MedicinesTableTable> read(
+[[nodiscard]] PulledRow<MedicinesTableDescription> read(
     const QCborMap &json, DateTime Medicine::Fields::*watermark);
 [[nodiscard]] MedicinesTableCompanion restated(const MedicinesTableData &row);
-[[nodiscard]] PulledRow<DoctorsTableTable> read(const QCborMap &json, DateTime Doctor::Fields::*watermark);
+[[nodiscard]] PulledRow<DoctorsTableDescription> read(
+    const QCborMap &json, DateTime Doctor::Fields::*watermark);
 [[nodiscard]] DoctorsTableCompanion restated(const DoctorsTableData &row);
-[[nodiscard]] PulledRow<ExpensesTableTable> read(const QCborMap &json, DateTime Expense::Fields::*watermark);
+[[nodiscard]] PulledRow<ExpensesTableDescription> read(
+    const QCborMap &json, DateTime Expense::Fields::*watermark);
 [[nodiscard]] ExpensesTableCompanion restated(const ExpensesTableData &row);
-[[nodiscard]] PulledRow<PrescriptionsTableTable> read(
+[[nodiscard]] PulledRow<PrescriptionsTableDescription> read(
     const QCborMap &json, DateTime Prescription::Fields::*watermark);
 [[nodiscard]] PrescriptionsTableCompanion restated(const PrescriptionsTableData &row);
-[[nodiscard]] PulledRow<PrescriptionItemsTableTable> read(
+[[nodiscard]] PulledRow<PrescriptionItemsTableDescription> read(
     const QCborMap &json, DateTime PrescriptionItem::Fields::*watermark);
 [[nodiscard]] PrescriptionItemsTableCompanion restated(const PrescriptionItemsTableData &row);
-[[nodiscard]] PulledRow<MedicineDispensesTableTable> read(
+[[nodiscard]] PulledRow<MedicineDispensesTableDescription> read(
     const QCborMap &json, DateTime MedicineDispense::Fields::*watermark);
 [[nodiscard]] MedicineDispensesTableCompanion restated(const MedicineDispensesTableData &row);
-[[nodiscard]] PulledRow<AppointmentsTableTable> read(
+[[nodiscard]] PulledRow<AppointmentsTableDescription> read(
     const QCborMap &json, DateTime Appointment::Fields::*watermark);
 [[nodiscard]] AppointmentsTableCompanion restated(const AppointmentsTableData &row);
-[[nodiscard]] PulledRow<InvoicesTableTable> read(const QCborMap &json, DateTime Invoice::Fields::*watermark);
+[[nodiscard]] PulledRow<InvoicesTableDescription> read(
+    const QCborMap &json, DateTime Invoice::Fields::*watermark);
 [[nodiscard]] InvoicesTableCompanion restated(const InvoicesTableData &row);
-[[nodiscard]] PulledRow<InvoiceItemsTableTable> read(
+[[nodiscard]] PulledRow<InvoiceItemsTableDescription> read(
     const QCborMap &json, DateTime InvoiceItem::Fields::*watermark);
 [[nodiscard]] InvoiceItemsTableCompanion restated(const InvoiceItemsTableData &row);
-[[nodiscard]] PulledRow<LabReportsTableTable> read(
+[[nodiscard]] PulledRow<LabReportsTableDescription> read(
     const QCborMap &json, DateTime LabReport::Fields::*watermark);
 [[nodiscard]] LabReportsTableCompanion restated(const LabReportsTableData &row);
 

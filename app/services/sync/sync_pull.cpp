@@ -278,25 +278,30 @@ QCoro::Task<void> SyncService::_mergePage(const SyncedTable<Table, Record> &sync
 }
 
 // The pull of each table is compiled here, once.
-template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<PatientsTableTable, Patient> &, QString);
-template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<VisitsTableTable, Visit> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<MedicinesTableTable, Medicine> &, QString);
-template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<DoctorsTableTable, Doctor> &, QString);
-template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<ExpensesTableTable, Expense> &, QString);
+    const SyncedTable<PatientsTableDescription, Patient> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<PrescriptionsTableTable, Prescription> &, QString);
+    const SyncedTable<VisitsTableDescription, Visit> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<PrescriptionItemsTableTable, PrescriptionItem> &, QString);
+    const SyncedTable<MedicinesTableDescription, Medicine> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<MedicineDispensesTableTable, MedicineDispense> &, QString);
+    const SyncedTable<DoctorsTableDescription, Doctor> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<AppointmentsTableTable, Appointment> &, QString);
-template QCoro::Task<void> SyncService::_pullTable(const SyncedTable<InvoicesTableTable, Invoice> &, QString);
+    const SyncedTable<ExpensesTableDescription, Expense> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<InvoiceItemsTableTable, InvoiceItem> &, QString);
+    const SyncedTable<PrescriptionsTableDescription, Prescription> &, QString);
 template QCoro::Task<void> SyncService::_pullTable(
-    const SyncedTable<LabReportsTableTable, LabReport> &, QString);
+    const SyncedTable<PrescriptionItemsTableDescription, PrescriptionItem> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<MedicineDispensesTableDescription, MedicineDispense> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<AppointmentsTableDescription, Appointment> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<InvoicesTableDescription, Invoice> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<InvoiceItemsTableDescription, InvoiceItem> &, QString);
+template QCoro::Task<void> SyncService::_pullTable(
+    const SyncedTable<LabReportsTableDescription, LabReport> &, QString);
 
 QCoro::Task<void> SyncService::_refreshClinicCache(QString clinicId)
 {

@@ -351,7 +351,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
     QObject::connect(
         &client.transport(), &HttpTransport::requestTimedOut, &_timeoutWatch, [this] { ++_timeouts; });
     // Parents before their children: a row is pushed after the rows it refers to.
-    _add(SyncedTable<PatientsTableTable, Patient> {
+    _add(SyncedTable<PatientsTableDescription, Patient> {
         .name = u"patients"_s,
         .table = _db->patientsTable(),
         .watermark = &Patient::Fields::updatedAt,
@@ -361,13 +361,13 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .lookupInClinic = true,
         .updatesSearchIndex = true,
     });
-    _add(SyncedTable<VisitsTableTable, Visit> {
+    _add(SyncedTable<VisitsTableDescription, Visit> {
         .name = u"visits"_s,
         .table = _db->visitsTable(),
         .watermark = &Visit::Fields::updatedAt,
         .watermarkColumn = VisitsTableColumns::updatedAt,
     });
-    _add(SyncedTable<MedicinesTableTable, Medicine> {
+    _add(SyncedTable<MedicinesTableDescription, Medicine> {
         .name = u"medicines"_s,
         .table = _db->medicinesTable(),
         .watermark = &Medicine::Fields::updatedAt,
@@ -376,7 +376,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .conflictColumns = { MedicinesTableColumns::medicineName },
         .statusColumn = MedicinesTableColumns::isActive,
     });
-    _add(SyncedTable<DoctorsTableTable, Doctor> {
+    _add(SyncedTable<DoctorsTableDescription, Doctor> {
         .name = u"doctors"_s,
         .table = _db->doctorsTable(),
         .watermark = &Doctor::Fields::updatedAt,
@@ -385,7 +385,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .conflictColumns = { DoctorsTableColumns::fullName },
         .statusColumn = DoctorsTableColumns::isActive,
     });
-    _add(SyncedTable<ExpensesTableTable, Expense> {
+    _add(SyncedTable<ExpensesTableDescription, Expense> {
         .name = u"expenses"_s,
         .table = _db->expensesTable(),
         .watermark = &Expense::Fields::updatedAt,
@@ -393,7 +393,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .remoteWinsWhenNewer = true,
         .conflictColumns = { ExpensesTableColumns::amount },
     });
-    _add(SyncedTable<PrescriptionsTableTable, Prescription> {
+    _add(SyncedTable<PrescriptionsTableDescription, Prescription> {
         .name = u"prescriptions"_s,
         .table = _db->prescriptionsTable(),
         .watermark = &Prescription::Fields::createdAt,
@@ -404,20 +404,20 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
                 return _discardDuplicatePrescription(std::move(row), std::move(failure));
             },
     });
-    _add(SyncedTable<PrescriptionItemsTableTable, PrescriptionItem> {
+    _add(SyncedTable<PrescriptionItemsTableDescription, PrescriptionItem> {
         .name = u"prescription_items"_s,
         .table = _db->prescriptionItemsTable(),
         .watermark = &PrescriptionItem::Fields::createdAt,
         .watermarkColumn = PrescriptionItemsTableColumns::createdAt,
         .pushesInMadeOrder = true,
     });
-    _add(SyncedTable<MedicineDispensesTableTable, MedicineDispense> {
+    _add(SyncedTable<MedicineDispensesTableDescription, MedicineDispense> {
         .name = u"medicine_dispenses"_s,
         .table = _db->medicineDispensesTable(),
         .watermark = &MedicineDispense::Fields::createdAt,
         .watermarkColumn = MedicineDispensesTableColumns::createdAt,
     });
-    _add(SyncedTable<AppointmentsTableTable, Appointment> {
+    _add(SyncedTable<AppointmentsTableDescription, Appointment> {
         .name = u"appointments"_s,
         .table = _db->appointmentsTable(),
         .watermark = &Appointment::Fields::updatedAt,
@@ -427,7 +427,7 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .lookupInClinic = true,
         .statusColumn = AppointmentsTableColumns::status,
     });
-    _add(SyncedTable<InvoicesTableTable, Invoice> {
+    _add(SyncedTable<InvoicesTableDescription, Invoice> {
         .name = u"invoices"_s,
         .table = _db->invoicesTable(),
         .watermark = &Invoice::Fields::updatedAt,
@@ -437,14 +437,14 @@ SyncService::SyncService(std::shared_ptr<AppDatabase> database, SupabaseClient &
         .lookupInClinic = true,
         .statusColumn = InvoicesTableColumns::status,
     });
-    _add(SyncedTable<InvoiceItemsTableTable, InvoiceItem> {
+    _add(SyncedTable<InvoiceItemsTableDescription, InvoiceItem> {
         .name = u"invoice_items"_s,
         .table = _db->invoiceItemsTable(),
         .watermark = &InvoiceItem::Fields::createdAt,
         .watermarkColumn = InvoiceItemsTableColumns::createdAt,
         .pushesInMadeOrder = true,
     });
-    _add(SyncedTable<LabReportsTableTable, LabReport> {
+    _add(SyncedTable<LabReportsTableDescription, LabReport> {
         .name = u"lab_reports"_s,
         .table = _db->labReportsTable(),
         .watermark = &LabReport::Fields::updatedAt,

@@ -89,7 +89,7 @@ protected:
     }
 
     test::SqlTestDatabase db;
-    const InvoicesTableTable &invoices = db.invoicesTable();
+    const InvoicesTableDescription &invoices = db.invoicesTable();
 };
 
 // After a write that names its rows, the list reads only those rows again and takes them in

@@ -42,7 +42,7 @@ class SqlLiveQuery : public ::testing::Test
 {
 protected:
     test::SqlTestDatabase db;
-    const DoctorsTableTable &doctors = db.doctorsTable();
+    const DoctorsTableDescription &doctors = db.doctorsTable();
 };
 
 TEST_F(SqlLiveQuery, DeliversAfterEachWriteThatChangedRows)

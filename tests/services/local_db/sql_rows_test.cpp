@@ -240,7 +240,7 @@ TEST_F(SqlRows, ReadingConvertsStoredValuesByKind)
         columns->names.append(names[i]);
         columns->indexByName.insert(names[i], i);
     }
-    const SyncMetaTableTable table(&db);
+    const SyncMetaTableDescription table(&db);
     const auto fromReal = table.map(SqlRow(columns, { SqlValue(u"visits"_s), SqlValue(12.9) }), u"t"_s);
     EXPECT_EQ(fromReal.lastPulledAt->microsecondsSinceEpoch(), 12'900'000);
     const auto fromText = table.map(SqlRow(columns, { SqlValue(qint64(5)), SqlValue(u"-3"_s) }), u"t"_s);
@@ -288,7 +288,7 @@ TEST_F(SqlRows, TextFormsEqualityAndHash)
     EXPECT_EQ(excluded.entityTable().tableName(), u"excluded"_s);
     EXPECT_FALSE(excluded == table);
     EXPECT_TRUE(excluded == table.createAlias(u"excluded"_s));
-    EXPECT_TRUE(table == SyncMetaTableTable(&db));
+    EXPECT_TRUE(table == SyncMetaTableDescription(&db));
     EXPECT_NE(qHash(excluded), qHash(table));
 }
 

@@ -144,7 +144,7 @@ protected:
     QTemporaryDir dir;
     AppDatabase db { std::make_shared<InMemorySecureStore>(), std::make_shared<FixedDocumentsFolder>(dir.path()),
         Clock::system() };
-    const PatientsTableTable &patients = db.patientsTable();
+    const PatientsTableDescription &patients = db.patientsTable();
     const DateTime at = DateTime::fromSecondsSinceEpoch(1'700'000'000);
 };
 

@@ -69,18 +69,18 @@ protected:
 
 TEST_F(PulledRows, EveryTableStoresWhatItsRecordWould)
 {
-    expectEveryRowSameAsRecordPath<PatientsTableTable, Patient>();
-    expectEveryRowSameAsRecordPath<VisitsTableTable, Visit>();
-    expectEveryRowSameAsRecordPath<MedicinesTableTable, Medicine>();
-    expectEveryRowSameAsRecordPath<DoctorsTableTable, Doctor>();
-    expectEveryRowSameAsRecordPath<ExpensesTableTable, Expense>();
-    expectEveryRowSameAsRecordPath<PrescriptionsTableTable, Prescription>();
-    expectEveryRowSameAsRecordPath<PrescriptionItemsTableTable, PrescriptionItem>();
-    expectEveryRowSameAsRecordPath<MedicineDispensesTableTable, MedicineDispense>();
-    expectEveryRowSameAsRecordPath<AppointmentsTableTable, Appointment>();
-    expectEveryRowSameAsRecordPath<InvoicesTableTable, Invoice>();
-    expectEveryRowSameAsRecordPath<InvoiceItemsTableTable, InvoiceItem>();
-    expectEveryRowSameAsRecordPath<LabReportsTableTable, LabReport>();
+    expectEveryRowSameAsRecordPath<PatientsTableDescription, Patient>();
+    expectEveryRowSameAsRecordPath<VisitsTableDescription, Visit>();
+    expectEveryRowSameAsRecordPath<MedicinesTableDescription, Medicine>();
+    expectEveryRowSameAsRecordPath<DoctorsTableDescription, Doctor>();
+    expectEveryRowSameAsRecordPath<ExpensesTableDescription, Expense>();
+    expectEveryRowSameAsRecordPath<PrescriptionsTableDescription, Prescription>();
+    expectEveryRowSameAsRecordPath<PrescriptionItemsTableDescription, PrescriptionItem>();
+    expectEveryRowSameAsRecordPath<MedicineDispensesTableDescription, MedicineDispense>();
+    expectEveryRowSameAsRecordPath<AppointmentsTableDescription, Appointment>();
+    expectEveryRowSameAsRecordPath<InvoicesTableDescription, Invoice>();
+    expectEveryRowSameAsRecordPath<InvoiceItemsTableDescription, InvoiceItem>();
+    expectEveryRowSameAsRecordPath<LabReportsTableDescription, LabReport>();
 }
 
 TEST_F(PulledRows, ABrokenRowNamesItsFirstBrokenKey)

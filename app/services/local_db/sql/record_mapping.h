@@ -4,7 +4,7 @@
 // columns carry which record field and how a push sends it (services/local_db/record_columns.h):
 //
 //   template<> struct RecordColumns<Example> {
-//       using Table = ExampleTableTable;
+//       using Table = ExampleTableDescription;
 //       static constexpr auto bound = std::tuple {
 //           bindColumn(&ExampleTableData::id, &Example::Fields::id, send::sent),
 //           ...

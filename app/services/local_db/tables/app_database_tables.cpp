@@ -24,87 +24,87 @@ const Table &madeOnce(std::unique_ptr<Table> &table, const AppDatabaseTables *da
 
 } // namespace
 
-const PatientsTableTable &AppDatabaseTables::patientsTable() const
+const PatientsTableDescription &AppDatabaseTables::patientsTable() const
 {
     return madeOnce(_patientsTable, this);
 }
 
-const VisitsTableTable &AppDatabaseTables::visitsTable() const
+const VisitsTableDescription &AppDatabaseTables::visitsTable() const
 {
     return madeOnce(_visitsTable, this);
 }
 
-const MedicinesTableTable &AppDatabaseTables::medicinesTable() const
+const MedicinesTableDescription &AppDatabaseTables::medicinesTable() const
 {
     return madeOnce(_medicinesTable, this);
 }
 
-const PrescriptionsTableTable &AppDatabaseTables::prescriptionsTable() const
+const PrescriptionsTableDescription &AppDatabaseTables::prescriptionsTable() const
 {
     return madeOnce(_prescriptionsTable, this);
 }
 
-const PrescriptionItemsTableTable &AppDatabaseTables::prescriptionItemsTable() const
+const PrescriptionItemsTableDescription &AppDatabaseTables::prescriptionItemsTable() const
 {
     return madeOnce(_prescriptionItemsTable, this);
 }
 
-const AppointmentsTableTable &AppDatabaseTables::appointmentsTable() const
+const AppointmentsTableDescription &AppDatabaseTables::appointmentsTable() const
 {
     return madeOnce(_appointmentsTable, this);
 }
 
-const InvoicesTableTable &AppDatabaseTables::invoicesTable() const
+const InvoicesTableDescription &AppDatabaseTables::invoicesTable() const
 {
     return madeOnce(_invoicesTable, this);
 }
 
-const InvoiceItemsTableTable &AppDatabaseTables::invoiceItemsTable() const
+const InvoiceItemsTableDescription &AppDatabaseTables::invoiceItemsTable() const
 {
     return madeOnce(_invoiceItemsTable, this);
 }
 
-const LabReportsTableTable &AppDatabaseTables::labReportsTable() const
+const LabReportsTableDescription &AppDatabaseTables::labReportsTable() const
 {
     return madeOnce(_labReportsTable, this);
 }
 
-const SyncMetaTableTable &AppDatabaseTables::syncMetaTable() const
+const SyncMetaTableDescription &AppDatabaseTables::syncMetaTable() const
 {
     return madeOnce(_syncMetaTable, this);
 }
 
-const SyncConflictsTableTable &AppDatabaseTables::syncConflictsTable() const
+const SyncConflictsTableDescription &AppDatabaseTables::syncConflictsTable() const
 {
     return madeOnce(_syncConflictsTable, this);
 }
 
-const ProfilesCacheTableTable &AppDatabaseTables::profilesCacheTable() const
+const ProfilesCacheTableDescription &AppDatabaseTables::profilesCacheTable() const
 {
     return madeOnce(_profilesCacheTable, this);
 }
 
-const ClinicsCacheTableTable &AppDatabaseTables::clinicsCacheTable() const
+const ClinicsCacheTableDescription &AppDatabaseTables::clinicsCacheTable() const
 {
     return madeOnce(_clinicsCacheTable, this);
 }
 
-const DoctorsTableTable &AppDatabaseTables::doctorsTable() const
+const DoctorsTableDescription &AppDatabaseTables::doctorsTable() const
 {
     return madeOnce(_doctorsTable, this);
 }
 
-const ExpensesTableTable &AppDatabaseTables::expensesTable() const
+const ExpensesTableDescription &AppDatabaseTables::expensesTable() const
 {
     return madeOnce(_expensesTable, this);
 }
 
-const MedicineDispensesTableTable &AppDatabaseTables::medicineDispensesTable() const
+const MedicineDispensesTableDescription &AppDatabaseTables::medicineDispensesTable() const
 {
     return madeOnce(_medicineDispensesTable, this);
 }
 
-const SentPushesTableTable &AppDatabaseTables::sentPushesTable() const
+const SentPushesTableDescription &AppDatabaseTables::sentPushesTable() const
 {
     return madeOnce(_sentPushesTable, this);
 }

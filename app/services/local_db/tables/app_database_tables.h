@@ -38,23 +38,23 @@ public:
     ~AppDatabaseTables() override;
 
     // In the order in which a new database creates them.
-    [[nodiscard]] const PatientsTableTable &patientsTable() const;
-    [[nodiscard]] const VisitsTableTable &visitsTable() const;
-    [[nodiscard]] const MedicinesTableTable &medicinesTable() const;
-    [[nodiscard]] const PrescriptionsTableTable &prescriptionsTable() const;
-    [[nodiscard]] const PrescriptionItemsTableTable &prescriptionItemsTable() const;
-    [[nodiscard]] const AppointmentsTableTable &appointmentsTable() const;
-    [[nodiscard]] const InvoicesTableTable &invoicesTable() const;
-    [[nodiscard]] const InvoiceItemsTableTable &invoiceItemsTable() const;
-    [[nodiscard]] const LabReportsTableTable &labReportsTable() const;
-    [[nodiscard]] const SyncMetaTableTable &syncMetaTable() const;
-    [[nodiscard]] const SyncConflictsTableTable &syncConflictsTable() const;
-    [[nodiscard]] const ProfilesCacheTableTable &profilesCacheTable() const;
-    [[nodiscard]] const ClinicsCacheTableTable &clinicsCacheTable() const;
-    [[nodiscard]] const DoctorsTableTable &doctorsTable() const;
-    [[nodiscard]] const ExpensesTableTable &expensesTable() const;
-    [[nodiscard]] const MedicineDispensesTableTable &medicineDispensesTable() const;
-    [[nodiscard]] const SentPushesTableTable &sentPushesTable() const;
+    [[nodiscard]] const PatientsTableDescription &patientsTable() const;
+    [[nodiscard]] const VisitsTableDescription &visitsTable() const;
+    [[nodiscard]] const MedicinesTableDescription &medicinesTable() const;
+    [[nodiscard]] const PrescriptionsTableDescription &prescriptionsTable() const;
+    [[nodiscard]] const PrescriptionItemsTableDescription &prescriptionItemsTable() const;
+    [[nodiscard]] const AppointmentsTableDescription &appointmentsTable() const;
+    [[nodiscard]] const InvoicesTableDescription &invoicesTable() const;
+    [[nodiscard]] const InvoiceItemsTableDescription &invoiceItemsTable() const;
+    [[nodiscard]] const LabReportsTableDescription &labReportsTable() const;
+    [[nodiscard]] const SyncMetaTableDescription &syncMetaTable() const;
+    [[nodiscard]] const SyncConflictsTableDescription &syncConflictsTable() const;
+    [[nodiscard]] const ProfilesCacheTableDescription &profilesCacheTable() const;
+    [[nodiscard]] const ClinicsCacheTableDescription &clinicsCacheTable() const;
+    [[nodiscard]] const DoctorsTableDescription &doctorsTable() const;
+    [[nodiscard]] const ExpensesTableDescription &expensesTable() const;
+    [[nodiscard]] const MedicineDispensesTableDescription &medicineDispensesTable() const;
+    [[nodiscard]] const SentPushesTableDescription &sentPushesTable() const;
 
     /// A query of one of the tables.
     template<class Table>
@@ -76,23 +76,23 @@ public:
     [[nodiscard]] std::vector<TableIndex> indexes() const;
 
 private:
-    mutable std::unique_ptr<PatientsTableTable> _patientsTable;
-    mutable std::unique_ptr<VisitsTableTable> _visitsTable;
-    mutable std::unique_ptr<MedicinesTableTable> _medicinesTable;
-    mutable std::unique_ptr<PrescriptionsTableTable> _prescriptionsTable;
-    mutable std::unique_ptr<PrescriptionItemsTableTable> _prescriptionItemsTable;
-    mutable std::unique_ptr<AppointmentsTableTable> _appointmentsTable;
-    mutable std::unique_ptr<InvoicesTableTable> _invoicesTable;
-    mutable std::unique_ptr<InvoiceItemsTableTable> _invoiceItemsTable;
-    mutable std::unique_ptr<LabReportsTableTable> _labReportsTable;
-    mutable std::unique_ptr<SyncMetaTableTable> _syncMetaTable;
-    mutable std::unique_ptr<SyncConflictsTableTable> _syncConflictsTable;
-    mutable std::unique_ptr<ProfilesCacheTableTable> _profilesCacheTable;
-    mutable std::unique_ptr<ClinicsCacheTableTable> _clinicsCacheTable;
-    mutable std::unique_ptr<DoctorsTableTable> _doctorsTable;
-    mutable std::unique_ptr<ExpensesTableTable> _expensesTable;
-    mutable std::unique_ptr<MedicineDispensesTableTable> _medicineDispensesTable;
-    mutable std::unique_ptr<SentPushesTableTable> _sentPushesTable;
+    mutable std::unique_ptr<PatientsTableDescription> _patientsTable;
+    mutable std::unique_ptr<VisitsTableDescription> _visitsTable;
+    mutable std::unique_ptr<MedicinesTableDescription> _medicinesTable;
+    mutable std::unique_ptr<PrescriptionsTableDescription> _prescriptionsTable;
+    mutable std::unique_ptr<PrescriptionItemsTableDescription> _prescriptionItemsTable;
+    mutable std::unique_ptr<AppointmentsTableDescription> _appointmentsTable;
+    mutable std::unique_ptr<InvoicesTableDescription> _invoicesTable;
+    mutable std::unique_ptr<InvoiceItemsTableDescription> _invoiceItemsTable;
+    mutable std::unique_ptr<LabReportsTableDescription> _labReportsTable;
+    mutable std::unique_ptr<SyncMetaTableDescription> _syncMetaTable;
+    mutable std::unique_ptr<SyncConflictsTableDescription> _syncConflictsTable;
+    mutable std::unique_ptr<ProfilesCacheTableDescription> _profilesCacheTable;
+    mutable std::unique_ptr<ClinicsCacheTableDescription> _clinicsCacheTable;
+    mutable std::unique_ptr<DoctorsTableDescription> _doctorsTable;
+    mutable std::unique_ptr<ExpensesTableDescription> _expensesTable;
+    mutable std::unique_ptr<MedicineDispensesTableDescription> _medicineDispensesTable;
+    mutable std::unique_ptr<SentPushesTableDescription> _sentPushesTable;
 };
 
 } // namespace tovira

@@ -50,12 +50,13 @@ size_t qHash(const AppointmentsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-AppointmentsTableTable::AppointmentsTableTable(SqlDatabase *database, std::optional<QString> alias)
+AppointmentsTableDescription::AppointmentsTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"appointments_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-AppointmentsTableData AppointmentsTableTable::fromValues(const SqlValue *values) const
+AppointmentsTableData AppointmentsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<AppointmentsTableData>(
         values, AppointmentsTableColumns::declared, AppointmentsTableColumns::specs());

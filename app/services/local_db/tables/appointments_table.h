@@ -113,11 +113,11 @@ struct AppointmentsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class AppointmentsTableTable : public TableOf<AppointmentsTableTable, AppointmentsTableData,
-                                   AppointmentsTableCompanion, AppointmentsTableColumns>
+class AppointmentsTableDescription : public TableOf<AppointmentsTableDescription, AppointmentsTableData,
+                                         AppointmentsTableCompanion, AppointmentsTableColumns>
 {
 public:
-    explicit AppointmentsTableTable(
+    explicit AppointmentsTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

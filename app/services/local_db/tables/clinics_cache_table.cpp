@@ -50,12 +50,13 @@ size_t qHash(const ClinicsCacheTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-ClinicsCacheTableTable::ClinicsCacheTableTable(SqlDatabase *database, std::optional<QString> alias)
+ClinicsCacheTableDescription::ClinicsCacheTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"clinics_cache_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-ClinicsCacheTableData ClinicsCacheTableTable::fromValues(const SqlValue *values) const
+ClinicsCacheTableData ClinicsCacheTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<ClinicsCacheTableData>(
         values, ClinicsCacheTableColumns::declared, ClinicsCacheTableColumns::specs());

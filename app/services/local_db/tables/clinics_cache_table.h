@@ -79,11 +79,11 @@ struct ClinicsCacheTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class ClinicsCacheTableTable : public TableOf<ClinicsCacheTableTable, ClinicsCacheTableData,
-                                   ClinicsCacheTableCompanion, ClinicsCacheTableColumns>
+class ClinicsCacheTableDescription : public TableOf<ClinicsCacheTableDescription, ClinicsCacheTableData,
+                                         ClinicsCacheTableCompanion, ClinicsCacheTableColumns>
 {
 public:
-    explicit ClinicsCacheTableTable(
+    explicit ClinicsCacheTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

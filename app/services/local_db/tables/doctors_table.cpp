@@ -50,12 +50,12 @@ size_t qHash(const DoctorsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-DoctorsTableTable::DoctorsTableTable(SqlDatabase *database, std::optional<QString> alias)
+DoctorsTableDescription::DoctorsTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"doctors_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-DoctorsTableData DoctorsTableTable::fromValues(const SqlValue *values) const
+DoctorsTableData DoctorsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<DoctorsTableData>(
         values, DoctorsTableColumns::declared, DoctorsTableColumns::specs());

@@ -108,11 +108,12 @@ struct DoctorsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class DoctorsTableTable
-    : public TableOf<DoctorsTableTable, DoctorsTableData, DoctorsTableCompanion, DoctorsTableColumns>
+class DoctorsTableDescription
+    : public TableOf<DoctorsTableDescription, DoctorsTableData, DoctorsTableCompanion, DoctorsTableColumns>
 {
 public:
-    explicit DoctorsTableTable(SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
+    explicit DoctorsTableDescription(
+        SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;
 

@@ -50,12 +50,12 @@ size_t qHash(const ExpensesTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-ExpensesTableTable::ExpensesTableTable(SqlDatabase *database, std::optional<QString> alias)
+ExpensesTableDescription::ExpensesTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"expenses_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-ExpensesTableData ExpensesTableTable::fromValues(const SqlValue *values) const
+ExpensesTableData ExpensesTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<ExpensesTableData>(
         values, ExpensesTableColumns::declared, ExpensesTableColumns::specs());

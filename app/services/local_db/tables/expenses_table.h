@@ -110,11 +110,12 @@ struct ExpensesTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class ExpensesTableTable
-    : public TableOf<ExpensesTableTable, ExpensesTableData, ExpensesTableCompanion, ExpensesTableColumns>
+class ExpensesTableDescription : public TableOf<ExpensesTableDescription, ExpensesTableData,
+                                     ExpensesTableCompanion, ExpensesTableColumns>
 {
 public:
-    explicit ExpensesTableTable(SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
+    explicit ExpensesTableDescription(
+        SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;
 

@@ -50,12 +50,13 @@ size_t qHash(const InvoiceItemsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-InvoiceItemsTableTable::InvoiceItemsTableTable(SqlDatabase *database, std::optional<QString> alias)
+InvoiceItemsTableDescription::InvoiceItemsTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"invoice_items_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-InvoiceItemsTableData InvoiceItemsTableTable::fromValues(const SqlValue *values) const
+InvoiceItemsTableData InvoiceItemsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<InvoiceItemsTableData>(
         values, InvoiceItemsTableColumns::declared, InvoiceItemsTableColumns::specs());

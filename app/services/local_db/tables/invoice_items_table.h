@@ -108,11 +108,11 @@ struct InvoiceItemsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class InvoiceItemsTableTable : public TableOf<InvoiceItemsTableTable, InvoiceItemsTableData,
-                                   InvoiceItemsTableCompanion, InvoiceItemsTableColumns>
+class InvoiceItemsTableDescription : public TableOf<InvoiceItemsTableDescription, InvoiceItemsTableData,
+                                         InvoiceItemsTableCompanion, InvoiceItemsTableColumns>
 {
 public:
-    explicit InvoiceItemsTableTable(
+    explicit InvoiceItemsTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

@@ -50,12 +50,12 @@ size_t qHash(const InvoicesTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-InvoicesTableTable::InvoicesTableTable(SqlDatabase *database, std::optional<QString> alias)
+InvoicesTableDescription::InvoicesTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"invoices_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-InvoicesTableData InvoicesTableTable::fromValues(const SqlValue *values) const
+InvoicesTableData InvoicesTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<InvoicesTableData>(
         values, InvoicesTableColumns::declared, InvoicesTableColumns::specs());

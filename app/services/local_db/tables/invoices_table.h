@@ -117,11 +117,12 @@ struct InvoicesTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class InvoicesTableTable
-    : public TableOf<InvoicesTableTable, InvoicesTableData, InvoicesTableCompanion, InvoicesTableColumns>
+class InvoicesTableDescription : public TableOf<InvoicesTableDescription, InvoicesTableData,
+                                     InvoicesTableCompanion, InvoicesTableColumns>
 {
 public:
-    explicit InvoicesTableTable(SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
+    explicit InvoicesTableDescription(
+        SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;
 

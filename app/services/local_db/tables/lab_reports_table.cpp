@@ -50,12 +50,12 @@ size_t qHash(const LabReportsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-LabReportsTableTable::LabReportsTableTable(SqlDatabase *database, std::optional<QString> alias)
+LabReportsTableDescription::LabReportsTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"lab_reports_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-LabReportsTableData LabReportsTableTable::fromValues(const SqlValue *values) const
+LabReportsTableData LabReportsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<LabReportsTableData>(
         values, LabReportsTableColumns::declared, LabReportsTableColumns::specs());

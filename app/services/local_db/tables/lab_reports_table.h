@@ -126,11 +126,11 @@ struct LabReportsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class LabReportsTableTable : public TableOf<LabReportsTableTable, LabReportsTableData,
-                                 LabReportsTableCompanion, LabReportsTableColumns>
+class LabReportsTableDescription : public TableOf<LabReportsTableDescription, LabReportsTableData,
+                                       LabReportsTableCompanion, LabReportsTableColumns>
 {
 public:
-    explicit LabReportsTableTable(
+    explicit LabReportsTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

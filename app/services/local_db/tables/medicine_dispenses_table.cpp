@@ -52,12 +52,13 @@ size_t qHash(const MedicineDispensesTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-MedicineDispensesTableTable::MedicineDispensesTableTable(SqlDatabase *database, std::optional<QString> alias)
+MedicineDispensesTableDescription::MedicineDispensesTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"medicine_dispenses_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-MedicineDispensesTableData MedicineDispensesTableTable::fromValues(const SqlValue *values) const
+MedicineDispensesTableData MedicineDispensesTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<MedicineDispensesTableData>(
         values, MedicineDispensesTableColumns::declared, MedicineDispensesTableColumns::specs());

@@ -116,11 +116,12 @@ struct MedicineDispensesTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class MedicineDispensesTableTable : public TableOf<MedicineDispensesTableTable, MedicineDispensesTableData,
-                                        MedicineDispensesTableCompanion, MedicineDispensesTableColumns>
+class MedicineDispensesTableDescription
+    : public TableOf<MedicineDispensesTableDescription, MedicineDispensesTableData,
+          MedicineDispensesTableCompanion, MedicineDispensesTableColumns>
 {
 public:
-    explicit MedicineDispensesTableTable(
+    explicit MedicineDispensesTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

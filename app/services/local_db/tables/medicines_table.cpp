@@ -50,12 +50,12 @@ size_t qHash(const MedicinesTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-MedicinesTableTable::MedicinesTableTable(SqlDatabase *database, std::optional<QString> alias)
+MedicinesTableDescription::MedicinesTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"medicines_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-MedicinesTableData MedicinesTableTable::fromValues(const SqlValue *values) const
+MedicinesTableData MedicinesTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<MedicinesTableData>(
         values, MedicinesTableColumns::declared, MedicinesTableColumns::specs());

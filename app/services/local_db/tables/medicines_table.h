@@ -126,11 +126,11 @@ struct MedicinesTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class MedicinesTableTable
-    : public TableOf<MedicinesTableTable, MedicinesTableData, MedicinesTableCompanion, MedicinesTableColumns>
+class MedicinesTableDescription : public TableOf<MedicinesTableDescription, MedicinesTableData,
+                                      MedicinesTableCompanion, MedicinesTableColumns>
 {
 public:
-    explicit MedicinesTableTable(
+    explicit MedicinesTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

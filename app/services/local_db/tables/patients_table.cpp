@@ -50,12 +50,12 @@ size_t qHash(const PatientsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-PatientsTableTable::PatientsTableTable(SqlDatabase *database, std::optional<QString> alias)
+PatientsTableDescription::PatientsTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"patients_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-PatientsTableData PatientsTableTable::fromValues(const SqlValue *values) const
+PatientsTableData PatientsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<PatientsTableData>(
         values, PatientsTableColumns::declared, PatientsTableColumns::specs());

@@ -139,11 +139,12 @@ struct PatientsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class PatientsTableTable
-    : public TableOf<PatientsTableTable, PatientsTableData, PatientsTableCompanion, PatientsTableColumns>
+class PatientsTableDescription : public TableOf<PatientsTableDescription, PatientsTableData,
+                                     PatientsTableCompanion, PatientsTableColumns>
 {
 public:
-    explicit PatientsTableTable(SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
+    explicit PatientsTableDescription(
+        SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;
 

@@ -52,12 +52,13 @@ size_t qHash(const PrescriptionItemsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-PrescriptionItemsTableTable::PrescriptionItemsTableTable(SqlDatabase *database, std::optional<QString> alias)
+PrescriptionItemsTableDescription::PrescriptionItemsTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"prescription_items_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-PrescriptionItemsTableData PrescriptionItemsTableTable::fromValues(const SqlValue *values) const
+PrescriptionItemsTableData PrescriptionItemsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<PrescriptionItemsTableData>(
         values, PrescriptionItemsTableColumns::declared, PrescriptionItemsTableColumns::specs());

@@ -136,11 +136,12 @@ struct PrescriptionItemsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class PrescriptionItemsTableTable : public TableOf<PrescriptionItemsTableTable, PrescriptionItemsTableData,
-                                        PrescriptionItemsTableCompanion, PrescriptionItemsTableColumns>
+class PrescriptionItemsTableDescription
+    : public TableOf<PrescriptionItemsTableDescription, PrescriptionItemsTableData,
+          PrescriptionItemsTableCompanion, PrescriptionItemsTableColumns>
 {
 public:
-    explicit PrescriptionItemsTableTable(
+    explicit PrescriptionItemsTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

@@ -50,12 +50,13 @@ size_t qHash(const PrescriptionsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-PrescriptionsTableTable::PrescriptionsTableTable(SqlDatabase *database, std::optional<QString> alias)
+PrescriptionsTableDescription::PrescriptionsTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"prescriptions_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-PrescriptionsTableData PrescriptionsTableTable::fromValues(const SqlValue *values) const
+PrescriptionsTableData PrescriptionsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<PrescriptionsTableData>(
         values, PrescriptionsTableColumns::declared, PrescriptionsTableColumns::specs());

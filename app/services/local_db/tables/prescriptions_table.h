@@ -105,11 +105,11 @@ struct PrescriptionsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class PrescriptionsTableTable : public TableOf<PrescriptionsTableTable, PrescriptionsTableData,
-                                    PrescriptionsTableCompanion, PrescriptionsTableColumns>
+class PrescriptionsTableDescription : public TableOf<PrescriptionsTableDescription, PrescriptionsTableData,
+                                          PrescriptionsTableCompanion, PrescriptionsTableColumns>
 {
 public:
-    explicit PrescriptionsTableTable(
+    explicit PrescriptionsTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

@@ -50,12 +50,13 @@ size_t qHash(const ProfilesCacheTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-ProfilesCacheTableTable::ProfilesCacheTableTable(SqlDatabase *database, std::optional<QString> alias)
+ProfilesCacheTableDescription::ProfilesCacheTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"profiles_cache_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-ProfilesCacheTableData ProfilesCacheTableTable::fromValues(const SqlValue *values) const
+ProfilesCacheTableData ProfilesCacheTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<ProfilesCacheTableData>(
         values, ProfilesCacheTableColumns::declared, ProfilesCacheTableColumns::specs());

@@ -106,11 +106,11 @@ struct ProfilesCacheTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class ProfilesCacheTableTable : public TableOf<ProfilesCacheTableTable, ProfilesCacheTableData,
-                                    ProfilesCacheTableCompanion, ProfilesCacheTableColumns>
+class ProfilesCacheTableDescription : public TableOf<ProfilesCacheTableDescription, ProfilesCacheTableData,
+                                          ProfilesCacheTableCompanion, ProfilesCacheTableColumns>
 {
 public:
-    explicit ProfilesCacheTableTable(
+    explicit ProfilesCacheTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

@@ -50,13 +50,13 @@ size_t qHash(const SentPushesTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-SentPushesTableTable::SentPushesTableTable(SqlDatabase *database, std::optional<QString> alias)
+SentPushesTableDescription::SentPushesTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"sent_pushes_table"_s, { u"entity_table"_s, u"entity_id"_s, u"sent_content"_s },
         std::move(alias))
 {
 }
 
-SentPushesTableData SentPushesTableTable::fromValues(const SqlValue *values) const
+SentPushesTableData SentPushesTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<SentPushesTableData>(
         values, SentPushesTableColumns::declared, SentPushesTableColumns::specs());

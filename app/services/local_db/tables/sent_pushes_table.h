@@ -82,11 +82,11 @@ struct SentPushesTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class SentPushesTableTable : public TableOf<SentPushesTableTable, SentPushesTableData,
-                                 SentPushesTableCompanion, SentPushesTableColumns>
+class SentPushesTableDescription : public TableOf<SentPushesTableDescription, SentPushesTableData,
+                                       SentPushesTableCompanion, SentPushesTableColumns>
 {
 public:
-    explicit SentPushesTableTable(
+    explicit SentPushesTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

@@ -50,12 +50,13 @@ size_t qHash(const SyncConflictsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-SyncConflictsTableTable::SyncConflictsTableTable(SqlDatabase *database, std::optional<QString> alias)
+SyncConflictsTableDescription::SyncConflictsTableDescription(
+    SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"sync_conflicts_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-SyncConflictsTableData SyncConflictsTableTable::fromValues(const SqlValue *values) const
+SyncConflictsTableData SyncConflictsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<SyncConflictsTableData>(
         values, SyncConflictsTableColumns::declared, SyncConflictsTableColumns::specs());

@@ -94,11 +94,11 @@ struct SyncConflictsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class SyncConflictsTableTable : public TableOf<SyncConflictsTableTable, SyncConflictsTableData,
-                                    SyncConflictsTableCompanion, SyncConflictsTableColumns>
+class SyncConflictsTableDescription : public TableOf<SyncConflictsTableDescription, SyncConflictsTableData,
+                                          SyncConflictsTableCompanion, SyncConflictsTableColumns>
 {
 public:
-    explicit SyncConflictsTableTable(
+    explicit SyncConflictsTableDescription(
         SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;

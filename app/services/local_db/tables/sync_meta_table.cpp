@@ -50,12 +50,12 @@ size_t qHash(const SyncMetaTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-SyncMetaTableTable::SyncMetaTableTable(SqlDatabase *database, std::optional<QString> alias)
+SyncMetaTableDescription::SyncMetaTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"sync_meta_table"_s, { u"entity_table"_s }, std::move(alias))
 {
 }
 
-SyncMetaTableData SyncMetaTableTable::fromValues(const SqlValue *values) const
+SyncMetaTableData SyncMetaTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<SyncMetaTableData>(
         values, SyncMetaTableColumns::declared, SyncMetaTableColumns::specs());

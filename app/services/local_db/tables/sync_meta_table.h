@@ -61,11 +61,12 @@ struct SyncMetaTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class SyncMetaTableTable
-    : public TableOf<SyncMetaTableTable, SyncMetaTableData, SyncMetaTableCompanion, SyncMetaTableColumns>
+class SyncMetaTableDescription : public TableOf<SyncMetaTableDescription, SyncMetaTableData,
+                                     SyncMetaTableCompanion, SyncMetaTableColumns>
 {
 public:
-    explicit SyncMetaTableTable(SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
+    explicit SyncMetaTableDescription(
+        SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;
 

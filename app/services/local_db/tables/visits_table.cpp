@@ -50,12 +50,12 @@ size_t qHash(const VisitsTableCompanion &changes, size_t seed)
     return hashColumnValues(changes.toColumns(), seed);
 }
 
-VisitsTableTable::VisitsTableTable(SqlDatabase *database, std::optional<QString> alias)
+VisitsTableDescription::VisitsTableDescription(SqlDatabase *database, std::optional<QString> alias)
     : TableOf(database, u"visits_table"_s, { u"id"_s }, std::move(alias))
 {
 }
 
-VisitsTableData VisitsTableTable::fromValues(const SqlValue *values) const
+VisitsTableData VisitsTableDescription::fromValues(const SqlValue *values) const
 {
     return rowFromValues<VisitsTableData>(values, VisitsTableColumns::declared, VisitsTableColumns::specs());
 }

@@ -151,11 +151,12 @@ struct VisitsTableColumns
 };
 
 /// The table's description: names, columns, row reading and the integrity check.
-class VisitsTableTable
-    : public TableOf<VisitsTableTable, VisitsTableData, VisitsTableCompanion, VisitsTableColumns>
+class VisitsTableDescription
+    : public TableOf<VisitsTableDescription, VisitsTableData, VisitsTableCompanion, VisitsTableColumns>
 {
 public:
-    explicit VisitsTableTable(SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
+    explicit VisitsTableDescription(
+        SqlDatabase *database = nullptr, std::optional<QString> alias = std::nullopt);
     /// Reads a row from values in column order.
     [[nodiscard]] Data fromValues(const SqlValue *values) const;
 
