@@ -12,8 +12,7 @@ template<class Record>
 PulledRow<typename RecordColumns<Record>::Table> readAs(
     const QCborMap &json, DateTime Record::Fields::*watermark)
 {
-    const Record record = Record::fromJson(json);
-    const typename Record::Fields &fields = record.fields();
+    const typename Record::Fields fields = Record::readFields(json);
     return { record_mapping::changesOf<Record>(fields), fields.*watermark };
 }
 

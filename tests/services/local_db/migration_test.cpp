@@ -197,8 +197,9 @@ TEST_F(Migration, UnencryptedFileOfEachOlderVersionConvertsKeepsItsRowsAndUpgrad
             // Lines stored before the server numbered them have no number.
             EXPECT_TRUE(scalar(file, u"SELECT \"line_seq\" FROM \"prescription_items_table\""_s).isNull());
         }
-        if (version >= 3)
+        if (version >= 3) {
             EXPECT_TRUE(scalar(file, u"SELECT \"line_seq\" FROM \"invoice_items_table\""_s).isNull());
+        }
     }
 }
 

@@ -63,8 +63,8 @@ struct DeclaredColumn
     QString sqlName;
     ColumnKind kind;
     bool bound = false; // carries a record field; otherwise kept on this device only
-    QString recordKey; // the record's JSON key of the field it carries
-    QString rule; // how a push sends it; empty for a local column
+    QString recordKey {}; // the record's JSON key of the field it carries
+    QString rule {}; // how a push sends it; empty for a local column
 };
 
 // One record table: its columns, and the keys of the record's JSON list in its order.
@@ -95,7 +95,7 @@ DeclaredTable declaredTable(const JsonKeys &keys)
     using Table = typename RecordColumns<Record>::Table;
     DeclaredTable table { Table().actualTableName().chopped(6), {}, keys.byOffset.values() };
     for (const ColumnSpec &spec : Table::Columns::specs())
-        table.columns.append(DeclaredColumn { spec.sqlName, spec.kind });
+        table.columns.append(DeclaredColumn { .sqlName = spec.sqlName, .kind = spec.kind });
     record_mapping::forEachBound<Record>([&]<class B>(B) {
         DeclaredColumn &column = table.columns[qsizetype(B::index)];
         column.bound = true;

@@ -305,7 +305,7 @@ template<class Companion, class Columns>
 /// A row from values in column order.
 template<class Data, class Columns>
 [[nodiscard]] Data rowFromValues(
-    const SqlValue *values, const Columns &columns, const std::vector<ColumnSpec> &specs)
+    const SqlValue *values, const Columns & /*declared*/, const std::vector<ColumnSpec> &specs)
 {
     return [&]<std::size_t... I>(std::index_sequence<I...>)
     {
